@@ -1,0 +1,515 @@
+#include "CTexelscopeDlg.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QContextMenuEvent>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QMenu>
+#include <QMimeData>
+#include <QOpenGLContext>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QThread>
+#include <QUrl>
+
+#include "CAboutDlg.h"
+#include "CCurveArea.h"
+#include "CFrameBuffer.h"
+#include "CFrameComposer.h"
+#include "CGLExtension.h"
+#include "CGLSLShader.h"
+#include "CImageFileFilter.h"
+#include "CImageIO.h"
+#include "CImageLoadJob.h"
+#include "CRenderArea.h"
+#include "CRenderView.h"
+#include "DialogUnits.h"
+#include "InterpolationType.h"
+#include "Notice.h"
+
+namespace {
+
+struct ControlSpec {
+    unsigned id;
+    const char* caption;
+    int x, y, w, h;
+};
+
+// Positions in dialog units.
+constexpr ControlSpec kMethodButtons[] = {
+    {1001, "OpenGL Nearest", 693, 19, 69, 10},
+    {1002, "OpenGL Linear", 693, 38, 64, 10},
+    {1003, "GLSL Bi-Linear", 693, 54, 63, 10},
+    {1004, "GLSL Bi-Cubic Triangular", 693, 72, 95, 10},
+    {1006, "GLSL BiCubic Bell Shaped", 693, 88, 100, 10},
+    {1005, "GLSL BiCubic BSpline", 693, 106, 86, 10},
+    {1007, "GLSL CatMull rom Spline", 693, 123, 94, 10},
+    {1008, "All In One", 693, 143, 47, 10},
+};
+
+constexpr ControlSpec kPushButtons[] = {
+    {1009, "Load Image", 686, 265, 56, 14}, {1014, "Save Image", 686, 281, 56, 14},
+    {1011, "About", 686, 297, 56, 14},      {1012, "Zoom-", 685, 318, 56, 14},
+    {1013, "Zoom+", 685, 335, 56, 14},
+};
+
+constexpr unsigned kShaderButtons[] = {1003, 1004, 1006, 1005, 1007};
+
+constexpr int kMainViewWidth = 800;
+constexpr int kMainViewHeight = 600;
+
+QString ControlName(unsigned id) { return QStringLiteral("control%1").arg(id); }
+
+}  // namespace
+
+CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
+    : QDialog(parent),
+      m_Layout(
+          CViewLayout::Hooks{
+              [](int resource) -> IFragmentProgram* {
+                  auto* shader = new CGLSLShader;
+                  shader->CreateProgram(static_cast<unsigned short>(resource),
+                                        GL_FRAGMENT_SHADER_ARB);
+                  return shader;
+              },
+              [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
+              [this](int type) { m_Curve.SetCurveType(type); }},
+          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
+    setWindowTitle(QStringLiteral("Texelscope"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(DialogUnits::Size(805, 391));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/texelscope-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/texelscope.svg"));
+    setWindowIcon(icon);
+    setMouseTracking(true);
+    setAcceptDrops(true);
+    BuildControls();
+    m_Timer.setInterval(200);
+    connect(&m_Timer, &QTimer::timeout, this, [this] { m_pRenderArea->update(); });
+}
+
+void CTexelscopeDlg::BuildControls() {
+    auto* group = new QGroupBox(QStringLiteral("Interpolation Type"), this);
+    group->setObjectName(QStringLiteral("interpolationGroup"));
+    group->setGeometry(DialogUnits::Rect(687, 7, 111, 155));
+    m_pMethodButtons = new QButtonGroup(this);
+    m_pMethodButtons->setExclusive(true);
+    for (const ControlSpec& spec : kMethodButtons) {
+        auto* button = new QRadioButton(QString::fromLatin1(spec.caption), group);
+        button->setObjectName(ControlName(spec.id));
+        button->setGeometry(DialogUnits::Rect(spec.x, spec.y, spec.w, spec.h)
+                                .translated(-group->x(), -group->y()));
+        m_pMethodButtons->addButton(button, static_cast<int>(spec.id));
+    }
+    connect(m_pMethodButtons, &QButtonGroup::idClicked, this,
+            [this](int id) { OnInterpolationType(static_cast<unsigned>(id)); });
+
+    for (const ControlSpec& spec : kPushButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
+        button->setObjectName(ControlName(spec.id));
+        button->setGeometry(DialogUnits::Rect(spec.x, spec.y, spec.w, spec.h));
+        button->setAutoDefault(false);
+        switch (spec.id) {
+            case 1009:
+                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedLoadImage(); });
+                break;
+            case 1014:
+                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedSaveImage(); });
+                break;
+            case 1011:
+                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedAbout(); });
+                break;
+            case 1012:
+                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedZoomOut(); });
+                break;
+            default:
+                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedZoomIn(); });
+                break;
+        }
+    }
+
+    m_pRenderArea = new CRenderArea(this);
+    m_pRenderArea->setObjectName(ControlName(1000));
+    m_pRenderArea->move(DialogUnits::X(7), DialogUnits::Y(8));
+    m_pRenderArea->setFixedSize(CGLSetup::kRenderWidth, CGLSetup::kRenderHeight);
+    m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
+    m_pRenderArea->onPaint = [this] { RenderScene(); };
+
+    auto* caption = new QLabel(QStringLiteral("Interpolation Curve"), this);
+    caption->setObjectName(QStringLiteral("curveCaption"));
+    caption->setGeometry(DialogUnits::Rect(690, 165, 60, 8));
+    m_pCurveArea = new CCurveArea(this, &m_Curve);
+    m_pCurveArea->setObjectName(ControlName(1010));
+    m_pCurveArea->setGeometry(DialogUnits::Rect(688, 176, 110, 80));
+}
+
+// Runs once, when the render area's context first exists: the window has been built but is not
+// shown yet.
+void CTexelscopeDlg::OnInitDialog() {
+    if (m_bInitialised) {
+        return;
+    }
+    m_GLSetup.InitGL(std::make_unique<CWidgetSurface>(m_pRenderArea));
+
+    QString missing;
+    bool anyMissing = false;
+    for (const char* extension : {"GL_ARB_fragment_shader", "GL_ARB_vertex_shader"}) {
+        if (!m_GLSetup.IsExtensionSupported(extension)) {
+            missing += QStringLiteral("\n ") + QString::fromLatin1(extension);
+            anyMissing = true;
+        }
+    }
+
+    {
+        CImageIO io([this](const QString& text) { ShowNotice(this, text); });
+        std::unique_ptr<std::uint8_t[]> pixels;
+        io.LoadBmpResource(129, m_nImageWidth, m_nImageHeight, pixels, false);
+        m_Texture.CreateTexture(m_nImageWidth, m_nImageHeight, pixels.get(), GL_BGR, GL_RGB8);
+    }
+    m_FullQuad.SetFullQuad();
+    m_Navigator.Reset();
+    m_pMethodButtons->button(1002)->setChecked(true);
+
+    std::wstring missingEntryPoint;
+    const bool entryPoints = CGLExtension::GetInstance().LoadEntryPoints(
+        [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); }, missingEntryPoint);
+    if (!entryPoints || anyMissing) {
+        ShowNotice(this, QStringLiteral("Following Extensions are not supported.") + missing);
+        for (unsigned id : kShaderButtons) {
+            m_pMethodButtons->button(static_cast<int>(id))->setEnabled(false);
+        }
+        // The notice ran its own event loop; the context must be ours again.
+        m_GLSetup.MakeCurrent();
+    }
+
+    m_Curve.SetCurveType(m_Layout.InterpolationType());
+    m_rcRender = m_pRenderArea->geometry();
+    m_Timer.start();
+    m_Font.CreateFontLists();
+    m_Layout.SetMagFilter(GL_LINEAR);
+    m_Layout.SetImageSize(m_nImageWidth, m_nImageHeight);
+    m_Layout.CreateSingleView();
+    m_bInitialised = true;
+
+    if (!m_StartPicture.isEmpty()) {
+        QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
+    }
+}
+
+CTexelscopeDlg::~CTexelscopeDlg() {
+    m_bClosing = true;
+    m_Timer.stop();
+    if (m_GLSetup.HasContext()) {
+        m_GLSetup.MakeCurrent();
+    }
+    m_Layout.DeleteViews();
+    Released("views");
+    m_Layout.DeleteCurrentShader();
+    Released("shader");
+    m_Font.DeleteFontLists();
+    Released("font");
+    m_Texture.DeleteTexture();
+    Released("texture");
+    m_GLSetup.DeleteGL();
+    Released("context");
+}
+
+void CTexelscopeDlg::Released(const char* what) {
+    if (m_ReleaseObserver) {
+        QOpenGLContext* context = m_pRenderArea ? m_pRenderArea->context() : nullptr;
+        m_ReleaseObserver(what, context != nullptr && QOpenGLContext::currentContext() == context);
+    }
+}
+
+void CTexelscopeDlg::RenderScene() {
+    if (!m_bInitialised || m_bClosing) {
+        return;
+    }
+    m_GLSetup.BindFrame();
+    CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom());
+    m_GLSetup.Swap();
+    ++m_nFramesDrawn;
+}
+
+void CTexelscopeDlg::RequestRepaint() {
+    m_pRenderArea->update();
+    m_pCurveArea->update();
+}
+
+void CTexelscopeDlg::OnInterpolationType(unsigned buttonId) {
+    if (!m_bInitialised) {
+        return;
+    }
+    m_GLSetup.MakeCurrent();
+    m_Layout.OnInterpolationType(buttonId);
+    RequestRepaint();
+}
+
+void CTexelscopeDlg::OnBnClickedAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CTexelscopeDlg::Zoom(float step) {
+    m_Navigator.ZoomBy(step);
+    RequestRepaint();
+}
+
+void CTexelscopeDlg::SetZoomWindow(const ZoomWindow& zoom) {
+    m_Navigator.SetZoomWindow(zoom);
+    RequestRepaint();
+}
+
+void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
+                                     Qt::KeyboardModifiers mods) {
+    ZoomNavigator::MouseState state;
+    state.left = buttons.testFlag(Qt::LeftButton);
+    state.right = buttons.testFlag(Qt::RightButton);
+    state.middle = buttons.testFlag(Qt::MiddleButton);
+    state.shift = mods.testFlag(Qt::ShiftModifier);
+    state.control = mods.testFlag(Qt::ControlModifier);
+    const QPoint point = position.toPoint();
+    const ZoomNavigator::MoveResult result =
+        m_Navigator.MouseMove(state, point.x() - m_rcRender.left(), point.y() - m_rcRender.top(),
+                              m_nImageWidth, m_nImageHeight);
+    if (result.cursor == ZoomNavigator::Cursor::SizeAll) {
+        setCursor(Qt::SizeAllCursor);
+    } else if (result.cursor == ZoomNavigator::Cursor::Arrow) {
+        setCursor(Qt::ArrowCursor);
+    }
+    if (result.repaint) {
+        RequestRepaint();
+    }
+}
+
+void CTexelscopeDlg::mouseMoveEvent(QMouseEvent* event) {
+    HandleMouseMove(event->position(), event->buttons(), event->modifiers());
+}
+
+void CTexelscopeDlg::mousePressEvent(QMouseEvent* event) {
+    // A press is a move with the new buttons: a drag can start without waiting for motion.
+    HandleMouseMove(event->position(), event->buttons(), event->modifiers());
+}
+
+void CTexelscopeDlg::wheelEvent(QWheelEvent* event) {
+    const int delta = event->angleDelta().y();
+    // Touchpads open and close a scroll with empty events; only a real notch zooms, one step each.
+    if (delta != 0) {
+        Zoom(static_cast<float>(delta / 120.0));
+    }
+    event->accept();
+}
+
+void CTexelscopeDlg::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        OnBnClickedAbout();
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        return;  // no default button: Enter must not close the window by accident
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void CTexelscopeDlg::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("windowMenu"));
+    QAction* about = menu.addAction(QStringLiteral("&About Texelscope..."));
+    QAction* failures = menu.addAction(QStringLiteral("Shader &Messages..."));
+    failures->setEnabled(!ShaderFailures().isEmpty());
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == about) {
+        OnBnClickedAbout();
+    } else if (chosen == failures) {
+        ShowShaderFailures();
+    }
+}
+
+QString CTexelscopeDlg::ShaderFailures() const {
+    QString text;
+    for (const CRenderView* view : m_Layout.Views()) {
+        if (view->Shader() != nullptr && !view->Shader()->IsUsable()) {
+            text += view->Shader()->FailureText() + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+void CTexelscopeDlg::ShowShaderFailures() { ShowNotice(this, ShaderFailures()); }
+
+void CTexelscopeDlg::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        RequestRepaint();
+    }
+    QDialog::changeEvent(event);
+}
+
+void CTexelscopeDlg::focusInEvent(QFocusEvent* event) {
+    QDialog::focusInEvent(event);
+    RequestRepaint();
+}
+
+void CTexelscopeDlg::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CTexelscopeDlg::dropEvent(QDropEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.front().isLocalFile()) {
+        event->acceptProposedAction();
+        const QString path = urls.front().toLocalFile();
+        // Loading runs its own event loop; leave the drop's handling first.
+        QTimer::singleShot(0, this, [this, path] { LoadPicture(path); });
+    }
+}
+
+void CTexelscopeDlg::OnBnClickedLoadImage() {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("loadDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(QStringLiteral("Input Image (*.bmp;*.jpg;*.png;*.tga)"));
+    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
+        model->setNameFilterDisables(true);
+    }
+    dialog.setProxyModel(new CImageFileFilter(&dialog));
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    if (chosen) {
+        LoadPicture(dialog.selectedFiles().front());
+    } else if (m_Layout.IsAllInOne()) {
+        m_GLSetup.MakeCurrent();
+        m_Layout.CreateAllInOneViews();
+        RequestRepaint();
+    }
+}
+
+bool CTexelscopeDlg::DecodeWithProgress(const QString& path, int& width, int& height,
+                                        std::unique_ptr<std::uint8_t[]>& pixels, bool& decoded) {
+    ImageLoadLimits limits;
+    m_GLSetup.MakeCurrent();
+    limits.maxSide = CGLTexture::MaxTextureSize();
+    CImageLoadJob job(path, limits);
+    if (!job.WaitFor(500)) {
+        QProgressDialog progress(QStringLiteral("Loading ") + path, QStringLiteral("Cancel"), 0, 0,
+                                 this);
+        progress.setObjectName(QStringLiteral("loadProgress"));
+        progress.setWindowTitle(QStringLiteral("Texelscope"));
+        progress.setWindowModality(Qt::WindowModal);
+        progress.setMinimumDuration(0);
+        progress.show();
+        while (!job.IsFinished()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (progress.wasCanceled()) {
+                job.Cancel();
+                return false;
+            }
+            job.WaitFor(10);
+        }
+    }
+    CImageLoadJob::Result result = job.TakeResult();
+    decoded = result.ok;
+    width = result.buffer.width;
+    height = result.buffer.height;
+    pixels = std::move(result.buffer.pixels);
+    return true;
+}
+
+bool CTexelscopeDlg::LoadPicture(const QString& path) {
+    if (!m_bInitialised) {
+        return false;
+    }
+    int width = 0;
+    int height = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;
+    bool decoded = false;
+    if (!DecodeWithProgress(path, width, height, pixels, decoded)) {
+        if (m_Layout.IsAllInOne()) {
+            m_GLSetup.MakeCurrent();
+            m_Layout.CreateAllInOneViews();
+            RequestRepaint();
+        }
+        return false;
+    }
+    if (!decoded) {
+        ShowNotice(this, QStringLiteral("BMP Loading failed"));
+        return false;
+    }
+    if (!pixels) {
+        ShowNotice(this, QStringLiteral("Memory Allocation failed."));
+        return false;
+    }
+    m_GLSetup.MakeCurrent();
+    // The new picture goes into a texture of its own first: a picture the driver refuses must
+    // not cost the one on screen.
+    CGLTexture incoming;
+    if (!CGLTexture::CanHold(width, height, GL_RGB8) ||
+        !incoming.CreateTexture(width, height, pixels.get(), GL_BGR, GL_RGB8)) {
+        pixels.reset();
+        incoming.DeleteTexture();
+        ShowNotice(this, QStringLiteral("Texture loading failed"));
+        return false;
+    }
+    pixels.reset();
+    m_Texture.Swap(incoming);
+    incoming.DeleteTexture();
+    m_nImageWidth = width;
+    m_nImageHeight = height;
+    if (m_Layout.InterpolationType() != InterpolationType::kLinear) {
+        m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    m_Layout.SetImageSize(width, height);
+    RequestRepaint();
+    return true;
+}
+
+bool CTexelscopeDlg::ReadMainView(std::uint8_t* out) {
+    if (!m_bInitialised || m_GLSetup.Frame() == nullptr || !m_GLSetup.MakeCurrent()) {
+        return false;
+    }
+    return m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
+}
+
+void CTexelscopeDlg::OnBnClickedSaveImage() {
+    QFileDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("saveDialog"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(QStringLiteral("bmp"));
+    dialog.selectFile(QStringLiteral("Texelscope.bmp"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return;
+    }
+    SavePicture(dialog.selectedFiles().front());
+}
+
+bool CTexelscopeDlg::SavePicture(const QString& path) {
+    std::unique_ptr<std::uint8_t[]> buffer(
+        new (std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(kMainViewWidth)) *
+                                        kMainViewHeight]);
+    if (!buffer) {
+        ShowNotice(this, QStringLiteral("Memory Allocation failed"));
+        return false;
+    }
+    CImageIO io;
+    if (!ReadMainView(buffer.get()) ||
+        !io.SaveBmpFile(path, kMainViewWidth, kMainViewHeight, buffer.get())) {
+        ShowNotice(this, QStringLiteral("Image saving failed"));
+        return false;
+    }
+    return true;
+}

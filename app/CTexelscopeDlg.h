@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QDialog>
+#include <QRect>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "CGLFont.h"
+#include "CGLSetup.h"
+#include "CGLTexture.h"
+#include "CInterpolationCurve.h"
+#include "CViewLayout.h"
+#include "QuadTable.h"
+#include "ZoomNavigator.h"
+
+class QButtonGroup;
+class QPushButton;
+class QRadioButton;
+class CRenderArea;
+class CCurveArea;
+class CImageLoadJob;
+
+// The main window: wiring from the controls, the mouse, the timer and painting to the classes
+// that hold the state (the layout of views, the zoom navigator) and draw it.
+class CTexelscopeDlg : public QDialog {
+    Q_OBJECT
+public:
+    // Told of every release while shutting down, with whether the context was current then.
+    using ReleaseObserver = std::function<void(const char* what, bool contextCurrent)>;
+
+    explicit CTexelscopeDlg(QWidget* parent = nullptr);
+    ~CTexelscopeDlg() override;
+
+    // A picture to show instead of the built-in one once the window is up.
+    void SetStartPicture(const QString& path) { m_StartPicture = path; }
+    void SetReleaseObserver(ReleaseObserver observer) { m_ReleaseObserver = std::move(observer); }
+
+    // Handlers, public so that the window can be driven like a user would, and tested.
+    void OnInterpolationType(unsigned buttonId);
+    void OnBnClickedLoadImage();
+    void OnBnClickedSaveImage();
+    void OnBnClickedAbout();
+    void OnBnClickedZoomOut() { Zoom(-1.0f); }
+    void OnBnClickedZoomIn() { Zoom(1.0f); }
+    // Loads a picture through the same path as "Load Image", without the file dialog.
+    bool LoadPicture(const QString& path);
+    // Saves the main view of the last frame drawn.
+    bool SavePicture(const QString& path);
+
+    // State, for tests and the headless comparison.
+    const ZoomWindow& CurrentZoomWindow() const { return m_Navigator.Zoom(); }
+    void SetZoomWindow(const ZoomWindow& zoom);
+    const CViewLayout& Layout() const { return m_Layout; }
+    int ImageWidth() const { return m_nImageWidth; }
+    int ImageHeight() const { return m_nImageHeight; }
+    int FramesDrawn() const { return m_nFramesDrawn; }
+    CRenderArea* RenderArea() const { return m_pRenderArea; }
+    CGLSetup& GLSetup() { return m_GLSetup; }
+    const CGLTexture& Texture() const { return m_Texture; }
+    QRect RenderRect() const { return m_rcRender; }
+    bool IsInitialised() const { return m_bInitialised; }
+    // Reads the main view (800 x 600 bottom-up BGR rows) of the last frame drawn.
+    bool ReadMainView(std::uint8_t* out);
+    // The messages of programs that did not build, for the user to read.
+    QString ShaderFailures() const;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void BuildControls();
+    void OnInitDialog();
+    void RenderScene();
+    void RequestRepaint();
+    void Zoom(float step);
+    void HandleMouseMove(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+    void ShowShaderFailures();
+    // Decodes on a worker thread; shows progress after half a second. False when cancelled.
+    bool DecodeWithProgress(const QString& path, int& width, int& height,
+                            std::unique_ptr<std::uint8_t[]>& pixels, bool& decoded);
+    void Released(const char* what);
+
+    CGLSetup m_GLSetup;
+    CGLTexture m_Texture;
+    QuadTable m_FullQuad;
+    int m_nImageWidth = 0;
+    int m_nImageHeight = 0;
+    ZoomNavigator m_Navigator;
+    CInterpolationCurve m_Curve;
+    QRect m_rcRender;
+    CGLFont m_Font;
+    CViewLayout m_Layout;
+    QTimer m_Timer;
+
+    CRenderArea* m_pRenderArea = nullptr;
+    CCurveArea* m_pCurveArea = nullptr;
+    QButtonGroup* m_pMethodButtons = nullptr;
+    bool m_bInitialised = false;
+    bool m_bClosing = false;
+    int m_nFramesDrawn = 0;
+    QString m_StartPicture;
+    ReleaseObserver m_ReleaseObserver;
+};

@@ -1,0 +1,108 @@
+#include "CViewLayout.h"
+
+#include "CGLFont.h"
+#include "CRenderView.h"
+#include "IFragmentProgram.h"
+#include "InterpolationType.h"
+
+CViewLayout::CViewLayout(Hooks hooks, CGLTexture* texture, const QuadTable* zoomQuad,
+                         CGLFont* font)
+    : m_Hooks(std::move(hooks)), m_pTexture(texture), m_pZoomQuad(zoomQuad), m_pFont(font) {}
+
+CViewLayout::~CViewLayout() {
+    DeleteViews();
+    DeleteCurrentShader();
+}
+
+void CViewLayout::DeleteViews() {
+    for (CRenderView* view : m_Views) {
+        delete view;
+    }
+    m_Views.clear();
+}
+
+void CViewLayout::DeleteCurrentShader() {
+    delete m_pShader;
+    m_pShader = nullptr;
+}
+
+void CViewLayout::OnInterpolationType(unsigned buttonId) {
+    DeleteCurrentShader();
+    if (buttonId == InterpolationType::kAllInOneButton) {
+        m_nInterpolationType = InterpolationType::kNearest;
+        if (m_Hooks.setCurveType) {
+            m_Hooks.setCurveType(m_nInterpolationType);
+        }
+        CreateAllInOneViews();
+        return;
+    }
+    const int type = InterpolationType::TypeOfButton(buttonId);
+    if (type < 0) {
+        return;
+    }
+    if (IsAllInOne()) {
+        CreateSingleView();
+    }
+    const InterpolationTypeInfo& info = InterpolationType::Info(type);
+    m_nInterpolationType = type;
+    m_nMagFilter = info.singleViewFilter;
+    if (m_Hooks.setTextureFilter) {
+        m_Hooks.setTextureFilter(m_nMagFilter);
+    }
+    if (info.shaderResource != 0 && m_Hooks.createShader) {
+        m_pShader = m_Hooks.createShader(info.shaderResource);
+    }
+    if (m_Hooks.setCurveType) {
+        m_Hooks.setCurveType(m_nInterpolationType);
+    }
+    for (CRenderView* view : m_Views) {
+        view->SetShader(m_pShader, false);
+        view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, m_nMagFilter);
+    }
+}
+
+void CViewLayout::CreateSingleView() {
+    DeleteViews();
+    auto* view = new CRenderView;
+    view->SetViewport(0, 0, 800, 600);
+    view->SetShader(m_pShader, false);
+    view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, m_nMagFilter);
+    view->SetQuad(m_pZoomQuad);
+    view->SetNoticeFont(m_pFont);
+    m_Views.push_back(view);
+}
+
+void CViewLayout::CreateAllInOneViews() {
+    DeleteViews();
+    DeleteCurrentShader();
+    for (int i = 0; i < InterpolationType::kCount; ++i) {
+        const InterpolationTypeInfo& info = InterpolationType::Info(i);
+        auto* label = new CGLText(m_pFont);
+        label->SetText(info.label);
+        auto* view = new CRenderView;
+        view->SetViewport(266 * (i % 3), 200 * (i / 3), 266, 200);
+        view->SetLabel(label);
+        view->SetNoticeFont(m_pFont);
+        GLint filter = info.singleViewFilter;
+        if (info.shaderResource != 0 && m_Hooks.createShader) {
+            view->SetShader(m_Hooks.createShader(info.shaderResource), true);
+        } else {
+            view->SetShader(nullptr, false);
+        }
+        view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, filter);
+        view->SetQuad(m_pZoomQuad);
+        m_Views.push_back(view);
+    }
+}
+
+void CViewLayout::SetImageSize(int width, int height) {
+    m_nImageWidth = width;
+    m_nImageHeight = height;
+    if (IsAllInOne()) {
+        CreateAllInOneViews();
+    } else {
+        for (CRenderView* view : m_Views) {
+            view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, m_nMagFilter);
+        }
+    }
+}

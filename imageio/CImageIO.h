@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "ImageBuffer.h"
+
+// What a decode may cost before it starts: the largest side the driver's textures can hold.
+// A picture beyond it, or one with a side that is not positive, is refused from its header.
+struct ImageLoadLimits {
+    std::int32_t maxSide = 16384;
+};
+
+// Stateless holder of the picture operations: the built-in start picture, decoding picture files
+// and writing BMP files. Messages the user must see go to the sink given at construction.
+class CImageIO {
+public:
+    using MessageSink = std::function<void(const QString& text)>;
+
+    explicit CImageIO(MessageSink sink = {});
+
+    // Reads bitmap resource `resourceId` (a packed DIB at ":/RT_BITMAP/<id>"). The out values are
+    // cleared first, so every failure leaves 0, 0 and null.
+    bool LoadBmpResource(std::uint16_t resourceId, std::int32_t& width, std::int32_t& height,
+                         std::unique_ptr<std::uint8_t[]>& pixels, bool withAlpha);
+
+    // Decodes a BMP, PNG, JPEG or TGA file into bottom-up BGR rows of RowSize(width) bytes, with
+    // the embedded colour profile converted to sRGB, EXIF orientation applied and alpha dropped.
+    // False when the file cannot be opened or decoded or exceeds `limits` (pixels null). True with
+    // null pixels when the decoded picture's array could not be allocated. `cancel`, when given and
+    // set, makes the call give up early with false.
+    // Safe to call from any thread; reads only regular files.
+    bool LoadImageFile(const QString& path, std::int32_t& width, std::int32_t& height,
+                       std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits = {},
+                       const std::atomic_bool* cancel = nullptr);
+
+    // The same decoding for a file's bytes already in memory. `nameHint`, a file name or empty,
+    // only serves to recognise formats without a signature (TGA) by their suffix.
+    bool LoadImageData(const QByteArray& data, const QString& nameHint, std::int32_t& width,
+                       std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
+                       const ImageLoadLimits& limits = {}, const std::atomic_bool* cancel = nullptr);
+
+    // Writes an uncompressed 24-bit BMP of bottom-up BGR rows of RowSize(width) bytes. The file is
+    // replaced only when it was written completely. False when pixels is null, the size is not
+    // positive or too large for a BMP, or writing failed.
+    bool SaveBmpFile(const QString& path, std::int32_t width, std::int32_t height,
+                     const std::uint8_t* pixels);
+
+private:
+    void Notify(const QString& text) const;
+
+    MessageSink m_Sink;
+};

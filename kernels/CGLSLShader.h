@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+#include "GLHeaders.h"
+#include "IFragmentProgram.h"
+
+// One ARB program object with one fragment shader object, built from a shader text embedded as
+// the resource ":/GLSL_SHADER/<number>". Every shader call goes through CGLExtension; the
+// context must be current for every operation, the destructor included.
+class CGLSLShader : public IFragmentProgram {
+public:
+    CGLSLShader() = default;
+    ~CGLSLShader() override;
+    CGLSLShader(const CGLSLShader&) = delete;
+    CGLSLShader& operator=(const CGLSLShader&) = delete;
+
+    // The resource path of shader text `resourceNumber`.
+    static QString ResourcePath(std::uint16_t resourceNumber);
+
+    // True once the shader object exists, was compiled and attached, even if the compiler logged
+    // errors (IsUsable tells those apart). False for a missing resource or when no shader object
+    // could be created. A fragment shader is created whatever `shaderKind` says.
+    bool CreateProgram(std::uint16_t resourceNumber, GLenum shaderKind);
+    // The same as CreateProgram, from a text instead of a resource.
+    bool CreateProgramFromText(const QByteArray& text);
+
+    bool LinkProgram() override;
+    // Binds the texture on unit 0 and points the sampler at unit 0. False when the uniform is
+    // unknown or OpenGL reports an error afterwards.
+    bool SetTexture(const char* uniformName, GLuint textureName) override;
+    bool SetParam(const char* uniformName, float value) override;
+    bool DisableShader() override;
+    // Deletes the shader object, then the program object; harmless when both are gone.
+    bool DeleteShader();
+
+    bool IsUsable() const override;
+    QString FailureText() const override;
+
+    GLhandleARB ProgramHandle() const { return m_hProgramHandle; }
+    GLhandleARB ShaderHandle() const { return m_hShaderHandle; }
+
+private:
+    bool BuildShader(const char* text, GLint size);
+
+    GLhandleARB m_hProgramHandle = 0;
+    GLhandleARB m_hShaderHandle = 0;
+    bool m_bCompiled = false;
+    bool m_bLinked = false;
+    QString m_FailureText;
+};

@@ -1,0 +1,3 @@
+#include "LastError.h"
+
+std::wstring g_csLastError = L"No Error";

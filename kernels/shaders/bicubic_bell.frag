@@ -1,0 +1,75 @@
+// Bicubic interpolation over the 4 x 4 texels around the fragment with the bell
+// kernel. Positions are measured from texel centres, as the fixed-function filters
+// measure them, so all views line up.
+uniform sampler2D ImageTexture;
+uniform float fWidth;
+uniform float fHeight;
+
+// Texel (i, j) of the picture, fetched at its centre. With the magnification filter GL_NEAREST
+// and clamp-to-edge wrapping this returns exactly that texel, or the nearest edge texel beyond
+// the picture. The fetch positions jump from texel to texel between neighbouring fragments, so
+// the derivatives would ask for the minification filter now and then; the bias keeps every fetch
+// on the magnification filter.
+vec4 Texel(sampler2D image, float i, float j)
+{
+    return texture2D(image, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+}
+
+// A quadratic bell: [-2, 2] maps onto q in [-1.5, 1.5]. One side of each join is inclusive, so
+// the pieces meet with 0.5 at q = +-0.5 and with 0 at q = +-1.5.
+float BellFunc(float x)
+{
+    float q = x * 0.5 * 1.5;
+    if (q > -1.5 && q <= -0.5)
+    {
+        float r = q + 1.5;
+        return 0.5 * r * r;
+    }
+    if (q > -0.5 && q < 0.5)
+        return 0.75 - q * q;
+    if (q >= 0.5 && q < 1.5)
+    {
+        float r = q - 1.5;
+        return 0.5 * r * r;
+    }
+    return 0.0;
+}
+
+vec4 BiCubic(sampler2D image, vec2 st)
+{
+    float u = st.s * fWidth - 0.5;
+    float v = st.t * fHeight - 0.5;
+    // floor, not int(): u and v are negative within half a texel of the left and lower edges.
+    float nX = floor(u);
+    float nY = floor(v);
+    float a = u - nX;
+    float b = v - nY;
+
+    // The eight distinct weights, each computed once:
+    // wx[m + 1] = k(m - a) and wy[n + 1] = k(-(n - b)) for m, n = -1 to 2.
+    float wx[4];
+    float wy[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        wx[i] = BellFunc(float(i - 1) - a);
+        wy[i] = BellFunc(-(float(i - 1) - b));
+    }
+
+    vec4 sum = vec4(0.0);
+    float total = 0.0;
+    for (int m = -1; m <= 2; ++m)
+    {
+        for (int n = -1; n <= 2; ++n)
+        {
+            vec4 texel = Texel(image, nX + float(m), nY + float(n));
+            sum = sum + texel * wy[n + 1] * wx[m + 1];
+            total = total + wy[n + 1] * wx[m + 1];
+        }
+    }
+    return sum / total;
+}
+
+void main()
+{
+    gl_FragColor = BiCubic(ImageTexture, gl_TexCoord[0].st);
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "GLHeaders.h"
+
+// An off-screen colour and 16-bit depth target that frames are drawn into. It keeps the last
+// frame for read-back, whatever the window system does with presented buffers.
+class CFrameBuffer {
+public:
+    using ProcLookup = std::function<void*(const char*)>;
+
+    CFrameBuffer() = default;
+    ~CFrameBuffer();
+    CFrameBuffer(const CFrameBuffer&) = delete;
+    CFrameBuffer& operator=(const CFrameBuffer&) = delete;
+
+    bool Create(const ProcLookup& lookup, int width, int height);
+    void Delete();
+    void Bind();
+    // Copies the frame into framebuffer `target` scaled to targetWidth x targetHeight pixels.
+    void BlitTo(GLuint target, int targetWidth, int targetHeight);
+    // Reads a rectangle as bottom-up BGR rows of RowSize(width) bytes.
+    bool ReadBgr(int x, int y, int width, int height, std::uint8_t* out);
+
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    bool IsValid() const { return m_hFramebuffer != 0; }
+
+private:
+    PFNGLGENFRAMEBUFFERSPROC m_GenFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC m_BindFramebuffer = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC m_DeleteFramebuffers = nullptr;
+    PFNGLGENRENDERBUFFERSPROC m_GenRenderbuffers = nullptr;
+    PFNGLBINDRENDERBUFFERPROC m_BindRenderbuffer = nullptr;
+    PFNGLDELETERENDERBUFFERSPROC m_DeleteRenderbuffers = nullptr;
+    PFNGLRENDERBUFFERSTORAGEPROC m_RenderbufferStorage = nullptr;
+    PFNGLFRAMEBUFFERRENDERBUFFERPROC m_FramebufferRenderbuffer = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC m_CheckFramebufferStatus = nullptr;
+    PFNGLBLITFRAMEBUFFERPROC m_BlitFramebuffer = nullptr;
+
+    GLuint m_hFramebuffer = 0;
+    GLuint m_hColour = 0;
+    GLuint m_hDepth = 0;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+};

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <vector>
+
+class CRenderView;
+class CGLTexture;
+class QuadTable;
+struct ZoomWindow;
+
+// The size of the main view a frame is drawn for. The window always draws 800 x 600 with the
+// overview beside it; the headless renderer may draw other sizes, which scale the tiles.
+struct FrameGeometry {
+    int mainWidth = 800;
+    int mainHeight = 600;
+    bool drawOverview = true;
+};
+
+// Draws one frame: clear, identity matrices, every tile in list order, then the overview with
+// its red region marker. Presentation is the caller's.
+class CFrameComposer {
+public:
+    static constexpr int kOverviewX = 805;
+    static constexpr int kOverviewY = 10;
+    static constexpr int kOverviewWidth = 200;
+    static constexpr int kOverviewHeight = 150;
+
+    static void DrawFrame(const std::vector<CRenderView*>& views, CGLTexture& texture,
+                          const QuadTable& fullQuad, const ZoomWindow& zoom,
+                          const FrameGeometry& geometry = {});
+    static void DrawOverview(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom);
+};

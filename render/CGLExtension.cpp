@@ -1,0 +1,124 @@
+#include "CGLExtension.h"
+
+namespace {
+
+template <typename Fn>
+Fn As(void* slot) {
+    return reinterpret_cast<Fn>(slot);
+}
+
+}  // namespace
+
+const std::array<const char*, CGLExtension::kSlotCount>& CGLExtension::SlotNames() {
+    // Two names are the core ones without the ARB suffix; the table is looked up in this order.
+    static const std::array<const char*, kSlotCount> names = {
+        "glCreateProgramObjectARB", "glCreateShaderObjectARB", "glShaderSourceARB",
+        "glCompileShader",          "glAttachObjectARB",       "glLinkProgramARB",
+        "glUseProgramObjectARB",    "glDeleteObjectARB",       "glGetInfoLogARB",
+        "glGetUniformLocationARB",  "glGetAttribLocationARB",  "glUniform1iARB",
+        "glUniform1fARB",           "glActiveTexture"};
+    return names;
+}
+
+CGLExtension& CGLExtension::GetInstance() {
+    static CGLExtension instance;
+    return instance;
+}
+
+bool CGLExtension::LoadEntryPoints(const Resolver& resolve, std::wstring& missingName) {
+    missingName.clear();
+    const auto& names = SlotNames();
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        m_Slots[slot] = resolve ? resolve(names[slot]) : nullptr;
+        if (m_Slots[slot] == nullptr) {
+            const char* name = names[slot];
+            missingName.assign(name, name + std::char_traits<char>::length(name));
+            return false;
+        }
+    }
+    m_GetObjectParameteriv = resolve("glGetObjectParameterivARB");
+    return true;
+}
+
+GLhandleARB CGLExtension::glCreateProgramObjectARB() {
+    auto fn = As<PFNGLCREATEPROGRAMOBJECTARBPROC>(m_Slots[kCreateProgramObject]);
+    return fn ? fn() : 0;
+}
+
+GLhandleARB CGLExtension::glCreateShaderObjectARB(GLenum shaderType) {
+    auto fn = As<PFNGLCREATESHADEROBJECTARBPROC>(m_Slots[kCreateShaderObject]);
+    return fn ? fn(shaderType) : 0;
+}
+
+void CGLExtension::glShaderSourceARB(GLhandleARB shader, GLsizei /*count*/,
+                                     const GLcharARB** strings, const GLint* lengths) {
+    if (auto fn = As<PFNGLSHADERSOURCEARBPROC>(m_Slots[kShaderSource])) {
+        fn(shader, 1, strings, lengths);
+    }
+}
+
+void CGLExtension::glCompileShader(GLhandleARB shader) {
+    if (auto fn = As<PFNGLCOMPILESHADERARBPROC>(m_Slots[kCompileShader])) {
+        fn(shader);
+    }
+}
+
+void CGLExtension::glAttachObjectARB(GLhandleARB program, GLhandleARB shader) {
+    if (auto fn = As<PFNGLATTACHOBJECTARBPROC>(m_Slots[kAttachObject])) {
+        fn(program, shader);
+    }
+}
+
+void CGLExtension::glLinkProgramARB(GLhandleARB program) {
+    if (auto fn = As<PFNGLLINKPROGRAMARBPROC>(m_Slots[kLinkProgram])) {
+        fn(program);
+    }
+}
+
+void CGLExtension::glUseProgramObjectARB(GLhandleARB program) {
+    if (auto fn = As<PFNGLUSEPROGRAMOBJECTARBPROC>(m_Slots[kUseProgramObject])) {
+        fn(program);
+    }
+}
+
+void CGLExtension::glDeleteObjectARB(GLhandleARB object) {
+    if (auto fn = As<PFNGLDELETEOBJECTARBPROC>(m_Slots[kDeleteObject])) {
+        fn(object);
+    }
+}
+
+void CGLExtension::glGetInfoLogARB(GLhandleARB object, GLsizei maxLength, GLsizei* length,
+                                   GLcharARB* log) {
+    if (auto fn = As<PFNGLGETINFOLOGARBPROC>(m_Slots[kGetInfoLog])) {
+        fn(object, maxLength, length, log);
+    }
+}
+
+GLint CGLExtension::glGetUniformLocationARB(GLhandleARB program, const GLcharARB* name) {
+    auto fn = As<PFNGLGETUNIFORMLOCATIONARBPROC>(m_Slots[kGetUniformLocation]);
+    return fn ? fn(program, name) : 0;
+}
+
+void CGLExtension::glUniform1iARB(GLint location, GLint value) {
+    if (auto fn = As<PFNGLUNIFORM1IARBPROC>(m_Slots[kUniform1i])) {
+        fn(location, value);
+    }
+}
+
+void CGLExtension::glUniform1fARB(GLint location, GLfloat value) {
+    if (auto fn = As<PFNGLUNIFORM1FARBPROC>(m_Slots[kUniform1f])) {
+        fn(location, value);
+    }
+}
+
+void CGLExtension::glActiveTexture(GLenum unit) {
+    if (auto fn = As<PFNGLACTIVETEXTUREPROC>(m_Slots[kActiveTexture])) {
+        fn(unit);
+    }
+}
+
+void CGLExtension::glGetObjectParameterivARB(GLhandleARB object, GLenum name, GLint* value) {
+    if (auto fn = As<PFNGLGETOBJECTPARAMETERIVARBPROC>(m_GetObjectParameteriv)) {
+        fn(object, name, value);
+    }
+}

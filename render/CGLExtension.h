@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "GLHeaders.h"
+
+// The shader-object entry points that OpenGL 1.1 does not export, resolved by name at run time.
+// Every forwarding operation does nothing (and yields 0) while its slot is null, which keeps the
+// shader code harmless on a driver without shader objects.
+class CGLExtension {
+public:
+    // Returns the address for a name, or null when the context cannot serve it.
+    using Resolver = std::function<void*(const char* name)>;
+
+    enum Slot {
+        kCreateProgramObject,
+        kCreateShaderObject,
+        kShaderSource,
+        kCompileShader,
+        kAttachObject,
+        kLinkProgram,
+        kUseProgramObject,
+        kDeleteObject,
+        kGetInfoLog,
+        kGetUniformLocation,
+        kGetAttribLocation,
+        kUniform1i,
+        kUniform1f,
+        kActiveTexture,
+        kSlotCount
+    };
+
+    // The names looked up, in table order.
+    static const std::array<const char*, kSlotCount>& SlotNames();
+
+    // The process-wide table, created on first use.
+    static CGLExtension& GetInstance();
+
+    CGLExtension() = default;
+    CGLExtension(const CGLExtension&) = delete;
+    CGLExtension& operator=(const CGLExtension&) = delete;
+
+    // Resolves the slots in table order and stops at the first name that does not resolve,
+    // reporting it in `missingName`; the slots after it keep what they held.
+    bool LoadEntryPoints(const Resolver& resolve, std::wstring& missingName);
+
+    bool IsLoaded(Slot slot) const { return m_Slots[slot] != nullptr; }
+
+    GLhandleARB glCreateProgramObjectARB();
+    GLhandleARB glCreateShaderObjectARB(GLenum shaderType);
+    // Always passes one string, whatever count it is given.
+    void glShaderSourceARB(GLhandleARB shader, GLsizei count, const GLcharARB** strings,
+                           const GLint* lengths);
+    void glCompileShader(GLhandleARB shader);
+    void glAttachObjectARB(GLhandleARB program, GLhandleARB shader);
+    void glLinkProgramARB(GLhandleARB program);
+    void glUseProgramObjectARB(GLhandleARB program);
+    void glDeleteObjectARB(GLhandleARB object);
+    void glGetInfoLogARB(GLhandleARB object, GLsizei maxLength, GLsizei* length, GLcharARB* log);
+    GLint glGetUniformLocationARB(GLhandleARB program, const GLcharARB* name);
+    void glUniform1iARB(GLint location, GLint value);
+    void glUniform1fARB(GLint location, GLfloat value);
+    void glActiveTexture(GLenum unit);
+
+    // Status queries used to tell a failed compile or link apart; through the same table's
+    // resolver, not counted among the slots.
+    void glGetObjectParameterivARB(GLhandleARB object, GLenum name, GLint* value);
+
+private:
+    std::array<void*, kSlotCount> m_Slots{};
+    void* m_GetObjectParameteriv = nullptr;
+};

@@ -1,0 +1,65 @@
+#include "CGLTexture.h"
+
+CGLTexture::~CGLTexture() { DeleteTexture(); }
+
+bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum pixelFormat,
+                               GLint internalFormat) {
+    // An error left over from earlier drawing must not count against this upload.
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    if (m_hTexture != 0) {
+        DeleteTexture();
+    }
+    if (pixels == nullptr) {
+        return false;
+    }
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &m_hTexture);
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Clamping to the edge texels keeps the transparent border colour out of the edge pixels,
+    // so every method treats the picture's edges alike.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, pixelFormat, GL_UNSIGNED_BYTE,
+                 pixels);
+    return glGetError() == GL_NO_ERROR;
+}
+
+GLint CGLTexture::MaxTextureSize() {
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+bool CGLTexture::CanHold(int width, int height, GLint internalFormat) {
+    const GLint maxSize = MaxTextureSize();
+    if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGR,
+                 GL_UNSIGNED_BYTE, nullptr);
+    GLint proxyWidth = 0;
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxyWidth);
+    return glGetError() == GL_NO_ERROR && proxyWidth == width;
+}
+
+void CGLTexture::SetParameter(GLenum name, GLint value) {
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    glTexParameteri(GL_TEXTURE_2D, name, value);
+}
+
+void CGLTexture::BindTexture() {
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+}
+
+void CGLTexture::DeleteTexture() {
+    if (m_hTexture != 0) {
+        glDeleteTextures(1, &m_hTexture);
+        m_hTexture = 0;
+    }
+}

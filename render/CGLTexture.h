@@ -1,0 +1,36 @@
+#pragma once
+
+#include <utility>
+
+#include "GLHeaders.h"
+
+// The one 2D texture that carries the current picture: GL_RGB8 from bottom-up rows, linear
+// filters after creation, clamped to its edge texels on both axes.
+class CGLTexture {
+public:
+    CGLTexture() = default;
+    ~CGLTexture();
+    CGLTexture(const CGLTexture&) = delete;
+    CGLTexture& operator=(const CGLTexture&) = delete;
+
+    // Replaces any existing texture. True when OpenGL reports no error after the upload.
+    bool CreateTexture(int width, int height, const void* pixels, GLenum pixelFormat,
+                       GLint internalFormat);
+    // Whether the driver can hold a width x height texture of that format (a proxy upload),
+    // asked before anything is deleted so that a refused picture costs nothing.
+    static bool CanHold(int width, int height, GLint internalFormat);
+    static GLint MaxTextureSize();
+
+    void SetParameter(GLenum name, GLint value);
+    void BindTexture();
+    void DeleteTexture();
+
+    // Exchanges the texture objects of two holders, so a new picture can be uploaded beside the
+    // old one and take its place only once the upload worked.
+    void Swap(CGLTexture& other) noexcept { std::swap(m_hTexture, other.m_hTexture); }
+
+    GLuint Name() const { return m_hTexture; }
+
+private:
+    GLuint m_hTexture = 0;
+};

@@ -1,0 +1,106 @@
+#include "CRenderView.h"
+
+#include <cmath>
+
+#include "CGLFont.h"
+#include "CGLTexture.h"
+#include "IFragmentProgram.h"
+#include "QuadTable.h"
+
+CRenderView::~CRenderView() {
+    if (m_bOwnsShader && m_pShader != nullptr) {
+        delete m_pShader;
+        m_pShader = nullptr;
+    }
+    delete m_pLabel;
+    m_pLabel = nullptr;
+}
+
+void CRenderView::SetViewport(int x, int y, int width, int height) {
+    m_nX = x;
+    m_nY = y;
+    m_nWidth = width;
+    m_nHeight = height;
+}
+
+void CRenderView::SetImage(CGLTexture* texture, int imageWidth, int imageHeight, GLint magFilter) {
+    m_pTexture = texture;
+    m_nImageWidth = imageWidth;
+    m_nImageHeight = imageHeight;
+    m_nMagFilter = magFilter;
+}
+
+void CRenderView::SetShader(IFragmentProgram* shader, bool owns) {
+    m_pShader = shader;
+    m_bOwnsShader = owns;
+}
+
+void CRenderView::SetQuad(const QuadTable* quad) { m_pQuad = quad; }
+
+void CRenderView::SetLabel(CGLText* label) { m_pLabel = label; }
+
+void CRenderView::DrawBorder() {
+    const float c = 1.0f / 600.0f;
+    const float l = c - 1.0f;
+    glBegin(GL_LINE_LOOP);
+    glVertex2d(l, l);
+    glVertex3f(1.0f, l, 0.0f);
+    glVertex3f(1.0f, 1.0f, 0.0f);
+    glVertex3f(-1.0f, 1.0f, 0.0f);
+    glVertex3f(l, -1.0f, 0.0f);
+    glEnd();
+}
+
+void CRenderView::Draw(double sx, double sy) {
+    const auto scaled = [](int value, double scale) {
+        return static_cast<int>(std::lround(value * scale));
+    };
+    const int x0 = scaled(m_nX, sx);
+    const int y0 = scaled(m_nY, sy);
+    glViewport(x0, y0, scaled(m_nX + m_nWidth, sx) - x0, scaled(m_nY + m_nHeight, sy) - y0);
+    glEnable(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
+    bool failed = false;
+    if (m_pShader != nullptr) {
+        m_pShader->LinkProgram();
+        if (m_pShader->IsUsable()) {
+            m_pShader->SetTexture("ImageTexture", m_pTexture->Name());
+            m_pShader->SetParam("fWidth", static_cast<float>(m_nImageWidth));
+            m_pShader->SetParam("fHeight", static_cast<float>(m_nImageHeight));
+            m_pQuad->DrawQuad(GL_QUADS);
+        } else {
+            failed = true;
+        }
+        m_pShader->DisableShader();
+    } else {
+        m_pTexture->BindTexture();
+        m_pQuad->DrawQuad(GL_QUADS);
+    }
+    glDisable(GL_TEXTURE_2D);
+    if (failed) {
+        DrawFailureNotice();
+    }
+    glColor3f(0.0f, 0.0f, 1.0f);
+    DrawBorder();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (m_pLabel != nullptr) {
+        m_pLabel->Draw();
+    }
+}
+
+void CRenderView::DrawFailureNotice() {
+    // A method whose program does not work must never pass for a working one: the tile is
+    // filled dark red and says so, instead of showing fixed-function texturing.
+    glColor3f(0.35f, 0.0f, 0.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, 1.0f);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glEnd();
+    if (m_pNoticeFont != nullptr) {
+        glColor3f(1.0f, 1.0f, 1.0f);
+        m_pNoticeFont->PrintTextAt(-0.9, 0.1, u"SHADER FAILED");
+        m_pNoticeFont->PrintTextAt(-0.9, -0.15, u"Right-click for the compiler's message");
+    }
+}

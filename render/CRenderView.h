@@ -1,0 +1,65 @@
+#pragma once
+
+#include "GLHeaders.h"
+
+class CGLTexture;
+class CGLText;
+class CGLFont;
+class IFragmentProgram;
+class QuadTable;
+
+// One view tile: the zoomed region of the texture drawn into its viewport, through a fragment
+// program or a fixed-function filter, framed by a blue border and optionally labelled.
+class CRenderView {
+public:
+    CRenderView() = default;
+    ~CRenderView();
+    CRenderView(const CRenderView&) = delete;
+    CRenderView& operator=(const CRenderView&) = delete;
+
+    void SetViewport(int x, int y, int width, int height);
+    void SetImage(CGLTexture* texture, int imageWidth, int imageHeight, GLint magFilter);
+    // The tile deletes an owned program when it is destroyed.
+    void SetShader(IFragmentProgram* shader, bool owns);
+    void SetQuad(const QuadTable* quad);
+    // The tile takes ownership of the label.
+    void SetLabel(CGLText* label);
+    // Font for the notice a tile shows when its program does not work; not owned.
+    void SetNoticeFont(CGLFont* font) { m_pNoticeFont = font; }
+
+    // Draws the tile. The viewport, given for an 800 x 600 main view, is scaled by sx, sy.
+    void Draw(double sx = 1.0, double sy = 1.0);
+
+    int ViewportX() const { return m_nX; }
+    int ViewportY() const { return m_nY; }
+    int ViewportWidth() const { return m_nWidth; }
+    int ViewportHeight() const { return m_nHeight; }
+    int ImageWidth() const { return m_nImageWidth; }
+    int ImageHeight() const { return m_nImageHeight; }
+    CGLTexture* Texture() const { return m_pTexture; }
+    IFragmentProgram* Shader() const { return m_pShader; }
+    const QuadTable* Quad() const { return m_pQuad; }
+    CGLText* Label() const { return m_pLabel; }
+    GLint MagFilter() const { return m_nMagFilter; }
+    bool OwnsShader() const { return m_bOwnsShader; }
+
+    // The blue border loop, in normalised device coordinates of the current viewport.
+    static void DrawBorder();
+
+private:
+    void DrawFailureNotice();
+
+    int m_nX = 0;
+    int m_nY = 0;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    int m_nImageWidth = 0;
+    int m_nImageHeight = 0;
+    CGLTexture* m_pTexture = nullptr;
+    IFragmentProgram* m_pShader = nullptr;
+    const QuadTable* m_pQuad = nullptr;
+    CGLText* m_pLabel = nullptr;
+    GLint m_nMagFilter = 0;
+    bool m_bOwnsShader = false;
+    CGLFont* m_pNoticeFont = nullptr;
+};

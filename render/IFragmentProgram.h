@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "GLHeaders.h"
+
+// What a view tile needs from a fragment program while it draws. The kernels library provides
+// the implementation; tiles only hold this interface so that rendering does not depend on it.
+class IFragmentProgram {
+public:
+    virtual ~IFragmentProgram() = default;
+
+    virtual bool LinkProgram() = 0;
+    virtual bool SetTexture(const char* uniformName, GLuint textureName) = 0;
+    virtual bool SetParam(const char* uniformName, float value) = 0;
+    virtual bool DisableShader() = 0;
+
+    // False when the program did not compile or link: such a program must never pass for a
+    // working method. Valid after LinkProgram.
+    virtual bool IsUsable() const = 0;
+    // The compiler's or linker's message for an unusable program, else empty.
+    virtual QString FailureText() const = 0;
+};

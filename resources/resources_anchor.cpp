@@ -1,0 +1,1 @@
+// Anchors the resource library; the content is all in its Qt resources.

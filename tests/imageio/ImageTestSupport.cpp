@@ -1,0 +1,96 @@
+#include "ImageTestSupport.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <cstring>
+
+#include "CImageIO.h"
+
+namespace ImageTestSupport {
+
+ImageBuffer MakePattern(std::int32_t width, std::int32_t height, std::uint32_t seed) {
+    ImageBuffer buffer;
+    buffer.width = width;
+    buffer.height = height;
+    const std::int64_t rowSize = RowSize(width);
+    buffer.pixels = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(rowSize * height));
+    std::uint32_t state = seed * 2654435761u + 1;
+    for (std::int32_t row = 0; row < height; ++row) {
+        std::uint8_t* line = buffer.pixels.get() + row * rowSize;
+        for (std::int64_t i = 0; i < rowSize; ++i) {
+            state = state * 1664525u + 1013904223u;
+            line[i] = i < std::int64_t{width} * 3 ? static_cast<std::uint8_t>(state >> 24) : 0xEE;
+        }
+    }
+    return buffer;
+}
+
+std::array<std::uint8_t, 3> PixelFromTop(const ImageBuffer& buffer, std::int32_t x,
+                                         std::int32_t y) {
+    const std::uint8_t* pixel =
+        buffer.pixels.get() + (buffer.height - 1 - y) * RowSize(buffer.width) + x * 3;
+    return {pixel[0], pixel[1], pixel[2]};
+}
+
+QImage ToQImage(const ImageBuffer& buffer) {
+    QImage image(buffer.width, buffer.height, QImage::Format_BGR888);
+    for (std::int32_t y = 0; y < buffer.height; ++y) {
+        const std::uint8_t* source =
+            buffer.pixels.get() + (buffer.height - 1 - y) * RowSize(buffer.width);
+        std::memcpy(image.scanLine(y), source, static_cast<std::size_t>(buffer.width) * 3);
+    }
+    return image;
+}
+
+QByteArray ReadFileBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+bool WriteFileBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+           file.write(bytes) == bytes.size();
+}
+
+std::uint32_t PngCrc(const QByteArray& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<std::uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return crc ^ 0xFFFFFFFFu;
+}
+
+QByteArray Encode(const QImage& image, const char* format, int quality) {
+    QByteArray bytes;
+    QBuffer device(&bytes);
+    device.open(QIODevice::WriteOnly);
+    QImageWriter writer(&device, format);
+    writer.setQuality(quality);
+    return writer.write(image) ? bytes : QByteArray();
+}
+
+ImageBuffer LoadFile(const QString& path, bool& ok, std::int32_t maxSide) {
+    ImageBuffer buffer;
+    ImageLoadLimits limits;
+    limits.maxSide = maxSide;
+    ok = CImageIO().LoadImageFile(path, buffer.width, buffer.height, buffer.pixels, limits);
+    return buffer;
+}
+
+ImageBuffer LoadBytes(const QByteArray& bytes, const QString& nameHint, bool& ok,
+                      std::int32_t maxSide) {
+    ImageBuffer buffer;
+    ImageLoadLimits limits;
+    limits.maxSide = maxSide;
+    ok = CImageIO().LoadImageData(bytes, nameHint, buffer.width, buffer.height, buffer.pixels,
+                                  limits);
+    return buffer;
+}
+
+}  // namespace ImageTestSupport

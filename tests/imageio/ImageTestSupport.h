@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+#include "ImageBuffer.h"
+
+// Helpers shared by the picture input/output tests.
+namespace ImageTestSupport {
+
+// A buffer of bottom-up blue-green-red rows whose pixels all differ from their neighbours, with
+// the fill bytes set to 0xEE so that a reader that copies them shows up.
+ImageBuffer MakePattern(std::int32_t width, std::int32_t height, std::uint32_t seed);
+
+// Blue, green, red of the pixel at column x, row y counted from the top of the picture.
+std::array<std::uint8_t, 3> PixelFromTop(const ImageBuffer& buffer, std::int32_t x,
+                                         std::int32_t y);
+
+// The buffer as a QImage, top row first, for comparisons with Qt's own decoding.
+QImage ToQImage(const ImageBuffer& buffer);
+
+QByteArray ReadFileBytes(const QString& path);
+bool WriteFileBytes(const QString& path, const QByteArray& bytes);
+
+// The CRC-32 that PNG chunks carry.
+std::uint32_t PngCrc(const QByteArray& bytes);
+
+// Encodes a QImage in memory with Qt.
+QByteArray Encode(const QImage& image, const char* format, int quality = -1);
+
+// Loads with CImageIO from a file and returns the buffer; `ok` tells the call's result.
+ImageBuffer LoadFile(const QString& path, bool& ok, std::int32_t maxSide = 16384);
+ImageBuffer LoadBytes(const QByteArray& bytes, const QString& nameHint, bool& ok,
+                      std::int32_t maxSide = 16384);
+
+}  // namespace ImageTestSupport
