@@ -1,14 +1,12 @@
 #include "CRenderArea.h"
 
+#include <QMouseEvent>
 #include <QOpenGLContext>
+#include <QWheelEvent>
 
 #include "CFrameBuffer.h"
 
-CRenderArea::CRenderArea(QWidget* parent) : QOpenGLWidget(parent) {
-    setMouseTracking(true);
-    // The frame covers every pixel; nothing needs erasing beneath it.
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+CRenderArea::CRenderArea() : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate) {}
 
 void CRenderArea::initializeGL() {
     if (onInitialize) {
@@ -17,19 +15,54 @@ void CRenderArea::initializeGL() {
 }
 
 void CRenderArea::paintGL() {
-    ++m_nFramesPainted;
     if (onPaint) {
         onPaint();
     }
 }
 
-bool CWidgetSurface::MakeCurrent() {
-    m_pArea->makeCurrent();
-    QOpenGLContext* context = m_pArea->context();
-    return context != nullptr && QOpenGLContext::currentContext() == context;
+void CRenderArea::mouseMoveEvent(QMouseEvent* event) {
+    if (onMouse) {
+        onMouse(event->position(), event->buttons(), event->modifiers());
+    }
 }
 
-void CWidgetSurface::DoneCurrent() { m_pArea->doneCurrent(); }
+void CRenderArea::mousePressEvent(QMouseEvent* event) {
+    if (onMouse) {
+        onMouse(event->position(), event->buttons(), event->modifiers());
+    }
+}
+
+void CRenderArea::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton && onContextMenu) {
+        onContextMenu(event->globalPosition().toPoint());
+        return;
+    }
+    if (onMouse) {
+        onMouse(event->position(), event->buttons(), event->modifiers());
+    }
+}
+
+void CRenderArea::wheelEvent(QWheelEvent* event) {
+    if (onWheel) {
+        onWheel(event->angleDelta().y());
+    }
+    event->accept();
+}
+
+bool CWidgetSurface::MakeCurrent() {
+    QOpenGLContext* context = m_pArea->context();
+    if (context == nullptr) {
+        return false;
+    }
+    m_pArea->makeCurrent();
+    return QOpenGLContext::currentContext() == context;
+}
+
+void CWidgetSurface::DoneCurrent() {
+    if (m_pArea->context() != nullptr) {
+        m_pArea->doneCurrent();
+    }
+}
 
 void* CWidgetSurface::GetProcAddress(const char* name) {
     QOpenGLContext* context = m_pArea->context();
@@ -37,7 +70,7 @@ void* CWidgetSurface::GetProcAddress(const char* name) {
 }
 
 void CWidgetSurface::Present(CFrameBuffer& frame) {
-    const qreal ratio = m_pArea->devicePixelRatioF();
+    const qreal ratio = m_pArea->devicePixelRatio();
     frame.BlitTo(m_pArea->defaultFramebufferObject(), qRound(m_pArea->width() * ratio),
                  qRound(m_pArea->height() * ratio));
 }

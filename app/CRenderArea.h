@@ -1,35 +1,43 @@
 #pragma once
 
-#include <QOpenGLWidget>
+#include <QOpenGLWindow>
 #include <functional>
 
 #include "CGLSetup.h"
 
-// The render area: a 1008 x 600 OpenGL widget whose context the window draws with. It handles no
-// mouse input itself, so moves and the wheel reach the window as over any static area.
-class CRenderArea : public QOpenGLWidget {
+class QWidget;
+
+// The render area: a native 1008 x 600 OpenGL window, embedded in the main window, that presents
+// its frames by swapping buffers. A native window rather than a widget composed into the window
+// through Qt's shader-based compositor: the program must keep running on a driver without any
+// shader support, where that compositor cannot work. Input is handed to the main window.
+class CRenderArea : public QOpenGLWindow {
     Q_OBJECT
 public:
-    explicit CRenderArea(QWidget* parent);
+    CRenderArea();
 
-    // Called once the widget's context exists and is current (before the window first shows).
+    // Called once the context exists and is current.
     std::function<void()> onInitialize;
-    // Called for every frame the widget paints.
+    // Called for every frame painted.
     std::function<void()> onPaint;
-
-    int FramesPainted() const { return m_nFramesPainted; }
+    // Mouse moves and presses, at positions relative to the render area (y downward).
+    std::function<void(QPointF, Qt::MouseButtons, Qt::KeyboardModifiers)> onMouse;
+    // Wheel notches: the vertical angle delta.
+    std::function<void(int delta)> onWheel;
+    // A request for the window menu at a global position.
+    std::function<void(QPoint globalPosition)> onContextMenu;
 
 protected:
     void initializeGL() override;
     void paintGL() override;
-    void resizeGL(int, int) override {}
-
-private:
-    int m_nFramesPainted = 0;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 };
 
 // The render area's context as the surface CGLSetup draws with; frames are shown by blitting
-// the off-screen frame into the widget, scaled to the screen's device pixels.
+// the off-screen frame into the window, scaled to the screen's device pixels.
 class CWidgetSurface : public IGLSurface {
 public:
     explicit CWidgetSurface(CRenderArea* area) : m_pArea(area) {}

@@ -138,12 +138,22 @@ void CTexelscopeDlg::BuildControls() {
         }
     }
 
-    m_pRenderArea = new CRenderArea(this);
-    m_pRenderArea->setObjectName(ControlName(1000));
-    m_pRenderArea->move(DialogUnits::X(7), DialogUnits::Y(8));
-    m_pRenderArea->setFixedSize(CGLSetup::kRenderWidth, CGLSetup::kRenderHeight);
+    m_pRenderArea = new CRenderArea;
+    m_pRenderContainer = QWidget::createWindowContainer(m_pRenderArea, this);
+    m_pRenderContainer->setObjectName(ControlName(1000));
+    m_pRenderContainer->setGeometry(DialogUnits::X(7), DialogUnits::Y(8), CGLSetup::kRenderWidth,
+                                    CGLSetup::kRenderHeight);
+    m_rcRender = m_pRenderContainer->geometry();
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
+    m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
+                                    Qt::KeyboardModifiers modifiers) {
+        HandleMouseMove(position, buttons, modifiers);
+    };
+    m_pRenderArea->onWheel = [this](int delta) { HandleWheel(delta); };
+    m_pRenderArea->onContextMenu = [this](QPoint globalPosition) {
+        ShowWindowMenu(globalPosition);
+    };
 
     auto* caption = new QLabel(QStringLiteral("Interpolation Curve"), this);
     caption->setObjectName(QStringLiteral("curveCaption"));
@@ -184,16 +194,18 @@ void CTexelscopeDlg::OnInitDialog() {
     const bool entryPoints = CGLExtension::GetInstance().LoadEntryPoints(
         [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); }, missingEntryPoint);
     if (!entryPoints || anyMissing) {
-        ShowNotice(this, QStringLiteral("Following Extensions are not supported.") + missing);
-        for (unsigned id : kShaderButtons) {
-            m_pMethodButtons->button(static_cast<int>(id))->setEnabled(false);
-        }
-        // The notice ran its own event loop; the context must be ours again.
-        m_GLSetup.MakeCurrent();
+        // Told once the render area is up: the notice's own event loop must not run inside the
+        // context's first initialisation.
+        QTimer::singleShot(0, this, [this, missing] {
+            ShowNotice(this, QStringLiteral("Following Extensions are not supported.") + missing);
+            for (unsigned id : kShaderButtons) {
+                m_pMethodButtons->button(static_cast<int>(id))->setEnabled(false);
+            }
+        });
     }
 
     m_Curve.SetCurveType(m_Layout.InterpolationType());
-    m_rcRender = m_pRenderArea->geometry();
+    m_rcRender = m_pRenderContainer->geometry();
     m_Timer.start();
     m_Font.CreateFontLists();
     m_Layout.SetMagFilter(GL_LINEAR);
@@ -280,12 +292,14 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
     state.control = mods.testFlag(Qt::ControlModifier);
     const QPoint point = position.toPoint();
     const ZoomNavigator::MoveResult result =
-        m_Navigator.MouseMove(state, point.x() - m_rcRender.left(), point.y() - m_rcRender.top(),
-                              m_nImageWidth, m_nImageHeight);
-    if (result.cursor == ZoomNavigator::Cursor::SizeAll) {
-        setCursor(Qt::SizeAllCursor);
-    } else if (result.cursor == ZoomNavigator::Cursor::Arrow) {
-        setCursor(Qt::ArrowCursor);
+        m_Navigator.MouseMove(state, point.x(), point.y(), m_nImageWidth, m_nImageHeight);
+    if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
+        const Qt::CursorShape shape = result.cursor == ZoomNavigator::Cursor::SizeAll
+                                          ? Qt::SizeAllCursor
+                                          : Qt::ArrowCursor;
+        // The render area is a window of its own and keeps a cursor of its own.
+        setCursor(shape);
+        m_pRenderArea->setCursor(shape);
     }
     if (result.repaint) {
         RequestRepaint();
@@ -293,21 +307,26 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
 }
 
 void CTexelscopeDlg::mouseMoveEvent(QMouseEvent* event) {
-    HandleMouseMove(event->position(), event->buttons(), event->modifiers());
+    HandleMouseMove(event->position() - QPointF(m_rcRender.topLeft()), event->buttons(),
+                    event->modifiers());
 }
 
 void CTexelscopeDlg::mousePressEvent(QMouseEvent* event) {
     // A press is a move with the new buttons: a drag can start without waiting for motion.
-    HandleMouseMove(event->position(), event->buttons(), event->modifiers());
+    HandleMouseMove(event->position() - QPointF(m_rcRender.topLeft()), event->buttons(),
+                    event->modifiers());
 }
 
 void CTexelscopeDlg::wheelEvent(QWheelEvent* event) {
-    const int delta = event->angleDelta().y();
+    HandleWheel(event->angleDelta().y());
+    event->accept();
+}
+
+void CTexelscopeDlg::HandleWheel(int delta) {
     // Touchpads open and close a scroll with empty events; only a real notch zooms, one step each.
     if (delta != 0) {
         Zoom(static_cast<float>(delta / 120.0));
     }
-    event->accept();
 }
 
 void CTexelscopeDlg::keyPressEvent(QKeyEvent* event) {
@@ -322,12 +341,16 @@ void CTexelscopeDlg::keyPressEvent(QKeyEvent* event) {
 }
 
 void CTexelscopeDlg::contextMenuEvent(QContextMenuEvent* event) {
+    ShowWindowMenu(event->globalPos());
+}
+
+void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("windowMenu"));
     QAction* about = menu.addAction(QStringLiteral("&About Texelscope..."));
     QAction* failures = menu.addAction(QStringLiteral("Shader &Messages..."));
     failures->setEnabled(!ShaderFailures().isEmpty());
-    QAction* chosen = menu.exec(event->globalPos());
+    QAction* chosen = menu.exec(globalPosition);
     if (chosen == about) {
         OnBnClickedAbout();
     } else if (chosen == failures) {

@@ -82,7 +82,10 @@ private:
     void RenderScene();
     void RequestRepaint();
     void Zoom(float step);
+    // A mouse move at a position relative to the render area.
     void HandleMouseMove(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
+    void HandleWheel(int delta);
+    void ShowWindowMenu(QPoint globalPosition);
     void ShowShaderFailures();
     // Decodes on a worker thread; shows progress after half a second. False when cancelled.
     bool DecodeWithProgress(const QString& path, int& width, int& height,
@@ -102,6 +105,7 @@ private:
     QTimer m_Timer;
 
     CRenderArea* m_pRenderArea = nullptr;
+    QWidget* m_pRenderContainer = nullptr;
     CCurveArea* m_pCurveArea = nullptr;
     QButtonGroup* m_pMethodButtons = nullptr;
     bool m_bInitialised = false;

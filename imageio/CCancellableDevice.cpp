@@ -9,9 +9,13 @@ CCancellableDevice::CCancellableDevice(QIODevice& source, const std::atomic_bool
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }
 
-bool CCancellableDevice::isSequential() const { return m_Source.isSequential(); }
+bool CCancellableDevice::isSequential() const {
+    return m_Source.isSequential();
+}
 
-qint64 CCancellableDevice::size() const { return m_Source.size(); }
+qint64 CCancellableDevice::size() const {
+    return m_Source.size();
+}
 
 bool CCancellableDevice::seek(qint64 pos) {
     if (IsCancelled() || !m_Source.seek(pos))
@@ -29,4 +33,6 @@ qint64 CCancellableDevice::readData(char* data, qint64 maxSize) {
     return m_Source.read(data, maxSize);
 }
 
-qint64 CCancellableDevice::writeData(const char*, qint64) { return -1; }
+qint64 CCancellableDevice::writeData(const char*, qint64) {
+    return -1;
+}

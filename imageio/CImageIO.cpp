@@ -12,6 +12,7 @@
 #include <QSaveFile>
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -67,8 +68,8 @@ bool HasQtSignature(const QByteArray& head) {
 bool AllocateBuffer(ImageBuffer& buffer, std::int32_t width, std::int32_t height) {
     buffer.width = width;
     buffer.height = height;
-    buffer.pixels.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(
-        RowSize(width) * height)]);
+    buffer.pixels.reset(new (std::nothrow)
+                            std::uint8_t[static_cast<std::size_t>(RowSize(width) * height)]);
     return buffer.pixels != nullptr;
 }
 
@@ -153,7 +154,11 @@ DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
     // The header's size decides before any pixel is decoded; the environment may have lifted
     // Qt's own allocation limit, so this check does not rely on it.
     const QSize announced = reader.size();
-    if (!SizeAllowed(announced.width(), announced.height(), limits) || IsCancelled(cancel))
+    std::int64_t announcedHeight = announced.height();
+    // Qt's BMP reader passes a top-down bitmap's negative header height through.
+    if (reader.format() == "bmp")
+        announcedHeight = std::abs(announcedHeight);
+    if (!SizeAllowed(announced.width(), announcedHeight, limits) || IsCancelled(cancel))
         return {};
 
     QImage image;
@@ -207,8 +212,8 @@ int StbRead(void* user, char* data, int size) {
 
 void StbSkip(void* user, int count) {
     auto* source = static_cast<StbSource*>(user);
-    const qint64 target = std::clamp<qint64>(source->device->pos() + count, 0,
-                                             source->device->size());
+    const qint64 target =
+        std::clamp<qint64>(source->device->pos() + count, 0, source->device->size());
     source->device->seek(target);
 }
 
@@ -241,8 +246,8 @@ DecodeResult DecodeTgaWithStb(QIODevice& device, const TgaLayout::TgaHeader& hea
         stbi_load_from_callbacks(&callbacks, &source, &width, &height, &channels, 0));
     if (!decoded || IsCancelled(cancel))
         return {};
-    if (!SizeAllowed(width, height, limits) || width != header.width ||
-        height != header.height || channels < 1 || channels > 4)
+    if (!SizeAllowed(width, height, limits) || width != header.width || height != header.height ||
+        channels < 1 || channels > 4)
         return {};
 
     const std::size_t stride = static_cast<std::size_t>(width) * channels;
@@ -256,18 +261,24 @@ DecodeResult DecodeTgaWithStb(QIODevice& device, const TgaLayout::TgaHeader& hea
             const stbi_uc* rowStart = pixels + static_cast<std::size_t>(row) * stride;
             for (int x = 0; x < width; ++x, target += 3) {
                 const int sourceX = mirror ? width - 1 - x : x;
-                const stbi_uc* source = rowStart + static_cast<std::size_t>(sourceX) * pixelChannels;
+                const stbi_uc* pixel = rowStart + static_cast<std::size_t>(sourceX) * pixelChannels;
                 if (pixelChannels < 3) {
                     // Grey, with or without alpha.
-                    target[0] = target[1] = target[2] = source[0];
+                    target[0] = target[1] = target[2] = pixel[0];
                 } else {
-                    target[0] = source[2];
-                    target[1] = source[1];
-                    target[2] = source[0];
+                    target[0] = pixel[2];
+                    target[1] = pixel[1];
+                    target[2] = pixel[0];
                 }
             }
         },
         cancel);
+}
+
+DecodeResult DecodeWithQtFromStart(QIODevice& device, const ImageLoadLimits& limits,
+                                   const std::atomic_bool* cancel) {
+    CCancellableDevice cancellable(device, cancel);
+    return DecodeWithQt(cancellable, limits, cancel);
 }
 
 DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLimits& limits,
@@ -276,17 +287,23 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
     if (!HasQtSignature(head)) {
         // TGA has no signature: a plausible header decides, together with the name or Qt not
         // knowing the content. Qt's own TGA plugin reads too few real files to be asked.
-        const auto tgaHeader = TgaLayout::ParseTgaHeader(
-            reinterpret_cast<const std::uint8_t*>(head.constData()),
-            static_cast<std::size_t>(head.size()));
+        const auto tgaHeader =
+            TgaLayout::ParseTgaHeader(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                      static_cast<std::size_t>(head.size()));
         if (tgaHeader) {
-            const QByteArray qtFormat = namedAsTga ? QByteArray() : QImageReader::imageFormat(&device);
+            const QByteArray qtFormat =
+                namedAsTga ? QByteArray() : QImageReader::imageFormat(&device);
             if (namedAsTga || qtFormat.isEmpty() || qtFormat == "tga")
                 return DecodeTgaWithStb(device, *tgaHeader, limits, cancel);
+            // Weak signatures overlap (a TGA header can pass for an ICO or CUR one): when Qt
+            // claims the content but cannot decode it, it is read as the TGA it also looks like.
+            DecodeResult fromQt = DecodeWithQtFromStart(device, limits, cancel);
+            if (fromQt.status != DecodeStatus::Failed || IsCancelled(cancel))
+                return fromQt;
+            return DecodeTgaWithStb(device, *tgaHeader, limits, cancel);
         }
     }
-    CCancellableDevice cancellable(device, cancel);
-    return DecodeWithQt(cancellable, limits, cancel);
+    return DecodeWithQtFromStart(device, limits, cancel);
 }
 
 bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& height,
@@ -299,9 +316,9 @@ bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& heigh
     return true;
 }
 
-bool LoadFromDevice(QIODevice& device, bool namedAsTga, std::int32_t& width,
-                    std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
-                    const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
+bool LoadFromDevice(QIODevice& device, bool namedAsTga, std::int32_t& width, std::int32_t& height,
+                    std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
+                    const std::atomic_bool* cancel) {
     try {
         return DeliverResult(DecodeDevice(device, namedAsTga, limits, cancel), width, height,
                              pixels, cancel);
@@ -334,9 +351,8 @@ void CImageIO::Notify(const QString& text) const {
         m_Sink(text);
 }
 
-bool CImageIO::LoadBmpResource(std::uint16_t resourceId, std::int32_t& width,
-                               std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
-                               bool withAlpha) {
+bool CImageIO::LoadBmpResource(std::uint16_t resourceId, std::int32_t& width, std::int32_t& height,
+                               std::unique_ptr<std::uint8_t[]>& pixels, bool withAlpha) {
     ClearOutputs(width, height, pixels);
     try {
         const int bytesPerPixel = withAlpha ? 4 : 3;
@@ -378,8 +394,8 @@ bool CImageIO::LoadBmpResource(std::uint16_t resourceId, std::int32_t& width,
 }
 
 bool CImageIO::LoadImageFile(const QString& path, std::int32_t& width, std::int32_t& height,
-                             std::unique_ptr<std::uint8_t[]>& pixels,
-                             const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
+                             std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
+                             const std::atomic_bool* cancel) {
     ClearOutputs(width, height, pixels);
     try {
         // Devices and pipes could stream forever; only regular files are pictures.
@@ -395,9 +411,8 @@ bool CImageIO::LoadImageFile(const QString& path, std::int32_t& width, std::int3
     }
 }
 
-bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint,
-                             std::int32_t& width, std::int32_t& height,
-                             std::unique_ptr<std::uint8_t[]>& pixels,
+bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, std::int32_t& width,
+                             std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
     ClearOutputs(width, height, pixels);
     try {
@@ -433,7 +448,8 @@ bool CImageIO::SaveBmpFile(const QString& path, std::int32_t width, std::int32_t
             const char* source = reinterpret_cast<const char*>(pixels) + row * rowSize;
             if (file.write(source, pixelBytes) != pixelBytes)
                 return false;
-            if (rowSize > pixelBytes && file.write(zeros, rowSize - pixelBytes) != rowSize - pixelBytes)
+            if (rowSize > pixelBytes &&
+                file.write(zeros, rowSize - pixelBytes) != rowSize - pixelBytes)
                 return false;
         }
         // Only a complete file replaces the target; leaving early discards the temporary one.

@@ -42,7 +42,8 @@ public:
     // only serves to recognise formats without a signature (TGA) by their suffix.
     bool LoadImageData(const QByteArray& data, const QString& nameHint, std::int32_t& width,
                        std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
-                       const ImageLoadLimits& limits = {}, const std::atomic_bool* cancel = nullptr);
+                       const ImageLoadLimits& limits = {},
+                       const std::atomic_bool* cancel = nullptr);
 
     // Writes an uncompressed 24-bit BMP of bottom-up BGR rows of RowSize(width) bytes. The file is
     // replaced only when it was written completely. False when pixels is null, the size is not

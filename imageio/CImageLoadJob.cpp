@@ -47,7 +47,9 @@ bool CImageLoadJob::WaitFor(int milliseconds) const {
                                               [this] { return m_pState->finished; });
 }
 
-void CImageLoadJob::Cancel() { m_pState->cancel.store(true); }
+void CImageLoadJob::Cancel() {
+    m_pState->cancel.store(true);
+}
 
 CImageLoadJob::Result CImageLoadJob::TakeResult() {
     std::unique_lock lock(m_pState->mutex);

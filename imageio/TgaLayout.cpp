@@ -7,11 +7,19 @@ std::uint16_t GetU16(const std::uint8_t* at) {
     return static_cast<std::uint16_t>(at[0] | (at[1] << 8));
 }
 
-constexpr std::int64_t BytesFor(std::int64_t bits) { return (bits + 7) / 8; }
+constexpr std::int64_t BytesFor(std::int64_t bits) {
+    return (bits + 7) / 8;
+}
 
-bool IsColorMapped(std::uint8_t imageType) { return imageType == 1 || imageType == 9; }
-bool IsTrueColor(std::uint8_t imageType) { return imageType == 2 || imageType == 10; }
-bool IsGrey(std::uint8_t imageType) { return imageType == 3 || imageType == 11; }
+bool IsColorMapped(std::uint8_t imageType) {
+    return imageType == 1 || imageType == 9;
+}
+bool IsTrueColor(std::uint8_t imageType) {
+    return imageType == 2 || imageType == 10;
+}
+bool IsGrey(std::uint8_t imageType) {
+    return imageType == 3 || imageType == 11;
+}
 
 }  // namespace
 

@@ -11,9 +11,9 @@
 // Geometry uses continuous coordinates in which pixel (x, y) covers [x, x + 1) x [y, y + 1), so
 // its centre is (x + 0.5, y + 0.5). Hard-edged features test the pixel centre only (no
 // anti-aliasing: their exact pixels are the point); the photo-like areas average 4 x 4 samples.
-// Only +, -, *, /, sqrt, floor and one cos per zone-plate pixel are used, all of which give the
-// same result on every IEEE platform (cos at these small arguments is correctly rounded by any
-// current libm, and its result is rounded to 8 bits anyway).
+// Only +, -, *, /, sqrt and floor decide a pixel, with fused multiply-adds switched off in the
+// build, so every IEEE platform gives the same bytes. The one exception, the zone plate's cos,
+// differs between libm versions in the last bit at most, which rounding to 8 bits absorbs.
 
 namespace {
 
@@ -29,21 +29,41 @@ struct Vec3 {
     double z = 0.0;
 };
 
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-Vec3 operator*(Vec3 a, double s) { return {a.x * s, a.y * s, a.z * s}; }
-Vec3 operator*(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-Vec3 Normalised(Vec3 a) { return a * (1.0 / std::sqrt(Dot(a, a))); }
-Vec3 Mix(Vec3 a, Vec3 b, double t) { return a * (1.0 - t) + b * t; }
+Vec3 operator+(Vec3 a, Vec3 b) {
+    return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+Vec3 operator*(Vec3 a, double s) {
+    return {a.x * s, a.y * s, a.z * s};
+}
+Vec3 operator*(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+double Dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 Normalised(Vec3 a) {
+    return a * (1.0 / std::sqrt(Dot(a, a)));
+}
+Vec3 Mix(Vec3 a, Vec3 b, double t) {
+    return a * (1.0 - t) + b * t;
+}
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
+double Clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
 double SmoothStep(double v) {
     const double t = Clamp01(v);
     return t * t * (3.0 - 2.0 * t);
 }
-std::uint8_t ToByte(double v) { return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0)); }
-Rgb ToRgb(Vec3 c) { return {ToByte(c.x), ToByte(c.y), ToByte(c.z)}; }
-Vec3 FromBytes(int r, int g, int b) { return {r / 255.0, g / 255.0, b / 255.0}; }
+std::uint8_t ToByte(double v) {
+    return static_cast<std::uint8_t>(std::lround(Clamp01(v) * 255.0));
+}
+Rgb ToRgb(Vec3 c) {
+    return {ToByte(c.x), ToByte(c.y), ToByte(c.z)};
+}
+Vec3 FromBytes(int r, int g, int b) {
+    return {r / 255.0, g / 255.0, b / 255.0};
+}
 
 constexpr Rgb kBlack{0, 0, 0};
 constexpr Rgb kWhite{255, 255, 255};
@@ -239,13 +259,13 @@ void DrawZonePlate(Canvas& canvas, const Rect& panel) {
     });
 }
 
-
 // Siemens star with `cycles` black-white pairs. A pixel is light when sin(cycles * angle) > 0, the
 // sign of Im((dx + i dy)^cycles): exact products, no angle is ever computed.
 void DrawSiemensStar(Canvas& canvas, double cx, double cy, double radius, int cycles, Rgb dark,
                      Rgb light) {
-    const Rect box{static_cast<int>(std::floor(cx - radius)), static_cast<int>(std::floor(cy - radius)),
-                   static_cast<int>(std::ceil(cx + radius)), static_cast<int>(std::ceil(cy + radius))};
+    const Rect box{
+        static_cast<int>(std::floor(cx - radius)), static_cast<int>(std::floor(cy - radius)),
+        static_cast<int>(std::ceil(cx + radius)), static_cast<int>(std::ceil(cy + radius))};
     canvas.PaintWhere(box, [&](double x, double y) -> std::optional<Rgb> {
         const double dx = (x - cx) / radius;
         const double dy = (y - cy) / radius;
@@ -299,10 +319,18 @@ void DrawPattern(Canvas& canvas, const Rect& r, Pattern pattern, int pitch, Rgb 
             const int row = (y - r.y0) / pitch;
             int phase = 0;
             switch (pattern) {
-                case Pattern::VerticalBars: phase = column; break;
-                case Pattern::HorizontalBars: phase = row; break;
-                case Pattern::Checkerboard: phase = column + row; break;
-                case Pattern::DiagonalBars: phase = (x - r.x0 + y - r.y0) / pitch; break;
+                case Pattern::VerticalBars:
+                    phase = column;
+                    break;
+                case Pattern::HorizontalBars:
+                    phase = row;
+                    break;
+                case Pattern::Checkerboard:
+                    phase = column + row;
+                    break;
+                case Pattern::DiagonalBars:
+                    phase = (x - r.x0 + y - r.y0) / pitch;
+                    break;
             }
             canvas.Set(x, y, phase % 2 == 0 ? a : b);
         }
@@ -317,7 +345,7 @@ struct Ball {
     double cy;
     double radius;
     Vec3 colour;
-    double gloss;         // strength of the highlight
+    double gloss;          // strength of the highlight
     int highlightSquares;  // the highlight is (n.h)^(2^highlightSquares)
 };
 
@@ -358,6 +386,23 @@ double Glow(double x, double y, double cx, double cy, double size) {
     return 1.0 / (1.0 + d2);
 }
 
+struct Cloud {
+    double cx;
+    double cy;
+    double width;
+    double height;
+    double density;
+};
+
+constexpr std::array<Cloud, 6> kClouds{{
+    {96, 58, 60, 10, 0.55},
+    {150, 66, 44, 8, 0.45},
+    {60, 74, 36, 6, 0.35},
+    {262, 120, 70, 7, 0.4},
+    {318, 128, 40, 5, 0.35},
+    {200, 168, 90, 5, 0.25},
+}};
+
 void DrawStillLife(Canvas& canvas, const Rect& panel) {
     const double left = panel.x0;
     const double top = panel.y0;
@@ -383,11 +428,17 @@ void DrawStillLife(Canvas& canvas, const Rect& panel) {
             const double t = (y - top) / (horizon - top);
             Vec3 sky = Mix(skyTop, skyLow, t * t);
             sky = sky + FromBytes(120, 90, 50) * (0.8 * Glow(x, y, left + 372, top + 118, 26.0));
-            // Two soft clouds.
-            const double cloud = 0.5 * Glow(x, y, left + 110, top + 70, 30.0) +
-                                 0.4 * Glow(x, y, left + 170, top + 82, 24.0) +
-                                 0.35 * Glow(x, y, left + 250, top + 150, 20.0);
-            return Mix(sky, FromBytes(250, 244, 236), Clamp01(cloud - 0.1));
+            // Soft, flat clouds, lit from above.
+            double cloud = 0.0;
+            for (const Cloud& c : kClouds) {
+                const double dx = (x - (left + c.cx)) / c.width;
+                const double dy = (y - (top + c.cy)) / c.height;
+                const double f = 1.0 / (1.0 + dx * dx + dy * dy);
+                cloud += c.density * f * f;
+            }
+            const Vec3 cloudColour =
+                Mix(FromBytes(252, 248, 242), FromBytes(170, 160, 170), 0.35 * t);
+            return Mix(sky, cloudColour, Clamp01(cloud));
         }
         // A tiled floor in perspective, fading to its mean with distance so it stays smooth.
         const double below = y - horizon;
@@ -395,14 +446,15 @@ void DrawStillLife(Canvas& canvas, const Rect& panel) {
         const double worldX = (x - (left + panel.Width() / 2.0)) * depth / 520.0;
         const int tile = static_cast<int>(std::floor(worldX) + std::floor(depth));
         const double contrast = SmoothStep((below - 12.0) / 180.0);
-        const Vec3 tiles = Mix(Mix(tileLight, tileDark, 0.5), (tile & 1) ? tileLight : tileDark,
-                               contrast);
+        const Vec3 tiles =
+            Mix(Mix(tileLight, tileDark, 0.5), (tile & 1) ? tileLight : tileDark, contrast);
         const double t = Clamp01(below / (panel.y1 - horizon));
         Vec3 floorColour = Mix(Mix(floorFar, floorNear, t), tiles, 0.5 + 0.3 * t);
         for (const Ball& ball : balls) {
             floorColour = floorColour * ContactShadow(ball, x, y);
         }
-        return floorColour;
+        const double haze = Clamp01(1.0 - below / 70.0);
+        return Mix(floorColour, skyLow, haze * haze * 0.8);
     };
 
     canvas.PaintSmooth(panel, [&](double x, double y) {
@@ -451,12 +503,18 @@ Vec3 Hue(double t) {
     const int sector = std::min(5, static_cast<int>(std::floor(h)));
     const double f = h - sector;
     switch (sector) {
-        case 0: return {1.0, f, 0.0};
-        case 1: return {1.0 - f, 1.0, 0.0};
-        case 2: return {0.0, 1.0, f};
-        case 3: return {0.0, 1.0 - f, 1.0};
-        case 4: return {f, 0.0, 1.0};
-        default: return {1.0, 0.0, 1.0 - f};
+        case 0:
+            return {1.0, f, 0.0};
+        case 1:
+            return {1.0 - f, 1.0, 0.0};
+        case 2:
+            return {0.0, 1.0, f};
+        case 3:
+            return {0.0, 1.0 - f, 1.0};
+        case 4:
+            return {f, 0.0, 1.0};
+        default:
+            return {1.0, 0.0, 1.0 - f};
     }
 }
 
@@ -480,8 +538,9 @@ void DrawRampPanel(Canvas& canvas, const Rect& panel) {
         });
         y0 += kRowStep;
     }
-    canvas.Paint({panel.x0, y0, panel.x1, y0 + kRowHeight},
-                 [&](double x, double) { return ToRgb(Hue((x - 0.5 - panel.x0) / panel.Width())); });
+    canvas.Paint({panel.x0, y0, panel.x1, y0 + kRowHeight}, [&](double x, double) {
+        return ToRgb(Hue((x - 0.5 - panel.x0) / panel.Width()));
+    });
     y0 += kRowStep;
     // Sixteen hard grey steps.
     const int stepWidth = panel.Width() / 16;
@@ -550,8 +609,8 @@ void DrawColourEdgePanel(Canvas& canvas, const Rect& panel) {
                           }
                           return PinwheelColour(dx, dy);
                       });
-    DrawPattern(canvas, {side, panel.y0 + 100, panel.x1, panel.y0 + 144}, Pattern::VerticalBars,
-                1, kRed, kGreen);
+    DrawPattern(canvas, {side, panel.y0 + 100, panel.x1, panel.y0 + 144}, Pattern::VerticalBars, 1,
+                kRed, kGreen);
     DrawPattern(canvas, {side, panel.y0 + 148, panel.x1, panel.y1 - 4}, Pattern::VerticalBars, 2,
                 kBlue, kYellow);
 }
@@ -637,14 +696,14 @@ void DrawTextCard(Canvas& canvas, const Rect& panel) {
     DrawText(canvas, x0, panel.y0 + 43, "TEXELSCOPE", kWhite, 2);
     DrawText(canvas, x0, panel.y0 + 63, "0123456789 - 2.5", kWhite);
     canvas.Fill({panel.x0, panel.y0 + 80, panel.x1, panel.y0 + 104}, {0, 0, 170});
-    DrawText(canvas, x0, panel.y0 + 85, "COLOPTX", kYellow, 2);
+    DrawText(canvas, x0, panel.y0 + 85, "1024x768", kYellow, 2);
     canvas.Fill({panel.x0, panel.y0 + 108, panel.x1, panel.y0 + 128}, {200, 0, 0});
     DrawText(canvas, x0, panel.y0 + 114, "TEXELSCOPE 1024x768", kCyan);
     const int stepWidth = TextWidth("0", 1) * 2;
     for (int i = 0; i < 16; ++i) {
         const std::uint8_t v = static_cast<std::uint8_t>(i * 17);
-        canvas.Fill({panel.x0 + 2 + i * stepWidth, panel.y0 + 134, panel.x0 + 2 + (i + 1) * stepWidth,
-                     panel.y1 - 4},
+        canvas.Fill({panel.x0 + 2 + i * stepWidth, panel.y0 + 134,
+                     panel.x0 + 2 + (i + 1) * stepWidth, panel.y1 - 4},
                     {v, v, v});
     }
 }
@@ -711,8 +770,10 @@ void DrawFocusCard(Canvas& canvas, const Rect& card) {
     const int splitY = colours.y0 + 26;
     canvas.Fill({colours.x0, colours.y0, splitX, splitY}, kRed);
     canvas.Fill({splitX, colours.y0, colours.x1, splitY}, kGreen);
-    canvas.Fill({colours.x0, splitY, splitX, colours.y1}, kBlue);
-    canvas.Fill({splitX, splitY, colours.x1, colours.y1}, kYellow);
+    // Below, blue and yellow meet along a 45-degree diagonal.
+    canvas.Paint({colours.x0, splitY, colours.x1, colours.y1}, [&](double px, double py) {
+        return px - colours.x0 < py - splitY + 12 ? kBlue : kYellow;
+    });
 
     const Ball ball{smooth.x0 + 23.0, smooth.y0 + 24.0, 18.0, FromBytes(236, 132, 28), 0.8, 5};
     const Vec3 backTop = FromBytes(70, 96, 140);
@@ -764,17 +825,17 @@ std::vector<std::uint8_t> TestChart::EncodePackedDib(const std::vector<std::uint
         throw std::invalid_argument("the chart's pixel array has the wrong size");
     }
     std::vector<std::uint8_t> dib(kDibSize);
-    PutLittleEndian(dib, 0, 40, 4);                                   // biSize
-    PutLittleEndian(dib, 4, kWidth, 4);                               // biWidth
-    PutLittleEndian(dib, 8, kHeight, 4);                              // biHeight: bottom-up
-    PutLittleEndian(dib, 12, 1, 2);                                   // biPlanes
-    PutLittleEndian(dib, 14, 24, 2);                                  // biBitCount
-    PutLittleEndian(dib, 16, 0, 4);                                   // biCompression: BI_RGB
+    PutLittleEndian(dib, 0, 40, 4);                                        // biSize
+    PutLittleEndian(dib, 4, kWidth, 4);                                    // biWidth
+    PutLittleEndian(dib, 8, kHeight, 4);                                   // biHeight: bottom-up
+    PutLittleEndian(dib, 12, 1, 2);                                        // biPlanes
+    PutLittleEndian(dib, 14, 24, 2);                                       // biBitCount
+    PutLittleEndian(dib, 16, 0, 4);                                        // biCompression: BI_RGB
     PutLittleEndian(dib, 20, static_cast<std::uint32_t>(kPixelBytes), 4);  // biSizeImage
-    PutLittleEndian(dib, 24, 2835, 4);                                // biXPelsPerMeter
-    PutLittleEndian(dib, 28, 2835, 4);                                // biYPelsPerMeter
-    PutLittleEndian(dib, 32, 0, 4);                                   // biClrUsed
-    PutLittleEndian(dib, 36, 0, 4);                                   // biClrImportant
+    PutLittleEndian(dib, 24, 2835, 4);                                     // biXPelsPerMeter
+    PutLittleEndian(dib, 28, 2835, 4);                                     // biYPelsPerMeter
+    PutLittleEndian(dib, 32, 0, 4);                                        // biClrUsed
+    PutLittleEndian(dib, 36, 0, 4);                                        // biClrImportant
 
     constexpr std::size_t kRowBytes = kWidth * 3;
     for (int row = 0; row < kHeight; ++row) {

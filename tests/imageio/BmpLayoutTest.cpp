@@ -15,8 +15,8 @@ struct RowSizeCase {
 };
 
 TEST(RowSize, PadsThreeBytesPerPixelToFour) {
-    const RowSizeCase cases[] = {{0, 0}, {1, 4}, {2, 8}, {3, 12}, {4, 12}, {5, 16}, {800, 2400},
-                                 {1023, 3072}, {1024, 3072}};
+    const RowSizeCase cases[] = {{0, 0},  {1, 4},      {2, 8},       {3, 12},     {4, 12},
+                                 {5, 16}, {800, 2400}, {1023, 3072}, {1024, 3072}};
     for (const RowSizeCase& c : cases)
         EXPECT_EQ(RowSize(c.width), c.rowSize) << "width " << c.width;
 }
@@ -29,19 +29,19 @@ TEST(RowSize, DoesNotOverflowForHugeSides) {
 
 TEST(BmpHeader, MatchesTheTableFor800x600) {
     const std::array<std::uint8_t, 54> expected = {
-        'B',  'M',                      // bfType
-        0x36, 0xF9, 0x15, 0x00,         // bfSize 1,440,054
-        0x00, 0x00, 0x00, 0x00,         // reserved
-        0x36, 0x00, 0x00, 0x00,         // bfOffBits 54
-        0x28, 0x00, 0x00, 0x00,         // biSize 40
-        0x20, 0x03, 0x00, 0x00,         // biWidth 800
-        0x58, 0x02, 0x00, 0x00,         // biHeight 600
-        0x01, 0x00,                     // biPlanes
-        0x18, 0x00,                     // biBitCount 24
-        0x00, 0x00, 0x00, 0x00,         // biCompression
-        0x00, 0xF9, 0x15, 0x00,         // biSizeImage 1,440,000
-        0, 0, 0, 0, 0, 0, 0, 0,         // pixels per metre
-        0, 0, 0, 0, 0, 0, 0, 0,         // colour counts
+        'B',  'M',                           // bfType
+        0x36, 0xF9, 0x15, 0x00,              // bfSize 1,440,054
+        0x00, 0x00, 0x00, 0x00,              // reserved
+        0x36, 0x00, 0x00, 0x00,              // bfOffBits 54
+        0x28, 0x00, 0x00, 0x00,              // biSize 40
+        0x20, 0x03, 0x00, 0x00,              // biWidth 800
+        0x58, 0x02, 0x00, 0x00,              // biHeight 600
+        0x01, 0x00,                          // biPlanes
+        0x18, 0x00,                          // biBitCount 24
+        0x00, 0x00, 0x00, 0x00,              // biCompression
+        0x00, 0xF9, 0x15, 0x00,              // biSizeImage 1,440,000
+        0,    0,    0,    0,    0, 0, 0, 0,  // pixels per metre
+        0,    0,    0,    0,    0, 0, 0, 0,  // colour counts
     };
     EXPECT_EQ(BmpLayout::BuildBmpHeader24(800, 600), expected);
 }
@@ -113,9 +113,16 @@ struct DibSizeCase {
 
 TEST(DibInfoHeader, PixelDataSizeUsesPaddedRows) {
     const DibSizeCase cases[] = {
-        {1024, 768, 24, 2359296}, {3, 2, 24, 24}, {1, 1, 24, 4},       {2, 2, 32, 16},
-        {3, 1, 32, 12},           {0, 5, 24, -1}, {5, -5, 24, -1},     {4, 4, 8, -1},
-        {4, 4, 16, -1},           {16384, 16384, 32, 1073741824},
+        {1024, 768, 24, 2359296},
+        {3, 2, 24, 24},
+        {1, 1, 24, 4},
+        {2, 2, 32, 16},
+        {3, 1, 32, 12},
+        {0, 5, 24, -1},
+        {5, -5, 24, -1},
+        {4, 4, 8, -1},
+        {4, 4, 16, -1},
+        {16384, 16384, 32, 1073741824},
     };
     for (const DibSizeCase& c : cases) {
         BmpLayout::DibInfoHeader header;
@@ -134,8 +141,7 @@ std::array<std::uint8_t, 18> TgaBytes(std::uint8_t imageType, std::uint16_t widt
                                       std::uint16_t height, std::uint8_t bits,
                                       std::uint8_t colorMapType = 0,
                                       std::uint16_t colorMapLength = 0,
-                                      std::uint8_t colorMapBits = 0,
-                                      std::uint8_t descriptor = 0) {
+                                      std::uint8_t colorMapBits = 0, std::uint8_t descriptor = 0) {
     std::array<std::uint8_t, 18> bytes{};
     bytes[1] = colorMapType;
     bytes[2] = imageType;

@@ -16,8 +16,7 @@ namespace ImageTestSupport {
 ImageBuffer MakePattern(std::int32_t width, std::int32_t height, std::uint32_t seed);
 
 // Blue, green, red of the pixel at column x, row y counted from the top of the picture.
-std::array<std::uint8_t, 3> PixelFromTop(const ImageBuffer& buffer, std::int32_t x,
-                                         std::int32_t y);
+std::array<std::uint8_t, 3> PixelFromTop(const ImageBuffer& buffer, std::int32_t x, std::int32_t y);
 
 // The buffer as a QImage, top row first, for comparisons with Qt's own decoding.
 QImage ToQImage(const ImageBuffer& buffer);

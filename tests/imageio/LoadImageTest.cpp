@@ -61,7 +61,8 @@ TEST(LoadImage, GreyPngArrivesAsEqualChannels) {
 
 TEST(LoadImage, EmbeddedProfileIsConvertedToSrgb) {
     const QRgb stored = qRgb(60, 180, 90);
-    for (const auto named : {QColorSpace::DisplayP3, QColorSpace::AdobeRgb, QColorSpace::ProPhotoRgb}) {
+    for (const auto named :
+         {QColorSpace::DisplayP3, QColorSpace::AdobeRgb, QColorSpace::ProPhotoRgb}) {
         const QColorSpace profile(named);
         SCOPED_TRACE(profile.description().toStdString());
         QImage image(4, 4, QImage::Format_RGB32);
@@ -70,7 +71,8 @@ TEST(LoadImage, EmbeddedProfileIsConvertedToSrgb) {
         const QByteArray png = Encode(image, "png");
         ASSERT_TRUE(QImage::fromData(png).colorSpace().isValid()) << "profile not embedded";
 
-        const Bgr expected = BgrOf(profile.transformationToColorSpace(QColorSpace::SRgb).map(stored));
+        const Bgr expected =
+            BgrOf(profile.transformationToColorSpace(QColorSpace::SRgb).map(stored));
         // The fixture only shows a conversion if the profile really moves this colour.
         ASSERT_GT(LargestDifference(expected, BgrOf(stored)), 8);
         bool ok = false;
@@ -83,13 +85,13 @@ TEST(LoadImage, EmbeddedProfileIsConvertedToSrgb) {
 // A JPEG with an Exif block that carries only the orientation tag, spliced in after SOI.
 QByteArray WithExifOrientation(const QByteArray& jpeg, std::uint16_t orientation) {
     QByteArray exif("Exif\0\0", 6);
-    exif += QByteArray("II*\0\x08\0\0\0", 8);   // little-endian TIFF header, IFD at 8
-    exif += QByteArray("\x01\0", 2);             // one entry
+    exif += QByteArray("II*\0\x08\0\0\0", 8);           // little-endian TIFF header, IFD at 8
+    exif += QByteArray("\x01\0", 2);                    // one entry
     exif += QByteArray("\x12\x01\x03\0\x01\0\0\0", 8);  // tag 0x0112, SHORT, count 1
     exif += char(orientation & 0xFF);
     exif += char(orientation >> 8);
     exif += QByteArray(2, '\0');
-    exif += QByteArray(4, '\0');                 // no next IFD
+    exif += QByteArray(4, '\0');  // no next IFD
     QByteArray segment("\xFF\xE1", 2);
     const int length = exif.size() + 2;
     segment += char(length >> 8);
@@ -126,7 +128,8 @@ TEST(LoadImage, ExifOrientationIsApplied) {
     for (const OrientationCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "orientation " << c.orientation);
         bool ok = false;
-        const ImageBuffer loaded = LoadBytes(WithExifOrientation(jpeg, c.orientation), QString(), ok);
+        const ImageBuffer loaded =
+            LoadBytes(WithExifOrientation(jpeg, c.orientation), QString(), ok);
         ASSERT_TRUE(ok);
         ASSERT_EQ(loaded.width, c.width);
         ASSERT_EQ(loaded.height, c.height);
@@ -274,7 +277,8 @@ TEST(LoadImage, CancelledBeforeStartingFails) {
         std::int32_t width = 0;
         std::int32_t height = 0;
         std::unique_ptr<std::uint8_t[]> pixels;
-        EXPECT_FALSE(CImageIO().LoadImageData(bytes, "x.tga", width, height, pixels, {}, &cancelled));
+        EXPECT_FALSE(
+            CImageIO().LoadImageData(bytes, "x.tga", width, height, pixels, {}, &cancelled));
         EXPECT_EQ(pixels, nullptr);
         const std::atomic_bool running{false};
         EXPECT_TRUE(CImageIO().LoadImageData(bytes, "x.tga", width, height, pixels, {}, &running));

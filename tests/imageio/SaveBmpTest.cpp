@@ -53,7 +53,7 @@ TEST_F(SaveBmp, RoundTripKeepsEveryPixelAndZeroesTheFill) {
         ASSERT_EQ(bytes.size(), 54 + rowSize * c.height);
         for (std::int32_t row = 0; row < c.height; ++row)
             for (std::int64_t fill = c.width * 3; fill < rowSize; ++fill)
-                ASSERT_EQ(bytes[54 + row * rowSize + fill], 0) << "row " << row;
+                ASSERT_EQ(bytes.at(54 + row * rowSize + fill), '\0') << "row " << row;
 
         bool ok = false;
         const ImageBuffer loaded = LoadFile(path, ok);

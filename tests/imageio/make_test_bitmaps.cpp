@@ -52,12 +52,12 @@ int main(int argc, char** argv) {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     const DibSpec specs[] = {
-        {900, 2, 2, 32, 0, 16},     // 32-bit, 2 x 2
-        {901, 2, 2, 8, 0, 8},       // 8-bit: wrong depth either way
-        {902, 64, 64, 24, 0, 12},   // header promises far more pixels than follow
-        {903, 3, 2, 24, 0, 24},     // odd width: 9 pixel bytes and 3 fill bytes per row
-        {904, 2, -2, 24, 0, 16},    // top-down rows
-        {905, 2, 2, 24, 1, 16},     // run-length compressed
+        {900, 2, 2, 32, 0, 16},    // 32-bit, 2 x 2
+        {901, 2, 2, 8, 0, 8},      // 8-bit: wrong depth either way
+        {902, 64, 64, 24, 0, 12},  // header promises far more pixels than follow
+        {903, 3, 2, 24, 0, 24},    // odd width: 9 pixel bytes and 3 fill bytes per row
+        {904, 2, -2, 24, 0, 16},   // top-down rows
+        {905, 2, 2, 24, 1, 16},    // run-length compressed
     };
     for (const DibSpec& spec : specs) {
         const std::vector<std::uint8_t> bytes = MakeDib(spec);

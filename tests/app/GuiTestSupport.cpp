@@ -1,0 +1,101 @@
+#include "GuiTestSupport.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+#include <memory>
+
+#include "CRenderArea.h"
+#include "CTexelscopeDlg.h"
+
+ModalWatch* WatchNextModal(std::function<void(QWidget*, ModalWatch&)> handler, int timeoutMs) {
+    auto* watch = new ModalWatch;
+    auto* timer = new QTimer;
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal != nullptr && modal->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            watch->seen = true;
+            watch->title = modal->windowTitle();
+            watch->className = QString::fromLatin1(modal->metaObject()->className());
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                watch->text = box->text();
+            }
+            handler(modal, *watch);
+        } else if (elapsed->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+    return watch;
+}
+
+ModalWatch* AcceptNextNotice() {
+    return WatchNextModal([](QWidget* modal, ModalWatch&) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            modal->close();
+        }
+    });
+}
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > timeoutMs) {
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
+}
+
+bool WaitForFrames(CTexelscopeDlg& dialog, int count) {
+    const int target = dialog.FramesDrawn() + count;
+    return WaitUntil([&] { return dialog.FramesDrawn() >= target; });
+}
+
+bool ShowAndWait(CTexelscopeDlg& dialog) {
+    dialog.show();
+    return WaitUntil([&] { return dialog.IsInitialised() && dialog.FramesDrawn() > 0; });
+}
+
+std::vector<std::uint8_t> MainView(CTexelscopeDlg& dialog) {
+    std::vector<std::uint8_t> view(2400 * 600);
+    dialog.ReadMainView(view.data());
+    return view;
+}
+
+void MoveOverRenderArea(CTexelscopeDlg& dialog, QPoint local, Qt::MouseButtons buttons,
+                        Qt::KeyboardModifiers modifiers) {
+    CRenderArea* area = dialog.RenderArea();
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(local), area->mapToGlobal(QPointF(local)),
+                     Qt::NoButton, buttons, modifiers);
+    QApplication::sendEvent(area, &move);
+}
+
+void WheelOverRenderArea(CTexelscopeDlg& dialog, QPoint local, int delta) {
+    CRenderArea* area = dialog.RenderArea();
+    QWheelEvent wheel(QPointF(local), area->mapToGlobal(QPointF(local)), QPoint(),
+                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(area, &wheel);
+}
+
+void ClickControl(CTexelscopeDlg& dialog, unsigned id) {
+    auto* button = dialog.findChild<QAbstractButton*>(QStringLiteral("control%1").arg(id));
+    if (button != nullptr) {
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+}

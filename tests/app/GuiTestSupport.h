@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class CTexelscopeDlg;
+
+// Runs `handler` on the next modal widget that opens (polled from the event loop); the handler
+// closes it. Returns a token the test can wait on.
+struct ModalWatch {
+    bool seen = false;
+    QString title;
+    QString text;
+    QString className;
+};
+// Starts watching; `handler` gets the modal widget and the record, and must close the widget.
+ModalWatch* WatchNextModal(std::function<void(QWidget*, ModalWatch&)> handler, int timeoutMs = 20000);
+// Closes the next notice with OK and remembers its text.
+ModalWatch* AcceptNextNotice();
+
+// Spins the event loop until `done` holds or the time runs out.
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+// Waits until the window has drawn `count` more frames.
+bool WaitForFrames(CTexelscopeDlg& dialog, int count = 1);
+// Shows the window and waits until it is initialised and has drawn a frame.
+bool ShowAndWait(CTexelscopeDlg& dialog);
+// The main view of the last frame, as bottom-up BGR rows of 2400 bytes.
+std::vector<std::uint8_t> MainView(CTexelscopeDlg& dialog);
+// Sends a mouse move (with buttons held) to the render area at its local position.
+void MoveOverRenderArea(CTexelscopeDlg& dialog, QPoint local, Qt::MouseButtons buttons,
+                        Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+void WheelOverRenderArea(CTexelscopeDlg& dialog, QPoint local, int delta);
+// Clicks a control of the window by its number (e.g. 1002).
+void ClickControl(CTexelscopeDlg& dialog, unsigned id);

@@ -1,0 +1,376 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QButtonGroup>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QOpenGLContext>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+#include "CCurveArea.h"
+#include "CGLFont.h"
+#include "CReferenceRenderer.h"
+#include "CRenderArea.h"
+#include "CTexelscopeApp.h"
+#include "CTexelscopeDlg.h"
+#include "DialogUnits.h"
+#include "GuiTestSupport.h"
+#include "ImageBuffer.h"
+#include "ZoomNavigator.h"
+
+namespace {
+
+QAbstractButton* Button(CTexelscopeDlg& dialog, unsigned id) {
+    return dialog.findChild<QAbstractButton*>(QStringLiteral("control%1").arg(id));
+}
+
+TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    EXPECT_EQ(QStringLiteral("Texelscope"), dialog.windowTitle());
+    EXPECT_EQ(QSize(1208, 635), dialog.size());
+    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the window has a fixed size";
+    EXPECT_EQ(QSize(1008, 600), dialog.RenderArea()->size());
+    EXPECT_EQ(QSize(1008, 600), dialog.RenderRect().size());
+    EXPECT_FALSE(dialog.windowIcon().isNull());
+
+    struct Expected {
+        unsigned id;
+        const char* caption;
+        bool radio;
+    };
+    const Expected controls[] = {
+        {1001, "OpenGL Nearest", true},          {1002, "OpenGL Linear", true},
+        {1003, "GLSL Bi-Linear", true},          {1004, "GLSL Bi-Cubic Triangular", true},
+        {1006, "GLSL BiCubic Bell Shaped", true}, {1005, "GLSL BiCubic BSpline", true},
+        {1007, "GLSL CatMull rom Spline", true},  {1008, "All In One", true},
+        {1009, "Load Image", false},             {1014, "Save Image", false},
+        {1011, "About", false},                  {1012, "Zoom-", false},
+        {1013, "Zoom+", false},
+    };
+    auto* group = dialog.findChild<QGroupBox*>(QStringLiteral("interpolationGroup"));
+    ASSERT_NE(nullptr, group);
+    EXPECT_EQ(QStringLiteral("Interpolation Type"), group->title());
+    const QRect renderRect = dialog.RenderRect();
+    for (const Expected& c : controls) {
+        QAbstractButton* button = Button(dialog, c.id);
+        ASSERT_NE(nullptr, button) << c.id;
+        EXPECT_EQ(QString::fromLatin1(c.caption), button->text());
+        EXPECT_EQ(c.radio, qobject_cast<QRadioButton*>(button) != nullptr);
+        EXPECT_TRUE(button->isEnabled()) << c.caption;
+        const QRect onWindow(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+        EXPECT_FALSE(onWindow.intersects(renderRect)) << c.caption << " overlaps the render area";
+        if (c.radio) {
+            EXPECT_EQ(group, button->parentWidget());
+            EXPECT_TRUE(group->geometry().contains(onWindow)) << c.caption;
+        }
+    }
+    EXPECT_TRUE(Button(dialog, 1002)->isChecked());
+    // One exclusive group: checking one unchecks the rest.
+    ClickControl(dialog, 1005);
+    EXPECT_TRUE(Button(dialog, 1005)->isChecked());
+    EXPECT_FALSE(Button(dialog, 1002)->isChecked());
+
+    auto* caption = dialog.findChild<QLabel*>(QStringLiteral("curveCaption"));
+    ASSERT_NE(nullptr, caption);
+    EXPECT_EQ(QStringLiteral("Interpolation Curve"), caption->text());
+    auto* curve = dialog.findChild<CCurveArea*>(QStringLiteral("control1010"));
+    ASSERT_NE(nullptr, curve);
+    EXPECT_EQ(QSize(165, 130), curve->size());
+}
+
+TEST(WindowTest, AboutOpensFromTheButtonF1AndTheWindowMenuAndFramesGoOn) {
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    auto closeAbout = [&dialog](QWidget* modal, ModalWatch& watch) {
+        watch.text = modal->findChild<QLabel*>(QStringLiteral("aboutText"))->text();
+        const int before = dialog.FramesDrawn();
+        // The redraw timer goes on while the box is open.
+        WaitUntil([&] { return dialog.FramesDrawn() >= before + 2; }, 3000);
+        watch.className += QStringLiteral(" frames+%1").arg(dialog.FramesDrawn() - before);
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("aboutOk")),
+                          Qt::LeftButton);
+    };
+    ModalWatch* fromButton = WatchNextModal(closeAbout);
+    ClickControl(dialog, 1011);
+    ASSERT_TRUE(fromButton->seen);
+    EXPECT_EQ(QStringLiteral("About Texelscope"), fromButton->title);
+    EXPECT_EQ(QStringLiteral("Texelscope Version 1.0"), fromButton->text);
+    EXPECT_TRUE(fromButton->className.contains(QStringLiteral("frames+"))) << fromButton->className.toStdString();
+    EXPECT_FALSE(fromButton->className.endsWith(QStringLiteral("frames+0")));
+
+    ModalWatch* fromKey = WatchNextModal(closeAbout);
+    QTest::keyClick(&dialog, Qt::Key_F1);
+    EXPECT_TRUE(fromKey->seen);
+
+    // The window menu stands in for the system menu.
+    ModalWatch* fromMenu = WatchNextModal(closeAbout);
+    QTimer::singleShot(200, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu != nullptr) {
+            for (QAction* action : menu->actions()) {
+                if (action->text() == QStringLiteral("&About Texelscope...")) {
+                    menu->setActiveAction(action);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                }
+            }
+        }
+    });
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(1100, 600),
+                                dialog.mapToGlobal(QPoint(1100, 600)));
+    QApplication::sendEvent(&dialog, &menuEvent);
+    EXPECT_TRUE(fromMenu->seen);
+    EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(WindowTest, EscapeClosesTheWindow) {
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_TRUE(WaitUntil([&] { return !dialog.isVisible(); }, 2000));
+}
+
+TEST(WindowTest, ShuttingDownReleasesInOrderWithTheContextCurrent) {
+    std::vector<std::string> order;
+    std::vector<bool> current;
+    GLuint textureName = 0;
+    bool textureGone = false;
+    bool listsGone = false;
+    {
+        auto dialog = std::make_unique<CTexelscopeDlg>();
+        ASSERT_TRUE(ShowAndWait(*dialog));
+        ClickControl(*dialog, 1008);  // tiles with labels and programs of their own
+        ASSERT_TRUE(WaitForFrames(*dialog));
+        textureName = dialog->Texture().Name();
+        ASSERT_NE(0u, textureName);
+        dialog->SetReleaseObserver([&](const char* what, bool isCurrent) {
+            order.emplace_back(what);
+            current.push_back(isCurrent);
+            if (isCurrent && std::string(what) == "font") {
+                listsGone = !glIsList(CGLFont::kListBase) && !glIsList(CGLFont::kListBase + 511);
+            }
+            if (isCurrent && std::string(what) == "texture") {
+                textureGone = !glIsTexture(textureName);
+            }
+        });
+        dialog->close();
+    }
+    EXPECT_EQ((std::vector<std::string>{"views", "shader", "font", "texture", "context"}), order);
+    ASSERT_EQ(5u, current.size());
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(current[i]) << order[i] << " was released without its context";
+    }
+    EXPECT_FALSE(current[4]) << "the context is made non-current last";
+    EXPECT_TRUE(listsGone);
+    EXPECT_TRUE(textureGone);
+}
+
+// The main view's pixels that are not the border.
+double MeanDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 2; y < 598; ++y) {
+        for (int x = 2 * 3; x < 798 * 3; ++x) {
+            sum += std::abs(int(a[y * 2400 + x]) - int(b[y * 2400 + x]));
+            ++count;
+        }
+    }
+    return sum / count;
+}
+
+TEST(WindowTest, EachRadioButtonDrawsItsMethod) {
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    // The built-in picture, as the texture holds it.
+    std::vector<std::uint8_t> picture(RowSize(1024) * 768);
+    ASSERT_EQ(1024, dialog.ImageWidth());
+    dialog.GLSetup().MakeCurrent();
+    glBindTexture(GL_TEXTURE_2D, dialog.Texture().Name());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, picture.data());
+    const CReferenceRenderer reference(1024, 768, picture.data());
+    const struct {
+        unsigned button;
+        int method;
+    } methods[] = {{1001, 0}, {1002, 1}, {1003, 2}, {1004, 3}, {1006, 4}, {1005, 5}, {1007, 6}};
+    std::vector<std::vector<std::uint8_t>> views;
+    for (const auto& m : methods) {
+        ClickControl(dialog, m.button);
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+        EXPECT_EQ(m.method, dialog.Layout().InterpolationType());
+        views.push_back(MainView(dialog));
+        const std::vector<std::uint8_t> expected =
+            reference.RenderBgr(m.method, dialog.CurrentZoomWindow(), 800, 600);
+        EXPECT_LT(MeanDifference(views.back(), expected), 0.5)
+            << "button " << m.button << " does not draw method " << m.method;
+    }
+    // The bicubic kernels must differ visibly from each other and from nearest filtering.
+    for (size_t i = 3; i < views.size(); ++i) {
+        EXPECT_GT(MeanDifference(views[i], views[0]), 1.0) << i;
+        for (size_t j = 3; j < i; ++j) {
+            EXPECT_GT(MeanDifference(views[i], views[j]), 0.2) << i << " vs " << j;
+        }
+    }
+    // Back from All In One to linear filtering: one tile, linear.
+    ClickControl(dialog, 1008);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ(7u, dialog.Layout().Views().size());
+    ClickControl(dialog, 1002);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    ASSERT_EQ(1u, dialog.Layout().Views().size());
+    EXPECT_LT(MeanDifference(MainView(dialog), views[1]), 0.01);
+}
+
+TEST(WindowTest, LeftButtonDragMovesThePictureWithThePointer) {
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    ClickControl(dialog, 1001);
+    // 128 texels across 800 pixels: 6.25 pixels a texel, so 16 pointer pixels move the
+    // picture by exactly 100 view pixels.
+    dialog.SetZoomWindow(ZoomWindow{0.25f, 0.25f, 0.125f, 0.125f});
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const std::vector<std::uint8_t> before = MainView(dialog);
+    MoveOverRenderArea(dialog, {400, 300}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {408, 300}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {416, 300}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {416, 300}, Qt::NoButton);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_FLOAT_EQ(static_cast<float>(0.25 - 16.0 / 1024), dialog.CurrentZoomWindow().x);
+    EXPECT_FLOAT_EQ(0.25f, dialog.CurrentZoomWindow().y);
+    const std::vector<std::uint8_t> after = MainView(dialog);
+    int mismatches = 0;
+    for (int y = 100; y < 500; y += 7) {
+        for (int x = 150; x < 700; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                mismatches += after[y * 2400 + x * 3 + c] != before[y * 2400 + (x - 100) * 3 + c];
+            }
+        }
+    }
+    // A fragment whose texture coordinate lands exactly on a texel boundary may round either way.
+    EXPECT_LT(mismatches, 100) << "the picture did not move 100 pixels to the right";
+
+    // A drag that starts over the overview does nothing.
+    const ZoomWindow still = dialog.CurrentZoomWindow();
+    MoveOverRenderArea(dialog, {900, 500}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {700, 300}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {700, 300}, Qt::NoButton);
+    EXPECT_EQ(still.x, dialog.CurrentZoomWindow().x);
+    EXPECT_EQ(still.y, dialog.CurrentZoomWindow().y);
+    // Hovering shows the move cursor over the main view only.
+    MoveOverRenderArea(dialog, {300, 300}, Qt::NoButton);
+    EXPECT_EQ(Qt::SizeAllCursor, dialog.RenderArea()->cursor().shape());
+    MoveOverRenderArea(dialog, {900, 300}, Qt::NoButton);
+    EXPECT_EQ(Qt::ArrowCursor, dialog.RenderArea()->cursor().shape());
+}
+
+TEST(WindowTest, WheelAndButtonsZoomOneStepEach) {
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    ZoomNavigator expected;
+    WheelOverRenderArea(dialog, {400, 300}, 240);
+    expected.ZoomBy(1.0f);
+    EXPECT_EQ(expected.Zoom().width, dialog.CurrentZoomWindow().width);
+    WheelOverRenderArea(dialog, {400, 300}, -120);
+    expected.ZoomBy(-1.0f);
+    EXPECT_EQ(expected.Zoom().width, dialog.CurrentZoomWindow().width);
+    ClickControl(dialog, 1013);
+    expected.ZoomBy(1.0f);
+    EXPECT_EQ(expected.Zoom().width, dialog.CurrentZoomWindow().width);
+    EXPECT_EQ(expected.Zoom().x, dialog.CurrentZoomWindow().x);
+    ClickControl(dialog, 1012);
+    ClickControl(dialog, 1012);
+    expected.ZoomBy(-1.0f);
+    expected.ZoomBy(-1.0f);
+    EXPECT_EQ(expected.Zoom().width, dialog.CurrentZoomWindow().width);
+    EXPECT_EQ(expected.Zoom().y, dialog.CurrentZoomWindow().y);
+    const int frames = dialog.FramesDrawn();
+    ClickControl(dialog, 1013);
+    EXPECT_TRUE(WaitUntil([&] { return dialog.FramesDrawn() > frames; }));
+}
+
+// Runs only as a child process, with Mesa told to hide extensions before any context exists.
+TEST(MissingExtensionsChild, ShowsTheNoticeOnceAndDisablesTheShaderMethods) {
+    const QByteArray expected = qgetenv("TEXELSCOPE_EXPECT_MISSING");
+    if (expected.isEmpty()) {
+        GTEST_SKIP() << "run by MissingExtensionsTest";
+    }
+    int notices = 0;
+    QString text;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            ++notices;
+            text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    poll.start();
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    QTest::qWait(300);
+    EXPECT_EQ(1, notices);
+    QString wanted = QStringLiteral("Following Extensions are not supported.");
+    for (const QByteArray& name : expected.split(',')) {
+        wanted += QStringLiteral("\n ") + QString::fromLatin1(name);
+    }
+    EXPECT_EQ(wanted, text);
+    for (unsigned id : {1003u, 1004u, 1005u, 1006u, 1007u}) {
+        EXPECT_FALSE(Button(dialog, id)->isEnabled()) << id;
+    }
+    for (unsigned id : {1001u, 1002u, 1008u}) {
+        EXPECT_TRUE(Button(dialog, id)->isEnabled()) << id;
+    }
+}
+
+TEST(MissingExtensionsTest, EachMissingExtensionIsNamed) {
+    struct Case {
+        const char* overrideList;
+        const char* missing;
+    };
+    for (const Case c : {Case{"-GL_ARB_fragment_shader -GL_ARB_vertex_shader",
+                              "GL_ARB_fragment_shader,GL_ARB_vertex_shader"},
+                         Case{"-GL_ARB_fragment_shader", "GL_ARB_fragment_shader"},
+                         Case{"-GL_ARB_vertex_shader", "GL_ARB_vertex_shader"}}) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MESA_EXTENSION_OVERRIDE"),
+                           QString::fromLatin1(c.overrideList));
+        environment.insert(QStringLiteral("TEXELSCOPE_EXPECT_MISSING"),
+                           QString::fromLatin1(c.missing));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=MissingExtensionsChild.*")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromLocal8Bit(child.readAll());
+        EXPECT_EQ(0, child.exitCode()) << c.overrideList << "\n" << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test")))
+            << output.toStdString();
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Listing the tests (as the build does) needs no display.
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--gtest_list_tests") {
+            ::testing::InitGoogleTest(&argc, argv);
+            return RUN_ALL_TESTS();
+        }
+    }
+    CTexelscopeApp::SetDefaultSurfaceFormat();
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
