@@ -1,6 +1,7 @@
 #include "CTexelscopeDlg.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -99,6 +100,11 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
 }
 
 void CTexelscopeDlg::BuildControls() {
+    // The layout's sizes were made for a small 8-point face; Arial's metric twin at 11 pixels
+    // keeps every caption inside its control.
+    QFont controlsFont(QStringLiteral("Arial"));
+    controlsFont.setPixelSize(11);
+    setFont(controlsFont);
     auto* group = new QGroupBox(QStringLiteral("Interpolation Type"), this);
     group->setObjectName(QStringLiteral("interpolationGroup"));
     group->setGeometry(DialogUnits::Rect(687, 7, 111, 155));
@@ -107,8 +113,12 @@ void CTexelscopeDlg::BuildControls() {
     for (const ControlSpec& spec : kMethodButtons) {
         auto* button = new QRadioButton(QString::fromLatin1(spec.caption), group);
         button->setObjectName(ControlName(spec.id));
-        button->setGeometry(DialogUnits::Rect(spec.x, spec.y, spec.w, spec.h)
-                                .translated(-group->x(), -group->y()));
+        QRect place = DialogUnits::Rect(spec.x, spec.y, spec.w, spec.h)
+                          .translated(-group->x(), -group->y());
+        // Wide enough for the caption in this face, but never past the group's frame.
+        place.setWidth(std::min(std::max(place.width(), button->sizeHint().width()),
+                                group->width() - place.x() - 2));
+        button->setGeometry(place);
         m_pMethodButtons->addButton(button, static_cast<int>(spec.id));
     }
     connect(m_pMethodButtons, &QButtonGroup::idClicked, this,
@@ -157,7 +167,9 @@ void CTexelscopeDlg::BuildControls() {
 
     auto* caption = new QLabel(QStringLiteral("Interpolation Curve"), this);
     caption->setObjectName(QStringLiteral("curveCaption"));
-    caption->setGeometry(DialogUnits::Rect(690, 165, 60, 8));
+    QRect captionPlace = DialogUnits::Rect(690, 165, 60, 8);
+    captionPlace.setWidth(std::max(captionPlace.width(), caption->sizeHint().width()));
+    caption->setGeometry(captionPlace);
     m_pCurveArea = new CCurveArea(this, &m_Curve);
     m_pCurveArea->setObjectName(ControlName(1010));
     m_pCurveArea->setGeometry(DialogUnits::Rect(688, 176, 110, 80));
@@ -421,7 +433,8 @@ void CTexelscopeDlg::OnBnClickedLoadImage() {
 }
 
 bool CTexelscopeDlg::DecodeWithProgress(const QString& path, int& width, int& height,
-                                        std::unique_ptr<std::uint8_t[]>& pixels, bool& decoded) {
+                                        std::unique_ptr<std::uint8_t[]>& pixels, bool& decoded,
+                                        bool& tooLarge) {
     ImageLoadLimits limits;
     m_GLSetup.MakeCurrent();
     limits.maxSide = CGLTexture::MaxTextureSize();
@@ -445,6 +458,7 @@ bool CTexelscopeDlg::DecodeWithProgress(const QString& path, int& width, int& he
     }
     CImageLoadJob::Result result = job.TakeResult();
     decoded = result.ok;
+    tooLarge = result.tooLarge;
     width = result.buffer.width;
     height = result.buffer.height;
     pixels = std::move(result.buffer.pixels);
@@ -459,7 +473,8 @@ bool CTexelscopeDlg::LoadPicture(const QString& path) {
     int height = 0;
     std::unique_ptr<std::uint8_t[]> pixels;
     bool decoded = false;
-    if (!DecodeWithProgress(path, width, height, pixels, decoded)) {
+    bool tooLarge = false;
+    if (!DecodeWithProgress(path, width, height, pixels, decoded, tooLarge)) {
         if (m_Layout.IsAllInOne()) {
             m_GLSetup.MakeCurrent();
             m_Layout.CreateAllInOneViews();
@@ -468,7 +483,9 @@ bool CTexelscopeDlg::LoadPicture(const QString& path) {
         return false;
     }
     if (!decoded) {
-        ShowNotice(this, QStringLiteral("BMP Loading failed"));
+        // A picture the driver could never hold is refused from its header, before decoding.
+        ShowNotice(this, tooLarge ? QStringLiteral("Texture loading failed")
+                                  : QStringLiteral("BMP Loading failed"));
         return false;
     }
     if (!pixels) {

@@ -63,6 +63,7 @@ void CViewLayout::OnInterpolationType(unsigned buttonId) {
 
 void CViewLayout::CreateSingleView() {
     DeleteViews();
+    ++m_nBuildCount;
     auto* view = new CRenderView;
     view->SetViewport(0, 0, 800, 600);
     view->SetShader(m_pShader, false);
@@ -75,6 +76,7 @@ void CViewLayout::CreateSingleView() {
 void CViewLayout::CreateAllInOneViews() {
     DeleteViews();
     DeleteCurrentShader();
+    ++m_nBuildCount;
     for (int i = 0; i < InterpolationType::kCount; ++i) {
         const InterpolationTypeInfo& info = InterpolationType::Info(i);
         auto* label = new CGLText(m_pFont);

@@ -49,6 +49,8 @@ public:
     int ImageWidth() const { return m_nImageWidth; }
     int ImageHeight() const { return m_nImageHeight; }
     void SetMagFilter(GLint filter) { m_nMagFilter = filter; }
+    // How many times the tiles have been built, so a rebuild can be told from none.
+    int BuildCount() const { return m_nBuildCount; }
 
 private:
     Hooks m_Hooks;
@@ -61,4 +63,5 @@ private:
     GLint m_nMagFilter = GL_LINEAR;
     IFragmentProgram* m_pShader = nullptr;
     std::vector<CRenderView*> m_Views;
+    int m_nBuildCount = 0;
 };

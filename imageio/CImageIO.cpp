@@ -23,7 +23,7 @@
 namespace {
 
 // What a decode produced: refused or failed, decoded but not allocated, or a full buffer.
-enum class DecodeStatus { Failed, NoMemory, Decoded };
+enum class DecodeStatus { Failed, TooLarge, NoMemory, Decoded };
 
 struct DecodeResult {
     DecodeStatus status = DecodeStatus::Failed;
@@ -45,6 +45,14 @@ bool SideAllowed(std::int64_t side, const ImageLoadLimits& limits) {
 
 bool SizeAllowed(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits) {
     return SideAllowed(width, limits) && SideAllowed(height, limits);
+}
+
+// A refusal for size: larger than any texture can be is told apart from a broken header.
+DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits) {
+    DecodeResult result;
+    if (width > limits.maxSide || height > limits.maxSide)
+        result.status = DecodeStatus::TooLarge;
+    return result;
 }
 
 int AllocationLimitMegabytes(const ImageLoadLimits& limits) {
@@ -158,15 +166,17 @@ DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
     // Qt's BMP reader passes a top-down bitmap's negative header height through.
     if (reader.format() == "bmp")
         announcedHeight = std::abs(announcedHeight);
-    if (!SizeAllowed(announced.width(), announcedHeight, limits) || IsCancelled(cancel))
+    if (IsCancelled(cancel))
         return {};
+    if (!SizeAllowed(announced.width(), announcedHeight, limits))
+        return Refused(announced.width(), announcedHeight, limits);
 
     QImage image;
     if (!reader.read(&image) || image.isNull() || IsCancelled(cancel))
         return {};
     // Headers can lie; the decoded picture is what gets allocated next.
     if (!SizeAllowed(image.width(), image.height(), limits))
-        return {};
+        return Refused(image.width(), image.height(), limits);
 
     DropAlpha(image);
     const QColorSpace colorSpace = image.colorSpace();
@@ -229,7 +239,7 @@ struct StbImageDeleter {
 DecodeResult DecodeTgaWithStb(QIODevice& device, const TgaLayout::TgaHeader& header,
                               const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
     if (!SizeAllowed(header.width, header.height, limits))
-        return {};
+        return Refused(header.width, header.height, limits);
     // A file too short for its own header's picture is truncated; refuse it before stb
     // allocates the whole picture for it.
     if (device.size() < TgaLayout::MinimumFileSize(header) || IsCancelled(cancel))
@@ -298,7 +308,8 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
             // Weak signatures overlap (a TGA header can pass for an ICO or CUR one): when Qt
             // claims the content but cannot decode it, it is read as the TGA it also looks like.
             DecodeResult fromQt = DecodeWithQtFromStart(device, limits, cancel);
-            if (fromQt.status != DecodeStatus::Failed || IsCancelled(cancel))
+            if (fromQt.status == DecodeStatus::NoMemory || fromQt.status == DecodeStatus::Decoded ||
+                IsCancelled(cancel))
                 return fromQt;
             return DecodeTgaWithStb(device, *tgaHeader, limits, cancel);
         }
@@ -307,8 +318,10 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
 }
 
 bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& height,
-                   std::unique_ptr<std::uint8_t[]>& pixels, const std::atomic_bool* cancel) {
-    if (result.status == DecodeStatus::Failed || IsCancelled(cancel))
+                   std::unique_ptr<std::uint8_t[]>& pixels, const std::atomic_bool* cancel,
+                   bool& tooLarge) {
+    tooLarge = result.status == DecodeStatus::TooLarge;
+    if (result.status == DecodeStatus::Failed || tooLarge || IsCancelled(cancel))
         return false;
     width = result.buffer.width;
     height = result.buffer.height;
@@ -318,10 +331,10 @@ bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& heigh
 
 bool LoadFromDevice(QIODevice& device, bool namedAsTga, std::int32_t& width, std::int32_t& height,
                     std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
-                    const std::atomic_bool* cancel) {
+                    const std::atomic_bool* cancel, bool& tooLarge) {
     try {
         return DeliverResult(DecodeDevice(device, namedAsTga, limits, cancel), width, height,
-                             pixels, cancel);
+                             pixels, cancel, tooLarge);
     } catch (...) {
         // A decoder that throws (out of memory included) has not decoded the file.
         width = 0;
@@ -397,6 +410,7 @@ bool CImageIO::LoadImageFile(const QString& path, std::int32_t& width, std::int3
                              std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
                              const std::atomic_bool* cancel) {
     ClearOutputs(width, height, pixels);
+    m_bTooLarge = false;
     try {
         // Devices and pipes could stream forever; only regular files are pictures.
         if (!QFileInfo(path).isFile())
@@ -404,7 +418,8 @@ bool CImageIO::LoadImageFile(const QString& path, std::int32_t& width, std::int3
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return false;
-        return LoadFromDevice(file, IsTgaName(path), width, height, pixels, limits, cancel);
+        return LoadFromDevice(file, IsTgaName(path), width, height, pixels, limits, cancel,
+                              m_bTooLarge);
     } catch (...) {
         ClearOutputs(width, height, pixels);
         return false;
@@ -415,12 +430,14 @@ bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, st
                              std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
     ClearOutputs(width, height, pixels);
+    m_bTooLarge = false;
     try {
         QBuffer buffer;
         buffer.setData(data);
         if (!buffer.open(QIODevice::ReadOnly))
             return false;
-        return LoadFromDevice(buffer, IsTgaName(nameHint), width, height, pixels, limits, cancel);
+        return LoadFromDevice(buffer, IsTgaName(nameHint), width, height, pixels, limits, cancel,
+                              m_bTooLarge);
     } catch (...) {
         ClearOutputs(width, height, pixels);
         return false;
@@ -444,7 +461,7 @@ bool CImageIO::SaveBmpFile(const QString& path, std::int32_t width, std::int32_t
         const std::int64_t pixelBytes = std::int64_t{width} * 3;
         const char zeros[4] = {};
         for (std::int32_t row = 0; row < height; ++row) {
-            // The caller's fill bytes are unspecified; the file gets zeros there.
+            // The caller's fill bytes carry no meaning; the file gets zeros there.
             const char* source = reinterpret_cast<const char*>(pixels) + row * rowSize;
             if (file.write(source, pixelBytes) != pixelBytes)
                 return false;

@@ -51,8 +51,13 @@ public:
     bool SaveBmpFile(const QString& path, std::int32_t width, std::int32_t height,
                      const std::uint8_t* pixels);
 
+    // Whether the last load was refused because the picture is larger than the limits allow,
+    // rather than because it could not be read.
+    bool LastRefusedForSize() const { return m_bTooLarge; }
+
 private:
     void Notify(const QString& text) const;
 
     MessageSink m_Sink;
+    bool m_bTooLarge = false;
 };

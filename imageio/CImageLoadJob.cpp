@@ -23,6 +23,7 @@ CImageLoadJob::CImageLoadJob(QString path, ImageLoadLimits limits)
         CImageIO imageIO;
         result.ok = imageIO.LoadImageFile(path, result.buffer.width, result.buffer.height,
                                           result.buffer.pixels, limits, &state->cancel);
+        result.tooLarge = imageIO.LastRefusedForSize();
         std::lock_guard lock(state->mutex);
         state->result = std::move(result);
         state->finished = true;

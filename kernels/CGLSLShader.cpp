@@ -37,7 +37,9 @@ std::wstring ReadInfoLog(CGLExtension& gl, GLhandleARB object) {
 
 }  // namespace
 
-CGLSLShader::~CGLSLShader() { DeleteShader(); }
+CGLSLShader::~CGLSLShader() {
+    DeleteShader();
+}
 
 QString CGLSLShader::ResourcePath(std::uint16_t resourceNumber) {
     return QStringLiteral(":/GLSL_SHADER/%1").arg(resourceNumber);

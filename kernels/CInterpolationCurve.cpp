@@ -59,7 +59,9 @@ QFont LabelFont(const QPaintDevice* device) {
 
 }  // namespace
 
-float CInterpolationCurve::GetWeight(float x) const { return kernels::CurveWeight(m_nType, x); }
+float CInterpolationCurve::GetWeight(float x) const {
+    return kernels::CurveWeight(m_nType, x);
+}
 
 std::vector<QPoint> CInterpolationCurve::CurvePoints(int width) const {
     std::vector<QPoint> points;

@@ -71,9 +71,9 @@ CReferenceRenderer::Rgb CReferenceRenderer::Linear(float s, float t) const {
     const Rgb& t11 = Texel(i + 1, j + 1);
     Rgb result{};
     for (int c = 0; c < 3; ++c) {
-        result[c] = static_cast<float>((1 - alpha) * (1 - beta) * t00[c] +
-                                       alpha * (1 - beta) * t10[c] + (1 - alpha) * beta * t01[c] +
-                                       alpha * beta * t11[c]);
+        result[c] =
+            static_cast<float>((1 - alpha) * (1 - beta) * t00[c] + alpha * (1 - beta) * t10[c] +
+                               (1 - alpha) * beta * t01[c] + alpha * beta * t11[c]);
     }
     return result;
 }
@@ -154,8 +154,8 @@ CReferenceRenderer::Rgb CReferenceRenderer::Shade(int method, float s, float t,
     }
 }
 
-std::vector<float> CReferenceRenderer::RenderRgb(int method, const ZoomWindow& zoom,
-                                                 int viewWidth, int viewHeight) const {
+std::vector<float> CReferenceRenderer::RenderRgb(int method, const ZoomWindow& zoom, int viewWidth,
+                                                 int viewHeight) const {
     std::vector<float> rgb(static_cast<std::size_t>(std::max(viewWidth, 0)) *
                            static_cast<std::size_t>(std::max(viewHeight, 0)) * 3);
     if (rgb.empty()) {

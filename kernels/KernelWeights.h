@@ -18,7 +18,9 @@ enum InterpolationMethod : int {
     kBiCubicCatmullRom = 6,
 };
 
-constexpr bool IsShaderMethod(int method) { return method >= kBiLinear && method <= kBiCubicCatmullRom; }
+constexpr bool IsShaderMethod(int method) {
+    return method >= kBiLinear && method <= kBiCubicCatmullRom;
+}
 constexpr bool IsBiCubicMethod(int method) {
     return method >= kBiCubicTriangular && method <= kBiCubicCatmullRom;
 }

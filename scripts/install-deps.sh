@@ -9,7 +9,7 @@ packages=(
   libgl1-mesa-dri libgl-dev libegl-dev libegl-mesa0
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth
+  xvfb xauth desktop-file-utils
   fonts-liberation2 fonts-dejavu-core
 )
 

@@ -188,8 +188,11 @@ TEST(LoadImage, WideBmpBeyondTheLimitIsRefused) {
     const ImageBuffer wide = MakePattern(20000, 2, 9);
     ASSERT_TRUE(CImageIO().SaveBmpFile(path, 20000, 2, wide.pixels.get()));
     bool ok = true;
-    EXPECT_FALSE((LoadFile(path, ok), ok));
-    EXPECT_TRUE((LoadFile(path, ok, 20000), ok));
+    EXPECT_EQ(LoadFile(path, ok).pixels, nullptr);
+    EXPECT_FALSE(ok);
+    // The same file is fine under a limit that allows its width.
+    EXPECT_NE(LoadFile(path, ok, 20000).pixels, nullptr);
+    EXPECT_TRUE(ok);
 }
 
 // An uncompressed 24-bit TGA of 3 x 2 pixels, rows stored in the order the descriptor says.

@@ -67,8 +67,8 @@ TEST_P(AxisWeightsTest, MatchTheKnownValues) {
         }
         const auto weights = AxisWeights(kernel.weight, c.a);
         for (int k = 0; k < 4; ++k) {
-            EXPECT_NEAR(c.expected[k], weights[k], 2e-7f) << kernel.name << " a=" << c.a << " m="
-                                                          << k - 1;
+            EXPECT_NEAR(c.expected[k], weights[k], 2e-7f)
+                << kernel.name << " a=" << c.a << " m=" << k - 1;
         }
         return;
     }

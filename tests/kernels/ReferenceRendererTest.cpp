@@ -15,9 +15,8 @@ using namespace kernels;
 
 namespace {
 
-constexpr int kAllMethods[] = {kNearest,           kLinear,       kBiLinear,
-                               kBiCubicTriangular, kBiCubicBell,  kBiCubicBSpline,
-                               kBiCubicCatmullRom};
+constexpr int kAllMethods[] = {kNearest,     kLinear,         kBiLinear,         kBiCubicTriangular,
+                               kBiCubicBell, kBiCubicBSpline, kBiCubicCatmullRom};
 
 // Bottom-up BGR rows of RowSize(width) bytes, filled by a function of (x, y) giving (r, g, b).
 template <typename Fill>
@@ -38,7 +37,9 @@ std::vector<std::uint8_t> MakePicture(int width, int height, Fill fill) {
 const ZoomWindow kWholePicture{0.0f, 0.0f, 1.0f, 1.0f};
 
 TEST(ReferenceRenderer, ConstantPictureIsReproducedExactlyByEveryMethod) {
-    const auto picture = MakePicture(5, 3, [](int, int) { return std::array<int, 3>{10, 200, 77}; });
+    const auto picture = MakePicture(5, 3, [](int, int) {
+        return std::array<int, 3>{10, 200, 77};
+    });
     const CReferenceRenderer renderer(5, 3, picture.data());
     const ZoomWindow region{0.1f, 0.05f, 0.9f, 0.9f};
     for (const int method : kAllMethods) {
@@ -61,7 +62,8 @@ TEST(ReferenceRenderer, ViewOfOneTexelPerPixelReturnsThePictureForInterpolatingM
     // With one fragment per texel centre every interpolating method must give the texel back;
     // the three smoothing kernels blur by their own weights instead.
     const auto picture = MakePicture(8, 6, [](int x, int y) {
-        return std::array<int, 3>{(x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256, (x * y * 13) % 256};
+        return std::array<int, 3>{(x * 37 + y * 11) % 256, (x * 5 + y * 71) % 256,
+                                  (x * y * 13) % 256};
     });
     const CReferenceRenderer renderer(8, 6, picture.data());
     for (const int method : {kNearest, kLinear, kBiLinear, kBiCubicCatmullRom}) {
@@ -70,8 +72,8 @@ TEST(ReferenceRenderer, ViewOfOneTexelPerPixelReturnsThePictureForInterpolatingM
             for (int x = 0; x < 8; ++x) {
                 for (int c = 0; c < 3; ++c) {
                     const std::size_t at = static_cast<std::size_t>(RowSize(8) * y + 3 * x + c);
-                    ASSERT_EQ(picture[at], view[at]) << "method " << method << " at " << x << ","
-                                                     << y << " channel " << c;
+                    ASSERT_EQ(picture[at], view[at])
+                        << "method " << method << " at " << x << "," << y << " channel " << c;
                 }
             }
         }
@@ -100,7 +102,7 @@ protected:
 
 TEST_F(SingleTexelTest, PeakSitsAtTheTexelCentreForEveryMethod) {
     // The texel's value belongs to its centre (3.5, 2.5) for the filters and the shaders alike.
-    const float peaks[] = {1.0f, 1.0f, 1.0f, 0.25f, 0.75f * 0.75f / (1.3125f * 1.3125f),
+    const float peaks[] = {1.0f,        1.0f, 1.0f, 0.25f, 0.75f * 0.75f / (1.3125f * 1.3125f),
                            4.0f / 9.0f, 1.0f};
     for (const int method : kAllMethods) {
         EXPECT_NEAR(peaks[method], At(method, 3.5, 2.5), 1e-6f) << "method " << method;
@@ -120,7 +122,8 @@ TEST_F(SingleTexelTest, PeakSitsAtTheTexelCentreForEveryMethod) {
 TEST_F(SingleTexelTest, ProfileThroughTheCentreIsTheKernel) {
     // Along the row through the texel centre (b = 0), the value at distance d is
     // k(d) k(0) / (sum of the column weights x sum of the row weights).
-    for (const int method : {kBiCubicTriangular, kBiCubicBell, kBiCubicBSpline, kBiCubicCatmullRom}) {
+    for (const int method :
+         {kBiCubicTriangular, kBiCubicBell, kBiCubicBSpline, kBiCubicCatmullRom}) {
         const float k0 = ShaderKernelWeight(method, 0.0f);
         for (const double d : {0.0, 0.25, 0.5, 1.0, 1.5, 1.75}) {
             const float a = static_cast<float>(d - std::floor(d));
@@ -130,9 +133,10 @@ TEST_F(SingleTexelTest, ProfileThroughTheCentreIsTheKernel) {
                 columnSum += ShaderKernelWeight(method, static_cast<float>(m) - a);
                 rowSum += ShaderKernelWeight(method, static_cast<float>(m));
             }
-            const float expected = ShaderKernelWeight(method, static_cast<float>(d)) * k0 /
-                                   (columnSum * rowSum);
-            EXPECT_NEAR(expected, At(method, 3.5 + d, 2.5), 1e-6f) << "method " << method << " d=" << d;
+            const float expected =
+                ShaderKernelWeight(method, static_cast<float>(d)) * k0 / (columnSum * rowSum);
+            EXPECT_NEAR(expected, At(method, 3.5 + d, 2.5), 1e-6f)
+                << "method " << method << " d=" << d;
         }
     }
     // The bilinear shader and the linear filter fall off as the tent 1 - d.
@@ -144,7 +148,8 @@ TEST_F(SingleTexelTest, ProfileThroughTheCentreIsTheKernel) {
 
 TEST(ReferenceRenderer, BiLinearShaderLinesUpWithTheLinearFilter) {
     const auto picture = MakePicture(13, 11, [](int x, int y) {
-        return std::array<int, 3>{(x * 97 + y * 31) % 256, (x * 13 + y * 7) % 256, ((x ^ y) * 40) % 256};
+        return std::array<int, 3>{(x * 97 + y * 31) % 256, (x * 13 + y * 7) % 256,
+                                  ((x ^ y) * 40) % 256};
     });
     const CReferenceRenderer renderer(13, 11, picture.data());
     const ZoomWindow region{0.03f, 0.11f, 0.71f, 0.71f};
@@ -195,7 +200,9 @@ TEST(ReferenceRenderer, EdgesRepeatTheLastColumnAndRow) {
 }
 
 TEST(ReferenceRenderer, NearestPicksTheTexelThatHoldsTheCoordinate) {
-    const auto picture = MakePicture(4, 2, [](int x, int y) { return std::array<int, 3>{x * 60, y * 90, 0}; });
+    const auto picture = MakePicture(4, 2, [](int x, int y) {
+        return std::array<int, 3>{x * 60, y * 90, 0};
+    });
     const CReferenceRenderer renderer(4, 2, picture.data());
     EXPECT_NEAR(0.0f, renderer.Shade(kNearest, 0.2499f, 0.1f)[0], 1e-6f);
     EXPECT_NEAR(60.0f / 255, renderer.Shade(kNearest, 0.2501f, 0.1f)[0], 1e-6f);
@@ -205,7 +212,8 @@ TEST(ReferenceRenderer, NearestPicksTheTexelThatHoldsTheCoordinate) {
 }
 
 TEST(ReferenceRenderer, CatmullRomOvershootIsUnclampedUntilStored) {
-    // Columns nX - 1 .. nX + 2 hold 0, 1, 1, 1 and 1, 0, 0, 0; a = 0.5 halfway between nX and nX + 1.
+    // Columns nX - 1 .. nX + 2 hold 0, 1, 1, 1 and 1, 0, 0, 0; a = 0.5 halfway between nX and nX
+    // + 1.
     const auto rising = MakePicture(6, 1, [](int x, int) {
         const int v = x >= 2 ? 255 : 0;
         return std::array<int, 3>{v, v, v};
@@ -216,8 +224,12 @@ TEST(ReferenceRenderer, CatmullRomOvershootIsUnclampedUntilStored) {
     });
     // nX = 2 with a = 0.5: u = 2.5, s = (u + 0.5) / 6.
     const float s = 3.0f / 6.0f;
-    EXPECT_NEAR(1.0625f, CReferenceRenderer(6, 1, rising.data()).Shade(kBiCubicCatmullRom, s, 0.5f)[0], 1e-6f);
-    EXPECT_NEAR(-0.0625f, CReferenceRenderer(6, 1, falling.data()).Shade(kBiCubicCatmullRom, s, 0.5f)[0], 1e-6f);
+    EXPECT_NEAR(1.0625f,
+                CReferenceRenderer(6, 1, rising.data()).Shade(kBiCubicCatmullRom, s, 0.5f)[0],
+                1e-6f);
+    EXPECT_NEAR(-0.0625f,
+                CReferenceRenderer(6, 1, falling.data()).Shade(kBiCubicCatmullRom, s, 0.5f)[0],
+                1e-6f);
     EXPECT_EQ(255, CReferenceRenderer::ToUnorm8(1.0625f));
     EXPECT_EQ(0, CReferenceRenderer::ToUnorm8(-0.0625f));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -81,14 +83,16 @@ const Picture& StartPicture() {
 
 Picture SingleBrightTexel() {
     return MakePicture("single-texel", 9, 9, [](int x, int y) {
-        return (x == 4 && y == 4) ? std::array<int, 3>{255, 240, 220} : std::array<int, 3>{0, 10, 20};
+        return (x == 4 && y == 4) ? std::array<int, 3>{255, 240, 220}
+                                  : std::array<int, 3>{0, 10, 20};
     });
 }
 
 Picture HardEdge() {
     return MakePicture("hard-edge", 16, 12, [](int x, int y) {
         // A vertical and a horizontal edge, different in every channel.
-        return (x < 8) != (y < 5) ? std::array<int, 3>{230, 200, 15} : std::array<int, 3>{20, 45, 250};
+        return (x < 8) != (y < 5) ? std::array<int, 3>{230, 200, 15}
+                                  : std::array<int, 3>{20, 45, 250};
     });
 }
 
@@ -106,7 +110,9 @@ Picture EdgeColumnsAndRows() {
     });
 }
 
-GLint FilterOf(int method) { return method == kLinear ? GL_LINEAR : GL_NEAREST; }
+GLint FilterOf(int method) {
+    return method == kLinear ? GL_LINEAR : GL_NEAREST;
+}
 
 struct Comparison {
     int maxDifference = 0;
@@ -254,9 +260,8 @@ protected:
         const std::string label = picture.name + "-method" + std::to_string(method) + "-" +
                                   std::to_string(viewW) + "x" + std::to_string(viewH);
         std::cout << "[ measured ] " << label << ": max difference " << c.maxDifference
-                  << " levels, " << c.overTolerance << " of " << c.compared
-                  << " channels over " << tolerance << ", " << c.excluded
-                  << " pixels on texel borders left out\n";
+                  << " levels, " << c.overTolerance << " of " << c.compared << " channels over "
+                  << tolerance << ", " << c.excluded << " pixels on texel borders left out\n";
         EXPECT_EQ(0, c.overTolerance)
             << label << ": max difference " << c.maxDifference << "; images written to "
             << WriteImages(label, actual, expected, viewW, viewH);
@@ -317,7 +322,7 @@ TEST_P(MethodTest, LastColumnAndRowAreClampedAtTheEdge) {
 }
 
 std::string MethodName(const ::testing::TestParamInfo<int>& info) {
-    static const char* const names[] = {"Nearest",         "Linear",       "BiLinear",
+    static const char* const names[] = {"Nearest",           "Linear",      "BiLinear",
                                         "BiCubicTriangular", "BiCubicBell", "BiCubicBSpline",
                                         "BiCubicCatmullRom"};
     return names[info.param];
@@ -335,8 +340,9 @@ TEST_F(ShaderGlTest, BiLinearShaderLinesUpWithTheLinearFilter) {
         const Comparison c = Compare(shader, filter, StartPicture(), zoom, kBiLinear, 800, 600, 2);
         std::cout << "[ measured ] bilinear shader against linear filter: max difference "
                   << c.maxDifference << " levels\n";
-        EXPECT_EQ(0, c.overTolerance) << "max difference " << c.maxDifference << "; images in "
-                                      << WriteImages("bilinear-vs-linear", shader, filter, 800, 600);
+        EXPECT_EQ(0, c.overTolerance)
+            << "max difference " << c.maxDifference << "; images in "
+            << WriteImages("bilinear-vs-linear", shader, filter, 800, 600);
     }
 }
 
@@ -364,14 +370,14 @@ TEST_F(ShaderGlTest, SamplerReadsUnitZeroWhateverTheTextureName) {
     GLint bound = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     EXPECT_EQ(static_cast<GLint>(texture.Name()), bound);
-    auto getUniform = reinterpret_cast<PFNGLGETUNIFORMIVARBPROC>(
-        setup->GetProcAddress("glGetUniformivARB"));
+    auto getUniform =
+        reinterpret_cast<PFNGLGETUNIFORMIVARBPROC>(setup->GetProcAddress("glGetUniformivARB"));
     ASSERT_NE(nullptr, getUniform);
     GLint sampler = -1;
-    getUniform(shader.ProgramHandle(),
-               CGLExtension::GetInstance().glGetUniformLocationARB(shader.ProgramHandle(),
-                                                                   "ImageTexture"),
-               &sampler);
+    getUniform(
+        shader.ProgramHandle(),
+        CGLExtension::GetInstance().glGetUniformLocationARB(shader.ProgramHandle(), "ImageTexture"),
+        &sampler);
     EXPECT_EQ(0, sampler);
     shader.DisableShader();
 
@@ -379,8 +385,7 @@ TEST_F(ShaderGlTest, SamplerReadsUnitZeroWhateverTheTextureName) {
     const auto actual = RenderWithTexture(picture, kWholePicture, kBiLinear, 800, 600);
     const CReferenceRenderer reference(picture.width, picture.height, picture.bytes.data());
     const auto expected = reference.RenderBgr(kBiLinear, kWholePicture, 800, 600);
-    const Comparison c =
-        Compare(actual, expected, picture, kWholePicture, kBiLinear, 800, 600, 1);
+    const Comparison c = Compare(actual, expected, picture, kWholePicture, kBiLinear, 800, 600, 1);
     EXPECT_EQ(0, c.overTolerance) << "max difference " << c.maxDifference << "; images in "
                                   << WriteImages("texture-name", actual, expected, 800, 600);
     glDeleteTextures(3, spare);
@@ -403,16 +408,18 @@ TEST_F(ShaderGlTest, UniformsTheShaderLacksAreRefused) {
 TEST_F(ShaderGlTest, EveryShaderResourceCompilesLinksAndLogsItsSize) {
     static std::vector<std::string> messages;
     messages.clear();
-    const QtMessageHandler previous =
-        qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& text) {
-            if (context.category != nullptr && std::string(context.category) == "texelscope.shader") {
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext& context, const QString& text) {
+            if (context.category != nullptr &&
+                std::string(context.category) == "texelscope.shader") {
                 messages.push_back(text.toStdString());
             }
         });
     for (int resource = 130; resource <= 134; ++resource) {
         g_csLastError = L"No Error";
         CGLSLShader shader;
-        EXPECT_TRUE(shader.CreateProgram(static_cast<std::uint16_t>(resource), GL_FRAGMENT_SHADER_ARB));
+        EXPECT_TRUE(
+            shader.CreateProgram(static_cast<std::uint16_t>(resource), GL_FRAGMENT_SHADER_ARB));
         EXPECT_NE(0u, shader.ProgramHandle());
         EXPECT_NE(0u, shader.ShaderHandle());
         shader.LinkProgram();
@@ -450,8 +457,9 @@ TEST_F(ShaderGlTest, MissingResourceLeavesAProgramWithoutShader) {
 TEST_F(ShaderGlTest, TextThatDoesNotCompileIsReportedAndUnusable) {
     g_csLastError = L"No Error";
     CGLSLShader shader;
-    const QByteArray text = "uniform sampler2D ImageTexture;\r\n"
-                            "void main()\r\n{\r\n    gl_FragColor = undeclaredColour;\r\n}\r\n";
+    const QByteArray text =
+        "uniform sampler2D ImageTexture;\r\n"
+        "void main()\r\n{\r\n    gl_FragColor = undeclaredColour;\r\n}\r\n";
     // The shader object exists and is attached, so creation reports success; the status tells.
     EXPECT_TRUE(shader.CreateProgramFromText(text));
     const std::wstring prefix = L"Shader Compilation failed.\n Error:\n";
@@ -475,8 +483,13 @@ TEST_F(ShaderGlTest, TextThatDoesNotCompileIsReportedAndUnusable) {
 TEST_F(ShaderGlTest, TextThatCompilesWithWarningsStillWorks) {
     g_csLastError = L"No Error";
     CGLSLShader shader;
-    const QByteArray text = "void main()\r\n{\r\n    float unset;\r\n"
-                            "    gl_FragColor = vec4(unset);\r\n}\r\n";
+    // Asking for an unknown extension with "warn" is a warning, never an error. Mesa keeps
+    // compiled shaders in a disk cache and skips the compiler (and its log) for a text it has
+    // seen before, so the text is made unique.
+    const QByteArray text = "#extension GL_TEXELSCOPE_no_such_extension : warn\r\n// " +
+                            QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + " " +
+                            QByteArray::number(QCoreApplication::applicationPid()) +
+                            "\r\nvoid main()\r\n{\r\n    gl_FragColor = vec4(1.0);\r\n}\r\n";
     EXPECT_TRUE(shader.CreateProgramFromText(text));
     shader.LinkProgram();
     EXPECT_TRUE(shader.IsUsable()) << shader.FailureText().toStdString();

@@ -1,0 +1,168 @@
+#include "CHeadlessScene.h"
+
+#include <memory>
+
+#include "CEglSurface.h"
+#include "CFrameBuffer.h"
+#include "CFrameComposer.h"
+#include "CGLExtension.h"
+#include "CGLSLShader.h"
+#include "CImageIO.h"
+#include "CRenderView.h"
+#include "ImageBuffer.h"
+#include "InterpolationType.h"
+
+namespace {
+
+// The window's render area is the main view with the overview to its right.
+bool IsWindowSize(int width, int height) {
+    return width == CHeadlessScene::kDefaultWidth && height == CHeadlessScene::kDefaultHeight;
+}
+
+}  // namespace
+
+CHeadlessScene::CHeadlessScene()
+    : m_Layout(CViewLayout::Hooks{
+                   [](int resource) -> IFragmentProgram* {
+                       auto* shader = new CGLSLShader;
+                       shader->CreateProgram(static_cast<std::uint16_t>(resource),
+                                             GL_FRAGMENT_SHADER_ARB);
+                       return shader;
+                   },
+                   [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
+                   {}},
+               &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {}
+
+CHeadlessScene::~CHeadlessScene() {
+    // Every OpenGL object goes while its context is current, the context last.
+    if (m_GLSetup.HasContext()) {
+        m_GLSetup.MakeCurrent();
+    }
+    m_Layout.DeleteViews();
+    m_Layout.DeleteCurrentShader();
+    m_Font.DeleteFontLists();
+    m_Texture.DeleteTexture();
+    m_GLSetup.DeleteGL();
+}
+
+bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
+    m_nMainWidth = mainWidth;
+    m_nMainHeight = mainHeight;
+    const bool windowSize = IsWindowSize(mainWidth, mainHeight);
+    const int frameWidth = windowSize ? CGLSetup::kRenderWidth : mainWidth;
+    const int frameHeight = windowSize ? CGLSetup::kRenderHeight : mainHeight;
+    auto surface = std::make_unique<CEglSurface>();
+    const CEglSurface* egl = surface.get();
+    if (!m_GLSetup.InitGL(std::move(surface), frameWidth, frameHeight) ||
+        m_GLSetup.Frame() == nullptr || !m_GLSetup.Frame()->IsValid()) {
+        m_InitFailure = m_GLSetup.HasContext()
+                            ? "no frame buffer of " + std::to_string(frameWidth) + "x" +
+                                  std::to_string(frameHeight) + " pixels could be created"
+                            : std::string("no headless OpenGL context: ") + egl->LastError();
+        m_GLSetup.DeleteGL();
+        return false;
+    }
+    m_FullQuad.SetFullQuad();
+    m_Navigator.Reset();
+    m_MissingEntryPoint.clear();
+    CGLExtension::GetInstance().LoadEntryPoints(
+        [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); },
+        m_MissingEntryPoint);
+    m_Font.CreateFontLists();
+    m_Layout.SetMagFilter(GL_LINEAR);
+    m_Layout.SetImageSize(m_nImageWidth, m_nImageHeight);
+    m_Layout.CreateSingleView();
+    return true;
+}
+
+bool CHeadlessScene::UploadPicture(int width, int height, const std::uint8_t* pixels) {
+    // Checked before the old texture goes, so that a refused picture costs nothing.
+    if (!CGLTexture::CanHold(width, height, GL_RGB8)) {
+        return false;
+    }
+    CGLTexture incoming;
+    if (!incoming.CreateTexture(width, height, pixels, GL_BGR, GL_RGB8)) {
+        incoming.DeleteTexture();
+        return false;
+    }
+    m_Texture.Swap(incoming);
+    incoming.DeleteTexture();
+    m_nImageWidth = width;
+    m_nImageHeight = height;
+    if (m_Layout.InterpolationType() != InterpolationType::kLinear) {
+        m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    m_Layout.SetImageSize(width, height);
+    return true;
+}
+
+QString CHeadlessScene::LoadStartPicture() {
+    QString message;
+    CImageIO io([&message](const QString& text) { message = text; });
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;
+    if (!io.LoadBmpResource(129, width, height, pixels, false) || !pixels) {
+        return message.isEmpty() ? QStringLiteral("BMP Loading failed") : message;
+    }
+    if (!UploadPicture(width, height, pixels.get())) {
+        return QStringLiteral("Texture loading failed");
+    }
+    return {};
+}
+
+QString CHeadlessScene::LoadPicture(const QString& path) {
+    ImageLoadLimits limits;
+    limits.maxSide = CGLTexture::MaxTextureSize();
+    CImageIO io;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;
+    if (!io.LoadImageFile(path, width, height, pixels, limits)) {
+        return QStringLiteral("BMP Loading failed");
+    }
+    if (!pixels) {
+        return QStringLiteral("Memory Allocation failed.");
+    }
+    const bool uploaded = UploadPicture(width, height, pixels.get());
+    pixels.reset();
+    return uploaded ? QString() : QStringLiteral("Texture loading failed");
+}
+
+void CHeadlessScene::SelectMethod(unsigned buttonId) {
+    m_Layout.OnInterpolationType(buttonId);
+}
+
+void CHeadlessScene::SetRegion(const ZoomWindow& region) {
+    m_Navigator.SetZoomWindow(region);
+}
+
+void CHeadlessScene::DrawFrame() {
+    m_GLSetup.BindFrame();
+    FrameGeometry geometry;
+    geometry.mainWidth = m_nMainWidth;
+    geometry.mainHeight = m_nMainHeight;
+    geometry.drawOverview = IsWindowSize(m_nMainWidth, m_nMainHeight);
+    CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
+                              geometry);
+    m_GLSetup.Swap();
+    glFinish();
+}
+
+bool CHeadlessScene::ReadMainView(std::vector<std::uint8_t>& out) {
+    if (m_GLSetup.Frame() == nullptr) {
+        return false;
+    }
+    out.assign(static_cast<size_t>(RowSize(m_nMainWidth)) * static_cast<size_t>(m_nMainHeight), 0);
+    return m_GLSetup.Frame()->ReadBgr(0, 0, m_nMainWidth, m_nMainHeight, out.data());
+}
+
+QString CHeadlessScene::ShaderFailures() const {
+    QString text;
+    for (const CRenderView* view : m_Layout.Views()) {
+        if (view->Shader() != nullptr && !view->Shader()->IsUsable()) {
+            text += view->Shader()->FailureText() + QLatin1Char('\n');
+        }
+    }
+    return text;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CGLFont.h"
+#include "CGLSetup.h"
+#include "CGLTexture.h"
+#include "CViewLayout.h"
+#include "QuadTable.h"
+#include "ZoomNavigator.h"
+
+// The window's scene without the window: the same texture, quads, zoom window, glyphs and view
+// layout, built in the order the window builds them, drawn on a surfaceless EGL context. At the
+// default 800 x 600 the frame is the window's whole 1008 x 600 render area, overview included, so
+// the main view is the window's to the byte; at other sizes the frame is the main view alone and
+// its tiles scale.
+//
+// Needs a QGuiApplication (the glyphs are rasterised by Qt); every call after Init expects the
+// scene's context to be current, which it is unless the caller made another one current.
+class CHeadlessScene {
+public:
+    static constexpr int kDefaultWidth = 800;
+    static constexpr int kDefaultHeight = 600;
+
+    CHeadlessScene();
+    // Releases in the window's order: tiles, current program, glyphs, texture, context.
+    ~CHeadlessScene();
+    CHeadlessScene(const CHeadlessScene&) = delete;
+    CHeadlessScene& operator=(const CHeadlessScene&) = delete;
+
+    // Creates the context and frame for a main view of that size, resolves the shader entry
+    // points, builds the glyphs, the full quad, the start-up zoom window and the single "OpenGL
+    // Linear" view. False with InitFailure() set when no context or frame could be had.
+    bool Init(int mainWidth = kDefaultWidth, int mainHeight = kDefaultHeight);
+    const std::string& InitFailure() const { return m_InitFailure; }
+    // Empty when every shader entry point resolved, else the first missing name.
+    const std::wstring& MissingEntryPoint() const { return m_MissingEntryPoint; }
+
+    // Uploads the built-in picture, as the window does at start-up. Empty on success, else the
+    // message the window would show.
+    QString LoadStartPicture();
+    // Decodes and uploads a picture file as "Load Image" does. Empty on success, else the
+    // window's message: "BMP Loading failed", "Memory Allocation failed." or "Texture loading
+    // failed". A failure keeps the previous picture.
+    QString LoadPicture(const QString& path);
+
+    // A click on a method button: 1001 to 1007, or 1008 for All In One.
+    void SelectMethod(unsigned buttonId);
+    void SetRegion(const ZoomWindow& region);
+
+    // Draws one frame and waits for OpenGL to finish it.
+    void DrawFrame();
+    // The main view of the last frame: bottom-up BGR rows of RowSize(width) bytes.
+    bool ReadMainView(std::vector<std::uint8_t>& out);
+    // The compiler's or linker's messages of the tiles whose programs do not work, else empty.
+    QString ShaderFailures() const;
+
+    int MainWidth() const { return m_nMainWidth; }
+    int MainHeight() const { return m_nMainHeight; }
+    int ImageWidth() const { return m_nImageWidth; }
+    int ImageHeight() const { return m_nImageHeight; }
+    CGLSetup& Setup() { return m_GLSetup; }
+    CGLTexture& Texture() { return m_Texture; }
+    CViewLayout& Layout() { return m_Layout; }
+    const ZoomWindow& Region() const { return m_Navigator.Zoom(); }
+
+private:
+    bool UploadPicture(int width, int height, const std::uint8_t* pixels);
+
+    CGLSetup m_GLSetup;
+    CGLTexture m_Texture;
+    CGLFont m_Font;
+    QuadTable m_FullQuad;
+    ZoomNavigator m_Navigator;
+    CViewLayout m_Layout;
+    int m_nMainWidth = kDefaultWidth;
+    int m_nMainHeight = kDefaultHeight;
+    int m_nImageWidth = 0;
+    int m_nImageHeight = 0;
+    std::string m_InitFailure;
+    std::wstring m_MissingEntryPoint;
+};

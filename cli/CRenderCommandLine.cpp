@@ -1,0 +1,203 @@
+#include "CRenderCommandLine.h"
+
+#include <cmath>
+#include <utility>
+
+#include "InterpolationType.h"
+
+namespace {
+
+// The --method names in type order, 0 to 6.
+constexpr const char* kMethodNames[InterpolationType::kCount] = {
+    "nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom"};
+
+// A region edge may land on 1 after decimal rounding (0.7 + 0.3); that is still inside.
+constexpr double kEdgeTolerance = 1e-9;
+
+bool ParseRegion(const QString& text, ZoomWindow& region, QString& reason) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    double values[3] = {};
+    bool ok = parts.size() == 3;
+    for (int i = 0; ok && i < 3; ++i) {
+        values[i] = parts[i].trimmed().toDouble(&ok);
+        ok = ok && std::isfinite(values[i]);
+    }
+    if (!ok) {
+        reason = QStringLiteral("--region must be X,Y,SIZE with three numbers, not '%1'").arg(text);
+        return false;
+    }
+    const double x = values[0];
+    const double y = values[1];
+    const double size = values[2];
+    if (size < 0.005) {
+        reason = QStringLiteral("--region size %1 is below the smallest region, 0.005").arg(size);
+        return false;
+    }
+    if (x < 0.0 || y < 0.0 || x + size > 1.0 + kEdgeTolerance || y + size > 1.0 + kEdgeTolerance) {
+        reason =
+            QStringLiteral("--region %1 lies outside the picture (0 to 1 on both axes)").arg(text);
+        return false;
+    }
+    region.x = static_cast<float>(x);
+    region.y = static_cast<float>(y);
+    region.width = static_cast<float>(size);
+    region.height = static_cast<float>(size);
+    return true;
+}
+
+bool ParseSide(const QString& text, int& side) {
+    bool ok = false;
+    side = text.toInt(&ok);
+    return ok && side >= 1 && side <= CRenderCommandLine::kMaxSide;
+}
+
+bool ParseSize(const QString& text, int& width, int& height, QString& reason) {
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() != 2 || !ParseSide(parts[0], width) || !ParseSide(parts[1], height)) {
+        reason = QStringLiteral("--size must be WxH with sides from 1 to %1, not '%2'")
+                     .arg(CRenderCommandLine::kMaxSide)
+                     .arg(text);
+        return false;
+    }
+    return true;
+}
+
+bool ParseFrames(const QString& text, int& frames, QString& reason) {
+    bool ok = false;
+    frames = text.toInt(&ok);
+    if (!ok || frames < 1 || frames > CRenderCommandLine::kMaxBenchFrames) {
+        reason = QStringLiteral("--bench needs a frame count from 1 to %1, not '%2'")
+                     .arg(CRenderCommandLine::kMaxBenchFrames)
+                     .arg(text);
+        return false;
+    }
+    return true;
+}
+
+bool IsPictureOutput(const QString& path) {
+    return path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ||
+           path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+}
+
+CRenderCommandLine::Result UsageError(QString reason) {
+    CRenderCommandLine::Result result;
+    result.action = CRenderCommandLine::Action::UsageError;
+    result.reason = std::move(reason);
+    return result;
+}
+
+}  // namespace
+
+unsigned CRenderCommandLine::MethodButton(const QString& name) {
+    if (name == QStringLiteral("all")) {
+        return InterpolationType::kAllInOneButton;
+    }
+    for (int type = 0; type < InterpolationType::kCount; ++type) {
+        if (name == QLatin1String(kMethodNames[type])) {
+            return InterpolationType::Info(type).buttonId;
+        }
+    }
+    return 0;
+}
+
+QString CRenderCommandLine::VersionText() {
+    return QStringLiteral("Texelscope Version 1.0");
+}
+
+QString CRenderCommandLine::Usage() {
+    return QStringLiteral(
+        "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE] [--size WxH] [--bench N]\n"
+        "                         [--output FILE] [PICTURE]\n"
+        "\n"
+        "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file.\n"
+        "\n"
+        "  --method NAME      nearest, linear, bilinear, triangular, bell, bspline,\n"
+        "                     catmull-rom, or all (every method side by side); default linear\n"
+        "  --region X,Y,SIZE  the magnified region as fractions of the picture, origin at its\n"
+        "                     lower-left corner; SIZE at least 0.005; default the start-up region\n"
+        "  --size WxH         the main view in pixels; default 800x600\n"
+        "  --bench N          draw N timed frames after one untimed frame and print\n"
+        "                     'min MS median MS max MS' in milliseconds per frame\n"
+        "  --output FILE      a .bmp or .png file; required unless --bench is given\n"
+        "  --help             print this text\n"
+        "  --version          print the version\n"
+        "\n"
+        "Exit status: 0 success, 1 the picture could not be loaded or the output not written,\n"
+        "2 usage error.\n");
+}
+
+CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& arguments) {
+    Result result;
+    RenderOptions& options = result.options;
+    bool pictureSeen = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments[i];
+        if (argument == QStringLiteral("--help")) {
+            result.action = Action::Help;
+            return result;
+        }
+        if (argument == QStringLiteral("--version")) {
+            result.action = Action::Version;
+            return result;
+        }
+        if (!argument.startsWith(QLatin1Char('-')) || argument == QStringLiteral("-")) {
+            if (pictureSeen) {
+                return UsageError(QStringLiteral("only one picture can be given ('%1' is a second)")
+                                      .arg(argument));
+            }
+            options.picture = argument;
+            pictureSeen = true;
+            continue;
+        }
+        QString value;
+        bool hasValue = false;
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        if (equals >= 0) {
+            value = argument.mid(equals + 1);
+            argument.truncate(equals);
+            hasValue = true;
+        }
+        static const QStringList kValueOptions = {
+            QStringLiteral("--method"), QStringLiteral("--region"), QStringLiteral("--size"),
+            QStringLiteral("--bench"), QStringLiteral("--output")};
+        if (!kValueOptions.contains(argument)) {
+            return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));
+        }
+        if (!hasValue) {
+            if (i + 1 >= arguments.size()) {
+                return UsageError(QStringLiteral("%1 needs a value").arg(argument));
+            }
+            value = arguments[++i];
+        }
+        QString reason;
+        if (argument == QStringLiteral("--method")) {
+            options.methodButton = MethodButton(value);
+            if (options.methodButton == 0) {
+                return UsageError(QStringLiteral("unknown method '%1'").arg(value));
+            }
+        } else if (argument == QStringLiteral("--region")) {
+            if (!ParseRegion(value, options.region, reason)) {
+                return UsageError(reason);
+            }
+            options.hasRegion = true;
+        } else if (argument == QStringLiteral("--size")) {
+            if (!ParseSize(value, options.mainWidth, options.mainHeight, reason)) {
+                return UsageError(reason);
+            }
+        } else if (argument == QStringLiteral("--bench")) {
+            if (!ParseFrames(value, options.benchFrames, reason)) {
+                return UsageError(reason);
+            }
+        } else {
+            if (!IsPictureOutput(value)) {
+                return UsageError(
+                    QStringLiteral("--output must name a .bmp or .png file, not '%1'").arg(value));
+            }
+            options.output = value;
+        }
+    }
+    if (options.output.isEmpty() && options.benchFrames == 0) {
+        return UsageError(QStringLiteral("--output is required unless --bench is given"));
+    }
+    return result;
+}

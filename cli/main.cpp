@@ -1,0 +1,113 @@
+// texelscope-render: the window's views rendered to a file, with no window and no display.
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QLoggingCategory>
+#include <QStringList>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "CFrameTimes.h"
+#include "CHeadlessScene.h"
+#include "CPictureWriter.h"
+#include "CRenderCommandLine.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+
+void Print(std::FILE* stream, const QString& text) {
+    const QByteArray bytes = text.toLocal8Bit();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+int Fail(const QString& message) {
+    Print(stderr, message + QLatin1Char('\n'));
+    return kExitFailure;
+}
+
+CFrameTimes TimeFrames(CHeadlessScene& scene, int frames) {
+    CFrameTimes times;
+    // The first frame builds what the driver caches; it is not counted.
+    scene.DrawFrame();
+    for (int i = 0; i < frames; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        scene.DrawFrame();
+        const auto end = std::chrono::steady_clock::now();
+        times.Add(std::chrono::duration<double, std::milli>(end - start).count());
+    }
+    return times;
+}
+
+int Render(const RenderOptions& options) {
+    CHeadlessScene scene;
+    if (!scene.Init(options.mainWidth, options.mainHeight)) {
+        return Fail(QString::fromStdString(scene.InitFailure()));
+    }
+    const QString loadMessage =
+        options.picture.isEmpty() ? scene.LoadStartPicture() : scene.LoadPicture(options.picture);
+    if (!loadMessage.isEmpty()) {
+        return Fail(loadMessage);
+    }
+    scene.SelectMethod(options.methodButton);
+    if (options.hasRegion) {
+        scene.SetRegion(options.region);
+    }
+    if (options.benchFrames > 0) {
+        Print(stdout, TimeFrames(scene, options.benchFrames).Summary() + QLatin1Char('\n'));
+    } else {
+        scene.DrawFrame();
+    }
+    // The picture is still drawn, with the failed tiles marked as the window marks them; a script
+    // must hear of it all the same.
+    const QString failures = scene.ShaderFailures();
+    if (!failures.isEmpty()) {
+        Print(stderr,
+              QStringLiteral("texelscope-render: warning: a shader did not build:\n") + failures);
+    }
+    if (options.output.isEmpty()) {
+        return 0;
+    }
+    std::vector<std::uint8_t> pixels;
+    if (!scene.ReadMainView(pixels) || !CPictureWriter::Write(options.output, scene.MainWidth(),
+                                                              scene.MainHeight(), pixels.data())) {
+        return Fail(QStringLiteral("Image saving failed"));
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i) {
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    }
+    const CRenderCommandLine::Result parsed = CRenderCommandLine::Parse(arguments);
+    switch (parsed.action) {
+        case CRenderCommandLine::Action::Help:
+            Print(stdout, CRenderCommandLine::Usage());
+            return 0;
+        case CRenderCommandLine::Action::Version:
+            Print(stdout, CRenderCommandLine::VersionText() + QLatin1Char('\n'));
+            return 0;
+        case CRenderCommandLine::Action::UsageError:
+            Print(stderr, QStringLiteral("texelscope-render: ") + parsed.reason +
+                              QStringLiteral("\n") + CRenderCommandLine::Usage());
+            return kExitUsage;
+        case CRenderCommandLine::Action::Render:
+            break;
+    }
+    // The glyphs are rasterised by Qt, which needs a platform but no display.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    // A script's standard error is for failures; QT_LOGGING_RULES can still bring the shader
+    // sizes back.
+    QLoggingCategory::setFilterRules(QStringLiteral("texelscope.shader.debug=false"));
+    QGuiApplication application(argc, argv);
+    return Render(parsed.options);
+}

@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "CImageIO.h"
+#include "CReferenceRenderer.h"
+#include "CRenderView.h"
+#include "CTexelscopeDlg.h"
+#include "GuiTestSupport.h"
+#include "ImageBuffer.h"
+
+namespace {
+
+// Answers the modal windows that open one after another, in order, each with its own action.
+class ModalScript {
+public:
+    using Step = std::function<void(QWidget*)>;
+
+    void Then(Step step) { m_Steps.push_back(std::move(step)); }
+    int Done() const { return m_nDone; }
+    const QStringList& Seen() const { return m_Seen; }
+
+    void Start() {
+        QObject::connect(&m_Timer, &QTimer::timeout, [this] { Poll(); });
+        m_Timer.start(20);
+    }
+
+private:
+    void Poll() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || !modal->isVisible() || modal == m_pLast || m_Steps.empty()) {
+            return;
+        }
+        m_pLast = modal;
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        m_Seen << (box ? box->text() : QString::fromLatin1(modal->metaObject()->className()));
+        Step step = std::move(m_Steps.front());
+        m_Steps.pop_front();
+        ++m_nDone;
+        step(modal);
+    }
+
+    QTimer m_Timer;
+    std::deque<Step> m_Steps;
+    QWidget* m_pLast = nullptr;
+    int m_nDone = 0;
+    QStringList m_Seen;
+};
+
+ModalScript::Step ChooseFile(const QString& path, QString* proposed = nullptr,
+                             QStringList* filters = nullptr) {
+    return [=](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(nullptr, dialog) << "expected a file dialog";
+        if (proposed != nullptr) {
+            if (auto* edit = dialog->findChild<QLineEdit*>()) {
+                *proposed = edit->text();
+            }
+        }
+        if (filters != nullptr) {
+            *filters = dialog->nameFilters();
+        }
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+    };
+}
+
+ModalScript::Step Cancel() {
+    return [](QWidget* modal) { QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection); };
+}
+
+ModalScript::Step Press(QMessageBox::StandardButton which) {
+    return [which](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr) {
+            ADD_FAILURE() << "expected a message box";
+            modal->close();
+            return;
+        }
+        QAbstractButton* button = box->button(which);
+        if (button == nullptr) {
+            ADD_FAILURE() << "no such button on \"" << box->text().toStdString() << "\"";
+            box->close();
+            return;
+        }
+        button->click();
+    };
+}
+
+// A picture with a gradient and a bright cross, as a file of the given name.
+QString WritePicture(const QTemporaryDir& dir, const QString& name, int width, int height) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool cross = x == width / 2 || y == height / 3;
+            image.setPixel(x, y, cross ? qRgb(255, 255, 255) : qRgb(x * 255 / width, 40, y * 255 / height));
+        }
+    }
+    const QString path = dir.filePath(name);
+    EXPECT_TRUE(image.save(path, "PNG"));
+    return path;
+}
+
+class LoadSaveTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(ShowAndWait(dialog));
+    }
+    QTemporaryDir dir;
+    CTexelscopeDlg dialog;
+};
+
+TEST_F(LoadSaveTest, LoadSwitchSaveThroughTheRealDialogs) {
+    // An upper-case suffix must be offered as well.
+    const QString picture = WritePicture(dir, QStringLiteral("Picture.PNG"), 300, 200);
+    QStringList filters;
+    ModalScript script;
+    script.Then(ChooseFile(picture, nullptr, &filters));
+    script.Start();
+    ClickControl(dialog, 1009);
+    ASSERT_TRUE(WaitUntil([&] { return script.Done() == 1 && dialog.ImageWidth() == 300; }));
+    EXPECT_EQ(QStringList{QStringLiteral("Input Image (*.bmp;*.jpg;*.png;*.tga)")}, filters);
+    EXPECT_EQ(200, dialog.ImageHeight());
+
+    ClickControl(dialog, 1007);  // Catmull-Rom
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ(300, dialog.Layout().Views()[0]->ImageWidth()) << "the shader must get the new size";
+    std::int32_t w = 0;
+    std::int32_t h = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;
+    ASSERT_TRUE(CImageIO().LoadImageFile(picture, w, h, pixels));
+    const CReferenceRenderer reference(w, h, pixels.get());
+    const std::vector<std::uint8_t> expected =
+        reference.RenderBgr(6, dialog.CurrentZoomWindow(), 800, 600);
+    const std::vector<std::uint8_t> shown = MainView(dialog);
+    int far = 0;
+    for (int y = 1; y < 599; ++y) {
+        for (int x = 3; x < 799 * 3; ++x) {
+            far += std::abs(int(shown[y * 2400 + x]) - int(expected[y * 2400 + x])) > 1;
+        }
+    }
+    EXPECT_EQ(0, far) << "the loaded picture is not what the view shows";
+
+    const QString target = dir.filePath(QStringLiteral("saved.bmp"));
+    QString proposed;
+    ModalScript save;
+    save.Then(ChooseFile(target, &proposed));
+    save.Start();
+    ClickControl(dialog, 1014);
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(target); }));
+    EXPECT_EQ(QStringLiteral("Texelscope.bmp"), proposed);
+    QFile file(target);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    ASSERT_EQ(1440054, bytes.size());
+    EXPECT_EQ(0, std::memcmp(bytes.constData() + 54, MainView(dialog).data(), 1440000))
+        << "the file must hold the frame read back";
+}
+
+TEST_F(LoadSaveTest, CancelChangesNothingInTheSingleViewAndRebuildsTheTiles) {
+    const int builds = dialog.Layout().BuildCount();
+    ModalScript script;
+    script.Then(Cancel());
+    script.Start();
+    ClickControl(dialog, 1009);
+    ASSERT_TRUE(WaitUntil([&] { return script.Done() == 1; }));
+    QTest::qWait(50);
+    EXPECT_EQ(builds, dialog.Layout().BuildCount());
+    EXPECT_EQ(1024, dialog.ImageWidth());
+
+    ClickControl(dialog, 1008);
+    const int tiles = dialog.Layout().BuildCount();
+    ModalScript again;
+    again.Then(Cancel());
+    again.Start();
+    ClickControl(dialog, 1009);
+    ASSERT_TRUE(WaitUntil([&] { return again.Done() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return dialog.Layout().BuildCount() == tiles + 1; }));
+    EXPECT_EQ(7u, dialog.Layout().Views().size());
+
+    // Cancelling the save dialog writes nothing.
+    ModalScript save;
+    save.Then(Cancel());
+    save.Start();
+    ClickControl(dialog, 1014);
+    ASSERT_TRUE(WaitUntil([&] { return save.Done() == 1; }));
+    EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(LoadSaveTest, BadFilesLeaveTheOldPictureOnScreen) {
+    ClickControl(dialog, 1004);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const std::vector<std::uint8_t> before = MainView(dialog);
+    QFile broken(dir.filePath(QStringLiteral("broken.png")));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("\x89PNG\r\n\x1a\n not really a picture");
+    broken.close();
+    ModalScript script;
+    script.Then(ChooseFile(broken.fileName()));
+    script.Then(Press(QMessageBox::Ok));
+    script.Start();
+    ClickControl(dialog, 1009);
+    ASSERT_TRUE(WaitUntil([&] { return script.Done() == 2; }));
+    EXPECT_EQ(QStringLiteral("BMP Loading failed"), script.Seen().value(1));
+    // A file that went away between choosing and loading, a folder, an empty file.
+    QFile empty(dir.filePath(QStringLiteral("empty.bmp")));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    for (const QString& path :
+         {dir.filePath(QStringLiteral("missing.jpg")), dir.path(), empty.fileName()}) {
+        ModalScript notice;
+        notice.Then(Press(QMessageBox::Ok));
+        notice.Start();
+        EXPECT_FALSE(dialog.LoadPicture(path));
+        EXPECT_EQ(QStringLiteral("BMP Loading failed"), notice.Seen().value(0)) << path.toStdString();
+        EXPECT_EQ(1024, dialog.ImageWidth());
+        EXPECT_EQ(768, dialog.ImageHeight());
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+        EXPECT_EQ(before, MainView(dialog)) << "the old picture must still be drawn";
+    }
+}
+
+// Files may grow to a few kilobytes only while it lives: writing a whole picture then fails,
+// even for the superuser.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_Saved);
+        rlimit limit = m_Saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_Saved); }
+
+private:
+    rlimit m_Saved{};
+};
+
+TEST_F(LoadSaveTest, UnwritableTargetSaysSoAndLeavesTheExistingFile) {
+    const QString target = dir.filePath(QStringLiteral("keep.bmp"));
+    QFile existing(target);
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    const QByteArray original("an earlier picture that must survive");
+    existing.write(original);
+    existing.close();
+    ModalScript script;
+    script.Then(ChooseFile(target));
+    script.Then(Press(QMessageBox::Yes));  // replace it? yes
+    script.Then(Press(QMessageBox::Ok));
+    script.Start();
+    {
+        FileSizeLimit limit(4096);
+        ClickControl(dialog, 1014);
+        ASSERT_TRUE(WaitUntil([&] { return script.Done() == 3; }))
+            << script.Seen().join(QStringLiteral(" | ")).toStdString();
+    }
+    EXPECT_EQ(QStringLiteral("Image saving failed"), script.Seen().value(2));
+    ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original, existing.readAll());
+    EXPECT_EQ(QStringList{QStringLiteral("keep.bmp")}, QDir(dir.path()).entryList(QDir::Files))
+        << "no temporary file may be left behind";
+}
+
+TEST_F(LoadSaveTest, PictureTooLargeForTheDriverIsRefusedAndTheOldOneKept) {
+    // 1 x (maximum + 1): a small file whose picture no texture can hold.
+    dialog.GLSetup().MakeCurrent();
+    const int tooTall = CGLTexture::MaxTextureSize() + 1;
+    const QString path = WritePicture(dir, QStringLiteral("tall.png"), 1, tooTall);
+    ModalScript script;
+    script.Then(Press(QMessageBox::Ok));
+    script.Start();
+    EXPECT_FALSE(dialog.LoadPicture(path));
+    EXPECT_EQ(1, script.Done());
+    EXPECT_EQ(QStringLiteral("Texture loading failed"), script.Seen().value(0));
+    EXPECT_EQ(1024, dialog.ImageWidth());
+    EXPECT_NE(0u, dialog.Texture().Name());
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include "RenderProcess.h"
+
+// What the program says and returns before it needs a context: these run anywhere.
+namespace {
+
+const char kSynopsis[] =
+    "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE] [--size WxH] [--bench N]\n"
+    "                         [--output FILE] [PICTURE]\n";
+
+TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {
+    const RenderRun run = RenderProcess::Run({QStringLiteral("--help")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_TRUE(run.standardOutput.startsWith(kSynopsis)) << run.standardOutput.toStdString();
+    EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.toStdString();
+}
+
+TEST(CliExitStatusTest, VersionPrintsTheVersionLine) {
+    const RenderRun run = RenderProcess::Run({QStringLiteral("--version")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(0, run.exitCode);
+    EXPECT_EQ(QByteArray("Texelscope Version 1.0\n"), run.standardOutput);
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList arguments;
+    const char* reasonPart;
+};
+
+class CliUsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
+
+// Exit 2, one line of reason, then the usage; nothing on standard output.
+TEST_P(CliUsageErrorTest, ExitsWithTwoAReasonAndTheUsage) {
+    const RenderRun run = RenderProcess::Run(GetParam().arguments);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(2, run.exitCode);
+    EXPECT_TRUE(run.standardOutput.isEmpty());
+    const qsizetype lineEnd = run.standardError.indexOf('\n');
+    ASSERT_GT(lineEnd, 0);
+    const QByteArray reason = run.standardError.left(lineEnd);
+    EXPECT_TRUE(reason.startsWith("texelscope-render: ")) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(GetParam().reasonPart)) << reason.toStdString();
+    EXPECT_TRUE(run.standardError.mid(lineEnd + 1).startsWith(kSynopsis))
+        << run.standardError.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CliUsageErrorTest,
+    ::testing::Values(UsageCase{"BadMethod",
+                                {QStringLiteral("--method"), QStringLiteral("lanczos"),
+                                 QStringLiteral("--output"), QStringLiteral("a.bmp")},
+                                "unknown method 'lanczos'"},
+                      UsageCase{"BadRegion",
+                                {QStringLiteral("--region"), QStringLiteral("0.1;0.1;0.1"),
+                                 QStringLiteral("--output"), QStringLiteral("a.bmp")},
+                                "X,Y,SIZE"},
+                      UsageCase{"RegionOutside",
+                                {QStringLiteral("--region"), QStringLiteral("0.9,0.2,0.2"),
+                                 QStringLiteral("--output"), QStringLiteral("a.bmp")},
+                                "outside the picture"},
+                      UsageCase{"RegionBelowSmallest",
+                                {QStringLiteral("--region"), QStringLiteral("0.4,0.4,0.004"),
+                                 QStringLiteral("--output"), QStringLiteral("a.bmp")},
+                                "0.005"},
+                      UsageCase{"BadSize",
+                                {QStringLiteral("--size"), QStringLiteral("800by600"),
+                                 QStringLiteral("--output"), QStringLiteral("a.bmp")},
+                                "WxH"},
+                      UsageCase{"MissingOutput",
+                                {QStringLiteral("--method"), QStringLiteral("bell")},
+                                "--output is required"},
+                      UsageCase{"UnknownOption",
+                                {QStringLiteral("--frobnicate"), QStringLiteral("--output"),
+                                 QStringLiteral("a.bmp")},
+                                "unknown option '--frobnicate'"}),
+    [](const ::testing::TestParamInfo<UsageCase>& param) { return std::string(param.param.name); });
+
+}  // namespace

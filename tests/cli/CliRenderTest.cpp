@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <set>
+
+#include "HeadlessGL.h"
+#include "RenderProcess.h"
+#include "WindowReplica.h"
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// How many of two equal-sized files' bytes differ, for a readable failure.
+qsizetype DifferingBytes(const QByteArray& a, const QByteArray& b) {
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < std::min(a.size(), b.size()); ++i) {
+        count += a[i] != b[i] ? 1 : 0;
+    }
+    return count + std::abs(a.size() - b.size());
+}
+
+class CliRenderTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        s_Directory = std::make_unique<QTemporaryDir>();
+        // An odd width (padded rows), a ramp in each channel, one bright texel and a hard edge.
+        QImage picture(97, 61, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) {
+                const int edge = x > 60 ? 200 : 20;
+                picture.setPixel(x, y, qRgb(x * 255 / 96, y * 255 / 60, edge));
+            }
+        }
+        picture.setPixel(30, 40, qRgb(255, 255, 255));
+        picture.save(Path("fixture.png"));
+    }
+
+    static void TearDownTestSuite() { s_Directory.reset(); }
+
+    static QString Path(const char* name) {
+        return s_Directory->filePath(QString::fromLatin1(name));
+    }
+
+    void SetUp() override { ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure(); }
+
+    static RenderRun Render(QStringList arguments) { return RenderProcess::Run(arguments); }
+
+    static std::unique_ptr<QTemporaryDir> s_Directory;
+};
+
+std::unique_ptr<QTemporaryDir> CliRenderTest::s_Directory;
+
+struct SameStateCase {
+    const char* name;
+    const char* method;
+    unsigned button;
+    const char* region;  // null: the start-up region
+    bool onFixture;      // the fixture instead of the built-in picture
+};
+
+class SameAsWindowTest : public CliRenderTest,
+                         public ::testing::WithParamInterface<SameStateCase> {};
+
+// At the default size the file is what "Save Image" writes for the same state, to the byte.
+TEST_P(SameAsWindowTest, DefaultOutputEqualsTheWindowsSavedImage) {
+    const SameStateCase& state = GetParam();
+    QStringList arguments = {QStringLiteral("--method"), QString::fromLatin1(state.method),
+                             QStringLiteral("--output"), Path("cli.bmp")};
+    if (state.region != nullptr) {
+        arguments << QStringLiteral("--region") << QString::fromLatin1(state.region);
+    }
+    if (state.onFixture) {
+        arguments << Path("fixture.png");
+    }
+    const RenderRun run = Render(arguments);
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+
+    WindowReplica window(HeadlessGL::Setup());
+    ASSERT_TRUE(window.Start());
+    if (state.onFixture) {
+        ASSERT_TRUE(window.LoadPicture(Path("fixture.png")));
+    }
+    window.ClickMethod(state.button);
+    if (state.region != nullptr) {
+        const QStringList parts = QString::fromLatin1(state.region).split(QLatin1Char(','));
+        ZoomWindow zoom;
+        zoom.x = static_cast<float>(parts[0].toDouble());
+        zoom.y = static_cast<float>(parts[1].toDouble());
+        zoom.width = zoom.height = static_cast<float>(parts[2].toDouble());
+        window.SetZoomWindow(zoom);
+    }
+    ASSERT_TRUE(window.SaveImage(Path("window.bmp")));
+
+    const QByteArray cli = ReadAll(Path("cli.bmp"));
+    const QByteArray saved = ReadAll(Path("window.bmp"));
+    ASSERT_EQ(1440054, saved.size());
+    EXPECT_EQ(0, DifferingBytes(cli, saved)) << "differing bytes of " << saved.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, SameAsWindowTest,
+    ::testing::Values(
+        SameStateCase{"Nearest", "nearest", 1001, nullptr, false},
+        SameStateCase{"Linear", "linear", 1002, nullptr, false},
+        SameStateCase{"BiLinear", "bilinear", 1003, nullptr, false},
+        SameStateCase{"Triangular", "triangular", 1004, nullptr, false},
+        SameStateCase{"Bell", "bell", 1006, nullptr, false},
+        SameStateCase{"BSpline", "bspline", 1005, nullptr, false},
+        SameStateCase{"CatmullRom", "catmull-rom", 1007, nullptr, false},
+        SameStateCase{"AllInOne", "all", 1008, nullptr, false},
+        SameStateCase{"CatmullRomRegionOnPicture", "catmull-rom", 1007, "0.1,0.2,0.3", true},
+        SameStateCase{"AllInOneRegionOnPicture", "all", 1008, "0.6,0.05,0.4", true},
+        SameStateCase{"NearestSmallestRegion", "nearest", 1001, "0.5,0.5,0.005", false},
+        SameStateCase{"LinearWholePicture", "linear", 1002, "0,0,1", true}),
+    [](const ::testing::TestParamInfo<SameStateCase>& param) {
+        return std::string(param.param.name);
+    });
+
+TEST_F(CliRenderTest, BadPictureFailsWithTheLoadingMessageAndWritesNothing) {
+    ASSERT_TRUE(WriteAll(Path("bad.bmp"), QByteArray("BM this is not a bitmap at all")));
+    QByteArray truncated = ReadAll(Path("fixture.png"));
+    ASSERT_FALSE(truncated.isEmpty());
+    truncated.truncate(40);
+    ASSERT_TRUE(WriteAll(Path("truncated.png"), truncated));
+    QDir(s_Directory->path()).mkdir(QStringLiteral("folder.png"));
+    for (const char* picture : {"bad.bmp", "truncated.png", "missing.jpg", "folder.png"}) {
+        const QString output = Path("never.bmp");
+        const RenderRun run = Render({Path(picture), QStringLiteral("--output"), output});
+        ASSERT_TRUE(run.finished) << picture;
+        EXPECT_EQ(1, run.exitCode) << picture;
+        EXPECT_TRUE(run.standardError.contains("BMP Loading failed\n")) << picture;
+        EXPECT_FALSE(QFileInfo::exists(output)) << picture;
+    }
+}
+
+TEST_F(CliRenderTest, FailedLoadLeavesAnExistingOutputAlone) {
+    ASSERT_TRUE(WriteAll(Path("bad.png"), QByteArray(300, '\x7f')));
+    ASSERT_TRUE(WriteAll(Path("kept.png"), QByteArray("earlier result")));
+    const RenderRun run = Render({QStringLiteral("--output"), Path("kept.png"), Path("bad.png")});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_EQ(QByteArray("earlier result"), ReadAll(Path("kept.png")));
+}
+
+TEST_F(CliRenderTest, UnwritableOutputFailsWithTheSavingMessage) {
+    QDir(s_Directory->path()).mkdir(QStringLiteral("taken.bmp"));
+    const QString targets[] = {Path("no-such-folder/out.bmp"), Path("no-such-folder/out.png"),
+                               Path("taken.bmp")};
+    for (const QString& target : targets) {
+        const RenderRun run = Render({QStringLiteral("--output"), target});
+        ASSERT_TRUE(run.finished) << target.toStdString();
+        EXPECT_EQ(1, run.exitCode) << target.toStdString();
+        EXPECT_TRUE(run.standardError.contains("Image saving failed\n")) << target.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(Path("taken.bmp")).isDir());
+}
+
+TEST_F(CliRenderTest, PngAndBmpHoldTheSamePixels) {
+    // 333 pixels make rows that need padding in the BMP.
+    for (const char* size : {"800x600", "333x250"}) {
+        const QString sizeText = QString::fromLatin1(size);
+        for (const char* suffix : {"bmp", "png"}) {
+            const RenderRun run =
+                Render({QStringLiteral("--method=all"), QStringLiteral("--size"), sizeText,
+                        QStringLiteral("--output"), Path("same.") + QString::fromLatin1(suffix)});
+            ASSERT_TRUE(run.finished);
+            ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+        }
+        const QImage bmp = QImage(Path("same.bmp")).convertToFormat(QImage::Format_RGB888);
+        const QImage png = QImage(Path("same.png")).convertToFormat(QImage::Format_RGB888);
+        ASSERT_FALSE(bmp.isNull()) << size;
+        EXPECT_EQ(sizeText, QStringLiteral("%1x%2").arg(bmp.width()).arg(bmp.height()));
+        EXPECT_EQ(bmp.size(), png.size());
+        EXPECT_TRUE(bmp == png) << size;
+        // The frame is not blank: the start picture has dark and light parts everywhere.
+        EXPECT_NE(bmp.pixel(100, 100), bmp.pixel(bmp.width() / 2, bmp.height() / 2)) << size;
+    }
+}
+
+// Pure blue pixels along one row: where the tiles' borders run.
+std::set<int> BlueColumns(const QImage& image, int y) {
+    std::set<int> columns;
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixel(x, y) == qRgb(0, 0, 255)) {
+            columns.insert(x);
+        }
+    }
+    return columns;
+}
+
+TEST_F(CliRenderTest, LargerSizeScalesTheTiles) {
+    for (const char* name : {"small.png", "large.png"}) {
+        const bool large = name[0] == 'l';
+        const RenderRun run =
+            Render({QStringLiteral("--method"), QStringLiteral("all"), QStringLiteral("--size"),
+                    large ? QStringLiteral("1600x1200") : QStringLiteral("800x600"),
+                    QStringLiteral("--output"), Path(name)});
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+    }
+    const QImage small(Path("small.png"));
+    const QImage large(Path("large.png"));
+    ASSERT_EQ(QSize(800, 600), small.size());
+    ASSERT_EQ(QSize(1600, 1200), large.size());
+    // Through the bottom row of tiles (image rows count from the top).
+    const std::set<int> smallBorders = BlueColumns(small, 500);
+    const std::set<int> largeBorders = BlueColumns(large, 1000);
+    ASSERT_GE(smallBorders.size(), 4u);
+    ASSERT_EQ(smallBorders.size(), largeBorders.size());
+    auto largeIt = largeBorders.begin();
+    for (int column : smallBorders) {
+        EXPECT_NEAR(2 * column, *largeIt, 1) << "border at " << column << " did not scale";
+        ++largeIt;
+    }
+    // A border line stays one pixel wide; the tiles between them double.
+    EXPECT_NE(large.pixel(2 * *smallBorders.begin() + 1, 1000), qRgb(0, 0, 255));
+}
+
+TEST_F(CliRenderTest, BenchPrintsOneLineOfFrameTimes) {
+    const RenderRun timed = Render(
+        {QStringLiteral("--bench"), QStringLiteral("5"), QStringLiteral("--method=bspline")});
+    ASSERT_TRUE(timed.finished);
+    ASSERT_EQ(0, timed.exitCode) << timed.standardError.toStdString();
+    static const QRegularExpression kLine(
+        QStringLiteral("^min (\\d+\\.\\d\\d) median (\\d+\\.\\d\\d) max (\\d+\\.\\d\\d)\\n$"));
+    const QRegularExpressionMatch match = kLine.match(QString::fromLatin1(timed.standardOutput));
+    ASSERT_TRUE(match.hasMatch()) << timed.standardOutput.toStdString();
+    const double minimum = match.captured(1).toDouble();
+    const double median = match.captured(2).toDouble();
+    const double maximum = match.captured(3).toDouble();
+    EXPECT_GT(minimum, 0.0);
+    EXPECT_LE(minimum, median);
+    EXPECT_LE(median, maximum);
+}
+
+TEST_F(CliRenderTest, BenchWithOutputAlsoWritesTheSameFile) {
+    const RenderRun timed = Render({QStringLiteral("--bench=2"), QStringLiteral("--method=bell"),
+                                    QStringLiteral("--output"), Path("timed.bmp")});
+    const RenderRun plain =
+        Render({QStringLiteral("--method=bell"), QStringLiteral("--output"), Path("plain.bmp")});
+    ASSERT_TRUE(timed.finished && plain.finished);
+    ASSERT_EQ(0, timed.exitCode) << timed.standardError.toStdString();
+    ASSERT_EQ(0, plain.exitCode) << plain.standardError.toStdString();
+    EXPECT_EQ(1, timed.standardOutput.count('\n'));
+    EXPECT_TRUE(plain.standardOutput.isEmpty());
+    const QByteArray plainBytes = ReadAll(Path("plain.bmp"));
+    EXPECT_EQ(1440054, plainBytes.size());
+    EXPECT_TRUE(ReadAll(Path("timed.bmp")) == plainBytes);
+}
+
+}  // namespace

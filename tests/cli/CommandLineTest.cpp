@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+
+#include "CRenderCommandLine.h"
+
+namespace {
+
+using Action = CRenderCommandLine::Action;
+
+CRenderCommandLine::Result Parse(const QStringList& arguments) {
+    return CRenderCommandLine::Parse(arguments);
+}
+
+TEST(CommandLineTest, DefaultsAreTheWindowAtStartUp) {
+    const auto result = Parse({QStringLiteral("--output"), QStringLiteral("out.bmp")});
+    ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
+    EXPECT_EQ(1002u, result.options.methodButton);
+    EXPECT_FALSE(result.options.hasRegion);
+    EXPECT_EQ(800, result.options.mainWidth);
+    EXPECT_EQ(600, result.options.mainHeight);
+    EXPECT_EQ(0, result.options.benchFrames);
+    EXPECT_EQ(QStringLiteral("out.bmp"), result.options.output);
+    EXPECT_TRUE(result.options.picture.isEmpty());
+}
+
+struct MethodCase {
+    const char* name;
+    unsigned button;
+};
+
+class MethodNameTest : public ::testing::TestWithParam<MethodCase> {};
+
+// The bell and B-spline buttons cross over: 1006 is the bell kernel, 1005 the B-spline.
+TEST_P(MethodNameTest, NameSelectsItsButton) {
+    const auto result = Parse({QStringLiteral("--method"), QString::fromLatin1(GetParam().name),
+                               QStringLiteral("--output=x.png")});
+    ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
+    EXPECT_EQ(GetParam().button, result.options.methodButton);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllNames, MethodNameTest,
+                         ::testing::Values(MethodCase{"nearest", 1001}, MethodCase{"linear", 1002},
+                                           MethodCase{"bilinear", 1003},
+                                           MethodCase{"triangular", 1004}, MethodCase{"bell", 1006},
+                                           MethodCase{"bspline", 1005},
+                                           MethodCase{"catmull-rom", 1007},
+                                           MethodCase{"all", 1008}));
+
+TEST(CommandLineTest, EveryOptionIsTakenInBothSpellings) {
+    const auto spaced =
+        Parse({QStringLiteral("--region"), QStringLiteral("0.25,0.5,0.125"),
+               QStringLiteral("--size"), QStringLiteral("1600x1200"), QStringLiteral("--bench"),
+               QStringLiteral("7"), QStringLiteral("picture.jpg")});
+    const auto joined =
+        Parse({QStringLiteral("picture.jpg"), QStringLiteral("--region=0.25,0.5,0.125"),
+               QStringLiteral("--size=1600x1200"), QStringLiteral("--bench=7")});
+    for (const auto& result : {spaced, joined}) {
+        ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
+        const RenderOptions& options = result.options;
+        EXPECT_TRUE(options.hasRegion);
+        EXPECT_EQ(0.25f, options.region.x);
+        EXPECT_EQ(0.5f, options.region.y);
+        EXPECT_EQ(0.125f, options.region.width);
+        EXPECT_EQ(0.125f, options.region.height);
+        EXPECT_EQ(1600, options.mainWidth);
+        EXPECT_EQ(1200, options.mainHeight);
+        EXPECT_EQ(7, options.benchFrames);
+        EXPECT_TRUE(options.output.isEmpty());
+        EXPECT_EQ(QStringLiteral("picture.jpg"), options.picture);
+    }
+}
+
+TEST(CommandLineTest, RegionMayTouchEveryEdgeAndBeTheSmallestSize) {
+    for (const char* region : {"0,0,1", "0.995,0.995,0.005", "0.7,0.7,0.3", "0,0.5,0.005"}) {
+        const auto result = Parse({QStringLiteral("--region"), QString::fromLatin1(region),
+                                   QStringLiteral("--bench"), QStringLiteral("1")});
+        EXPECT_EQ(Action::Render, result.action) << region << ": " << result.reason.toStdString();
+    }
+    const auto smallest =
+        Parse({QStringLiteral("--region=0.5,0.5,0.005"), QStringLiteral("--bench=1")});
+    EXPECT_EQ(0.005f, smallest.options.region.width);
+}
+
+TEST(CommandLineTest, HelpAndVersionWinOverWhatFollows) {
+    EXPECT_EQ(Action::Help, Parse({QStringLiteral("--help"), QStringLiteral("--bogus")}).action);
+    EXPECT_EQ(Action::Version,
+              Parse({QStringLiteral("--method=nearest"), QStringLiteral("--version")}).action);
+    EXPECT_EQ(QStringLiteral("Texelscope Version 1.0"), CRenderCommandLine::VersionText());
+}
+
+TEST(CommandLineTest, UsageShowsTheSynopsis) {
+    const QString usage = CRenderCommandLine::Usage();
+    EXPECT_TRUE(usage.startsWith(QStringLiteral(
+        "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE] [--size WxH] [--bench N]\n"
+        "                         [--output FILE] [PICTURE]\n")));
+    for (const char* name :
+         {"nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom", "all"}) {
+        EXPECT_TRUE(usage.contains(QString::fromLatin1(name))) << name;
+    }
+}
+
+struct UsageErrorCase {
+    const char* what;
+    QStringList arguments;
+    const char* reasonPart;
+};
+
+class UsageErrorTest : public ::testing::TestWithParam<UsageErrorCase> {};
+
+TEST_P(UsageErrorTest, IsRefusedWithAReason) {
+    const auto result = Parse(GetParam().arguments);
+    ASSERT_EQ(Action::UsageError, result.action);
+    EXPECT_TRUE(result.reason.contains(QString::fromLatin1(GetParam().reasonPart)))
+        << result.reason.toStdString();
+    EXPECT_FALSE(result.reason.contains(QLatin1Char('\n')));
+}
+
+const QString kOut = QStringLiteral("--output=out.bmp");
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UsageErrorTest,
+    ::testing::Values(
+        UsageErrorCase{
+            "unknown method", {QStringLiteral("--method=cubic"), kOut}, "unknown method"},
+        UsageErrorCase{"method case", {QStringLiteral("--method=Linear"), kOut}, "unknown method"},
+        UsageErrorCase{"region not numbers", {QStringLiteral("--region=a,b,c"), kOut}, "X,Y,SIZE"},
+        UsageErrorCase{"region two values", {QStringLiteral("--region=0.1,0.1"), kOut}, "X,Y,SIZE"},
+        UsageErrorCase{
+            "region four values", {QStringLiteral("--region=0.1,0.1,0.1,0.1"), kOut}, "X,Y,SIZE"},
+        UsageErrorCase{"region infinite", {QStringLiteral("--region=inf,0,0.1"), kOut}, "X,Y,SIZE"},
+        UsageErrorCase{
+            "region past right", {QStringLiteral("--region=0.95,0.1,0.1"), kOut}, "outside"},
+        UsageErrorCase{
+            "region past top", {QStringLiteral("--region=0.1,0.91,0.1"), kOut}, "outside"},
+        UsageErrorCase{
+            "region negative", {QStringLiteral("--region=-0.01,0.1,0.1"), kOut}, "outside"},
+        UsageErrorCase{"region too large", {QStringLiteral("--region=0,0,1.5"), kOut}, "outside"},
+        UsageErrorCase{
+            "region too small", {QStringLiteral("--region=0.5,0.5,0.0049"), kOut}, "0.005"},
+        UsageErrorCase{"region size zero", {QStringLiteral("--region=0.5,0.5,0"), kOut}, "0.005"},
+        UsageErrorCase{"size without x", {QStringLiteral("--size=800"), kOut}, "WxH"},
+        UsageErrorCase{"size zero", {QStringLiteral("--size=0x600"), kOut}, "WxH"},
+        UsageErrorCase{"size negative", {QStringLiteral("--size=800x-600"), kOut}, "WxH"},
+        UsageErrorCase{"size huge", {QStringLiteral("--size=100000x600"), kOut}, "WxH"},
+        UsageErrorCase{"size words", {QStringLiteral("--size=widexhigh"), kOut}, "WxH"},
+        UsageErrorCase{"bench zero", {QStringLiteral("--bench=0")}, "--bench"},
+        UsageErrorCase{"bench word", {QStringLiteral("--bench=many")}, "--bench"},
+        UsageErrorCase{"no output", {QStringLiteral("--method=nearest")}, "--output is required"},
+        UsageErrorCase{"output format", {QStringLiteral("--output=out.jpg")}, ".bmp or .png"},
+        UsageErrorCase{"value missing", {kOut, QStringLiteral("--method")}, "needs a value"},
+        UsageErrorCase{"unknown option", {QStringLiteral("--zoom=2"), kOut}, "unknown option"},
+        UsageErrorCase{"short option", {QStringLiteral("-h")}, "unknown option"},
+        UsageErrorCase{"two pictures",
+                       {QStringLiteral("a.png"), QStringLiteral("b.png"), kOut},
+                       "only one picture"}),
+    [](const ::testing::TestParamInfo<UsageErrorCase>& param) {
+        std::string name = param.param.what;
+        for (char& c : name) {
+            if (!std::isalnum(static_cast<unsigned char>(c))) {
+                c = '_';
+            }
+        }
+        return name;
+    });
+
+}  // namespace
