@@ -110,26 +110,26 @@ void CTexelscopeDlg::BuildControls() {
     group->setGeometry(DialogUnits::Rect(687, 7, 111, 155));
     m_pMethodButtons = new QButtonGroup(this);
     m_pMethodButtons->setExclusive(true);
-    for (const ControlSpec& spec : kMethodButtons) {
-        auto* button = new QRadioButton(QString::fromLatin1(spec.caption), group);
-        button->setObjectName(ControlName(spec.id));
-        QRect place = DialogUnits::Rect(spec.x, spec.y, spec.w, spec.h)
+    for (const ControlSpec& control : kMethodButtons) {
+        auto* button = new QRadioButton(QString::fromLatin1(control.caption), group);
+        button->setObjectName(ControlName(control.id));
+        QRect place = DialogUnits::Rect(control.x, control.y, control.w, control.h)
                           .translated(-group->x(), -group->y());
         // Wide enough for the caption in this face, but never past the group's frame.
         place.setWidth(std::min(std::max(place.width(), button->sizeHint().width()),
                                 group->width() - place.x() - 2));
         button->setGeometry(place);
-        m_pMethodButtons->addButton(button, static_cast<int>(spec.id));
+        m_pMethodButtons->addButton(button, static_cast<int>(control.id));
     }
     connect(m_pMethodButtons, &QButtonGroup::idClicked, this,
             [this](int id) { OnInterpolationType(static_cast<unsigned>(id)); });
 
-    for (const ControlSpec& spec : kPushButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(spec.caption), this);
-        button->setObjectName(ControlName(spec.id));
-        button->setGeometry(DialogUnits::Rect(spec.x, spec.y, spec.w, spec.h));
+    for (const ControlSpec& control : kPushButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(control.caption), this);
+        button->setObjectName(ControlName(control.id));
+        button->setGeometry(DialogUnits::Rect(control.x, control.y, control.w, control.h));
         button->setAutoDefault(false);
-        switch (spec.id) {
+        switch (control.id) {
             case 1009:
                 connect(button, &QPushButton::clicked, this, [this] { OnBnClickedLoadImage(); });
                 break;
