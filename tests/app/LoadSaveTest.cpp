@@ -8,6 +8,9 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -290,6 +293,93 @@ TEST_F(LoadSaveTest, PictureTooLargeForTheDriverIsRefusedAndTheOldOneKept) {
     EXPECT_EQ(QStringLiteral("Texture loading failed"), script.Seen().value(0));
     EXPECT_EQ(1024, dialog.ImageWidth());
     EXPECT_NE(0u, dialog.Texture().Name());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StartPictureTest, ThePictureGivenAtStartReplacesTheBuiltInOne) {
+    QTemporaryDir dir;
+    const QString picture = WritePicture(dir, QStringLiteral("start.png"), 320, 240);
+    CTexelscopeDlg dialog;
+    dialog.SetStartPicture(picture);
+    ASSERT_TRUE(ShowAndWait(dialog));
+    EXPECT_TRUE(WaitUntil([&] { return dialog.ImageWidth() == 320; }));
+    EXPECT_EQ(240, dialog.ImageHeight());
+}
+
+TEST(StartPictureTest, AnUnreadableStartPictureSaysSoAndKeepsTheBuiltInOne) {
+    QTemporaryDir dir;
+    ModalScript script;
+    script.Then(Press(QMessageBox::Ok));
+    script.Start();
+    CTexelscopeDlg dialog;
+    dialog.SetStartPicture(dir.filePath(QStringLiteral("nothing-here.png")));
+    ASSERT_TRUE(ShowAndWait(dialog));
+    ASSERT_TRUE(WaitUntil([&] { return script.Done() == 1; }));
+    EXPECT_EQ(QStringLiteral("BMP Loading failed"), script.Seen().value(0));
+    EXPECT_EQ(1024, dialog.ImageWidth());
+}
+
+TEST(DropTest, APictureDroppedOnTheWindowIsLoaded) {
+    QTemporaryDir dir;
+    const QString picture = WritePicture(dir, QStringLiteral("dropped.png"), 200, 100);
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(picture)});
+    QDragEnterEvent enter(QPoint(600, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(600, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&dialog, &drop);
+    EXPECT_TRUE(WaitUntil([&] { return dialog.ImageWidth() == 200; }));
+    EXPECT_EQ(100, dialog.ImageHeight());
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The headless renderer and the window's "Save Image" write the same bytes for the same state.
+TEST(HeadlessRendererTest, WritesWhatTheWindowSaves) {
+    QTemporaryDir dir;
+    const QString picture = WritePicture(dir, QStringLiteral("scene.png"), 300, 200);
+    struct Case {
+        unsigned button;
+        const char* method;
+        bool loaded;
+    };
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    for (const Case c : {Case{1005, "bspline", false}, Case{1008, "all", false},
+                         Case{1007, "catmull-rom", true}, Case{1008, "all", true}}) {
+        if (c.loaded && dialog.ImageWidth() != 300) {
+            ASSERT_TRUE(dialog.LoadPicture(picture));
+        }
+        ClickControl(dialog, c.button);
+        dialog.SetZoomWindow(ZoomWindow{0.3f, 0.2f, 0.25f, 0.25f});
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+        const QString fromWindow = dir.filePath(QStringLiteral("window.bmp"));
+        ASSERT_TRUE(dialog.SavePicture(fromWindow));
+
+        const QString fromRenderer = dir.filePath(QStringLiteral("renderer.bmp"));
+        QStringList arguments = {QStringLiteral("--method"), QString::fromLatin1(c.method),
+                                 QStringLiteral("--region"), QStringLiteral("0.3,0.2,0.25"),
+                                 QStringLiteral("--output"), fromRenderer};
+        if (c.loaded) {
+            arguments << picture;
+        }
+        QProcess renderer;
+        renderer.start(QStringLiteral(TEXELSCOPE_RENDER_EXECUTABLE), arguments);
+        ASSERT_TRUE(renderer.waitForFinished(60000));
+        ASSERT_EQ(0, renderer.exitCode()) << renderer.readAllStandardError().toStdString();
+        const QByteArray saved = ReadAll(fromWindow);
+        ASSERT_EQ(1440054, saved.size());
+        EXPECT_TRUE(saved == ReadAll(fromRenderer)) << c.method << (c.loaded ? " on a picture" : "");
+    }
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "CHeadlessScene.h"
+#include "CReferenceRenderer.h"
+#include "CRenderView.h"
+#include "ImageBuffer.h"
+
+namespace {
+
+constexpr int kStride = 2400;  // an 800-pixel BGR row
+
+struct Tile {
+    int x, y;
+};
+
+Tile TileOrigin(int index) { return {266 * (index % 3), 200 * (index / 3)}; }
+
+bool IsWhite(const std::vector<std::uint8_t>& view, int x, int y) {
+    const std::uint8_t* p = view.data() + y * kStride + 3 * x;
+    return p[0] == 255 && p[1] == 255 && p[2] == 255;
+}
+
+// Rows 1 to 18 of a tile hold its label; the label starts a quarter of the tile from the left.
+bool InLabelBand(int localX, int localY) { return localY < 20 && localX >= 60; }
+
+class AllInOneGlTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(scene.Init()) << scene.InitFailure();
+        ASSERT_TRUE(scene.LoadStartPicture().isEmpty());
+    }
+    CHeadlessScene scene;
+};
+
+TEST_F(AllInOneGlTest, EveryTileShowsItsMethodAsTheReferenceComputesIt) {
+    scene.SelectMethod(1008);
+    scene.DrawFrame();
+    std::vector<std::uint8_t> view;
+    ASSERT_TRUE(scene.ReadMainView(view));
+    ASSERT_TRUE(scene.ShaderFailures().isEmpty()) << scene.ShaderFailures().toStdString();
+
+    // The picture as the texture holds it.
+    std::vector<std::uint8_t> picture(RowSize(1024) * 768);
+    glBindTexture(GL_TEXTURE_2D, scene.Texture().Name());
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, picture.data());
+    const CReferenceRenderer reference(1024, 768, picture.data());
+    for (int index = 0; index < 7; ++index) {
+        const std::vector<std::uint8_t> expected =
+            reference.RenderBgr(index, scene.Region(), 266, 200);
+        const Tile origin = TileOrigin(index);
+        const int tolerance = index == 1 ? 2 : 1;
+        int worst = 0;
+        int far = 0;
+        for (int y = 1; y < 199; ++y) {
+            for (int x = 1; x < 265; ++x) {
+                if (InLabelBand(x, y)) {
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c) {
+                    const int got = view[(origin.y + y) * kStride + 3 * (origin.x + x) + c];
+                    const int want = expected[y * RowSize(266) + 3 * x + c];
+                    const int d = std::abs(got - want);
+                    worst = std::max(worst, d);
+                    // Nearest filtering may round either way exactly on a texel boundary.
+                    far += d > tolerance ? 1 : 0;
+                }
+            }
+        }
+        EXPECT_LE(far, index == 0 ? 60 : 0) << "tile " << index << ", worst " << worst;
+    }
+    // Nothing stands right of tile 6 in the top row, nor in the two columns right of x = 797.
+    for (int y = 400; y < 600; y += 5) {
+        for (int x = 267; x < 800; x += 3) {
+            ASSERT_EQ(0, view[y * kStride + 3 * x] | view[y * kStride + 3 * x + 1] |
+                             view[y * kStride + 3 * x + 2])
+                << x << "," << y;
+        }
+    }
+    for (int y = 0; y < 400; y += 3) {
+        EXPECT_EQ(0, view[y * kStride + 3 * 799]) << "column 799, row " << y;
+    }
+}
+
+TEST_F(AllInOneGlTest, LabelsDrawWhiteGlyphsOnlyWhereTilesHaveThem) {
+    // A dark picture, so every white pixel is a glyph.
+    QTemporaryDir dir;
+    QImage dark(64, 48, QImage::Format_RGB888);
+    dark.fill(QColor(30, 30, 30));
+    const QString path = dir.filePath(QStringLiteral("dark.png"));
+    ASSERT_TRUE(dark.save(path));
+    ASSERT_TRUE(scene.LoadPicture(path).isEmpty());
+
+    scene.DrawFrame();
+    std::vector<std::uint8_t> view;
+    ASSERT_TRUE(scene.ReadMainView(view));
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            ASSERT_FALSE(IsWhite(view, x, y)) << "the single view has no label, yet " << x << ","
+                                              << y << " is white";
+        }
+    }
+
+    scene.SelectMethod(1008);
+    scene.DrawFrame();
+    ASSERT_TRUE(scene.ReadMainView(view));
+    for (int index = 0; index < 7; ++index) {
+        const Tile origin = TileOrigin(index);
+        int inBand = 0;
+        int outside = 0;
+        for (int y = 0; y < 200; ++y) {
+            for (int x = 0; x < 266 && origin.x + x < 800; ++x) {
+                if (IsWhite(view, origin.x + x, origin.y + y)) {
+                    (InLabelBand(x, y) ? inBand : outside) += 1;
+                }
+            }
+        }
+        EXPECT_GT(inBand, 80) << "tile " << index << " shows no label";
+        EXPECT_EQ(0, outside) << "tile " << index;
+    }
+}
+
+}  // namespace
