@@ -187,6 +187,35 @@ DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
         return {};
     const std::int32_t width = image.width();
     const std::int32_t height = image.height();
+    // The common decoder outputs go straight into the bottom-up rows in one pass: no second
+    // full-size picture for a format conversion.
+    if (image.format() == QImage::Format_RGB32) {
+        return CopyRowsBottomUp(
+            width, height,
+            [&image, width](std::int32_t row, std::uint8_t* target) {
+                const auto* source = reinterpret_cast<const QRgb*>(image.constScanLine(row));
+                for (std::int32_t x = 0; x < width; ++x, target += 3) {
+                    const QRgb pixel = source[x];
+                    target[0] = static_cast<std::uint8_t>(pixel);
+                    target[1] = static_cast<std::uint8_t>(pixel >> 8);
+                    target[2] = static_cast<std::uint8_t>(pixel >> 16);
+                }
+            },
+            cancel);
+    }
+    if (image.format() == QImage::Format_RGB888) {
+        return CopyRowsBottomUp(
+            width, height,
+            [&image, width](std::int32_t row, std::uint8_t* target) {
+                const std::uint8_t* source = image.constScanLine(row);
+                for (std::int32_t x = 0; x < width; ++x, target += 3, source += 3) {
+                    target[0] = source[2];
+                    target[1] = source[1];
+                    target[2] = source[0];
+                }
+            },
+            cancel);
+    }
     image.convertTo(QImage::Format_BGR888);
     if (image.isNull()) {
         // Only memory makes a valid picture fail to convert.

@@ -67,7 +67,12 @@ void CRenderView::Draw(double sx, double sy) {
             m_pShader->SetTexture("ImageTexture", m_pTexture->Name());
             m_pShader->SetParam("fWidth", static_cast<float>(m_nImageWidth));
             m_pShader->SetParam("fHeight", static_cast<float>(m_nImageHeight));
+            // The shaders fetch single texels and never want the minification filter; with both
+            // filters nearest the driver need not work out a level of detail for every fetch.
+            // The overview's linear minification comes back right after.
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
             m_pQuad->DrawQuad(GL_QUADS);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         } else {
             failed = true;
         }

@@ -13,8 +13,9 @@
 #include "CRenderArea.h"
 #include "CTexelscopeDlg.h"
 
-ModalWatch* WatchNextModal(std::function<void(QWidget*, ModalWatch&)> handler, int timeoutMs) {
-    auto* watch = new ModalWatch;
+std::shared_ptr<ModalWatch> WatchNextModal(std::function<void(QWidget*, ModalWatch&)> handler,
+                                           int timeoutMs) {
+    auto watch = std::make_shared<ModalWatch>();
     auto* timer = new QTimer;
     auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
@@ -40,7 +41,7 @@ ModalWatch* WatchNextModal(std::function<void(QWidget*, ModalWatch&)> handler, i
     return watch;
 }
 
-ModalWatch* AcceptNextNotice() {
+std::shared_ptr<ModalWatch> AcceptNextNotice() {
     return WatchNextModal([](QWidget* modal, ModalWatch&) {
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             box->button(QMessageBox::Ok)->click();

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class CTexelscopeDlg;
@@ -17,9 +18,10 @@ struct ModalWatch {
     QString className;
 };
 // Starts watching; `handler` gets the modal widget and the record, and must close the widget.
-ModalWatch* WatchNextModal(std::function<void(QWidget*, ModalWatch&)> handler, int timeoutMs = 20000);
+std::shared_ptr<ModalWatch> WatchNextModal(std::function<void(QWidget*, ModalWatch&)> handler,
+                                           int timeoutMs = 20000);
 // Closes the next notice with OK and remembers its text.
-ModalWatch* AcceptNextNotice();
+std::shared_ptr<ModalWatch> AcceptNextNotice();
 
 // Spins the event loop until `done` holds or the time runs out.
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);

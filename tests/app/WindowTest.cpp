@@ -100,7 +100,7 @@ TEST(WindowTest, AboutOpensFromTheButtonF1AndTheWindowMenuAndFramesGoOn) {
         QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("aboutOk")),
                           Qt::LeftButton);
     };
-    ModalWatch* fromButton = WatchNextModal(closeAbout);
+    auto fromButton = WatchNextModal(closeAbout);
     ClickControl(dialog, 1011);
     ASSERT_TRUE(fromButton->seen);
     EXPECT_EQ(QStringLiteral("About Texelscope"), fromButton->title);
@@ -108,12 +108,12 @@ TEST(WindowTest, AboutOpensFromTheButtonF1AndTheWindowMenuAndFramesGoOn) {
     EXPECT_TRUE(fromButton->className.contains(QStringLiteral("frames+"))) << fromButton->className.toStdString();
     EXPECT_FALSE(fromButton->className.endsWith(QStringLiteral("frames+0")));
 
-    ModalWatch* fromKey = WatchNextModal(closeAbout);
+    auto fromKey = WatchNextModal(closeAbout);
     QTest::keyClick(&dialog, Qt::Key_F1);
     EXPECT_TRUE(fromKey->seen);
 
     // The window menu stands in for the system menu.
-    ModalWatch* fromMenu = WatchNextModal(closeAbout);
+    auto fromMenu = WatchNextModal(closeAbout);
     QTimer::singleShot(200, [] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (menu != nullptr) {
