@@ -1,7 +1,6 @@
 #include "CTexelscopeDlg.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
@@ -19,6 +18,7 @@
 #include <QRadioButton>
 #include <QThread>
 #include <QUrl>
+#include <algorithm>
 
 #include "CAboutDlg.h"
 #include "CCurveArea.h"
@@ -66,23 +66,24 @@ constexpr unsigned kShaderButtons[] = {1003, 1004, 1006, 1005, 1007};
 constexpr int kMainViewWidth = 800;
 constexpr int kMainViewHeight = 600;
 
-QString ControlName(unsigned id) { return QStringLiteral("control%1").arg(id); }
+QString ControlName(unsigned id) {
+    return QStringLiteral("control%1").arg(id);
+}
 
 }  // namespace
 
 CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     : QDialog(parent),
-      m_Layout(
-          CViewLayout::Hooks{
-              [](int resource) -> IFragmentProgram* {
-                  auto* shader = new CGLSLShader;
-                  shader->CreateProgram(static_cast<unsigned short>(resource),
-                                        GL_FRAGMENT_SHADER_ARB);
-                  return shader;
-              },
-              [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
-              [this](int type) { m_Curve.SetCurveType(type); }},
-          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
+      m_Layout(CViewLayout::Hooks{
+                   [](int resource) -> IFragmentProgram* {
+                       auto* shader = new CGLSLShader;
+                       shader->CreateProgram(static_cast<unsigned short>(resource),
+                                             GL_FRAGMENT_SHADER_ARB);
+                       return shader;
+                   },
+                   [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
+                   [this](int type) { m_Curve.SetCurveType(type); }},
+               &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -306,9 +307,8 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
     const ZoomNavigator::MoveResult result =
         m_Navigator.MouseMove(state, point.x(), point.y(), m_nImageWidth, m_nImageHeight);
     if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
-        const Qt::CursorShape shape = result.cursor == ZoomNavigator::Cursor::SizeAll
-                                          ? Qt::SizeAllCursor
-                                          : Qt::ArrowCursor;
+        const Qt::CursorShape shape =
+            result.cursor == ZoomNavigator::Cursor::SizeAll ? Qt::SizeAllCursor : Qt::ArrowCursor;
         // The render area is a window of its own and keeps a cursor of its own.
         setCursor(shape);
         m_pRenderArea->setCursor(shape);
@@ -380,7 +380,9 @@ QString CTexelscopeDlg::ShaderFailures() const {
     return text;
 }
 
-void CTexelscopeDlg::ShowShaderFailures() { ShowNotice(this, ShaderFailures()); }
+void CTexelscopeDlg::ShowShaderFailures() {
+    ShowNotice(this, ShaderFailures());
+}
 
 void CTexelscopeDlg::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
@@ -538,9 +540,8 @@ void CTexelscopeDlg::OnBnClickedSaveImage() {
 }
 
 bool CTexelscopeDlg::SavePicture(const QString& path) {
-    std::unique_ptr<std::uint8_t[]> buffer(
-        new (std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(kMainViewWidth)) *
-                                        kMainViewHeight]);
+    std::unique_ptr<std::uint8_t[]> buffer(new (
+        std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(kMainViewWidth)) * kMainViewHeight]);
     if (!buffer) {
         ShowNotice(this, QStringLiteral("Memory Allocation failed"));
         return false;

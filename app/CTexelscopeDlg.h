@@ -89,8 +89,7 @@ private:
     void ShowShaderFailures();
     // Decodes on a worker thread; shows progress after half a second. False when cancelled.
     bool DecodeWithProgress(const QString& path, int& width, int& height,
-                            std::unique_ptr<std::uint8_t[]>& pixels, bool& decoded,
-                            bool& tooLarge);
+                            std::unique_ptr<std::uint8_t[]>& pixels, bool& decoded, bool& tooLarge);
     void Released(const char* what);
 
     CGLSetup m_GLSetup;

@@ -5,8 +5,7 @@
 #include "IFragmentProgram.h"
 #include "InterpolationType.h"
 
-CViewLayout::CViewLayout(Hooks hooks, CGLTexture* texture, const QuadTable* zoomQuad,
-                         CGLFont* font)
+CViewLayout::CViewLayout(Hooks hooks, CGLTexture* texture, const QuadTable* zoomQuad, CGLFont* font)
     : m_Hooks(std::move(hooks)), m_pTexture(texture), m_pZoomQuad(zoomQuad), m_pFont(font) {}
 
 CViewLayout::~CViewLayout() {

@@ -15,7 +15,9 @@ const std::array<InterpolationTypeInfo, kCount>& Table() {
     return table;
 }
 
-const InterpolationTypeInfo& Info(int type) { return Table().at(static_cast<size_t>(type)); }
+const InterpolationTypeInfo& Info(int type) {
+    return Table().at(static_cast<size_t>(type));
+}
 
 int TypeOfButton(unsigned buttonId) {
     for (const InterpolationTypeInfo& info : Table()) {

@@ -5,11 +5,15 @@
 
 namespace {
 
-float Stored(double value) { return static_cast<float>(value); }
+float Stored(double value) {
+    return static_cast<float>(value);
+}
 
 }  // namespace
 
-ZoomNavigator::ZoomNavigator() { Reset(); }
+ZoomNavigator::ZoomNavigator() {
+    Reset();
+}
 
 void ZoomNavigator::Reset() {
     m_Zoom.x = std::bit_cast<float>(std::uint32_t{0x3EEC822F});       // 0.46193072

@@ -13,7 +13,7 @@
 class CImageLoadJob {
 public:
     struct Result {
-        bool ok = false;  // as LoadImageFile: true with null pixels when memory ran out
+        bool ok = false;        // as LoadImageFile: true with null pixels when memory ran out
         bool tooLarge = false;  // refused for its size, not for its content
         ImageBuffer buffer;
     };

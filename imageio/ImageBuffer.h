@@ -5,7 +5,9 @@
 
 // Bytes of one 24-bit blue-green-red row padded to a multiple of 4, the layout OpenGL reads and
 // writes with its default row alignment. 64-bit so that huge widths cannot overflow.
-constexpr std::int64_t RowSize(std::int64_t width) { return (width * 3 + 3) / 4 * 4; }
+constexpr std::int64_t RowSize(std::int64_t width) {
+    return (width * 3 + 3) / 4 * 4;
+}
 
 // A picture in memory: height rows of RowSize(width) bytes, bottom row first, pixels as blue,
 // green, red.

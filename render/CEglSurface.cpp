@@ -5,7 +5,9 @@
 
 #include <cstring>
 
-CEglSurface::~CEglSurface() { Release(); }
+CEglSurface::~CEglSurface() {
+    Release();
+}
 
 bool CEglSurface::Create() {
     auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
@@ -28,8 +30,7 @@ bool CEglSurface::Create() {
     const EGLint configAttributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) ||
-        configCount < 1) {
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1) {
         config = nullptr;  // surfaceless contexts may do without a config
     }
     // Immediate mode, display lists and ARB shader objects need the compatibility profile.

@@ -4,7 +4,9 @@
 
 #include "ImageBuffer.h"
 
-CFrameBuffer::~CFrameBuffer() { Delete(); }
+CFrameBuffer::~CFrameBuffer() {
+    Delete();
+}
 
 bool CFrameBuffer::Create(const ProcLookup& lookup, int width, int height) {
     Delete();

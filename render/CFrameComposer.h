@@ -27,5 +27,6 @@ public:
     static void DrawFrame(const std::vector<CRenderView*>& views, CGLTexture& texture,
                           const QuadTable& fullQuad, const ZoomWindow& zoom,
                           const FrameGeometry& geometry = {});
-    static void DrawOverview(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom);
+    static void DrawOverview(CGLTexture& texture, const QuadTable& fullQuad,
+                             const ZoomWindow& zoom);
 };

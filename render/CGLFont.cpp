@@ -23,7 +23,9 @@ QString PickFace() {
 
 }  // namespace
 
-CGLFont::~CGLFont() { DeleteFontLists(); }
+CGLFont::~CGLFont() {
+    DeleteFontLists();
+}
 
 bool CGLFont::CreateFontLists() {
     const QString face = PickFace();
@@ -80,7 +82,9 @@ bool CGLFont::CreateFontLists() {
     return glGetError() == GL_NO_ERROR;
 }
 
-void CGLFont::PrintText(const std::u16string& text) { PrintTextAt(-0.5, -59.0 / 60.0, text); }
+void CGLFont::PrintText(const std::u16string& text) {
+    PrintTextAt(-0.5, -59.0 / 60.0, text);
+}
 
 void CGLFont::PrintTextAt(double x, double y, const std::u16string& text) {
     glRasterPos2d(x, y);

@@ -28,7 +28,9 @@ bool ExtensionListContains(const char* list, const char* name) {
 
 CGLSetup::CGLSetup() = default;
 
-CGLSetup::~CGLSetup() { DeleteGL(); }
+CGLSetup::~CGLSetup() {
+    DeleteGL();
+}
 
 bool CGLSetup::InitGL(std::unique_ptr<IGLSurface> surface, int width, int height) {
     DeleteGL();

@@ -1,6 +1,8 @@
 #include "CGLTexture.h"
 
-CGLTexture::~CGLTexture() { DeleteTexture(); }
+CGLTexture::~CGLTexture() {
+    DeleteTexture();
+}
 
 bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum pixelFormat,
                                GLint internalFormat) {
@@ -40,8 +42,8 @@ bool CGLTexture::CanHold(int width, int height, GLint internalFormat) {
     }
     while (glGetError() != GL_NO_ERROR) {
     }
-    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGR,
-                 GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGR, GL_UNSIGNED_BYTE,
+                 nullptr);
     GLint proxyWidth = 0;
     glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &proxyWidth);
     return glGetError() == GL_NO_ERROR && proxyWidth == width;

@@ -35,9 +35,13 @@ void CRenderView::SetShader(IFragmentProgram* shader, bool owns) {
     m_bOwnsShader = owns;
 }
 
-void CRenderView::SetQuad(const QuadTable* quad) { m_pQuad = quad; }
+void CRenderView::SetQuad(const QuadTable* quad) {
+    m_pQuad = quad;
+}
 
-void CRenderView::SetLabel(CGLText* label) { m_pLabel = label; }
+void CRenderView::SetLabel(CGLText* label) {
+    m_pLabel = label;
+}
 
 void CRenderView::DrawBorder() {
     const float c = 1.0f / 600.0f;

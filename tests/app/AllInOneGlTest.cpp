@@ -16,7 +16,9 @@ struct Tile {
     int x, y;
 };
 
-Tile TileOrigin(int index) { return {266 * (index % 3), 200 * (index / 3)}; }
+Tile TileOrigin(int index) {
+    return {266 * (index % 3), 200 * (index / 3)};
+}
 
 bool IsWhite(const std::vector<std::uint8_t>& view, int x, int y) {
     const std::uint8_t* p = view.data() + y * kStride + 3 * x;
@@ -24,7 +26,9 @@ bool IsWhite(const std::vector<std::uint8_t>& view, int x, int y) {
 }
 
 // Rows 1 to 18 of a tile hold its label; the label starts a quarter of the tile from the left.
-bool InLabelBand(int localX, int localY) { return localY < 20 && localX >= 60; }
+bool InLabelBand(int localX, int localY) {
+    return localY < 20 && localX >= 60;
+}
 
 class AllInOneGlTest : public ::testing::Test {
 protected:
@@ -98,8 +102,8 @@ TEST_F(AllInOneGlTest, LabelsDrawWhiteGlyphsOnlyWhereTilesHaveThem) {
     ASSERT_TRUE(scene.ReadMainView(view));
     for (int y = 0; y < 600; ++y) {
         for (int x = 0; x < 800; ++x) {
-            ASSERT_FALSE(IsWhite(view, x, y)) << "the single view has no label, yet " << x << ","
-                                              << y << " is white";
+            ASSERT_FALSE(IsWhite(view, x, y))
+                << "the single view has no label, yet " << x << "," << y << " is white";
         }
     }
 

@@ -82,15 +82,15 @@ std::vector<std::uint8_t> MainView(CTexelscopeDlg& dialog) {
 void MoveOverRenderArea(CTexelscopeDlg& dialog, QPoint local, Qt::MouseButtons buttons,
                         Qt::KeyboardModifiers modifiers) {
     CRenderArea* area = dialog.RenderArea();
-    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(local), area->mapToGlobal(QPointF(local)),
-                     Qt::NoButton, buttons, modifiers);
+    QMouseEvent move(QEvent::MouseMove, QPointF(local), QPointF(local),
+                     area->mapToGlobal(QPointF(local)), Qt::NoButton, buttons, modifiers);
     QApplication::sendEvent(area, &move);
 }
 
 void WheelOverRenderArea(CTexelscopeDlg& dialog, QPoint local, int delta) {
     CRenderArea* area = dialog.RenderArea();
-    QWheelEvent wheel(QPointF(local), area->mapToGlobal(QPointF(local)), QPoint(),
-                      QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QWheelEvent wheel(QPointF(local), area->mapToGlobal(QPointF(local)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(area, &wheel);
 }
 

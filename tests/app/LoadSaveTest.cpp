@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
@@ -10,9 +12,9 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QProcess>
-#include <QUrl>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 #include <deque>
 
 #include <sys/resource.h>
@@ -110,7 +112,8 @@ QString WritePicture(const QTemporaryDir& dir, const QString& name, int width, i
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const bool cross = x == width / 2 || y == height / 3;
-            image.setPixel(x, y, cross ? qRgb(255, 255, 255) : qRgb(x * 255 / width, 40, y * 255 / height));
+            image.setPixel(
+                x, y, cross ? qRgb(255, 255, 255) : qRgb(x * 255 / width, 40, y * 255 / height));
         }
     }
     const QString path = dir.filePath(name);
@@ -230,7 +233,8 @@ TEST_F(LoadSaveTest, BadFilesLeaveTheOldPictureOnScreen) {
         notice.Then(Press(QMessageBox::Ok));
         notice.Start();
         EXPECT_FALSE(dialog.LoadPicture(path));
-        EXPECT_EQ(QStringLiteral("BMP Loading failed"), notice.Seen().value(0)) << path.toStdString();
+        EXPECT_EQ(QStringLiteral("BMP Loading failed"), notice.Seen().value(0))
+            << path.toStdString();
         EXPECT_EQ(1024, dialog.ImageWidth());
         EXPECT_EQ(768, dialog.ImageHeight());
         ASSERT_TRUE(WaitForFrames(dialog, 2));
@@ -378,8 +382,55 @@ TEST(HeadlessRendererTest, WritesWhatTheWindowSaves) {
         ASSERT_EQ(0, renderer.exitCode()) << renderer.readAllStandardError().toStdString();
         const QByteArray saved = ReadAll(fromWindow);
         ASSERT_EQ(1440054, saved.size());
-        EXPECT_TRUE(saved == ReadAll(fromRenderer)) << c.method << (c.loaded ? " on a picture" : "");
+        EXPECT_TRUE(saved == ReadAll(fromRenderer))
+            << c.method << (c.loaded ? " on a picture" : "");
     }
+}
+
+}  // namespace
+
+namespace {
+
+QString SlowPicture() {
+    QByteArray root = qgetenv("TEXELSCOPE_CORPORA");
+    if (root.isEmpty()) {
+        root = TEXELSCOPE_CORPORA_DIR;
+    }
+    // A fuzzer's find that takes the JPEG decoder about ten seconds.
+    return QString::fromLocal8Bit(root) +
+           QStringLiteral("/jpeg/seed-corpora/bugs/decompress/github_764/FuzzTimeout.jpg");
+}
+
+TEST(SlowLoadTest, ProgressShowsWhileTheWindowDrawsAndCancelKeepsEverything) {
+    const QString slow = SlowPicture();
+    ASSERT_TRUE(QFile::exists(slow)) << slow.toStdString();
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    ClickControl(dialog, 1008);
+    const int builds = dialog.Layout().BuildCount();
+    int framesWhileOpen = 0;
+    bool progressSeen = false;
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+        progressSeen = modal->objectName() == QStringLiteral("loadProgress");
+        const int before = dialog.FramesDrawn();
+        WaitUntil([&] { return dialog.FramesDrawn() >= before + 3; }, 3000);
+        framesWhileOpen = dialog.FramesDrawn() - before;
+        auto* cancel = modal->findChild<QPushButton*>();
+        ASSERT_NE(nullptr, cancel);
+        cancel->click();
+    });
+    script.Start();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_FALSE(dialog.LoadPicture(slow));
+    EXPECT_TRUE(progressSeen) << "no progress dialog for a slow picture";
+    EXPECT_GE(framesWhileOpen, 3) << "the window must go on drawing while a picture decodes";
+    EXPECT_LT(elapsed.elapsed(), 8000) << "cancel must not wait for the decoder to finish";
+    EXPECT_EQ(1024, dialog.ImageWidth());
+    EXPECT_EQ(768, dialog.ImageHeight());
+    EXPECT_EQ(builds + 1, dialog.Layout().BuildCount()) << "All In One is rebuilt after a cancel";
+    EXPECT_EQ(7u, dialog.Layout().Views().size());
 }
 
 }  // namespace

@@ -107,10 +107,9 @@ TEST(SoakTest, ThousandsOfRandomActionsLeaveNothingBehind) {
                 const QPoint start(1 + random() % 799, 1 + random() % 599);
                 MoveOverRenderArea(dialog, start, Qt::LeftButton);
                 for (int step = 0; step < 4; ++step) {
-                    MoveOverRenderArea(dialog,
-                                       start + QPoint(int(random() % 81) - 40,
-                                                      int(random() % 81) - 40),
-                                       Qt::LeftButton);
+                    MoveOverRenderArea(
+                        dialog, start + QPoint(int(random() % 81) - 40, int(random() % 81) - 40),
+                        Qt::LeftButton);
                 }
                 MoveOverRenderArea(dialog, start, Qt::NoButton);
                 break;

@@ -49,12 +49,18 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
         bool radio;
     };
     const Expected controls[] = {
-        {1001, "OpenGL Nearest", true},          {1002, "OpenGL Linear", true},
-        {1003, "GLSL Bi-Linear", true},          {1004, "GLSL Bi-Cubic Triangular", true},
-        {1006, "GLSL BiCubic Bell Shaped", true}, {1005, "GLSL BiCubic BSpline", true},
-        {1007, "GLSL CatMull rom Spline", true},  {1008, "All In One", true},
-        {1009, "Load Image", false},             {1014, "Save Image", false},
-        {1011, "About", false},                  {1012, "Zoom-", false},
+        {1001, "OpenGL Nearest", true},
+        {1002, "OpenGL Linear", true},
+        {1003, "GLSL Bi-Linear", true},
+        {1004, "GLSL Bi-Cubic Triangular", true},
+        {1006, "GLSL BiCubic Bell Shaped", true},
+        {1005, "GLSL BiCubic BSpline", true},
+        {1007, "GLSL CatMull rom Spline", true},
+        {1008, "All In One", true},
+        {1009, "Load Image", false},
+        {1014, "Save Image", false},
+        {1011, "About", false},
+        {1012, "Zoom-", false},
         {1013, "Zoom+", false},
     };
     auto* group = dialog.findChild<QGroupBox*>(QStringLiteral("interpolationGroup"));
@@ -105,7 +111,8 @@ TEST(WindowTest, AboutOpensFromTheButtonF1AndTheWindowMenuAndFramesGoOn) {
     ASSERT_TRUE(fromButton->seen);
     EXPECT_EQ(QStringLiteral("About Texelscope"), fromButton->title);
     EXPECT_EQ(QStringLiteral("Texelscope Version 1.0"), fromButton->text);
-    EXPECT_TRUE(fromButton->className.contains(QStringLiteral("frames+"))) << fromButton->className.toStdString();
+    EXPECT_TRUE(fromButton->className.contains(QStringLiteral("frames+")))
+        << fromButton->className.toStdString();
     EXPECT_FALSE(fromButton->className.endsWith(QStringLiteral("frames+0")));
 
     auto fromKey = WatchNextModal(closeAbout);
@@ -354,8 +361,7 @@ TEST(MissingExtensionsTest, EachMissingExtensionIsNamed) {
         ASSERT_TRUE(child.waitForFinished(60000));
         const QString output = QString::fromLocal8Bit(child.readAll());
         EXPECT_EQ(0, child.exitCode()) << c.overrideList << "\n" << output.toStdString();
-        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test")))
-            << output.toStdString();
+        EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
     }
 }
 

@@ -7,7 +7,9 @@
 
 namespace {
 
-std::uint32_t Bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+std::uint32_t Bits(float value) {
+    return std::bit_cast<std::uint32_t>(value);
+}
 
 struct ZoomBits {
     std::uint32_t x, y, size;
@@ -71,8 +73,9 @@ TEST(ZoomNavigatorTest, SixtyStepsOutSucceedAndTheNextIsUndoneExactly) {
 }
 
 TEST(ZoomNavigatorTest, ZoomingOutStaysInsideThePictureFromAnyEdge) {
-    for (const ZoomWindow start : {ZoomWindow{0.0f, 0.3f, 0.2f, 0.2f}, ZoomWindow{0.8f, 0.3f, 0.2f, 0.2f},
-                                   ZoomWindow{0.3f, 0.0f, 0.2f, 0.2f}, ZoomWindow{0.3f, 0.8f, 0.2f, 0.2f}}) {
+    for (const ZoomWindow start :
+         {ZoomWindow{0.0f, 0.3f, 0.2f, 0.2f}, ZoomWindow{0.8f, 0.3f, 0.2f, 0.2f},
+          ZoomWindow{0.3f, 0.0f, 0.2f, 0.2f}, ZoomWindow{0.3f, 0.8f, 0.2f, 0.2f}}) {
         ZoomNavigator navigator;
         navigator.SetZoomWindow(start);
         navigator.ZoomBy(-1.0f);
@@ -114,9 +117,9 @@ TEST(ZoomNavigatorTest, HitTestLeavesOutRowAndColumnZeroAndTheOverview) {
         int x, y;
         bool inside;
     };
-    for (const Case c : {Case{1, 1, true}, Case{799, 599, true}, Case{0, 300, false},
-                         Case{400, 0, false}, Case{800, 300, false}, Case{400, 600, false},
-                         Case{900, 500, false}}) {
+    for (const Case c :
+         {Case{1, 1, true}, Case{799, 599, true}, Case{0, 300, false}, Case{400, 0, false},
+          Case{800, 300, false}, Case{400, 600, false}, Case{900, 500, false}}) {
         EXPECT_EQ(c.inside, ZoomNavigator::IsInMainView(c.x, c.y)) << c.x << "," << c.y;
     }
 }
@@ -167,19 +170,19 @@ TEST(ZoomNavigatorTest, DragStateMachine) {
     leftCtrl.control = true;
     using C = ZoomNavigator::Cursor;
     const Step steps[] = {
-        {none, 400, 300, false, C::SizeAll},    // hover over the main view
-        {none, 900, 300, false, C::Arrow},      // hover over the overview
-        {Left(), 0, 300, false, C::Arrow},      // column 0 does not start a drag
-        {Left(), 850, 300, false, C::Arrow},    // nor does the overview
-        {Left(), 400, 300, true, C::Unchanged}, // this does; the cursor is left alone
-        {Left(), 950, 500, true, C::Unchanged}, // once started it goes on anywhere
-        {leftShift, 950, 500, false, C::Arrow}, // Shift ends it
+        {none, 400, 300, false, C::SizeAll},     // hover over the main view
+        {none, 900, 300, false, C::Arrow},       // hover over the overview
+        {Left(), 0, 300, false, C::Arrow},       // column 0 does not start a drag
+        {Left(), 850, 300, false, C::Arrow},     // nor does the overview
+        {Left(), 400, 300, true, C::Unchanged},  // this does; the cursor is left alone
+        {Left(), 950, 500, true, C::Unchanged},  // once started it goes on anywhere
+        {leftShift, 950, 500, false, C::Arrow},  // Shift ends it
         {Left(), 400, 300, true, C::Unchanged},
         {leftRight, 401, 300, false, C::SizeAll},  // a second button ends it
         {Left(), 400, 300, true, C::Unchanged},
-        {leftCtrl, 401, 300, false, C::SizeAll},   // Ctrl ends it
+        {leftCtrl, 401, 300, false, C::SizeAll},  // Ctrl ends it
         {Left(), 400, 300, true, C::Unchanged},
-        {none, 401, 300, false, C::SizeAll},       // releasing ends it
+        {none, 401, 300, false, C::SizeAll},  // releasing ends it
     };
     ZoomNavigator navigator;
     int index = 0;

@@ -26,7 +26,9 @@ void FakeShaderSource(GLhandleARB, GLsizei count, const GLcharARB**, const GLint
     g_calls.sourceCount = count;
     g_calls.sourceLength = lengths ? lengths[0] : -1;
 }
-void FakeUniform1i(GLint, GLint value) { g_calls.uniformValue = value; }
+void FakeUniform1i(GLint, GLint value) {
+    g_calls.uniformValue = value;
+}
 void FakeAnything() {}
 
 // A driver that resolves every slot name except those listed.

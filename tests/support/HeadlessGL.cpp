@@ -35,7 +35,9 @@ CGLSetup* HeadlessGL::Setup() {
     return setup.get();
 }
 
-std::string HeadlessGL::Failure() { return g_failure; }
+std::string HeadlessGL::Failure() {
+    return g_failure;
+}
 
 BgrImage::BgrImage(int w, int h)
     : width(w), height(h), bytes(static_cast<size_t>(RowSize(w)) * h, 0) {}
