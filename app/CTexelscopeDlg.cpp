@@ -371,13 +371,7 @@ void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
 }
 
 QString CTexelscopeDlg::ShaderFailures() const {
-    QString text;
-    for (const CRenderView* view : m_Layout.Views()) {
-        if (view->Shader() != nullptr && !view->Shader()->IsUsable()) {
-            text += view->Shader()->FailureText() + QLatin1Char('\n');
-        }
-    }
-    return text;
+    return m_Layout.ShaderFailures();
 }
 
 void CTexelscopeDlg::ShowShaderFailures() {
@@ -495,19 +489,13 @@ bool CTexelscopeDlg::LoadPicture(const QString& path) {
         return false;
     }
     m_GLSetup.MakeCurrent();
-    // The new picture goes into a texture of its own first: a picture the driver refuses must
-    // not cost the one on screen.
-    CGLTexture incoming;
-    if (!CGLTexture::CanHold(width, height, GL_RGB8) ||
-        !incoming.CreateTexture(width, height, pixels.get(), GL_BGR, GL_RGB8)) {
-        pixels.reset();
-        incoming.DeleteTexture();
+    // A picture the driver refuses must not cost the one on screen.
+    const bool uploaded = m_Texture.ReplaceImage(width, height, pixels.get(), GL_BGR, GL_RGB8);
+    pixels.reset();
+    if (!uploaded) {
         ShowNotice(this, QStringLiteral("Texture loading failed"));
         return false;
     }
-    pixels.reset();
-    m_Texture.Swap(incoming);
-    incoming.DeleteTexture();
     m_nImageWidth = width;
     m_nImageHeight = height;
     if (m_Layout.InterpolationType() != InterpolationType::kLinear) {

@@ -107,3 +107,13 @@ void CViewLayout::SetImageSize(int width, int height) {
         }
     }
 }
+
+QString CViewLayout::ShaderFailures() const {
+    QString text;
+    for (const CRenderView* view : m_Views) {
+        if (view->Shader() != nullptr && !view->Shader()->IsUsable()) {
+            text += view->Shader()->FailureText() + QLatin1Char('\n');
+        }
+    }
+    return text;
+}

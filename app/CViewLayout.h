@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <functional>
 #include <vector>
 
@@ -40,6 +41,9 @@ public:
     // Deletes every tile, then the current program: the first steps of shutting down.
     void DeleteViews();
     void DeleteCurrentShader();
+
+    // The compiler's or linker's messages of the tiles whose programs do not work, else empty.
+    QString ShaderFailures() const;
 
     bool IsAllInOne() const { return m_Views.size() > 1; }
     int InterpolationType() const { return m_nInterpolationType; }

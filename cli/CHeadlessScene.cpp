@@ -77,16 +77,9 @@ bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
 
 bool CHeadlessScene::UploadPicture(int width, int height, const std::uint8_t* pixels) {
     // Checked before the old texture goes, so that a refused picture costs nothing.
-    if (!CGLTexture::CanHold(width, height, GL_RGB8)) {
+    if (!m_Texture.ReplaceImage(width, height, pixels, GL_BGR, GL_RGB8)) {
         return false;
     }
-    CGLTexture incoming;
-    if (!incoming.CreateTexture(width, height, pixels, GL_BGR, GL_RGB8)) {
-        incoming.DeleteTexture();
-        return false;
-    }
-    m_Texture.Swap(incoming);
-    incoming.DeleteTexture();
     m_nImageWidth = width;
     m_nImageHeight = height;
     if (m_Layout.InterpolationType() != InterpolationType::kLinear) {
@@ -158,11 +151,5 @@ bool CHeadlessScene::ReadMainView(std::vector<std::uint8_t>& out) {
 }
 
 QString CHeadlessScene::ShaderFailures() const {
-    QString text;
-    for (const CRenderView* view : m_Layout.Views()) {
-        if (view->Shader() != nullptr && !view->Shader()->IsUsable()) {
-            text += view->Shader()->FailureText() + QLatin1Char('\n');
-        }
-    }
-    return text;
+    return m_Layout.ShaderFailures();
 }

@@ -49,6 +49,19 @@ bool CGLTexture::CanHold(int width, int height, GLint internalFormat) {
     return glGetError() == GL_NO_ERROR && proxyWidth == width;
 }
 
+bool CGLTexture::ReplaceImage(int width, int height, const void* pixels, GLenum pixelFormat,
+                              GLint internalFormat) {
+    if (pixels == nullptr || !CanHold(width, height, internalFormat)) {
+        return false;
+    }
+    CGLTexture incoming;
+    if (!incoming.CreateTexture(width, height, pixels, pixelFormat, internalFormat)) {
+        return false;
+    }
+    Swap(incoming);
+    return true;
+}
+
 void CGLTexture::SetParameter(GLenum name, GLint value) {
     glBindTexture(GL_TEXTURE_2D, m_hTexture);
     glTexParameteri(GL_TEXTURE_2D, name, value);

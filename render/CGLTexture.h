@@ -25,6 +25,10 @@ public:
     void BindTexture();
     void DeleteTexture();
 
+    // Uploads a new picture beside the current one, which it replaces only when the driver took
+    // it: a refused picture leaves the old texture as it was. True on success.
+    bool ReplaceImage(int width, int height, const void* pixels, GLenum pixelFormat,
+                      GLint internalFormat);
     // Exchanges the texture objects of two holders, so a new picture can be uploaded beside the
     // old one and take its place only once the upload worked.
     void Swap(CGLTexture& other) noexcept { std::swap(m_hTexture, other.m_hTexture); }

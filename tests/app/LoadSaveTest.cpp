@@ -4,14 +4,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QPushButton>
 #include <QFile>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -79,8 +80,23 @@ ModalScript::Step ChooseFile(const QString& path, QString* proposed = nullptr,
         if (filters != nullptr) {
             *filters = dialog->nameFilters();
         }
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept", Qt::QueuedConnection);
+        // Typed as a user would: the whole path into the name field, then the dialog's own OK.
+        // The dialog fills its file list in the background and may pass over an early OK, so
+        // it is pressed again until the dialog closes.
+        QPointer<QFileDialog> guarded(dialog);
+        auto* retry = new QTimer;
+        QObject::connect(retry, &QTimer::timeout, [guarded, retry, path] {
+            if (guarded.isNull() || !guarded->isVisible()) {
+                retry->stop();
+                retry->deleteLater();
+                return;
+            }
+            if (auto* name = guarded->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                name->setText(path);
+            }
+            QMetaObject::invokeMethod(guarded.data(), "accept", Qt::QueuedConnection);
+        });
+        retry->start(300);
     };
 }
 
@@ -166,9 +182,11 @@ TEST_F(LoadSaveTest, LoadSwitchSaveThroughTheRealDialogs) {
     QString proposed;
     ModalScript save;
     save.Then(ChooseFile(target, &proposed));
+    save.Then(Press(QMessageBox::Ok));  // only if saving failed, which the next line reports
     save.Start();
     ClickControl(dialog, 1014);
-    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(target); }));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(target); }))
+        << save.Seen().join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(QStringLiteral("Texelscope.bmp"), proposed);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

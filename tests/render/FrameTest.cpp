@@ -266,6 +266,27 @@ TEST(TextureTest, CanHoldRefusesWhatTheDriverCannotTake) {
     EXPECT_EQ(GL_NO_ERROR, glGetError());
 }
 
+TEST(TextureTest, ReplaceImageKeepsTheOldPictureWhenTheNewOneIsRefused) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    CGLTexture texture;
+    const std::uint8_t red[4] = {0, 0, 255, 0};  // one BGR pixel and its fill byte
+    ASSERT_TRUE(texture.ReplaceImage(1, 1, red, GL_BGR, GL_RGB8));
+    const GLuint first = texture.Name();
+    const std::uint8_t green[4] = {0, 255, 0, 0};
+    EXPECT_FALSE(texture.ReplaceImage(CGLTexture::MaxTextureSize() + 1, 1, green, GL_BGR, GL_RGB8));
+    EXPECT_FALSE(texture.ReplaceImage(1, 1, nullptr, GL_BGR, GL_RGB8));
+    EXPECT_EQ(first, texture.Name());
+    std::uint8_t shown[4] = {};
+    texture.BindTexture();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, shown);
+    EXPECT_EQ(255, shown[2]) << "the old picture is gone";
+    ASSERT_TRUE(texture.ReplaceImage(1, 1, green, GL_BGR, GL_RGB8));
+    EXPECT_FALSE(glIsTexture(first) && first != texture.Name()) << "the old texture was kept alive";
+    texture.BindTexture();
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, shown);
+    EXPECT_EQ(255, shown[1]);
+}
+
 TEST(FontTest, ListsExistWhileCreatedAndLabelsDrawWhiteGlyphs) {
     CGLSetup* setup = HeadlessGL::Setup();
     ASSERT_NE(nullptr, setup) << HeadlessGL::Failure();
