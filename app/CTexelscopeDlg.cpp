@@ -435,7 +435,14 @@ bool CTexelscopeDlg::DecodeWithProgress(const QString& path, int& width, int& he
     m_GLSetup.MakeCurrent();
     limits.maxSide = CGLTexture::MaxTextureSize();
     CImageLoadJob job(path, limits);
-    if (!job.WaitFor(500)) {
+    // The window goes on drawing while the picture decodes; input waits for the first half
+    // second, after which a progress dialog with a Cancel button takes over.
+    QElapsedTimer waited;
+    waited.start();
+    while (!job.WaitFor(10) && waited.elapsed() < 500) {
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    }
+    if (!job.IsFinished()) {
         QProgressDialog progress(QStringLiteral("Loading ") + path, QStringLiteral("Cancel"), 0, 0,
                                  this);
         progress.setObjectName(QStringLiteral("loadProgress"));
