@@ -2,6 +2,7 @@
 #include <QCommandLineParser>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "CTexelscopeApp.h"
 
@@ -12,9 +13,38 @@ bool HasDisplay() {
            std::getenv("QT_QPA_PLATFORM") != nullptr;
 }
 
+// --help and --version answer without a window, so they need no display either.
+bool AsksOnlyForText(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (argument == "--help" || argument == "-h" || argument == "--version" ||
+            argument == "-v" || argument == "--help-all") {
+            return true;
+        }
+    }
+    return false;
+}
+
+void DescribeCommandLine(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("Compares image interpolation methods."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("picture"),
+                                 QStringLiteral("A picture to show instead of the built-in one."),
+                                 QStringLiteral("[PICTURE]"));
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (AsksOnlyForText(argc, argv)) {
+        QCoreApplication application(argc, argv);
+        QCoreApplication::setApplicationVersion(QStringLiteral("1.0"));
+        QCommandLineParser parser;
+        DescribeCommandLine(parser);
+        parser.process(application);  // prints and exits
+        return 0;
+    }
     if (!HasDisplay()) {
         std::fprintf(stderr,
                      "texelscope: no display is set; run it under a virtual one: "
@@ -27,12 +57,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Texelscope"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Compares image interpolation methods."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addPositionalArgument(QStringLiteral("picture"),
-                                 QStringLiteral("A picture to show instead of the built-in one."),
-                                 QStringLiteral("[PICTURE]"));
+    DescribeCommandLine(parser);
     parser.process(application);
     const QStringList pictures = parser.positionalArguments();
     CTexelscopeApp app;
