@@ -505,10 +505,7 @@ bool CTexelscopeDlg::LoadPicture(const QString& path) {
     }
     m_nImageWidth = width;
     m_nImageHeight = height;
-    if (m_Layout.InterpolationType() != InterpolationType::kLinear) {
-        m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    m_Layout.SetImageSize(width, height);
+    m_Layout.OnPictureLoaded(width, height);
     RequestRepaint();
     return true;
 }

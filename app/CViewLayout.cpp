@@ -96,6 +96,13 @@ void CViewLayout::CreateAllInOneViews() {
     }
 }
 
+void CViewLayout::OnPictureLoaded(int width, int height) {
+    if (m_nInterpolationType != InterpolationType::kLinear && m_Hooks.setTextureFilter) {
+        m_Hooks.setTextureFilter(GL_NEAREST);
+    }
+    SetImageSize(width, height);
+}
+
 void CViewLayout::SetImageSize(int width, int height) {
     m_nImageWidth = width;
     m_nImageHeight = height;

@@ -38,6 +38,9 @@ public:
     void CreateAllInOneViews();
     // A new picture's size: the single view takes it at once; the side-by-side tiles are rebuilt.
     void SetImageSize(int width, int height);
+    // A new picture is in the texture: its magnification filter goes back to what the method
+    // needs (a fresh texture starts linear), and the views take the new size.
+    void OnPictureLoaded(int width, int height);
     // Deletes every tile, then the current program: the first steps of shutting down.
     void DeleteViews();
     void DeleteCurrentShader();

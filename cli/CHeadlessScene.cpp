@@ -82,10 +82,7 @@ bool CHeadlessScene::UploadPicture(int width, int height, const std::uint8_t* pi
     }
     m_nImageWidth = width;
     m_nImageHeight = height;
-    if (m_Layout.InterpolationType() != InterpolationType::kLinear) {
-        m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    m_Layout.SetImageSize(width, height);
+    m_Layout.OnPictureLoaded(width, height);
     return true;
 }
 

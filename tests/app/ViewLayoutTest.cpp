@@ -221,6 +221,17 @@ TEST_F(ViewLayoutTest, NewPictureSizeReachesTheSingleViewOrRebuildsTheTiles) {
     }
 }
 
+TEST_F(ViewLayoutTest, NewPictureGetsNearestMagnificationUnlessTheMethodIsLinear) {
+    textureFilters.clear();
+    layout.OnPictureLoaded(10, 10);
+    EXPECT_TRUE(textureFilters.empty()) << "linear filtering keeps the new texture's filter";
+    layout.OnInterpolationType(1008);  // All In One counts as type 0
+    textureFilters.clear();
+    layout.OnPictureLoaded(20, 10);
+    EXPECT_EQ((std::vector<GLint>{GL_NEAREST}), textureFilters);
+    EXPECT_EQ(20, layout.Views()[3]->ImageWidth());
+}
+
 TEST_F(ViewLayoutTest, ShuttingDownDeletesTilesThenTheCurrentProgram) {
     layout.OnInterpolationType(1006);
     ASSERT_EQ(1u, registry.alive.size());
