@@ -41,7 +41,10 @@ protected:
 
 TEST_F(AllInOneGlTest, EveryTileShowsItsMethodAsTheReferenceComputesIt) {
     scene.SelectMethod(1008);
+    while (glGetError() != GL_NO_ERROR) {
+    }
     scene.DrawFrame();
+    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << "a frame must leave no OpenGL error behind";
     std::vector<std::uint8_t> view;
     ASSERT_TRUE(scene.ReadMainView(view));
     ASSERT_TRUE(scene.ShaderFailures().isEmpty()) << scene.ShaderFailures().toStdString();
