@@ -13,7 +13,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QOpenGLContext>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
@@ -28,7 +27,7 @@
 #include "CGLSLShader.h"
 #include "CImageFileFilter.h"
 #include "CImageIO.h"
-#include "CImageLoadJob.h"
+#include "CProgressiveDecode.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
 #include "DialogUnits.h"
@@ -428,56 +427,15 @@ void CTexelscopeDlg::OnBnClickedLoadImage() {
     }
 }
 
-bool CTexelscopeDlg::DecodeWithProgress(const QString& path, int& width, int& height,
-                                        std::unique_ptr<std::uint8_t[]>& pixels, bool& decoded,
-                                        bool& tooLarge) {
-    ImageLoadLimits limits;
-    m_GLSetup.MakeCurrent();
-    limits.maxSide = CGLTexture::MaxTextureSize();
-    CImageLoadJob job(path, limits);
-    // The window goes on drawing while the picture decodes; input waits for the first half
-    // second, after which a progress dialog with a Cancel button takes over.
-    QElapsedTimer waited;
-    waited.start();
-    while (!job.WaitFor(10) && waited.elapsed() < 500) {
-        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
-    }
-    if (!job.IsFinished()) {
-        QProgressDialog progress(QStringLiteral("Loading ") + path, QStringLiteral("Cancel"), 0, 0,
-                                 this);
-        progress.setObjectName(QStringLiteral("loadProgress"));
-        progress.setWindowTitle(QStringLiteral("Texelscope"));
-        progress.setWindowModality(Qt::WindowModal);
-        progress.setMinimumDuration(0);
-        progress.show();
-        while (!job.IsFinished()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 20);
-            if (progress.wasCanceled()) {
-                job.Cancel();
-                return false;
-            }
-            job.WaitFor(10);
-        }
-    }
-    CImageLoadJob::Result result = job.TakeResult();
-    decoded = result.ok;
-    tooLarge = result.tooLarge;
-    width = result.buffer.width;
-    height = result.buffer.height;
-    pixels = std::move(result.buffer.pixels);
-    return true;
-}
-
 bool CTexelscopeDlg::LoadPicture(const QString& path) {
     if (!m_bInitialised) {
         return false;
     }
-    int width = 0;
-    int height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
-    bool decoded = false;
-    bool tooLarge = false;
-    if (!DecodeWithProgress(path, width, height, pixels, decoded, tooLarge)) {
+    m_GLSetup.MakeCurrent();
+    ImageLoadLimits limits;
+    limits.maxSide = CGLTexture::MaxTextureSize();
+    CProgressiveDecode::Outcome outcome = CProgressiveDecode::Run(this, path, limits);
+    if (outcome.cancelled) {
         if (m_Layout.IsAllInOne()) {
             m_GLSetup.MakeCurrent();
             m_Layout.CreateAllInOneViews();
@@ -485,6 +443,11 @@ bool CTexelscopeDlg::LoadPicture(const QString& path) {
         }
         return false;
     }
+    const bool decoded = outcome.result.ok;
+    const bool tooLarge = outcome.result.tooLarge;
+    const int width = outcome.result.buffer.width;
+    const int height = outcome.result.buffer.height;
+    std::unique_ptr<std::uint8_t[]> pixels = std::move(outcome.result.buffer.pixels);
     if (!decoded) {
         // A picture the driver could never hold is refused from its header, before decoding.
         ShowNotice(this, tooLarge ? QStringLiteral("Texture loading failed")

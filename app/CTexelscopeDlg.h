@@ -19,7 +19,6 @@ class QPushButton;
 class QRadioButton;
 class CRenderArea;
 class CCurveArea;
-class CImageLoadJob;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -87,9 +86,6 @@ private:
     void HandleWheel(int delta);
     void ShowWindowMenu(QPoint globalPosition);
     void ShowShaderFailures();
-    // Decodes on a worker thread; shows progress after half a second. False when cancelled.
-    bool DecodeWithProgress(const QString& path, int& width, int& height,
-                            std::unique_ptr<std::uint8_t[]>& pixels, bool& decoded, bool& tooLarge);
     void Released(const char* what);
 
     CGLSetup m_GLSetup;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+#include "CImageIO.h"
+#include "CImageLoadJob.h"
+
+class QWidget;
+
+// Decodes a picture file on a worker thread while the window goes on drawing. User input waits
+// for the first half second; a slower decode then gets a modal progress dialog with a Cancel
+// button.
+class CProgressiveDecode {
+public:
+    struct Outcome {
+        bool cancelled = false;
+        CImageLoadJob::Result result;
+    };
+
+    static constexpr int kQuietMilliseconds = 500;
+
+    static Outcome Run(QWidget* parent, const QString& path, const ImageLoadLimits& limits);
+};
