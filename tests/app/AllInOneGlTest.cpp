@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "CGLSLShader.h"
 #include "CHeadlessScene.h"
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
@@ -127,6 +128,34 @@ TEST_F(AllInOneGlTest, LabelsDrawWhiteGlyphsOnlyWhereTilesHaveThem) {
         EXPECT_GT(inBand, 80) << "tile " << index << " shows no label";
         EXPECT_EQ(0, outside) << "tile " << index;
     }
+}
+
+TEST_F(AllInOneGlTest, AProgramThatDoesNotCompileIsMarkedOnItsTile) {
+    CGLSLShader broken;
+    broken.CreateProgramFromText("void main() { gl_FragColor = undeclared; }");
+    ASSERT_FALSE(broken.IsUsable());
+    CRenderView* view = scene.Layout().Views().front();
+    view->SetShader(&broken, false);
+    scene.DrawFrame();
+    std::vector<std::uint8_t> shown;
+    ASSERT_TRUE(scene.ReadMainView(shown));
+    EXPECT_TRUE(scene.ShaderFailures().contains(QStringLiteral("undeclared")))
+        << "the window's menu must have the compiler's message to show";
+    view->SetShader(nullptr, false);
+
+    int darkRed = 0;
+    int white = 0;
+    for (int y = 2; y < 598; ++y) {
+        for (int x = 2; x < 798; ++x) {
+            const std::uint8_t* p = shown.data() + y * kStride + 3 * x;
+            darkRed += (p[2] == 89 && p[1] == 0 && p[0] == 0) ? 1 : 0;
+            white += IsWhite(shown, x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(darkRed, 400000) << "the tile must not pass for a working method";
+    EXPECT_GT(white, 100) << "the tile must say what happened";
+    EXPECT_TRUE(broken.FailureText().contains(QStringLiteral("undeclared")))
+        << broken.FailureText().toStdString();
 }
 
 }  // namespace
