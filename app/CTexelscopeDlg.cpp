@@ -73,16 +73,12 @@ QString ControlName(unsigned id) {
 
 CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     : QDialog(parent),
-      m_Layout(CViewLayout::Hooks{
-                   [](int resource) -> IFragmentProgram* {
-                       auto* shader = new CGLSLShader;
-                       shader->CreateProgram(static_cast<unsigned short>(resource),
-                                             GL_FRAGMENT_SHADER_ARB);
-                       return shader;
-                   },
-                   [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
-                   [this](int type) { m_Curve.SetCurveType(type); }},
-               &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
+      m_Layout(
+          CViewLayout::Hooks{
+              [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
+              [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
+              [this](int type) { m_Curve.SetCurveType(type); }},
+          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -22,16 +22,12 @@ bool IsWindowSize(int width, int height) {
 }  // namespace
 
 CHeadlessScene::CHeadlessScene()
-    : m_Layout(CViewLayout::Hooks{
-                   [](int resource) -> IFragmentProgram* {
-                       auto* shader = new CGLSLShader;
-                       shader->CreateProgram(static_cast<std::uint16_t>(resource),
-                                             GL_FRAGMENT_SHADER_ARB);
-                       return shader;
-                   },
-                   [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
-                   {}},
-               &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {}
+    : m_Layout(
+          CViewLayout::Hooks{
+              [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
+              [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
+              {}},
+          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {}
 
 CHeadlessScene::~CHeadlessScene() {
     // Every OpenGL object goes while its context is current, the context last.

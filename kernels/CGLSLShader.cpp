@@ -45,6 +45,12 @@ QString CGLSLShader::ResourcePath(std::uint16_t resourceNumber) {
     return QStringLiteral(":/GLSL_SHADER/%1").arg(resourceNumber);
 }
 
+CGLSLShader* CGLSLShader::FromResource(int resourceNumber) {
+    auto* shader = new CGLSLShader;
+    shader->CreateProgram(static_cast<std::uint16_t>(resourceNumber), GL_FRAGMENT_SHADER_ARB);
+    return shader;
+}
+
 bool CGLSLShader::CreateProgram(std::uint16_t resourceNumber, GLenum /*shaderKind*/) {
     // A second call must not leak the objects of the first.
     DeleteShader();

@@ -24,6 +24,9 @@ public:
     // errors (IsUsable tells those apart). False for a missing resource or when no shader object
     // could be created. A fragment shader is created whatever `shaderKind` says.
     bool CreateProgram(std::uint16_t resourceNumber, GLenum shaderKind);
+    // A new fragment program from a shader resource, as every layout makes them: never null,
+    // a failed build stays in place and says so through IsUsable.
+    static CGLSLShader* FromResource(int resourceNumber);
     // The same as CreateProgram, from a text instead of a resource.
     bool CreateProgramFromText(const QByteArray& text);
 

@@ -14,16 +14,12 @@
 
 WindowReplica::WindowReplica(CGLSetup* setup)
     : m_pSetup(setup),
-      m_Layout(CViewLayout::Hooks{
-                   [](int resource) -> IFragmentProgram* {
-                       auto* shader = new CGLSLShader;
-                       shader->CreateProgram(static_cast<unsigned short>(resource),
-                                             GL_FRAGMENT_SHADER_ARB);
-                       return shader;
-                   },
-                   [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
-                   {}},
-               &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {}
+      m_Layout(
+          CViewLayout::Hooks{
+              [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
+              [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
+              {}},
+          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {}
 
 WindowReplica::~WindowReplica() {
     m_pSetup->MakeCurrent();
