@@ -195,6 +195,7 @@ void CTexelscopeDlg::OnInitDialog() {
         m_Texture.CreateTexture(m_nImageWidth, m_nImageHeight, pixels.get(), GL_BGR, GL_RGB8);
     }
     m_FullQuad.SetFullQuad();
+    m_Navigator.SetPicture(m_nImageWidth, m_nImageHeight);
     m_Navigator.Reset();
     m_pMethodButtons->button(1002)->setChecked(true);
 
@@ -256,7 +257,11 @@ void CTexelscopeDlg::RenderScene() {
         return;
     }
     m_GLSetup.BindFrame();
-    CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom());
+    FrameGeometry geometry;
+    geometry.pictureWidth = m_nImageWidth;
+    geometry.pictureHeight = m_nImageHeight;
+    CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
+                              geometry);
     m_GLSetup.Swap();
     ++m_nFramesDrawn;
 }
@@ -290,6 +295,11 @@ void CTexelscopeDlg::SetZoomWindow(const ZoomWindow& zoom) {
     RequestRepaint();
 }
 
+void CTexelscopeDlg::SetRegion(double x, double y, float width) {
+    m_Navigator.SetRegion(x, y, width);
+    RequestRepaint();
+}
+
 void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
     ZoomNavigator::MouseState state;
@@ -299,11 +309,14 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
     state.shift = mods.testFlag(Qt::ShiftModifier);
     state.control = mods.testFlag(Qt::ControlModifier);
     const QPoint point = position.toPoint();
-    const ZoomNavigator::MoveResult result =
-        m_Navigator.MouseMove(state, point.x(), point.y(), m_nImageWidth, m_nImageHeight);
+    const ZoomNavigator::MoveResult result = m_Navigator.MouseMove(
+        state, point.x(), point.y(), {m_Layout.TileWidth(), m_Layout.TileHeight()});
     if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
-        const Qt::CursorShape shape =
-            result.cursor == ZoomNavigator::Cursor::SizeAll ? Qt::SizeAllCursor : Qt::ArrowCursor;
+        const Qt::CursorShape shape = result.cursor == ZoomNavigator::Cursor::SizeAll
+                                          ? Qt::SizeAllCursor
+                                      : result.cursor == ZoomNavigator::Cursor::Cross
+                                          ? Qt::CrossCursor
+                                          : Qt::ArrowCursor;
         // The render area is a window of its own and keeps a cursor of its own.
         setCursor(shape);
         m_pRenderArea->setCursor(shape);
@@ -464,6 +477,7 @@ bool CTexelscopeDlg::LoadPicture(const QString& path) {
     }
     m_nImageWidth = width;
     m_nImageHeight = height;
+    m_Navigator.SetPicture(width, height);
     m_Layout.OnPictureLoaded(width, height);
     RequestRepaint();
     return true;

@@ -50,6 +50,8 @@ public:
     // State, for tests and the headless comparison.
     const ZoomWindow& CurrentZoomWindow() const { return m_Navigator.Zoom(); }
     void SetZoomWindow(const ZoomWindow& zoom);
+    // A region from its lower-left corner and width; the height follows from square texels.
+    void SetRegion(double x, double y, float width);
     const CViewLayout& Layout() const { return m_Layout; }
     int ImageWidth() const { return m_nImageWidth; }
     int ImageHeight() const { return m_nImageHeight; }

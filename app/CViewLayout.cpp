@@ -115,6 +115,26 @@ void CViewLayout::SetImageSize(int width, int height) {
     }
 }
 
+const CRenderView* CViewLayout::ViewAt(int px, int py) const {
+    for (const CRenderView* view : m_Views) {
+        // Tiles are placed from the lower-left corner of the 800 x 600 main view.
+        const int top = 600 - view->ViewportY() - view->ViewportHeight();
+        if (px >= view->ViewportX() && px < view->ViewportX() + view->ViewportWidth() &&
+            py >= top && py < top + view->ViewportHeight()) {
+            return view;
+        }
+    }
+    return nullptr;
+}
+
+int CViewLayout::TileWidth() const {
+    return IsAllInOne() ? 266 : 800;
+}
+
+int CViewLayout::TileHeight() const {
+    return IsAllInOne() ? 200 : 600;
+}
+
 QString CViewLayout::ShaderFailures() const {
     QString text;
     for (const CRenderView* view : m_Views) {

@@ -49,6 +49,11 @@ public:
     QString ShaderFailures() const;
 
     bool IsAllInOne() const { return m_Views.size() > 1; }
+    // The tile under render-area pixel (px, py), y downward, or null.
+    const CRenderView* ViewAt(int px, int py) const;
+    // The size of one tile of the current layout, for an 800 x 600 main view.
+    int TileWidth() const;
+    int TileHeight() const;
     int InterpolationType() const { return m_nInterpolationType; }
     GLint MagFilter() const { return m_nMagFilter; }
     IFragmentProgram* CurrentShader() const { return m_pShader; }

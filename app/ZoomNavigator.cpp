@@ -1,7 +1,11 @@
 #include "ZoomNavigator.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
+
+#include "CFrameComposer.h"
+#include "CGLSetup.h"
 
 namespace {
 
@@ -9,104 +13,170 @@ float Stored(double value) {
     return static_cast<float>(value);
 }
 
+// The start-up region of the built-in picture.
+ZoomWindow StartRegion() {
+    return ZoomWindow{std::bit_cast<float>(std::uint32_t{0x3EEC822F}),   // 0.46193072
+                      std::bit_cast<float>(std::uint32_t{0x3E7859AC}),   // 0.24252957
+                      std::bit_cast<float>(std::uint32_t{0x3E11F73C}),   // 0.14254469
+                      std::bit_cast<float>(std::uint32_t{0x3E11F73C})};  // 0.14254469
+}
+
+// The overview's top row in render-area pixels counted downward.
+constexpr int kOverviewTop =
+    CGLSetup::kRenderHeight - CFrameComposer::kOverviewY - CFrameComposer::kOverviewHeight;
+
 }  // namespace
 
 ZoomNavigator::ZoomNavigator() {
     Reset();
 }
 
+void ZoomNavigator::Store(const ZoomWindow& zoom) {
+    m_Zoom = zoom;
+    m_ZoomQuad.SetZoomQuad(m_Zoom);
+}
+
+void ZoomNavigator::SetPicture(int width, int height) {
+    m_Geometry = RegionGeometry(width, height, m_Geometry.ViewWidth(), m_Geometry.ViewHeight());
+    Store(m_Geometry.Constrained(m_Zoom));
+}
+
+void ZoomNavigator::SetViewSize(int width, int height) {
+    m_Geometry =
+        RegionGeometry(m_Geometry.PictureWidth(), m_Geometry.PictureHeight(), width, height);
+    Store(m_Geometry.Constrained(m_Zoom));
+}
+
 void ZoomNavigator::Reset() {
-    m_Zoom.x = std::bit_cast<float>(std::uint32_t{0x3EEC822F});       // 0.46193072
-    m_Zoom.y = std::bit_cast<float>(std::uint32_t{0x3E7859AC});       // 0.24252957
-    m_Zoom.width = std::bit_cast<float>(std::uint32_t{0x3E11F73C});   // 0.14254469
-    m_Zoom.height = std::bit_cast<float>(std::uint32_t{0x3E11F73C});  // 0.14254469
-    UpdateZoomQuad();
+    Store(m_Geometry.Constrained(StartRegion()));
+}
+
+void ZoomNavigator::Fit() {
+    Store(m_Geometry.Fit());
 }
 
 void ZoomNavigator::SetZoomWindow(const ZoomWindow& zoom) {
-    m_Zoom = zoom;
-    UpdateZoomQuad();
+    Store(zoom);
+}
+
+void ZoomNavigator::SetRegion(double x, double y, float width) {
+    Store(m_Geometry.Constrained(m_Geometry.Shaped(x, y, width)));
 }
 
 void ZoomNavigator::ZoomBy(float step) {
     const ZoomWindow before = m_Zoom;
     const double d = Stored(kZoomStep * before.width);
-    if (step >= 0.0f) {
-        float width = Stored(before.width - d);
-        float height = Stored(before.height - d);
-        const bool limited = width < 0.005 || height < 0.005;
-        if (width < 0.005) {
-            width = kMinimumSize;
-        }
-        if (height < 0.005) {
-            height = kMinimumSize;
-        }
-        // At the size limit the region keeps its centre: it moves by half the change made, not
-        // by half the step it could not take.
-        const double shiftX = limited ? (double(before.width) - width) / 2.0 : d / 2.0;
-        const double shiftY = limited ? (double(before.height) - height) / 2.0 : d / 2.0;
-        m_Zoom.x = Stored(before.x + shiftX);
-        m_Zoom.y = Stored(before.y + shiftY);
-        m_Zoom.width = width;
-        m_Zoom.height = height;
-    } else {
-        m_Zoom.x = Stored(before.x - d / 2.0);
-        m_Zoom.y = Stored(before.y - d / 2.0);
-        m_Zoom.height = Stored(before.height + d);
-        m_Zoom.width = Stored(before.width + d);
-        const bool outside = double(m_Zoom.y) + m_Zoom.height > 1.0 ||
-                             double(m_Zoom.x) + m_Zoom.width > 1.0 || m_Zoom.y < 0.0f ||
-                             m_Zoom.x < 0.0f;
-        if (outside) {
-            m_Zoom = before;  // undone exactly, not up to rounding
-        }
+    const double dh = d * m_Geometry.HeightPerWidth();
+    float width = Stored(step >= 0.0f ? before.width - d : before.width + d);
+    // The last step out lands exactly on the fit, the last step in on the smallest region.
+    const bool tooSmall = width < m_Geometry.SmallestWidthLimit();
+    const bool tooLarge = width > m_Geometry.FitWidth();
+    if (tooSmall) {
+        width = m_Geometry.SmallestWidth();
+    } else if (tooLarge) {
+        width = m_Geometry.FitWidth();
     }
-    UpdateZoomQuad();
+    const bool limited = tooSmall || tooLarge;
+    const float height = m_Geometry.HeightFor(width);
+    // About the centre: each corner coordinate moves by half its axis's change. Where a limit
+    // cut the step short, by half the change actually made, so the centre stays put.
+    const double shiftX =
+        limited ? (double(before.width) - width) / 2.0 : (step >= 0.0f ? d : -d) / 2.0;
+    const double shiftY =
+        limited ? (double(before.height) - height) / 2.0 : (step >= 0.0f ? dh : -dh) / 2.0;
+    ZoomWindow zoom{Stored(before.x + shiftX), Stored(before.y + shiftY), width, height};
+    Store(RegionGeometry::Placed(zoom));
+}
+
+void ZoomNavigator::ZoomAbout(float step, double fractionX, double fractionY) {
+    const ZoomWindow before = m_Zoom;
+    const double d = Stored(kZoomStep * before.width);
+    const float width = std::clamp(Stored(step >= 0.0f ? before.width - d : before.width + d),
+                                   m_Geometry.SmallestWidth(), m_Geometry.FitWidth());
+    const float height = m_Geometry.HeightFor(width);
+    const double pointS = before.x + fractionX * before.width;
+    const double pointT = before.y + fractionY * before.height;
+    ZoomWindow zoom{Stored(pointS - fractionX * width), Stored(pointT - fractionY * height), width,
+                    height};
+    Store(RegionGeometry::Placed(zoom));
+}
+
+void ZoomNavigator::PanTexels(double right, double up) {
+    ZoomWindow zoom = m_Zoom;
+    zoom.x = Stored(zoom.x + right / m_Geometry.PictureWidth());
+    zoom.y = Stored(zoom.y + up / m_Geometry.PictureHeight());
+    Store(RegionGeometry::Placed(zoom));
+}
+
+bool ZoomNavigator::IsInOverview(int x, int y) {
+    return x >= CFrameComposer::kOverviewX &&
+           x < CFrameComposer::kOverviewX + CFrameComposer::kOverviewWidth && y >= kOverviewTop &&
+           y < kOverviewTop + CFrameComposer::kOverviewHeight;
+}
+
+void ZoomNavigator::CentreOnOverviewPoint(int px, int py) {
+    const PixelRect picture =
+        Letterbox(m_Geometry.PictureWidth(), m_Geometry.PictureHeight(),
+                  CFrameComposer::kOverviewWidth, CFrameComposer::kOverviewHeight);
+    // The pointer's pixel centre in the overview, counted from its lower-left corner.
+    const double column = px - CFrameComposer::kOverviewX + 0.5;
+    const double row = kOverviewTop + CFrameComposer::kOverviewHeight - 1 - py + 0.5;
+    const double s = std::clamp((column - picture.x) / picture.width, 0.0, 1.0);
+    const double t = std::clamp((row - picture.y) / picture.height, 0.0, 1.0);
+    ZoomWindow zoom = m_Zoom;
+    zoom.x = Stored(s - zoom.width / 2.0);
+    zoom.y = Stored(t - zoom.height / 2.0);
+    Store(RegionGeometry::Placed(zoom));
 }
 
 ZoomNavigator::MoveResult ZoomNavigator::MouseMove(const MouseState& state, int px, int py,
-                                                   int imageWidth, int imageHeight) {
+                                                   TileSize tile) {
     MoveResult result;
     if (state.OnlyLeftButton()) {
-        if (m_bDragging) {
-            const int dx = m_nLastX - px;
-            const int dy = py - m_nLastY;
-            m_nLastX = px;
-            m_nLastY = py;
-            // The region moves against the pointer, so the picture follows it, one picture pixel
-            // per pointer pixel; past any edge it is pinned at that edge.
-            if (dx != 0 && imageWidth > 0) {
-                float x = Stored(m_Zoom.x + double(dx) / imageWidth);
-                if (x < 0.0f) {
-                    x = 0.0f;
-                }
-                if (double(m_Zoom.width) + x > 1.0) {
-                    x = Stored(1.0 - m_Zoom.width);
-                }
-                m_Zoom.x = x;
-            }
-            if (dy != 0 && imageHeight > 0) {
-                float y = Stored(m_Zoom.y + double(dy) / imageHeight);
-                if (y < 0.0f) {
-                    y = 0.0f;
-                }
-                if (double(m_Zoom.height) + y > 1.0) {
-                    y = Stored(1.0 - m_Zoom.height);
-                }
-                m_Zoom.y = y;
-            }
-            UpdateZoomQuad();
+        if (m_Drag == Drag::View) {
+            // Measured from where the drag began, so the texel under the pointer stays under it
+            // however many moves arrive; past an edge the region is pinned there.
+            const double dx = m_nDragStartX - px;
+            const double dy = py - m_nDragStartY;
+            ZoomWindow zoom = m_Zoom;
+            zoom.x = Stored(m_DragStartZoom.x +
+                            dx * m_DragStartZoom.width / std::max(m_DragTile.width, 1));
+            zoom.y = Stored(m_DragStartZoom.y +
+                            dy * m_DragStartZoom.height / std::max(m_DragTile.height, 1));
+            Store(RegionGeometry::Placed(zoom));
+            result.repaint = true;
+            return result;
+        }
+        if (m_Drag == Drag::Overview) {
+            CentreOnOverviewPoint(
+                std::clamp(px, CFrameComposer::kOverviewX,
+                           CFrameComposer::kOverviewX + CFrameComposer::kOverviewWidth - 1),
+                std::clamp(py, kOverviewTop, kOverviewTop + CFrameComposer::kOverviewHeight - 1));
             result.repaint = true;
             return result;
         }
         if (IsInMainView(px, py)) {
-            m_bDragging = true;
-            m_nLastX = px;
-            m_nLastY = py;
+            m_Drag = Drag::View;
+            m_nDragStartX = px;
+            m_nDragStartY = py;
+            m_DragStartZoom = m_Zoom;
+            m_DragTile = tile;
+            return result;
+        }
+        if (IsInOverview(px, py)) {
+            m_Drag = Drag::Overview;
+            CentreOnOverviewPoint(px, py);
+            result.repaint = true;
             return result;
         }
     }
-    m_bDragging = false;
-    result.cursor = IsInMainView(px, py) ? Cursor::SizeAll : Cursor::Arrow;
+    m_Drag = Drag::None;
+    result.cursor = IsInMainView(px, py)   ? Cursor::SizeAll
+                    : IsInOverview(px, py) ? Cursor::Cross
+                                           : Cursor::Arrow;
     return result;
+}
+
+ZoomNavigator::MoveResult ZoomNavigator::MouseMove(const MouseState& state, int px, int py) {
+    return MouseMove(state, px, py, TileSize{});
 }

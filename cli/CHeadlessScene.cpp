@@ -59,6 +59,7 @@ bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
         return false;
     }
     m_FullQuad.SetFullQuad();
+    m_Navigator.SetViewSize(mainWidth, mainHeight);
     m_Navigator.Reset();
     m_MissingEntryPoint.clear();
     CGLExtension::GetInstance().LoadEntryPoints(
@@ -78,6 +79,7 @@ bool CHeadlessScene::UploadPicture(int width, int height, const std::uint8_t* pi
     }
     m_nImageWidth = width;
     m_nImageHeight = height;
+    m_Navigator.SetPicture(width, height);
     m_Layout.OnPictureLoaded(width, height);
     return true;
 }
@@ -119,8 +121,32 @@ void CHeadlessScene::SelectMethod(unsigned buttonId) {
     m_Layout.OnInterpolationType(buttonId);
 }
 
-void CHeadlessScene::SetRegion(const ZoomWindow& region) {
-    m_Navigator.SetZoomWindow(region);
+void CHeadlessScene::SetZoomWindow(const ZoomWindow& zoom) {
+    m_Navigator.SetZoomWindow(zoom);
+}
+
+QString CHeadlessScene::SetRegion(double x, double y, double width) {
+    const RegionGeometry& geometry = m_Navigator.Geometry();
+    if (!(width >= geometry.SmallestWidthLimit() && width <= geometry.FitWidth())) {
+        return QStringLiteral(
+                   "--region size %1 must lie between the smallest region, %2, and the fit, %3")
+            .arg(width)
+            .arg(geometry.SmallestWidth())
+            .arg(geometry.FitWidth());
+    }
+    const double height = geometry.HeightFor(static_cast<float>(width));
+    if (x >= 1.0 || y >= 1.0 || x + width <= 0.0 || y + height <= 0.0) {
+        return QStringLiteral("--region %1,%2,%3 does not overlap the picture")
+            .arg(x)
+            .arg(y)
+            .arg(width);
+    }
+    m_Navigator.SetRegion(x, y, static_cast<float>(width));
+    return {};
+}
+
+void CHeadlessScene::Fit() {
+    m_Navigator.Fit();
 }
 
 void CHeadlessScene::DrawFrame() {
@@ -129,6 +155,8 @@ void CHeadlessScene::DrawFrame() {
     geometry.mainWidth = m_nMainWidth;
     geometry.mainHeight = m_nMainHeight;
     geometry.drawOverview = IsWindowSize(m_nMainWidth, m_nMainHeight);
+    geometry.pictureWidth = m_nImageWidth;
+    geometry.pictureHeight = m_nImageHeight;
     CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
                               geometry);
     m_GLSetup.Swap();

@@ -49,7 +49,14 @@ public:
 
     // A click on a method button: 1001 to 1007, or 1008 for All In One.
     void SelectMethod(unsigned buttonId);
-    void SetRegion(const ZoomWindow& region);
+    // Exactly this zoom window, as the window's tests set it.
+    void SetZoomWindow(const ZoomWindow& zoom);
+    // The region from its lower-left corner and width as fractions of the picture; its height
+    // follows from square texels. Empty when accepted, else why not: the width must lie between
+    // the smallest region and the fit, and the region must overlap the picture.
+    QString SetRegion(double x, double y, double width);
+    // The whole picture, centred.
+    void Fit();
 
     // Draws one frame and waits for OpenGL to finish it.
     void DrawFrame();

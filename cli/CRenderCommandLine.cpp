@@ -11,10 +11,7 @@ namespace {
 constexpr const char* kMethodNames[InterpolationType::kCount] = {
     "nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom"};
 
-// A region edge may land on 1 after decimal rounding (0.7 + 0.3); that is still inside.
-constexpr double kEdgeTolerance = 1e-9;
-
-bool ParseRegion(const QString& text, ZoomWindow& region, QString& reason) {
+bool ParseRegion(const QString& text, RenderOptions& options, QString& reason) {
     const QStringList parts = text.split(QLatin1Char(','));
     double values[3] = {};
     bool ok = parts.size() == 3;
@@ -26,22 +23,14 @@ bool ParseRegion(const QString& text, ZoomWindow& region, QString& reason) {
         reason = QStringLiteral("--region must be X,Y,SIZE with three numbers, not '%1'").arg(text);
         return false;
     }
-    const double x = values[0];
-    const double y = values[1];
-    const double size = values[2];
-    if (size < 0.005) {
-        reason = QStringLiteral("--region size %1 is below the smallest region, 0.005").arg(size);
+    if (values[2] <= 0.0) {
+        reason = QStringLiteral("--region size must be positive, not %1").arg(values[2]);
         return false;
     }
-    if (x < 0.0 || y < 0.0 || x + size > 1.0 + kEdgeTolerance || y + size > 1.0 + kEdgeTolerance) {
-        reason =
-            QStringLiteral("--region %1 lies outside the picture (0 to 1 on both axes)").arg(text);
-        return false;
-    }
-    region.x = static_cast<float>(x);
-    region.y = static_cast<float>(y);
-    region.width = static_cast<float>(size);
-    region.height = static_cast<float>(size);
+    options.regionX = values[0];
+    options.regionY = values[1];
+    options.regionSize = values[2];
+    options.hasRegion = true;
     return true;
 }
 
@@ -106,15 +95,23 @@ QString CRenderCommandLine::VersionText() {
 
 QString CRenderCommandLine::Usage() {
     return QStringLiteral(
-        "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE] [--size WxH] [--bench N]\n"
-        "                         [--output FILE] [PICTURE]\n"
+        "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
+        "                         [--bench N] [--output FILE] [PICTURE]\n"
         "\n"
         "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file.\n"
         "\n"
         "  --method NAME      nearest, linear, bilinear, triangular, bell, bspline,\n"
         "                     catmull-rom, or all (every method side by side); default linear\n"
-        "  --region X,Y,SIZE  the magnified region as fractions of the picture, origin at its\n"
-        "                     lower-left corner; SIZE at least 0.005; default the start-up region\n"
+        "  --region X,Y,SIZE  the magnified region: its lower-left corner X,Y and its width SIZE\n"
+        "                     as fractions of the picture's width and height, origin at the\n"
+        "                     picture's lower-left corner; the height follows from square texels\n"
+        "                     (SIZE x W x VH / (VW x H) of the picture's height for a W x H "
+        "picture\n"
+        "                     in a VW x VH view). SIZE lies between the smallest region,\n"
+        "                     min(0.005, 8 / W), and the fit; the region must overlap the "
+        "picture.\n"
+        "                     Default: the start-up region\n"
+        "  --fit              show the whole picture, centred, with square texels\n"
         "  --size WxH         the main view in pixels; default 800x600\n"
         "  --bench N          draw N timed frames after one untimed frame and print\n"
         "                     'min MS median MS max MS' in milliseconds per frame\n"
@@ -139,6 +136,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
         if (argument == QStringLiteral("--version")) {
             result.action = Action::Version;
             return result;
+        }
+        if (argument == QStringLiteral("--fit")) {
+            options.fit = true;
+            continue;
         }
         if (!argument.startsWith(QLatin1Char('-')) || argument == QStringLiteral("-")) {
             if (pictureSeen) {
@@ -176,10 +177,9 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
                 return UsageError(QStringLiteral("unknown method '%1'").arg(value));
             }
         } else if (argument == QStringLiteral("--region")) {
-            if (!ParseRegion(value, options.region, reason)) {
+            if (!ParseRegion(value, options, reason)) {
                 return UsageError(reason);
             }
-            options.hasRegion = true;
         } else if (argument == QStringLiteral("--size")) {
             if (!ParseSize(value, options.mainWidth, options.mainHeight, reason)) {
                 return UsageError(reason);
@@ -195,6 +195,9 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
             }
             options.output = value;
         }
+    }
+    if (options.fit && options.hasRegion) {
+        return UsageError(QStringLiteral("--fit and --region cannot be given together"));
     }
     if (options.output.isEmpty() && options.benchFrames == 0) {
         return UsageError(QStringLiteral("--output is required unless --bench is given"));

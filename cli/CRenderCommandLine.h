@@ -3,14 +3,18 @@
 #include <QString>
 #include <QStringList>
 
-#include "ZoomWindow.h"
-
 // What one run of the headless renderer is asked to do.
 struct RenderOptions {
     // The method button the window would be clicked on: 1001 to 1007, or 1008 for All In One.
     unsigned methodButton = 1002;
+    // --region X,Y,SIZE: the lower-left corner and the width as fractions of the picture; the
+    // height follows from square texels. Whether it suits the picture is known once it is loaded.
     bool hasRegion = false;
-    ZoomWindow region;
+    double regionX = 0.0;
+    double regionY = 0.0;
+    double regionSize = 0.0;
+    // --fit: the whole picture, centred.
+    bool fit = false;
     int mainWidth = 800;
     int mainHeight = 600;
     // Frames to time; 0 for none.
@@ -21,7 +25,7 @@ struct RenderOptions {
 };
 
 // The command line of texelscope-render:
-//   texelscope-render [--method NAME] [--region X,Y,SIZE] [--size WxH] [--bench N]
+//   texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH] [--bench N]
 //                     [--output FILE] [PICTURE]
 // Options take their value as the next argument or after '='.
 class CRenderCommandLine {

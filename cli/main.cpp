@@ -53,8 +53,17 @@ int Render(const RenderOptions& options) {
         return Fail(loadMessage);
     }
     scene.SelectMethod(options.methodButton);
-    if (options.hasRegion) {
-        scene.SetRegion(options.region);
+    if (options.fit) {
+        scene.Fit();
+    } else if (options.hasRegion) {
+        // Whether the region suits the picture is known only now; it is still a usage error.
+        const QString reason =
+            scene.SetRegion(options.regionX, options.regionY, options.regionSize);
+        if (!reason.isEmpty()) {
+            Print(stderr, QStringLiteral("texelscope-render: ") + reason +
+                              QStringLiteral("\nTry 'texelscope-render --help'.\n"));
+            return kExitUsage;
+        }
     }
     if (options.benchFrames > 0) {
         Print(stdout, TimeFrames(scene, options.benchFrames).Summary() + QLatin1Char('\n'));

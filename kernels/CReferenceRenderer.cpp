@@ -5,6 +5,7 @@
 
 #include "ImageBuffer.h"
 #include "KernelWeights.h"
+#include "RegionGeometry.h"
 #include "ZoomWindow.h"
 
 using kernels::InterpolationMethod;
@@ -26,14 +27,12 @@ CReferenceRenderer::CReferenceRenderer(int width, int height, const std::uint8_t
 float CReferenceRenderer::FragmentS(const ZoomWindow& zoom, int px, int viewWidth) {
     // The quad's right edge is stored as a float, as the quad table stores it.
     const float right = static_cast<float>(static_cast<double>(zoom.x) + zoom.width);
-    const double along = (px + 0.5) / viewWidth;
-    return static_cast<float>(zoom.x + (static_cast<double>(right) - zoom.x) * along);
+    return RegionGeometry::SampleAt(zoom.x, right, px, viewWidth);
 }
 
 float CReferenceRenderer::FragmentT(const ZoomWindow& zoom, int py, int viewHeight) {
     const float top = static_cast<float>(static_cast<double>(zoom.y) + zoom.height);
-    const double along = (py + 0.5) / viewHeight;
-    return static_cast<float>(zoom.y + (static_cast<double>(top) - zoom.y) * along);
+    return RegionGeometry::SampleAt(zoom.y, top, py, viewHeight);
 }
 
 const CReferenceRenderer::Rgb& CReferenceRenderer::Texel(int i, int j) const {
@@ -166,10 +165,18 @@ std::vector<float> CReferenceRenderer::RenderRgb(int method, const ZoomWindow& z
     for (int px = 0; px < viewWidth; ++px) {
         columnS[px] = FragmentS(zoom, px, viewWidth);
     }
+    // Past the picture's edges the view shows grey, not the clamped edge texels.
+    const PixelSpan columns = RegionGeometry::InsideSpan(
+        zoom.x, static_cast<float>(static_cast<double>(zoom.x) + zoom.width), viewWidth);
+    const PixelSpan rows = RegionGeometry::InsideSpan(
+        zoom.y, static_cast<float>(static_cast<double>(zoom.y) + zoom.height), viewHeight);
+    const Rgb grey{kOutsideGrey, kOutsideGrey, kOutsideGrey};
     for (int py = 0; py < viewHeight; ++py) {
         const float t = FragmentT(zoom, py, viewHeight);
+        const bool rowInside = py >= rows.begin && py < rows.end;
         for (int px = 0; px < viewWidth; ++px) {
-            const Rgb colour = Shade(method, columnS[px], t, minified);
+            const bool inside = rowInside && px >= columns.begin && px < columns.end;
+            const Rgb colour = inside ? Shade(method, columnS[px], t, minified) : grey;
             std::copy(colour.begin(), colour.end(),
                       rgb.begin() + (static_cast<std::ptrdiff_t>(py) * viewWidth + px) * 3);
         }

@@ -3,7 +3,9 @@
 #include "CGLTexture.h"
 #include "CRenderView.h"
 #include "GLHeaders.h"
+#include "PixelFill.h"
 #include "QuadTable.h"
+#include "RegionGeometry.h"
 #include "ZoomWindow.h"
 
 void CFrameComposer::DrawFrame(const std::vector<CRenderView*>& views, CGLTexture& texture,
@@ -22,7 +24,7 @@ void CFrameComposer::DrawFrame(const std::vector<CRenderView*>& views, CGLTextur
         }
     }
     if (geometry.drawOverview) {
-        DrawOverview(texture, fullQuad, zoom);
+        DrawOverview(texture, fullQuad, zoom, geometry.pictureWidth, geometry.pictureHeight);
     } else {
         // The overview leaves texturing on and the colour white for the next frame; so must we.
         glEnable(GL_TEXTURE_2D);
@@ -31,24 +33,34 @@ void CFrameComposer::DrawFrame(const std::vector<CRenderView*>& views, CGLTextur
 }
 
 void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad,
-                                  const ZoomWindow& zoom) {
+                                  const ZoomWindow& zoom, int pictureWidth, int pictureHeight) {
+    const PixelRect picture =
+        pictureWidth > 0 && pictureHeight > 0
+            ? Letterbox(pictureWidth, pictureHeight, kOverviewWidth, kOverviewHeight)
+            : PixelRect{0, 0, kOverviewWidth, kOverviewHeight};
     glViewport(kOverviewX, kOverviewY, kOverviewWidth, kOverviewHeight);
+    if (picture.width < kOverviewWidth || picture.height < kOverviewHeight) {
+        glDisable(GL_TEXTURE_2D);
+        glColor3f(kOutsideGrey, kOutsideGrey, kOutsideGrey);
+        FillViewportPixels(0, 0, kOverviewWidth, kOverviewHeight, kOverviewWidth, kOverviewHeight);
+        glColor3f(1.0f, 1.0f, 1.0f);
+    }
+    glViewport(kOverviewX + picture.x, kOverviewY + picture.y, picture.width, picture.height);
     texture.BindTexture();
     fullQuad.DrawQuad(GL_QUADS);
     glDisable(GL_TEXTURE_2D);
+
+    glViewport(kOverviewX, kOverviewY, kOverviewWidth, kOverviewHeight);
+    // A one-pixel outline of filled strips: exact pixels, inside the frame, never too small to
+    // find.
+    const PixelRect marker = OverviewMarker(zoom, picture, kOverviewWidth, kOverviewHeight);
+    const int right = marker.x + marker.width;
+    const int top = marker.y + marker.height;
     glColor3f(1.0f, 0.0f, 0.0f);
-    // The zoom window is in texture coordinates 0..1; the overview spans -1..1.
-    const double left = 2.0 * zoom.x - 1.0;
-    const double bottom = 2.0 * zoom.y - 1.0;
-    const double right = left + 2.0 * zoom.width;
-    const double top = bottom + 2.0 * zoom.height;
-    glBegin(GL_LINE_LOOP);
-    glVertex2d(left, bottom);
-    glVertex2d(right, bottom);
-    glVertex2d(right, top);
-    glVertex2d(left, top);
-    glVertex2d(left, bottom);
-    glEnd();
+    FillViewportPixels(marker.x, marker.y, right, marker.y + 1, kOverviewWidth, kOverviewHeight);
+    FillViewportPixels(marker.x, top - 1, right, top, kOverviewWidth, kOverviewHeight);
+    FillViewportPixels(marker.x, marker.y, marker.x + 1, top, kOverviewWidth, kOverviewHeight);
+    FillViewportPixels(right - 1, marker.y, right, top, kOverviewWidth, kOverviewHeight);
     glColor3f(0.0f, 0.0f, 1.0f);
     CRenderView::DrawBorder();
     glEnable(GL_TEXTURE_2D);

@@ -13,10 +13,14 @@ struct FrameGeometry {
     int mainWidth = 800;
     int mainHeight = 600;
     bool drawOverview = true;
+    // The picture's size, for the overview's letterbox; 0 lets the picture fill the overview.
+    int pictureWidth = 0;
+    int pictureHeight = 0;
 };
 
 // Draws one frame: clear, identity matrices, every tile in list order, then the overview with
-// its red region marker. Presentation is the caller's.
+// its red region marker (the picture letterboxed, the marker
+// never smaller than 5 x 5 pixels nor under the frame). Presentation is the caller's.
 class CFrameComposer {
 public:
     static constexpr int kOverviewX = 805;
@@ -27,6 +31,7 @@ public:
     static void DrawFrame(const std::vector<CRenderView*>& views, CGLTexture& texture,
                           const QuadTable& fullQuad, const ZoomWindow& zoom,
                           const FrameGeometry& geometry = {});
-    static void DrawOverview(CGLTexture& texture, const QuadTable& fullQuad,
-                             const ZoomWindow& zoom);
+    // The whole picture letterboxed with its own aspect, framed, and the region's marker.
+    static void DrawOverview(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom,
+                             int pictureWidth = 0, int pictureHeight = 0);
 };

@@ -5,7 +5,9 @@
 #include "CGLFont.h"
 #include "CGLTexture.h"
 #include "IFragmentProgram.h"
+#include "PixelFill.h"
 #include "QuadTable.h"
+#include "RegionGeometry.h"
 
 CRenderView::~CRenderView() {
     if (m_bOwnsShader && m_pShader != nullptr) {
@@ -61,7 +63,9 @@ void CRenderView::Draw(double sx, double sy) {
     };
     const int x0 = scaled(m_nX, sx);
     const int y0 = scaled(m_nY, sy);
-    glViewport(x0, y0, scaled(m_nX + m_nWidth, sx) - x0, scaled(m_nY + m_nHeight, sy) - y0);
+    const int width = scaled(m_nX + m_nWidth, sx) - x0;
+    const int height = scaled(m_nY + m_nHeight, sy) - y0;
+    glViewport(x0, y0, width, height);
     glEnable(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
     bool failed = false;
@@ -88,6 +92,8 @@ void CRenderView::Draw(double sx, double sy) {
     glDisable(GL_TEXTURE_2D);
     if (failed) {
         DrawFailureNotice();
+    } else {
+        DrawOutsidePicture(width, height);
     }
     glColor3f(0.0f, 0.0f, 1.0f);
     DrawBorder();
@@ -95,6 +101,25 @@ void CRenderView::Draw(double sx, double sy) {
     if (m_pLabel != nullptr) {
         m_pLabel->Draw();
     }
+}
+
+void CRenderView::DrawOutsidePicture(int width, int height) {
+    // Where the region reaches past the picture, the taps would repeat the edge texels; the view
+    // shows plain grey there instead. The pixels are the ones whose sample lies outside, worked
+    // out as the rasteriser interpolates the quad's coordinates.
+    const QuadVertex& lowerLeft = m_pQuad->Corner(1);
+    const QuadVertex& lowerRight = m_pQuad->Corner(2);
+    const QuadVertex& upperLeft = m_pQuad->Corner(0);
+    const PixelSpan columns = RegionGeometry::InsideSpan(lowerLeft.s, lowerRight.s, width);
+    const PixelSpan rows = RegionGeometry::InsideSpan(lowerLeft.t, upperLeft.t, height);
+    if (columns.begin == 0 && columns.end == width && rows.begin == 0 && rows.end == height) {
+        return;
+    }
+    glColor3f(kOutsideGrey, kOutsideGrey, kOutsideGrey);
+    FillViewportPixels(0, 0, columns.begin, height, width, height);
+    FillViewportPixels(columns.end, 0, width, height, width, height);
+    FillViewportPixels(columns.begin, 0, columns.end, rows.begin, width, height);
+    FillViewportPixels(columns.begin, rows.end, columns.end, height, width, height);
 }
 
 void CRenderView::DrawFailureNotice() {

@@ -48,6 +48,8 @@ public:
 
 private:
     void DrawFailureNotice();
+    // Greys the pixels of a width x height viewport whose samples fall outside the picture.
+    void DrawOutsidePicture(int width, int height);
 
     int m_nX = 0;
     int m_nY = 0;

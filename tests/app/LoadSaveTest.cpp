@@ -382,7 +382,7 @@ TEST(HeadlessRendererTest, WritesWhatTheWindowSaves) {
             ASSERT_TRUE(dialog.LoadPicture(picture));
         }
         ClickControl(dialog, c.button);
-        dialog.SetZoomWindow(ZoomWindow{0.3f, 0.2f, 0.25f, 0.25f});
+        dialog.SetRegion(0.3, 0.2, 0.25f);
         ASSERT_TRUE(WaitForFrames(dialog, 2));
         const QString fromWindow = dir.filePath(QStringLiteral("window.bmp"));
         ASSERT_TRUE(dialog.SavePicture(fromWindow));

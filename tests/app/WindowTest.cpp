@@ -241,15 +241,15 @@ TEST(WindowTest, LeftButtonDragMovesThePictureWithThePointer) {
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
     ClickControl(dialog, 1001);
-    // 128 texels across 800 pixels: 6.25 pixels a texel, so 16 pointer pixels move the
-    // picture by exactly 100 view pixels.
+    // 128 texels across 800 pixels: 6.25 pixels a texel. The picture follows the pointer, so
+    // 100 pointer pixels move it by 100 view pixels, 16 texels.
     dialog.SetZoomWindow(ZoomWindow{0.25f, 0.25f, 0.125f, 0.125f});
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     const std::vector<std::uint8_t> before = MainView(dialog);
     MoveOverRenderArea(dialog, {400, 300}, Qt::LeftButton);
-    MoveOverRenderArea(dialog, {408, 300}, Qt::LeftButton);
-    MoveOverRenderArea(dialog, {416, 300}, Qt::LeftButton);
-    MoveOverRenderArea(dialog, {416, 300}, Qt::NoButton);
+    MoveOverRenderArea(dialog, {450, 300}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {500, 300}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {500, 300}, Qt::NoButton);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_FLOAT_EQ(static_cast<float>(0.25 - 16.0 / 1024), dialog.CurrentZoomWindow().x);
     EXPECT_FLOAT_EQ(0.25f, dialog.CurrentZoomWindow().y);
@@ -265,13 +265,12 @@ TEST(WindowTest, LeftButtonDragMovesThePictureWithThePointer) {
     // A fragment whose texture coordinate lands exactly on a texel boundary may round either way.
     EXPECT_LT(mismatches, 100) << "the picture did not move 100 pixels to the right";
 
-    // A drag that starts over the overview does nothing.
-    const ZoomWindow still = dialog.CurrentZoomWindow();
-    MoveOverRenderArea(dialog, {900, 500}, Qt::LeftButton);
-    MoveOverRenderArea(dialog, {700, 300}, Qt::LeftButton);
-    MoveOverRenderArea(dialog, {700, 300}, Qt::NoButton);
-    EXPECT_EQ(still.x, dialog.CurrentZoomWindow().x);
-    EXPECT_EQ(still.y, dialog.CurrentZoomWindow().y);
+    // A press in the overview centres the region on that point of the picture: the overview's
+    // centre pixel is the picture's middle.
+    MoveOverRenderArea(dialog, {905, 515}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {905, 515}, Qt::NoButton);
+    EXPECT_NEAR(0.5, dialog.CurrentZoomWindow().x + 0.0625, 0.006);
+    EXPECT_NEAR(0.5, dialog.CurrentZoomWindow().y + 0.0625, 0.006);
     // Hovering shows the move cursor over the main view only.
     MoveOverRenderArea(dialog, {300, 300}, Qt::NoButton);
     EXPECT_EQ(Qt::SizeAllCursor, dialog.RenderArea()->cursor().shape());

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "ZoomNavigator.h"
 
@@ -54,34 +56,158 @@ TEST(ZoomNavigatorTest, OnlyTheSignOfTheStepCounts) {
     EXPECT_EQ(Bits(e.Zoom().width), Bits(d.Zoom().width));
 }
 
-TEST(ZoomNavigatorTest, SixtyStepsOutSucceedAndTheNextIsUndoneExactly) {
-    ZoomNavigator navigator;
-    for (int step = 1; step <= 60; ++step) {
-        const ZoomWindow before = navigator.Zoom();
-        navigator.ZoomBy(-1.0f);
-        ASSERT_GT(navigator.Zoom().width, before.width) << "step " << step << " was refused";
-    }
-    const ZoomWindow before = navigator.Zoom();
-    for (int step = 0; step < 5; ++step) {
-        navigator.ZoomBy(-1.0f);
-        EXPECT_EQ(Bits(before.x), Bits(navigator.Zoom().x));
-        EXPECT_EQ(Bits(before.y), Bits(navigator.Zoom().y));
-        EXPECT_EQ(Bits(before.width), Bits(navigator.Zoom().width));
-        EXPECT_EQ(Bits(before.height), Bits(navigator.Zoom().height));
-    }
-    EXPECT_GE(navigator.Zoom().y, 0.0f);
+// The pictures every geometry test runs over: the chart's 4:3, a panorama, a tall strip and a
+// single column.
+struct Shape {
+    int width, height;
+};
+constexpr Shape kShapes[] = {{1024, 768}, {400, 100}, {100, 300}, {1, 1000}, {6000, 4000}};
+
+void ExpectSquareTexels(const ZoomNavigator& navigator, const Shape& shape) {
+    const ZoomWindow& zoom = navigator.Zoom();
+    const double expected = double(zoom.width) * shape.width * 600 / (800.0 * shape.height);
+    EXPECT_EQ(static_cast<float>(expected), zoom.height) << shape.width << "x" << shape.height;
 }
 
-TEST(ZoomNavigatorTest, ZoomingOutStaysInsideThePictureFromAnyEdge) {
+TEST(ZoomNavigatorTest, HeightFollowsFromSquareTexelsThroughEveryChange) {
+    for (const Shape shape : kShapes) {
+        ZoomNavigator navigator;
+        navigator.SetPicture(shape.width, shape.height);
+        ExpectSquareTexels(navigator, shape);
+        for (int step = 0; step < 40; ++step) {
+            navigator.ZoomBy(1.0f);
+        }
+        ExpectSquareTexels(navigator, shape);
+        navigator.ZoomAbout(-1.0f, 0.2, 0.9);
+        ExpectSquareTexels(navigator, shape);
+        navigator.Fit();
+        ExpectSquareTexels(navigator, shape);
+    }
+}
+
+TEST(ZoomNavigatorTest, ZoomingOutEndsExactlyOnTheFitAndGoesNoFurther) {
+    for (const Shape shape : kShapes) {
+        ZoomNavigator navigator;
+        navigator.SetPicture(shape.width, shape.height);
+        const RegionGeometry& geometry = navigator.Geometry();
+        int steps = 0;
+        while (navigator.Zoom().width < geometry.FitWidth() && steps < 100000) {
+            const float before = navigator.Zoom().width;
+            navigator.ZoomBy(-1.0f);
+            ASSERT_GT(navigator.Zoom().width, before) << "stuck at step " << steps;
+            ++steps;
+        }
+        const ZoomWindow fit = geometry.Fit();
+        EXPECT_EQ(Bits(fit.width), Bits(navigator.Zoom().width));
+        // The whole picture is in view, centred: either axis fills the view exactly or the
+        // picture sits in the middle of it.
+        EXPECT_LE(navigator.Zoom().x, 0.0f);
+        EXPECT_LE(navigator.Zoom().y, 0.0f);
+        EXPECT_NEAR(0.5, navigator.Zoom().x + navigator.Zoom().width / 2.0, 1e-6);
+        EXPECT_NEAR(0.5, navigator.Zoom().y + navigator.Zoom().height / 2.0, 1e-6);
+        EXPECT_TRUE(navigator.Zoom().width == 1.0f || navigator.Zoom().height == 1.0f ||
+                    std::abs(navigator.Zoom().height - 1.0f) < 1e-6f)
+            << shape.width << "x" << shape.height;
+        for (int step = 0; step < 3; ++step) {
+            navigator.ZoomBy(-1.0f);
+            EXPECT_EQ(Bits(fit.x), Bits(navigator.Zoom().x));
+            EXPECT_EQ(Bits(fit.y), Bits(navigator.Zoom().y));
+            EXPECT_EQ(Bits(fit.width), Bits(navigator.Zoom().width));
+            EXPECT_EQ(Bits(fit.height), Bits(navigator.Zoom().height));
+        }
+    }
+}
+
+TEST(ZoomNavigatorTest, TheFitCommandShowsTheWholePictureCentred) {
+    struct Case {
+        Shape shape;
+        float width, height, x, y;
+    };
+    // 4:3 fills the view; a 4:1 panorama is three view-heights tall in the region; a 1:3 strip
+    // is four widths wide.
+    for (const Case c :
+         {Case{{1024, 768}, 1.0f, 1.0f, 0.0f, 0.0f}, Case{{400, 100}, 1.0f, 3.0f, 0.0f, -1.0f},
+          Case{{100, 300}, 4.0f, 1.0f, -1.5f, 0.0f}}) {
+        ZoomNavigator navigator;
+        navigator.SetPicture(c.shape.width, c.shape.height);
+        navigator.Fit();
+        EXPECT_FLOAT_EQ(c.width, navigator.Zoom().width) << c.shape.width;
+        EXPECT_FLOAT_EQ(c.height, navigator.Zoom().height) << c.shape.width;
+        EXPECT_FLOAT_EQ(c.x, navigator.Zoom().x) << c.shape.width;
+        EXPECT_FLOAT_EQ(c.y, navigator.Zoom().y) << c.shape.width;
+    }
+}
+
+TEST(ZoomNavigatorTest, ZoomingOutNearAnEdgeGrowsAndStaysInsideThePicture) {
     for (const ZoomWindow start :
          {ZoomWindow{0.0f, 0.3f, 0.2f, 0.2f}, ZoomWindow{0.8f, 0.3f, 0.2f, 0.2f},
           ZoomWindow{0.3f, 0.0f, 0.2f, 0.2f}, ZoomWindow{0.3f, 0.8f, 0.2f, 0.2f}}) {
         ZoomNavigator navigator;
         navigator.SetZoomWindow(start);
         navigator.ZoomBy(-1.0f);
-        EXPECT_EQ(Bits(start.x), Bits(navigator.Zoom().x));
-        EXPECT_EQ(Bits(start.width), Bits(navigator.Zoom().width));
+        EXPECT_GT(navigator.Zoom().width, start.width);
+        EXPECT_GE(navigator.Zoom().x, 0.0f);
+        EXPECT_GE(navigator.Zoom().y, 0.0f);
+        EXPECT_LE(double(navigator.Zoom().x) + navigator.Zoom().width, 1.0 + 1e-7);
+        EXPECT_LE(double(navigator.Zoom().y) + navigator.Zoom().height, 1.0 + 1e-7);
     }
+}
+
+TEST(ZoomNavigatorTest, WidePicturesCanBeMagnifiedToEightTexelsAcross) {
+    ZoomNavigator navigator;
+    navigator.SetPicture(40000, 2000);
+    for (int step = 0; step < 400; ++step) {
+        navigator.ZoomBy(1.0f);
+    }
+    EXPECT_FLOAT_EQ(8.0f / 40000.0f, navigator.Zoom().width);
+    EXPECT_DOUBLE_EQ(100.0, std::round(navigator.Geometry().PixelsPerTexel(navigator.Zoom())));
+}
+
+TEST(ZoomNavigatorTest, ZoomAboutAPointKeepsThePicturePointUnderIt) {
+    ZoomNavigator navigator;
+    navigator.SetPicture(1500, 1000);
+    navigator.SetRegion(0.3, 0.3, 0.2f);
+    const double fx = 0.25;
+    const double fy = 0.75;
+    const auto pointUnder = [&] {
+        const ZoomWindow& zoom = navigator.Zoom();
+        return std::pair{zoom.x + fx * zoom.width, zoom.y + fy * zoom.height};
+    };
+    const auto before = pointUnder();
+    navigator.ZoomAbout(1.0f, fx, fy);
+    EXPECT_LT(navigator.Zoom().width, 0.2f);
+    EXPECT_NEAR(before.first, pointUnder().first, 1e-6);
+    EXPECT_NEAR(before.second, pointUnder().second, 1e-6);
+    navigator.ZoomAbout(-1.0f, fx, fy);
+    navigator.ZoomAbout(-1.0f, fx, fy);
+    EXPECT_GT(navigator.Zoom().width, 0.2f);
+    EXPECT_NEAR(before.first, pointUnder().first, 1e-6);
+    EXPECT_NEAR(before.second, pointUnder().second, 1e-6);
+}
+
+TEST(ZoomNavigatorTest, PanMovesByWholeTexelsAndStopsAtTheEdges) {
+    ZoomNavigator navigator;
+    navigator.SetPicture(1000, 750);
+    navigator.SetRegion(0.5, 0.5, 0.1f);
+    navigator.PanTexels(1.0, -2.0);
+    EXPECT_FLOAT_EQ(0.501f, navigator.Zoom().x);
+    EXPECT_FLOAT_EQ(0.5f - 2.0f / 750.0f, navigator.Zoom().y);
+    navigator.PanTexels(-100000.0, 100000.0);
+    EXPECT_EQ(0.0f, navigator.Zoom().x);
+    EXPECT_EQ(static_cast<float>(1.0 - navigator.Zoom().height), navigator.Zoom().y);
+}
+
+TEST(ZoomNavigatorTest, ANewPictureKeepsTheCornerAndWidthAndReshapesTheHeight) {
+    ZoomNavigator navigator;
+    navigator.SetRegion(0.2, 0.1, 0.3f);
+    navigator.SetPicture(400, 100);
+    EXPECT_EQ(0.2f, navigator.Zoom().x);
+    EXPECT_EQ(0.3f, navigator.Zoom().width);
+    EXPECT_FLOAT_EQ(0.9f, navigator.Zoom().height);
+    EXPECT_NEAR(0.1, navigator.Zoom().y, 1e-6);
+    // Now too tall to stay where it was: it is brought back inside.
+    navigator.SetRegion(0.2, 0.5, 0.3f);
+    EXPECT_NEAR(0.1, navigator.Zoom().y, 1e-6);
 }
 
 TEST(ZoomNavigatorTest, SizeLimitIsReachedAtStep133AndTheCentreThenStays) {
@@ -124,34 +250,85 @@ TEST(ZoomNavigatorTest, HitTestLeavesOutRowAndColumnZeroAndTheOverview) {
     }
 }
 
-TEST(ZoomNavigatorTest, DragPansOnePicturePixelPerPointerPixel) {
-    ZoomNavigator navigator;
-    const ZoomWindow start = navigator.Zoom();
-    EXPECT_FALSE(navigator.MouseMove(Left(), 400, 300, 1024, 768).repaint);  // starts the drag
-    EXPECT_TRUE(navigator.IsDragging());
-    const auto result = navigator.MouseMove(Left(), 390, 320, 1024, 768);
-    EXPECT_TRUE(result.repaint);
-    // Pointer 10 left and 20 down: the region moves 10 picture pixels right and 20 up.
-    EXPECT_EQ(static_cast<float>(start.x + 10.0 / 1024), navigator.Zoom().x);
-    EXPECT_EQ(static_cast<float>(start.y + 20.0 / 768), navigator.Zoom().y);
-    EXPECT_EQ(navigator.Zoom().x, navigator.ZoomQuad().Corner(0).s);
-    // A move without motion still repaints, and moves nothing.
-    const ZoomWindow moved = navigator.Zoom();
-    EXPECT_TRUE(navigator.MouseMove(Left(), 390, 320, 1024, 768).repaint);
-    EXPECT_EQ(moved.x, navigator.Zoom().x);
+TEST(ZoomNavigatorTest, DraggedPictureFollowsThePointerAtEveryZoom) {
+    struct Case {
+        float width;
+        ZoomNavigator::TileSize tile;
+    };
+    // The start-up zoom, a deep one and the smallest region, in the single view and in a tile.
+    for (const Case c : {Case{0.14254469f, {800, 600}}, Case{0.01f, {800, 600}},
+                         Case{0.005f, {800, 600}}, Case{0.05f, {266, 200}}}) {
+        ZoomNavigator navigator;
+        navigator.SetRegion(0.4, 0.4, c.width);
+        const ZoomWindow start = navigator.Zoom();
+        EXPECT_FALSE(navigator.MouseMove(Left(), 400, 300, c.tile).repaint);  // starts the drag
+        EXPECT_TRUE(navigator.IsDragging());
+        // Many small moves add up to the same place as one, with no drift.
+        for (int step = 1; step <= 30; ++step) {
+            EXPECT_TRUE(navigator.MouseMove(Left(), 400 - step, 300 + step, c.tile).repaint);
+        }
+        // Pointer 30 left and 30 down: the picture point that was under it is under it again,
+        // so the region moved 30 view pixels right and 30 up.
+        EXPECT_FLOAT_EQ(static_cast<float>(start.x + 30.0 * start.width / c.tile.width),
+                        navigator.Zoom().x)
+            << c.width;
+        EXPECT_FLOAT_EQ(static_cast<float>(start.y + 30.0 * start.height / c.tile.height),
+                        navigator.Zoom().y)
+            << c.width;
+        EXPECT_EQ(navigator.Zoom().x, navigator.ZoomQuad().Corner(0).s);
+    }
 }
 
 TEST(ZoomNavigatorTest, DragPastAnyEdgePinsTheRegionAtThatEdge) {
     ZoomNavigator navigator;
     const float size = navigator.Zoom().width;
-    navigator.MouseMove(Left(), 400, 300, 1024, 768);
-    navigator.MouseMove(Left(), 400 + 5000, 300 - 5000, 1024, 768);  // far right and up
+    navigator.MouseMove(Left(), 400, 300);
+    navigator.MouseMove(Left(), 400 + 5000, 300 - 5000);  // far right and up
     EXPECT_EQ(0.0f, navigator.Zoom().x);
     EXPECT_EQ(0.0f, navigator.Zoom().y);
-    navigator.MouseMove(Left(), 400 - 9000, 300 + 9000, 1024, 768);  // far left and down
+    navigator.MouseMove(Left(), 400 - 9000, 300 + 9000);  // far left and down
     EXPECT_EQ(static_cast<float>(1.0 - size), navigator.Zoom().x);
     EXPECT_EQ(static_cast<float>(1.0 - size), navigator.Zoom().y);
-    EXPECT_LE(double(navigator.Zoom().x) + size, 1.0 + 1e-7);
+}
+
+TEST(ZoomNavigatorTest, AlongAnAxisLargerThanThePictureADragMovesNothing) {
+    ZoomNavigator navigator;
+    navigator.SetPicture(400, 100);  // at the fit the region is three picture heights tall
+    navigator.Fit();
+    navigator.ZoomBy(1.0f);
+    const ZoomWindow start = navigator.Zoom();
+    ASSERT_GT(start.height, 1.0f);
+    navigator.MouseMove(Left(), 400, 300);
+    navigator.MouseMove(Left(), 380, 100);
+    EXPECT_EQ(start.y, navigator.Zoom().y);
+    EXPECT_GT(navigator.Zoom().x, start.x);
+}
+
+TEST(ZoomNavigatorTest, APressOrDragInTheOverviewCentresTheRegionThere) {
+    struct Case {
+        Shape shape;
+        int px, py;   // render-area pixels, y downward
+        double s, t;  // the picture point expected at the region's centre
+    };
+    // The overview is 200 x 150 at x 805, rows 440 to 589; a 4:1 picture is letterboxed into
+    // its middle 50 rows, so a press above it is the picture's top edge.
+    for (const Case c :
+         {Case{{1024, 768}, 904, 514, 0.4975, 0.5033}, Case{{400, 100}, 904, 445, 0.4975, 1.0}}) {
+        ZoomNavigator navigator;
+        navigator.SetPicture(c.shape.width, c.shape.height);
+        navigator.SetRegion(0.0, 0.0, 0.1f);
+        const auto result = navigator.MouseMove(Left(), c.px, c.py);
+        EXPECT_TRUE(result.repaint);
+        const ZoomWindow& zoom = navigator.Zoom();
+        const ZoomWindow expected = RegionGeometry::Placed(
+            ZoomWindow{static_cast<float>(c.s - zoom.width / 2.0),
+                       static_cast<float>(c.t - zoom.height / 2.0), zoom.width, zoom.height});
+        EXPECT_NEAR(expected.x, zoom.x, 2e-3) << c.shape.width;
+        EXPECT_NEAR(expected.y, zoom.y, 2e-3) << c.shape.width;
+        // Dragging on goes on centring, even past the overview's edge.
+        navigator.MouseMove(Left(), 700, c.py);
+        EXPECT_EQ(0.0f, navigator.Zoom().x);
+    }
 }
 
 TEST(ZoomNavigatorTest, DragStateMachine) {
@@ -171,12 +348,13 @@ TEST(ZoomNavigatorTest, DragStateMachine) {
     using C = ZoomNavigator::Cursor;
     const Step steps[] = {
         {none, 400, 300, false, C::SizeAll},     // hover over the main view
-        {none, 900, 300, false, C::Arrow},       // hover over the overview
+        {none, 900, 300, false, C::Arrow},       // hover right of the main view
+        {none, 900, 500, false, C::Cross},       // hover over the overview
         {Left(), 0, 300, false, C::Arrow},       // column 0 does not start a drag
-        {Left(), 850, 300, false, C::Arrow},     // nor does the overview
+        {Left(), 850, 300, false, C::Arrow},     // nor does the area above the overview
         {Left(), 400, 300, true, C::Unchanged},  // this does; the cursor is left alone
         {Left(), 950, 500, true, C::Unchanged},  // once started it goes on anywhere
-        {leftShift, 950, 500, false, C::Arrow},  // Shift ends it
+        {leftShift, 950, 500, false, C::Cross},  // Shift ends it
         {Left(), 400, 300, true, C::Unchanged},
         {leftRight, 401, 300, false, C::SizeAll},  // a second button ends it
         {Left(), 400, 300, true, C::Unchanged},
@@ -187,20 +365,11 @@ TEST(ZoomNavigatorTest, DragStateMachine) {
     ZoomNavigator navigator;
     int index = 0;
     for (const Step& step : steps) {
-        const auto result = navigator.MouseMove(step.state, step.x, step.y, 1024, 768);
+        const auto result = navigator.MouseMove(step.state, step.x, step.y);
         EXPECT_EQ(step.dragging, navigator.IsDragging()) << "step " << index;
         EXPECT_EQ(step.cursor, result.cursor) << "step " << index;
         ++index;
     }
-}
-
-TEST(ZoomNavigatorTest, DragOverAPictureOfNoSizeMovesNothing) {
-    ZoomNavigator navigator;
-    const ZoomWindow start = navigator.Zoom();
-    navigator.MouseMove(Left(), 400, 300, 0, 0);
-    navigator.MouseMove(Left(), 300, 200, 0, 0);
-    EXPECT_EQ(start.x, navigator.Zoom().x);
-    EXPECT_EQ(start.y, navigator.Zoom().y);
 }
 
 }  // namespace

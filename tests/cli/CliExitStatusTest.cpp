@@ -6,8 +6,8 @@
 namespace {
 
 const char kSynopsis[] =
-    "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE] [--size WxH] [--bench N]\n"
-    "                         [--output FILE] [PICTURE]\n";
+    "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
+    "                         [--bench N] [--output FILE] [PICTURE]\n";
 
 TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {
     const RenderRun run = RenderProcess::Run({QStringLiteral("--help")});
@@ -57,14 +57,14 @@ INSTANTIATE_TEST_SUITE_P(
                                 {QStringLiteral("--region"), QStringLiteral("0.1;0.1;0.1"),
                                  QStringLiteral("--output"), QStringLiteral("a.bmp")},
                                 "X,Y,SIZE"},
-                      UsageCase{"RegionOutside",
-                                {QStringLiteral("--region"), QStringLiteral("0.9,0.2,0.2"),
+                      UsageCase{"RegionWithoutSize",
+                                {QStringLiteral("--region"), QStringLiteral("0.4,0.4,0"),
                                  QStringLiteral("--output"), QStringLiteral("a.bmp")},
-                                "outside the picture"},
-                      UsageCase{"RegionBelowSmallest",
-                                {QStringLiteral("--region"), QStringLiteral("0.4,0.4,0.004"),
+                                "positive"},
+                      UsageCase{"FitAndRegion",
+                                {QStringLiteral("--fit"), QStringLiteral("--region=0,0,1"),
                                  QStringLiteral("--output"), QStringLiteral("a.bmp")},
-                                "0.005"},
+                                "--fit and --region"},
                       UsageCase{"BadSize",
                                 {QStringLiteral("--size"), QStringLiteral("800by600"),
                                  QStringLiteral("--output"), QStringLiteral("a.bmp")},

@@ -102,11 +102,8 @@ TEST_P(SameAsWindowTest, DefaultOutputEqualsTheWindowsSavedImage) {
     window.ClickMethod(state.button);
     if (state.region != nullptr) {
         const QStringList parts = QString::fromLatin1(state.region).split(QLatin1Char(','));
-        ZoomWindow zoom;
-        zoom.x = static_cast<float>(parts[0].toDouble());
-        zoom.y = static_cast<float>(parts[1].toDouble());
-        zoom.width = zoom.height = static_cast<float>(parts[2].toDouble());
-        window.SetZoomWindow(zoom);
+        window.SetRegion(parts[0].toDouble(), parts[1].toDouble(),
+                         static_cast<float>(parts[2].toDouble()));
     }
     ASSERT_TRUE(window.SaveImage(Path("window.bmp")));
 

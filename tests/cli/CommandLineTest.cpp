@@ -59,10 +59,10 @@ TEST(CommandLineTest, EveryOptionIsTakenInBothSpellings) {
         ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
         const RenderOptions& options = result.options;
         EXPECT_TRUE(options.hasRegion);
-        EXPECT_EQ(0.25f, options.region.x);
-        EXPECT_EQ(0.5f, options.region.y);
-        EXPECT_EQ(0.125f, options.region.width);
-        EXPECT_EQ(0.125f, options.region.height);
+        EXPECT_EQ(0.25, options.regionX);
+        EXPECT_EQ(0.5, options.regionY);
+        EXPECT_EQ(0.125, options.regionSize);
+        EXPECT_FALSE(options.fit);
         EXPECT_EQ(1600, options.mainWidth);
         EXPECT_EQ(1200, options.mainHeight);
         EXPECT_EQ(7, options.benchFrames);
@@ -71,15 +71,23 @@ TEST(CommandLineTest, EveryOptionIsTakenInBothSpellings) {
     }
 }
 
-TEST(CommandLineTest, RegionMayTouchEveryEdgeAndBeTheSmallestSize) {
-    for (const char* region : {"0,0,1", "0.995,0.995,0.005", "0.7,0.7,0.3", "0,0.5,0.005"}) {
+// Whether a region suits the picture is decided once it is loaded; the parser takes any region
+// of three numbers with a positive size, and --fit, but not both.
+TEST(CommandLineTest, RegionAndFitAreTakenAsTheyComeButNotTogether) {
+    for (const char* region : {"0,0,1", "0.995,0.995,0.005", "-0.5,-1,3", "0,0.5,0.0001"}) {
         const auto result = Parse({QStringLiteral("--region"), QString::fromLatin1(region),
                                    QStringLiteral("--bench"), QStringLiteral("1")});
         EXPECT_EQ(Action::Render, result.action) << region << ": " << result.reason.toStdString();
     }
-    const auto smallest =
-        Parse({QStringLiteral("--region=0.5,0.5,0.005"), QStringLiteral("--bench=1")});
-    EXPECT_EQ(0.005f, smallest.options.region.width);
+    EXPECT_EQ(Action::UsageError,
+              Parse({QStringLiteral("--region=0.5,0.5,0"), QStringLiteral("--bench=1")}).action);
+    const auto fit = Parse({QStringLiteral("--fit"), QStringLiteral("--bench=1")});
+    EXPECT_EQ(Action::Render, fit.action);
+    EXPECT_TRUE(fit.options.fit);
+    const auto both = Parse(
+        {QStringLiteral("--fit"), QStringLiteral("--region=0,0,1"), QStringLiteral("--bench=1")});
+    EXPECT_EQ(Action::UsageError, both.action);
+    EXPECT_TRUE(both.reason.contains(QStringLiteral("--fit"))) << both.reason.toStdString();
 }
 
 TEST(CommandLineTest, HelpAndVersionWinOverWhatFollows) {
@@ -92,8 +100,8 @@ TEST(CommandLineTest, HelpAndVersionWinOverWhatFollows) {
 TEST(CommandLineTest, UsageShowsTheSynopsis) {
     const QString usage = CRenderCommandLine::Usage();
     EXPECT_TRUE(usage.startsWith(QStringLiteral(
-        "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE] [--size WxH] [--bench N]\n"
-        "                         [--output FILE] [PICTURE]\n")));
+        "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
+        "                         [--bench N] [--output FILE] [PICTURE]\n")));
     for (const char* name :
          {"nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom", "all"}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(name))) << name;
@@ -130,15 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
             "region four values", {QStringLiteral("--region=0.1,0.1,0.1,0.1"), kOut}, "X,Y,SIZE"},
         UsageErrorCase{"region infinite", {QStringLiteral("--region=inf,0,0.1"), kOut}, "X,Y,SIZE"},
         UsageErrorCase{
-            "region past right", {QStringLiteral("--region=0.95,0.1,0.1"), kOut}, "outside"},
+            "region size zero", {QStringLiteral("--region=0.5,0.5,0"), kOut}, "positive"},
         UsageErrorCase{
-            "region past top", {QStringLiteral("--region=0.1,0.91,0.1"), kOut}, "outside"},
-        UsageErrorCase{
-            "region negative", {QStringLiteral("--region=-0.01,0.1,0.1"), kOut}, "outside"},
-        UsageErrorCase{"region too large", {QStringLiteral("--region=0,0,1.5"), kOut}, "outside"},
-        UsageErrorCase{
-            "region too small", {QStringLiteral("--region=0.5,0.5,0.0049"), kOut}, "0.005"},
-        UsageErrorCase{"region size zero", {QStringLiteral("--region=0.5,0.5,0"), kOut}, "0.005"},
+            "region size negative", {QStringLiteral("--region=0.5,0.5,-1"), kOut}, "positive"},
         UsageErrorCase{"size without x", {QStringLiteral("--size=800"), kOut}, "WxH"},
         UsageErrorCase{"size zero", {QStringLiteral("--size=0x600"), kOut}, "WxH"},
         UsageErrorCase{"size negative", {QStringLiteral("--size=800x-600"), kOut}, "WxH"},

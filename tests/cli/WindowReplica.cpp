@@ -41,6 +41,7 @@ bool WindowReplica::Start() {
         }
     }
     m_FullQuad.SetFullQuad();
+    m_Navigator.SetPicture(m_nImageWidth, m_nImageHeight);
     m_Navigator.Reset();
     std::wstring missing;
     const bool entryPoints = CGLExtension::GetInstance().LoadEntryPoints(
@@ -73,6 +74,7 @@ bool WindowReplica::LoadPicture(const QString& path) {
     incoming.DeleteTexture();
     m_nImageWidth = width;
     m_nImageHeight = height;
+    m_Navigator.SetPicture(width, height);
     if (m_Layout.InterpolationType() != InterpolationType::kLinear) {
         m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     }
@@ -89,10 +91,18 @@ void WindowReplica::SetZoomWindow(const ZoomWindow& zoom) {
     m_Navigator.SetZoomWindow(zoom);
 }
 
+void WindowReplica::SetRegion(double x, double y, float width) {
+    m_Navigator.SetRegion(x, y, width);
+}
+
 bool WindowReplica::SaveImage(const QString& path) {
     m_pSetup->MakeCurrent();
     m_pSetup->BindFrame();
-    CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom());
+    FrameGeometry geometry;
+    geometry.pictureWidth = m_nImageWidth;
+    geometry.pictureHeight = m_nImageHeight;
+    CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
+                              geometry);
     m_pSetup->Swap();
     std::vector<std::uint8_t> buffer(static_cast<size_t>(RowSize(800)) * 600);
     CImageIO io;

@@ -28,6 +28,8 @@ public:
     bool LoadPicture(const QString& path);
     void ClickMethod(unsigned buttonId);
     void SetZoomWindow(const ZoomWindow& zoom);
+    // A region from its corner and width, its height following from square texels.
+    void SetRegion(double x, double y, float width);
     // A frame as the timer draws it, then "Save Image" into `path`.
     bool SaveImage(const QString& path);
 

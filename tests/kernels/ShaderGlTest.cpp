@@ -321,6 +321,36 @@ TEST_P(MethodTest, LastColumnAndRowAreClampedAtTheEdge) {
                            kTolerance[method], 266, 200);
 }
 
+// A 4:1 strip with a bright column near each end, so that clamped edge texels would show if they
+// leaked past the picture.
+const Picture& Panorama() {
+    static const Picture picture = MakePicture("panorama", 40, 10, [](int x, int y) {
+        const int edge = x == 0 || x == 39 ? 255 : 0;
+        return std::array<int, 3>{edge, 40 + 5 * y, 200 - 4 * x};
+    });
+    return picture;
+}
+
+TEST_P(MethodTest, PastThePictureTheViewIsGreyAndInsideItIsUnchanged) {
+    const int method = GetParam();
+    // At the fit a 4:1 picture fills the view's width and a third of its height.
+    ExpectMatchesReference(Panorama(), ZoomWindow{0.0f, -1.0f, 1.0f, 3.0f}, method,
+                           kTolerance[method]);
+    // Zoomed out past a corner of a 4:3 picture, in a tile.
+    ExpectMatchesReference(HardEdge(), ZoomWindow{-0.3f, -0.45f, 1.5f, 1.5f}, method,
+                           kTolerance[method], 266, 200);
+    const auto frame = Render(Panorama(), ZoomWindow{0.0f, -1.0f, 1.0f, 3.0f}, method);
+    // Rows 0 to 199 lie below the picture: grey, not the bottom row's colours.
+    for (const int y : {1, 100, 199, 400, 598}) {
+        for (const int x : {1, 3, 400, 797}) {
+            const std::uint8_t* pixel = &frame[static_cast<std::size_t>(RowSize(800) * y + 3 * x)];
+            EXPECT_EQ(64, pixel[0]) << x << "," << y;
+            EXPECT_EQ(64, pixel[1]) << x << "," << y;
+            EXPECT_EQ(64, pixel[2]) << x << "," << y;
+        }
+    }
+}
+
 std::string MethodName(const ::testing::TestParamInfo<int>& info) {
     static const char* const names[] = {"Nearest",           "Linear",      "BiLinear",
                                         "BiCubicTriangular", "BiCubicBell", "BiCubicBSpline",
