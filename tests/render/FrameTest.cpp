@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 
 #include "CFrameBuffer.h"
@@ -173,18 +175,100 @@ TEST_F(FrameTest, BorderIsBlueOnTheViewsEdgesAndTheMarkerRedOnTheOverview) {
     EXPECT_EQ(blue, At(frame, 1004, 80));
 }
 
-TEST_F(FrameTest, WholePictureMarkerRunsAlongTheOverviewEdges) {
-    BgrImage black(2, 2);
-    DrawSingleView(black, ZoomWindow{0.0f, 0.0f, 1.0f, 1.0f}, GL_LINEAR);
-    const BgrImage frame = ReadFrame(0, 0, 1008, 600);
-    // The blue border is drawn after the marker, so the marker shows only where the two differ:
-    // the marker's loop sits on the overview's outermost pixels.
-    int redOrBlue = 0;
-    for (int x = 806; x < 1004; ++x) {
-        const Rgb top = At(frame, x, 159);
-        redOrBlue += (top == Rgb{255, 0, 0} || top == Rgb{0, 0, 255}) ? 1 : 0;
+// The red pixels of the overview: how many, and their bounding box in render-area pixels.
+struct MarkerPixels {
+    int count = 0;
+    int left = 100000, right = -1, bottom = 100000, top = -1;
+};
+
+MarkerPixels FindMarker(const BgrImage& frame) {
+    MarkerPixels marker;
+    for (int y = 10; y < 160; ++y) {
+        for (int x = 805; x < 1005; ++x) {
+            if (At(frame, x, y) == Rgb{255, 0, 0}) {
+                ++marker.count;
+                marker.left = std::min(marker.left, x);
+                marker.right = std::max(marker.right, x);
+                marker.bottom = std::min(marker.bottom, y);
+                marker.top = std::max(marker.top, y);
+            }
+        }
     }
-    EXPECT_EQ(1004 - 806, redOrBlue);
+    return marker;
+}
+
+TEST_F(FrameTest, OverviewLetterboxesThePictureAndItsMarkerStaysVisibleInsideTheFrame) {
+    struct Case {
+        const char* what;
+        int width, height;
+        ZoomWindow region;
+        int pictureBottom, pictureTop;  // render-area rows the picture covers
+        int pictureLeft, pictureRight;  // and columns
+    };
+    const Case cases[] = {
+        // The whole 4:3 picture: the marker runs just inside the overview's frame.
+        {"whole 4:3", 8, 6, ZoomWindow{0.0f, 0.0f, 1.0f, 1.0f}, 10, 159, 805, 1004},
+        // A tiny region of a 4:1 panorama, shown in the middle 50 rows.
+        {"tiny on 4:1", 40, 10, ZoomWindow{0.45f, 0.45f, 0.005f, 0.015f}, 60, 109, 805, 1004},
+        // A 1:3 strip at its fit, in the middle 50 columns; the region is wider than the picture.
+        {"fit of 1:3", 10, 30, ZoomWindow{-1.5f, 0.0f, 4.0f, 1.0f}, 10, 159, 880, 929},
+    };
+    for (const Case& c : cases) {
+        BgrImage picture(c.width, c.height);
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                std::uint8_t* p = picture.Pixel(x, y);
+                p[0] = 40, p[1] = 200, p[2] = 120;  // green, unlike the grey, red and blue
+            }
+        }
+        ASSERT_TRUE(
+            texture.CreateTexture(c.width, c.height, picture.bytes.data(), GL_BGR, GL_RGB8));
+        zoomQuad.SetZoomQuad(c.region);
+        view.SetViewport(0, 0, 800, 600);
+        view.SetShader(nullptr, false);
+        view.SetImage(&texture, c.width, c.height, GL_NEAREST);
+        view.SetQuad(&zoomQuad);
+        setup->BindFrame();
+        FrameGeometry geometry;
+        geometry.pictureWidth = c.width;
+        geometry.pictureHeight = c.height;
+        CFrameComposer::DrawFrame({&view}, texture, fullQuad, c.region, geometry);
+        const BgrImage frame = ReadFrame(0, 0, 1008, 600);
+
+        const Rgb grey{64, 64, 64};
+        const Rgb green{120, 200, 40};
+        const MarkerPixels marker = FindMarker(frame);
+        // Inside the frame: never on the outermost pixels, which stay blue.
+        EXPECT_GE(marker.left, 806) << c.what;
+        EXPECT_LE(marker.right, 1003) << c.what;
+        EXPECT_GE(marker.bottom, 11) << c.what;
+        EXPECT_LE(marker.top, 158) << c.what;
+        EXPECT_GE(marker.right - marker.left + 1, 5) << c.what;
+        EXPECT_GE(marker.top - marker.bottom + 1, 5) << c.what;
+        EXPECT_EQ((Rgb{0, 0, 255}), At(frame, 805, 80)) << c.what;
+        EXPECT_EQ((Rgb{0, 0, 255}), At(frame, 1004, 80)) << c.what;
+        // The picture keeps its aspect; around it the overview is grey.
+        const int midX = (c.pictureLeft + c.pictureRight) / 2;
+        const int midY = (c.pictureBottom + c.pictureTop) / 2;
+        const auto shows = [&](int x, int y) {
+            return marker.count > 0 && x >= marker.left && x <= marker.right &&
+                           y >= marker.bottom && y <= marker.top
+                       ? At(frame, x, y) != grey
+                       : At(frame, x, y) == green;
+        };
+        EXPECT_TRUE(shows(c.pictureLeft + 2, midY)) << c.what;
+        EXPECT_TRUE(shows(c.pictureRight - 2, midY)) << c.what;
+        EXPECT_TRUE(shows(midX + 20, c.pictureBottom + 2)) << c.what;
+        EXPECT_TRUE(shows(midX + 20, c.pictureTop - 2)) << c.what;
+        if (c.pictureBottom > 10) {
+            EXPECT_EQ(grey, At(frame, 900, c.pictureBottom - 1)) << c.what;
+            EXPECT_EQ(grey, At(frame, 900, c.pictureTop + 1)) << c.what;
+        }
+        if (c.pictureLeft > 805) {
+            EXPECT_EQ(grey, At(frame, c.pictureLeft - 1, 30)) << c.what;
+            EXPECT_EQ(grey, At(frame, c.pictureRight + 1, 30)) << c.what;
+        }
+    }
 }
 
 class BrokenProgram : public IFragmentProgram {
