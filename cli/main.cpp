@@ -24,6 +24,23 @@ void Print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
+QtMessageHandler s_PreviousMessageHandler = nullptr;
+
+// Qt remarks on stderr that a session without XDG_RUNTIME_DIR (cron, CI, a container) has none;
+// nothing here needs it, and a script's standard error is for failures.
+void DropRuntimeDirectoryNotice(QtMsgType type, const QMessageLogContext& context,
+                                const QString& message) {
+    if (type == QtWarningMsg &&
+        message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
+        return;
+    }
+    if (s_PreviousMessageHandler != nullptr) {
+        s_PreviousMessageHandler(type, context, message);
+    } else {
+        Print(stderr, qFormatLogMessage(type, context, message) + QLatin1Char('\n'));
+    }
+}
+
 int Fail(const QString& message) {
     Print(stderr, message + QLatin1Char('\n'));
     return kExitFailure;
@@ -117,6 +134,7 @@ int main(int argc, char** argv) {
     // A script's standard error is for failures; QT_LOGGING_RULES can still bring the shader
     // sizes back.
     QLoggingCategory::setFilterRules(QStringLiteral("texelscope.shader.debug=false"));
+    s_PreviousMessageHandler = qInstallMessageHandler(&DropRuntimeDirectoryNotice);
     QGuiApplication application(argc, argv);
     return Render(parsed.options);
 }

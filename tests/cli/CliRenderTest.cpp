@@ -264,4 +264,102 @@ TEST_F(CliRenderTest, BenchWithOutputAlsoWritesTheSameFile) {
     EXPECT_TRUE(ReadAll(Path("timed.bmp")) == plainBytes);
 }
 
+// A white disc on black, centred, its diameter 80 % of the picture's shorter side.
+QString WriteDiscPicture(const QString& path, int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    const double cx = width / 2.0;
+    const double cy = height / 2.0;
+    const double radius = 0.4 * std::min(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double dx = x + 0.5 - cx;
+            const double dy = y + 0.5 - cy;
+            picture.setPixel(
+                x, y, dx * dx + dy * dy <= radius * radius ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+    }
+    picture.save(path);
+    return path;
+}
+
+// The extent of the bright pixels of an image, inside its one-pixel border.
+QRect BrightExtent(const QImage& image) {
+    QRect extent;
+    for (int y = 1; y < image.height() - 1; ++y) {
+        for (int x = 1; x < image.width() - 1; ++x) {
+            if (qGray(image.pixel(x, y)) > 128) {
+                extent |= QRect(x, y, 1, 1);
+            }
+        }
+    }
+    return extent;
+}
+
+// Texels are square whatever the picture's shape and the view's: a disc stays round, and the
+// whole picture is in view, centred, with grey around it.
+TEST_F(CliRenderTest, FitShowsTheWholePictureCentredWithSquareTexels) {
+    struct Case {
+        const char* name;
+        int width, height;
+        const char* size;
+    };
+    for (const Case c :
+         {Case{"panorama.png", 400, 100, "800x600"}, Case{"photo.png", 600, 400, "800x600"},
+          Case{"strip.png", 100, 300, "800x600"}, Case{"wide.png", 1600, 900, "1000x400"}}) {
+        WriteDiscPicture(Path(c.name), c.width, c.height);
+        const RenderRun run = Render({QStringLiteral("--fit"), QStringLiteral("--method=nearest"),
+                                      QStringLiteral("--size"), QString::fromLatin1(c.size),
+                                      QStringLiteral("--output"), Path("fit.png"), Path(c.name)});
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+        const QImage frame(Path("fit.png"));
+        ASSERT_FALSE(frame.isNull());
+        const QRect disc = BrightExtent(frame);
+        ASSERT_FALSE(disc.isEmpty()) << c.name;
+        EXPECT_NEAR(1.0, double(disc.width()) / disc.height(), 0.03)
+            << c.name << ": disc " << disc.width() << " x " << disc.height();
+        // The disc sits in the middle of the view.
+        EXPECT_NEAR(frame.width() / 2.0, disc.center().x() + 0.5, 1.5) << c.name;
+        EXPECT_NEAR(frame.height() / 2.0, disc.center().y() + 0.5, 1.5) << c.name;
+        // The picture's longer side relative to the view fills it: the disc's diameter is 80 %
+        // of the picture's shorter side on screen.
+        const double scale =
+            std::min(double(frame.width()) / c.width, double(frame.height()) / c.height);
+        EXPECT_NEAR(0.8 * std::min(c.width, c.height) * scale, disc.height(), 2.0) << c.name;
+        // Past the picture, grey.
+        const bool letterboxed =
+            double(c.width) / c.height > double(frame.width()) / frame.height();
+        const QPoint outside =
+            letterboxed ? QPoint(frame.width() / 2, 2) : QPoint(2, frame.height() / 2);
+        EXPECT_EQ(qRgb(64, 64, 64), frame.pixel(outside)) << c.name;
+    }
+}
+
+// Whether a region suits the picture is known once it is loaded; one that does not is still a
+// usage error: exit 2, one line saying why, and the hint.
+TEST_F(CliRenderTest, RegionThatDoesNotSuitThePictureIsAUsageError) {
+    struct Case {
+        const char* region;
+        const char* reasonPart;  // null: accepted
+    };
+    for (const Case c :
+         {Case{"1.2,0.2,0.2", "does not overlap"}, Case{"-0.5,0.2,0.4", "does not overlap"},
+          Case{"0.4,0.4,0.004", "smallest region"}, Case{"0,0,1.5", "the fit"},
+          Case{"0.9,0.9,0.2", nullptr}, Case{"0,0,1", nullptr}}) {
+        const RenderRun run = Render({QStringLiteral("--region"), QString::fromLatin1(c.region),
+                                      QStringLiteral("--output"), Path("region.bmp")});
+        ASSERT_TRUE(run.finished) << c.region;
+        if (c.reasonPart == nullptr) {
+            EXPECT_EQ(0, run.exitCode) << c.region << ": " << run.standardError.toStdString();
+            continue;
+        }
+        EXPECT_EQ(2, run.exitCode) << c.region;
+        const QList<QByteArray> lines = run.standardError.trimmed().split('\n');
+        ASSERT_EQ(2, lines.size()) << run.standardError.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("texelscope-render: --region")) << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].contains(c.reasonPart)) << lines[0].toStdString();
+        EXPECT_EQ(QByteArray("Try 'texelscope-render --help'."), lines[1]);
+    }
+}
+
 }  // namespace
