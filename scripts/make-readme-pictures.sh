@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
-# Regenerates the README's pictures in docs/ with texelscope-render: one method, All In One, and
-# a region at four times the window's size. Builds the renderer first when it is out of date.
+# Regenerates the README's pictures in docs/: with texelscope-render, one method, All In One and a
+# region at four times the window's size; with the window under a virtual display, a 3:2 photo-like
+# picture fitted, status line and all. Builds the programs first when they are out of date. Needs
+# ImageMagick, xdotool and xvfb (apt-get install imagemagick xdotool xvfb).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TEXELSCOPE_BUILD_DIR:-$root/build}
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --target texelscope-render
+cmake --build "$build" --target texelscope-render texelscope
 render=$build/cli/texelscope-render
 docs=$root/docs
 mkdir -p "$docs"
@@ -20,4 +22,28 @@ mkdir -p "$docs"
 "$render" --method catmull-rom --region 0.45,0.09,0.17 --size 3200x2400 \
   --output "$docs/region-4x.png"
 
-echo "Wrote $docs/method-catmull-rom.png, $docs/all-in-one.png and $docs/region-4x.png"
+# A photo-like 3:2 picture of our own (a seeded plasma with a disc on it), fitted in the window
+# with the pointer over the disc's edge so the status line reports a texel.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+convert -seed 7 -size 1500x1000 plasma:fractal -blur 0x2 \
+  -fill 'rgb(240,220,60)' -draw 'circle 750,500 750,200' "$work/photo-3x2.png"
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  "$1" "$2" & program=$!
+  for _ in $(seq 50); do
+    window=$(xdotool search --name "Texelscope" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
+    sleep 0.2
+  done
+  sleep 1.5
+  xdotool windowmove "$window" 0 0
+  sleep 0.5
+  xdotool key --window "$window" f
+  xdotool mousemove 420 260
+  sleep 1
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  eval "$geometry"
+  import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$3"
+  kill "$program"
+' _ "$build/app/texelscope" "$work/photo-3x2.png" "$docs/window-photo-fit.png"
+
+echo "Wrote the pictures in $docs"
