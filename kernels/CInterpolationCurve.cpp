@@ -19,6 +19,8 @@ const QColor kAxisColour(0, 0, 255);
 const QColor kLabelColour(0, 0, 255);
 const QColor kCurveColour(0, 0, 0);
 constexpr double kLabelCellHeight = 12.0;
+// Small enough that the longest caption fits right of the box kernel's edge.
+constexpr double kCaptionCellHeight = 10.0;
 
 // round(numerator / denominator) for denominator > 0, halves rounded up.
 int RoundedQuotient(int numerator, int denominator) {
@@ -40,32 +42,37 @@ void DrawLineWithoutEnd(QPainter& painter, QPoint from, QPoint to, const QColor&
     }
 }
 
-// Arial (or a metric-compatible stand-in) with a 12-pixel cell height: ascent plus descent,
+// Arial (or a metric-compatible stand-in) with the given cell height: ascent plus descent,
 // whereas a Qt pixel size is the em height.
-QFont LabelFont(const QPaintDevice* device) {
+QFont LabelFont(const QPaintDevice* device, double cellHeight) {
     QFont font(QStringLiteral("Arial"));
     font.setStyleHint(QFont::SansSerif);
     font.setWeight(QFont::Normal);
     font.setStyleStrategy(QFont::NoAntialias);
-    font.setPixelSize(static_cast<int>(kLabelCellHeight));
+    font.setPixelSize(static_cast<int>(cellHeight));
     const QFontMetricsF metrics(font, device);
     const int dpi = device != nullptr ? device->logicalDpiY() : 96;
     if (metrics.height() > 0.0 && dpi > 0) {
-        const double emPixels = kLabelCellHeight * kLabelCellHeight / metrics.height();
+        const double emPixels = cellHeight * cellHeight / metrics.height();
         font.setPointSizeF(emPixels * 72.0 / dpi);
     }
     return font;
 }
 
+// A box given as left, top, right, bottom (right and bottom exclusive).
+QRect Box(int left, int top, int right, int bottom) {
+    return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+}
+
 }  // namespace
 
 float CInterpolationCurve::GetWeight(float x) const {
-    return kernels::CurveWeight(m_nType, x);
+    return kernels::MethodCurveWeight(m_nType, x);
 }
 
 std::vector<QPoint> CInterpolationCurve::CurvePoints(int width) const {
     std::vector<QPoint> points;
-    if (!kernels::IsBiCubicMethod(m_nType) || width <= 0) {
+    if (kernels::FindMethodKernel(m_nType) == nullptr || width <= 0) {
         return points;
     }
     points.emplace_back(0, kZeroRow);
@@ -83,11 +90,48 @@ std::vector<QPoint> CInterpolationCurve::CurvePoints(int width) const {
     return points;
 }
 
+QString CInterpolationCurve::Caption(int type) {
+    const kernels::MethodKernel* kernel = kernels::FindMethodKernel(type);
+    if (kernel == nullptr) {
+        return {};
+    }
+    const QString name = QString::fromLatin1(kernel->name);
+    if (type == kernels::kNearest) {
+        return name + QStringLiteral(" (nearest)");
+    }
+    if (type == kernels::kLinear || type == kernels::kBiLinear) {
+        return name + QStringLiteral(" (linear)");
+    }
+    return name;
+}
+
+std::vector<CInterpolationCurve::Label> CInterpolationCurve::Labels(int type, int width) {
+    if (kernels::FindMethodKernel(type) == nullptr) {
+        return {};
+    }
+    const int centre = width / 2;
+    // The x values sit below every curve rather than on the zero row, which the tails of most
+    // kernels and Catmull-Rom's lobes cover.
+    const int below = kBelowCurvesRow;
+    // The label of weight 1 leaves the top row near the centre, where the box, the tents and
+    // the triangular kernel peak, for the top left corner. The caption takes the top right
+    // corner, right of the box's edge at x = 0.5 (columns 5/8 of the width and the next) and
+    // above the triangular kernel's slope.
+    const int captionLeft = (5 * width + 7) / 8 + 2;
+    return {
+        {Box(0, below, 30, kPlotHeight), QStringLiteral("-2.0")},
+        {Box(width - 30, below, width, kPlotHeight), QStringLiteral("+2.0")},
+        {Box(centre + 10, below, centre + 40, kPlotHeight), QStringLiteral("0.0")},
+        {Box(0, 0, 30, 20), QStringLiteral("1.0")},
+        {Box(captionLeft, 0, width - 1, 14), Caption(type), true, true},
+    };
+}
+
 void CInterpolationCurve::Draw(QPainter& painter, int width) const {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(0, 0, width, kPlotHeight), Qt::white);
-    if (m_nType < kernels::kBiCubicTriangular) {
+    if (kernels::FindMethodKernel(m_nType) == nullptr) {
         painter.restore();
         return;
     }
@@ -108,22 +152,18 @@ void CInterpolationCurve::Draw(QPainter& painter, int width) const {
         DrawLineWithoutEnd(painter, points[k - 1], points[k], kCurveColour);
     }
 
-    painter.setFont(LabelFont(painter.device()));
+    const QFont labelFont = LabelFont(painter.device(), kLabelCellHeight);
+    const QFont captionFont = LabelFont(painter.device(), kCaptionCellHeight);
     painter.setPen(kLabelColour);
     painter.setBackgroundMode(Qt::TransparentMode);
-    const auto label = [&painter](const QRect& box, const QString& text) {
+    for (const Label& label : Labels(m_nType, width)) {
         painter.save();
-        painter.setClipRect(box);
-        painter.drawText(box, Qt::AlignLeft | Qt::AlignTop, text);
+        painter.setFont(label.caption ? captionFont : labelFont);
+        painter.setClipRect(label.box);
+        painter.drawText(label.box,
+                         (label.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop,
+                         label.text);
         painter.restore();
-    };
-    // Boxes given as left, top, right, bottom.
-    const auto box = [](int left, int top, int right, int bottom) {
-        return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
-    };
-    label(box(0, 100, 30, 130), QStringLiteral("-2.0"));
-    label(box(width - 30, 100, width, 130), QStringLiteral("+2.0"));
-    label(box(centre + 10, 100, centre + 40, 130), QStringLiteral("0.0"));
-    label(box(centre + 10, 0, centre + 40, 20), QStringLiteral("1.0"));
+    }
     painter.restore();
 }

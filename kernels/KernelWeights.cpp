@@ -133,4 +133,43 @@ float CurveWeight(int method, float x) {
     return static_cast<float>(weight);
 }
 
+float BoxWeight(float x) {
+    return (x > -0.5f && x <= 0.5f) ? 1.0f : 0.0f;
+}
+
+float TentWeight(float x) {
+    const float f = std::fabs(x);
+    return f < 1.0f ? 1.0f - f : 0.0f;
+}
+
+const MethodKernel* FindMethodKernel(int method) {
+    static const MethodKernel kTable[] = {
+        {kNearest, "box", 0.5f},
+        {kLinear, "tent", 1.0f},
+        {kBiLinear, "tent", 1.0f},
+        {kBiCubicTriangular, "triangular", 2.0f},
+        {kBiCubicBell, "bell", 2.0f},
+        {kBiCubicBSpline, "B-spline", 2.0f},
+        {kBiCubicCatmullRom, "Catmull-Rom", 2.0f},
+    };
+    for (const MethodKernel& row : kTable) {
+        if (row.method == method) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+float MethodCurveWeight(int method, float x) {
+    switch (method) {
+        case kNearest:
+            return BoxWeight(x);
+        case kLinear:
+        case kBiLinear:
+            return TentWeight(x);
+        default:
+            return CurveWeight(method, x);
+    }
+}
+
 }  // namespace kernels

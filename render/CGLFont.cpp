@@ -5,6 +5,8 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -20,6 +22,14 @@ QString PickFace() {
     }
     return QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
 }
+
+// Black at this opacity turns white into grey 89 and yellow into olive, on which the white
+// glyphs stand out, while the picture still shows through.
+constexpr GLfloat kBackingAlpha = 0.65f;
+// Pixels of backing left and right of the advances (the glyph bitmaps have 2 of padding), and
+// above and below the cell.
+constexpr int kBackingMarginX = 3;
+constexpr int kBackingMarginY = 1;
 
 }  // namespace
 
@@ -40,6 +50,9 @@ bool CGLFont::CreateFontLists() {
     const int descent = metrics.descent();
     const int cellHeight = ascent + descent;
     const int pad = 2;
+    m_nAscent = ascent;
+    m_nDescent = descent;
+    m_nAdvances.fill(0);
 
     if (glIsList(kListBase) || glIsList(kListBase + kListCount - 1)) {
         glDeleteLists(kListBase, kListCount);
@@ -52,6 +65,7 @@ bool CGLFont::CreateFontLists() {
         const bool printable = character.isPrint() && !character.isSpace();
         const int advance = code < 32 ? 0 : metrics.horizontalAdvance(character);
         const int width = std::max(1, advance + 2 * pad);
+        m_nAdvances[static_cast<size_t>(code)] = advance;
 
         QImage glyph(width, cellHeight, QImage::Format_Grayscale8);
         glyph.fill(0);
@@ -83,7 +97,7 @@ bool CGLFont::CreateFontLists() {
 }
 
 void CGLFont::PrintText(const std::u16string& text) {
-    PrintTextAt(-0.5, -59.0 / 60.0, text);
+    PrintTextAt(kLabelX, kLabelY, text);
 }
 
 void CGLFont::PrintTextAt(double x, double y, const std::u16string& text) {
@@ -92,15 +106,90 @@ void CGLFont::PrintTextAt(double x, double y, const std::u16string& text) {
     glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_SHORT, text.data());
 }
 
+void CGLFont::PrintBackedTextAt(double x, double y, const std::u16string& text) {
+    GLfloat colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glGetFloatv(GL_CURRENT_COLOR, colour);
+    glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT);
+    // Bitmaps are textured like any fragment; the glyphs and their backing are plain colours.
+    glDisable(GL_TEXTURE_2D);
+    glRasterPos2d(x, y);
+    GLboolean valid = GL_FALSE;
+    glGetBooleanv(GL_CURRENT_RASTER_POSITION_VALID, &valid);
+    const int width = TextWidth(text);
+    if (valid == GL_TRUE && width > 0) {
+        GLfloat raster[4] = {};
+        glGetFloatv(GL_CURRENT_RASTER_POSITION, raster);
+        DrawBacking(raster[0], raster[1], width);
+    }
+    // The raster colour is latched by glRasterPos, so the text's colour goes first.
+    glColor4fv(colour);
+    PrintTextAt(x, y, text);
+    glPopAttrib();
+}
+
+void CGLFont::DrawBacking(float rasterX, float rasterY, int textWidth) const {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    // The glyph bitmaps start at the raster position's pixel (their padding is offset by their
+    // origin) and sit on the baseline row floor(rasterY).
+    const int originX = static_cast<int>(std::floor(rasterX));
+    const int baseline = static_cast<int>(std::floor(rasterY));
+    // Window pixels, right and top exclusive, inside the viewport's border.
+    const int left = std::max(originX - kBackingMarginX, viewport[0] + 1);
+    const int right =
+        std::min(originX + textWidth + kBackingMarginX, viewport[0] + viewport[2] - 1);
+    const int bottom = std::max(baseline - m_nDescent - kBackingMarginY, viewport[1] + 1);
+    const int top = std::min(baseline + m_nAscent + kBackingMarginY, viewport[1] + viewport[3] - 1);
+    if (left >= right || bottom >= top) {
+        return;
+    }
+    const auto ndcX = [&](int px) { return 2.0 * (px - viewport[0]) / viewport[2] - 1.0; };
+    const auto ndcY = [&](int py) { return 2.0 * (py - viewport[1]) / viewport[3] - 1.0; };
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The frame's alpha stays opaque for whatever composes it.
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_FALSE);
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glColor4f(0.0f, 0.0f, 0.0f, kBackingAlpha);
+    // Edges on pixel boundaries cover exactly the pixels between them.
+    glBegin(GL_QUADS);
+    glVertex2d(ndcX(left), ndcY(bottom));
+    glVertex2d(ndcX(right), ndcY(bottom));
+    glVertex2d(ndcX(right), ndcY(top));
+    glVertex2d(ndcX(left), ndcY(top));
+    glEnd();
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    // Blending, colour mask and matrix mode come back with the caller's glPopAttrib.
+}
+
+int CGLFont::TextWidth(const std::u16string& text) const {
+    int width = 0;
+    for (const char16_t code : text) {
+        if (code < kListCount) {
+            width += m_nAdvances[code];
+        }
+    }
+    return width;
+}
+
 void CGLFont::DeleteFontLists() {
     if (m_bCreated) {
         glDeleteLists(kListBase, kListCount);
         m_bCreated = false;
     }
+    m_nAdvances.fill(0);
 }
 
 void CGLText::Draw() {
     if (m_pFont != nullptr) {
-        m_pFont->PrintText(m_Text);
+        m_pFont->PrintBackedTextAt(CGLFont::kLabelX, CGLFont::kLabelY, m_Text);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <string>
 
 #include "GLHeaders.h"
@@ -10,6 +11,9 @@ class CGLFont {
 public:
     static constexpr GLuint kListBase = 1000;
     static constexpr GLsizei kListCount = 512;
+    // Where a tile's label starts, in normalised device coordinates of the tile's viewport.
+    static constexpr double kLabelX = -0.5;
+    static constexpr double kLabelY = -59.0 / 60.0;
 
     CGLFont() = default;
     ~CGLFont();
@@ -22,18 +26,38 @@ public:
     void PrintText(const std::u16string& text);
     // Draws with the raster position at (x, y) in normalised device coordinates.
     void PrintTextAt(double x, double y, const std::u16string& text);
+    // As PrintTextAt, on a dark translucent backing behind the text's cell and a small margin,
+    // kept inside the one-pixel border of the current viewport, so that the text reads on any
+    // picture. The glyphs land exactly where PrintTextAt puts them, untextured. Leaves colour,
+    // enables, blending, colour mask, matrices and raster position as it found them; expects no
+    // program in use.
+    void PrintBackedTextAt(double x, double y, const std::u16string& text);
     void DeleteFontLists();
 
     bool HasLists() const { return m_bCreated; }
+    // How far `text` moves the raster position, in pixels: the sum of its glyphs' advances, with
+    // 0 for characters that have no list. 0 while there are no lists.
+    int TextWidth(const std::u16string& text) const;
+    // The glyph cell above and below the baseline, in pixels.
+    int Ascent() const { return m_nAscent; }
+    int Descent() const { return m_nDescent; }
     // The face the glyphs were taken from.
     const std::string& FaceName() const { return m_FaceName; }
 
 private:
+    // The backing of a text at raster position (rasterX, rasterY) in window coordinates.
+    void DrawBacking(float rasterX, float rasterY, int textWidth) const;
+
     bool m_bCreated = false;
     std::string m_FaceName;
+    // Kept from building the lists, since GL cannot tell a text's width.
+    std::array<int, kListCount> m_nAdvances{};
+    int m_nAscent = 0;
+    int m_nDescent = 0;
 };
 
-// One label: a text printed with a font that it does not own.
+// One label: a text printed with a font that it does not own, at the label position of the
+// current viewport, on a dark backing.
 class CGLText {
 public:
     explicit CGLText(CGLFont* font) : m_pFont(font) {}

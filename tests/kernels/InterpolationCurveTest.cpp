@@ -15,6 +15,9 @@ namespace {
 constexpr int kWidth = 165;  // The curve area of the main window.
 constexpr int kCentre = kWidth / 2;
 
+constexpr int kAllMethods[] = {kNearest,     kLinear,         kBiLinear,         kBiCubicTriangular,
+                               kBiCubicBell, kBiCubicBSpline, kBiCubicCatmullRom};
+
 const QRgb kWhite = qRgb(255, 255, 255);
 const QRgb kBlack = qRgb(0, 0, 0);
 const QRgb kBlue = qRgb(0, 0, 255);
@@ -31,12 +34,21 @@ QImage DrawCurve(int type, int width = kWidth) {
     return image;
 }
 
-// The label boxes as left, top, right, bottom (right and bottom exclusive).
+std::vector<QPoint> Points(int type, int width = kWidth) {
+    CInterpolationCurve curve;
+    curve.SetCurveType(type);
+    return curve.CurvePoints(width);
+}
+
+// The label boxes of the window's plot, left, top, right, bottom (right and bottom exclusive):
+// the x values below the lowest curve (row 107), weight 1 in the top left corner and the
+// caption in the top right corner.
 const QRect kLabelBoxes[] = {
-    QRect(QPoint(0, 100), QPoint(29, 129)),
-    QRect(QPoint(kWidth - 30, 100), QPoint(kWidth - 1, 129)),
-    QRect(QPoint(kCentre + 10, 100), QPoint(kCentre + 39, 129)),
-    QRect(QPoint(kCentre + 10, 0), QPoint(kCentre + 39, 19)),
+    QRect(QPoint(0, 108), QPoint(29, 129)),
+    QRect(QPoint(kWidth - 30, 108), QPoint(kWidth - 1, 129)),
+    QRect(QPoint(kCentre + 10, 108), QPoint(kCentre + 39, 129)),
+    QRect(QPoint(0, 0), QPoint(29, 19)),
+    QRect(QPoint(106, 0), QPoint(kWidth - 2, 13)),
 };
 
 bool InLabelBox(int x, int y) {
@@ -62,14 +74,27 @@ CurveExtent BlackExtent(const QImage& image) {
     return extent;
 }
 
-TEST(InterpolationCurve, MethodsWithoutAKernelLeaveTheAreaWhite) {
-    for (const int type : std::initializer_list<int>{kNearest, kLinear, kBiLinear, -1}) {
+int CountInBox(const QImage& image, const QRect& box, QRgb colour) {
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            count += image.pixel(x, y) == colour ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+TEST(InterpolationCurve, NumbersThatAreNoMethodLeaveTheAreaWhite) {
+    for (const int type : {-1, 7}) {
         const QImage image = DrawCurve(type);
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 ASSERT_EQ(kWhite, image.pixel(x, y)) << "type " << type << " at " << x << "," << y;
             }
         }
+        EXPECT_TRUE(Points(type).empty());
+        EXPECT_TRUE(CInterpolationCurve::Labels(type, kWidth).empty());
+        EXPECT_TRUE(CInterpolationCurve::Caption(type).isEmpty());
     }
 }
 
@@ -81,29 +106,30 @@ struct ExtentCase {
 
 class CurveExtentTest : public ::testing::TestWithParam<ExtentCase> {};
 
-TEST_P(CurveExtentTest, CurveSpansTheKernelsRange) {
+TEST_P(CurveExtentTest, CurveSpansTheKernelsRangeInEveryColumn) {
     const ExtentCase& c = GetParam();
     const QImage image = DrawCurve(c.type);
     const CurveExtent extent = BlackExtent(image);
     EXPECT_EQ(c.topRow, extent.topRow) << "type " << c.type;
     EXPECT_EQ(c.bottomRow, extent.bottomRow) << "type " << c.type;
-    // Every column of the area holds a curve pixel: the polyline is connected. The labels are
-    // drawn last and may cover the curve inside their boxes.
+    // Every column of the area holds a curve pixel: the polyline is connected, and no label
+    // covers any part of it.
     for (int x = 0; x < kWidth; ++x) {
         bool found = false;
         for (int y = 0; y < image.height() && !found; ++y) {
-            found = image.pixel(x, y) == kBlack ||
-                    (InLabelBox(x, y) && y != 100 && image.pixel(x, y) == kBlue);
+            found = image.pixel(x, y) == kBlack;
         }
         EXPECT_TRUE(found) << "type " << c.type << " column " << x;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kernels, CurveExtentTest,
-                         ::testing::Values(ExtentCase{kBiCubicTriangular, 0, 100},
-                                           ExtentCase{kBiCubicBell, 25, 100},
-                                           ExtentCase{kBiCubicBSpline, 33, 100},
-                                           ExtentCase{kBiCubicCatmullRom, 0, 107}));
+// The tent's peak is one row down: its weight in the two middle columns is 1 - 2/165.
+INSTANTIATE_TEST_SUITE_P(
+    Methods, CurveExtentTest,
+    ::testing::Values(ExtentCase{kNearest, 0, 100}, ExtentCase{kLinear, 1, 100},
+                      ExtentCase{kBiLinear, 1, 100}, ExtentCase{kBiCubicTriangular, 0, 100},
+                      ExtentCase{kBiCubicBell, 25, 100}, ExtentCase{kBiCubicBSpline, 33, 100},
+                      ExtentCase{kBiCubicCatmullRom, 0, 107}));
 
 TEST(InterpolationCurve, TriangularPeakFillsTwoColumns) {
     const QImage image = DrawCurve(kBiCubicTriangular);
@@ -114,9 +140,7 @@ TEST(InterpolationCurve, TriangularPeakFillsTwoColumns) {
 }
 
 TEST(InterpolationCurve, PointsAreTruncatedRowsOneColumnApart) {
-    CInterpolationCurve curve;
-    curve.SetCurveType(kBiCubicTriangular);
-    const std::vector<QPoint> points = curve.CurvePoints(kWidth);
+    const std::vector<QPoint> points = Points(kBiCubicTriangular);
     // The move to (0, 100), then 166 points: x just below 2 lands in column 165.
     ASSERT_EQ(167u, points.size());
     EXPECT_EQ(QPoint(0, 100), points[0]);
@@ -126,21 +150,178 @@ TEST(InterpolationCurve, PointsAreTruncatedRowsOneColumnApart) {
     EXPECT_EQ(QPoint(82, 0), points[83]);
     EXPECT_EQ(QPoint(83, 0), points[84]);
     EXPECT_EQ(QPoint(165, 99), points.back());
-    for (std::size_t k = 1; k < points.size(); ++k) {
-        EXPECT_EQ(static_cast<int>(k) - 1, points[k].x());
+    for (const int type : kAllMethods) {
+        const std::vector<QPoint> any = Points(type);
+        ASSERT_EQ(167u, any.size()) << "type " << type;
+        for (std::size_t k = 1; k < any.size(); ++k) {
+            EXPECT_EQ(static_cast<int>(k) - 1, any[k].x()) << "type " << type;
+        }
     }
-    curve.SetCurveType(kBiCubicCatmullRom);
-    const auto catmull = curve.CurvePoints(kWidth);
+    const auto catmull = Points(kBiCubicCatmullRom);
     const auto lowest = std::max_element(catmull.begin(), catmull.end(),
                                          [](QPoint p, QPoint q) { return p.y() < q.y(); });
     // Weight -2/27: 100 + 7.41, truncated.
     EXPECT_EQ(107, lowest->y());
-    curve.SetCurveType(kBiLinear);
-    EXPECT_TRUE(curve.CurvePoints(kWidth).empty());
 }
 
+TEST(InterpolationCurve, BoxJumpsBetweenTheColumnsAroundPlusMinusAHalf) {
+    // x = -0.5 falls at column 61.875 and x = +0.5 at column 103.125.
+    const std::vector<QPoint> points = Points(kNearest);
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const int column = points[k].x();
+        EXPECT_EQ(column >= 62 && column <= 103 ? 0 : 100, points[k].y()) << "column " << column;
+    }
+    const QImage image = DrawCurve(kNearest);
+    for (int x = 0; x < kWidth; ++x) {
+        EXPECT_EQ(x >= 62 && x <= 103, image.pixel(x, 0) == kBlack) << "top, column " << x;
+        EXPECT_EQ(x <= 61 || x >= 104, image.pixel(x, 100) == kBlack) << "zero row, column " << x;
+    }
+    // Each side is one line from the zero row to the top, over the two columns around it.
+    for (int y = 1; y < 100; ++y) {
+        EXPECT_TRUE(image.pixel(61, y) == kBlack || image.pixel(62, y) == kBlack) << "row " << y;
+        EXPECT_TRUE(image.pixel(103, y) == kBlack || image.pixel(104, y) == kBlack) << "row " << y;
+        for (int x = 63; x <= 102; ++x) {
+            ASSERT_NE(kBlack, image.pixel(x, y)) << "inside the box at " << x << "," << y;
+        }
+    }
+}
+
+TEST(InterpolationCurve, TentHasItsCornersAtZeroAndPlusMinusOne) {
+    for (const int type : {kLinear, kBiLinear}) {
+        const std::vector<QPoint> points = Points(type);
+        // Column c is x = -2 + 4c/165: x = -1 falls at column 41.25, x = +1 at column 123.75.
+        EXPECT_EQ(QPoint(41, 100), points[42]) << "type " << type;
+        EXPECT_EQ(QPoint(42, 98), points[43]) << "type " << type;
+        EXPECT_EQ(QPoint(82, 1), points[83]) << "type " << type;
+        EXPECT_EQ(QPoint(83, 1), points[84]) << "type " << type;
+        EXPECT_EQ(QPoint(123, 98), points[124]) << "type " << type;
+        EXPECT_EQ(QPoint(124, 100), points[125]) << "type " << type;
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            const int column = points[k].x();
+            if (column <= 41 || column >= 124) {
+                EXPECT_EQ(100, points[k].y()) << "type " << type << " column " << column;
+            }
+        }
+        // Straight sides: the rise per column is 100 x 4/165 = 2.42 rows, 2 or 3 after
+        // truncation.
+        for (std::size_t k = 43; k < 83; ++k) {
+            const int rise = points[k].y() - points[k + 1].y();
+            EXPECT_TRUE(rise == 2 || rise == 3) << "type " << type << " column " << k - 1;
+        }
+    }
+    // Both linear methods plot the same tent.
+    EXPECT_EQ(Points(kLinear), Points(kBiLinear));
+    EXPECT_EQ(DrawCurve(kLinear), DrawCurve(kBiLinear));
+}
+
+TEST(InterpolationCurve, CaptionsNameTheKernels) {
+    struct CaptionCase {
+        int type;
+        const char* caption;
+    };
+    const CaptionCase cases[] = {
+        {kNearest, "box (nearest)"},
+        {kLinear, "tent (linear)"},
+        {kBiLinear, "tent (linear)"},
+        {kBiCubicTriangular, "triangular"},
+        {kBiCubicBell, "bell"},
+        {kBiCubicBSpline, "B-spline"},
+        {kBiCubicCatmullRom, "Catmull-Rom"},
+    };
+    for (const CaptionCase& c : cases) {
+        EXPECT_EQ(QString::fromLatin1(c.caption), CInterpolationCurve::Caption(c.type));
+        const auto labels = CInterpolationCurve::Labels(c.type, kWidth);
+        ASSERT_EQ(5u, labels.size());
+        EXPECT_EQ(QString::fromLatin1(c.caption), labels.back().text);
+        EXPECT_TRUE(labels.back().caption);
+    }
+    // The caption drawn is the method's own: one text per kernel.
+    const QImage box = DrawCurve(kNearest);
+    const QImage tent = DrawCurve(kLinear);
+    const QImage bell = DrawCurve(kBiCubicBell);
+    const QRect captionBox = kLabelBoxes[4];
+    EXPECT_NE(box.copy(captionBox), tent.copy(captionBox));
+    EXPECT_NE(bell.copy(captionBox), tent.copy(captionBox));
+    // The short caption is right-aligned: nothing in the left half of its box.
+    EXPECT_EQ(0, CountInBox(bell, QRect(captionBox.left(), 0, 30, 14), kBlue));
+    EXPECT_GT(CountInBox(bell, QRect(captionBox.right() - 16, 0, 17, 14), kBlue), 10);
+}
+
+TEST(InterpolationCurve, LabelBoxesAreWhereTheWindowsPlotHasThem) {
+    for (const int type : kAllMethods) {
+        const auto labels = CInterpolationCurve::Labels(type, kWidth);
+        ASSERT_EQ(std::size(kLabelBoxes), labels.size()) << "type " << type;
+        for (std::size_t k = 0; k < labels.size(); ++k) {
+            EXPECT_EQ(kLabelBoxes[k], labels[k].box) << "type " << type << " label " << k;
+        }
+        EXPECT_EQ(QStringLiteral("-2.0"), labels[0].text);
+        EXPECT_EQ(QStringLiteral("+2.0"), labels[1].text);
+        EXPECT_EQ(QStringLiteral("0.0"), labels[2].text);
+        EXPECT_EQ(QStringLiteral("1.0"), labels[3].text);
+    }
+}
+
+class NoOverlapTest : public ::testing::TestWithParam<int> {};
+
+// For every method, at the window's width and at a wider one: no curve pixel and no axis pixel
+// in any label's box, every label drawn in its box and not cut off by it.
+TEST_P(NoOverlapTest, CurvesAndAxesStayOutOfTheLabels) {
+    const int width = GetParam();
+    for (const int type : kAllMethods) {
+        const auto labels = CInterpolationCurve::Labels(type, width);
+        ASSERT_EQ(5u, labels.size());
+        // From the geometry, whatever is drawn last: a curve segment between two neighbouring
+        // points covers at most the rectangle they span.
+        const std::vector<QPoint> points = Points(type, width);
+        for (std::size_t k = 1; k < points.size(); ++k) {
+            const QRect span = QRect(points[k - 1], points[k]).normalized();
+            for (const auto& label : labels) {
+                EXPECT_FALSE(span.intersects(label.box))
+                    << "type " << type << " segment to " << points[k].x() << "," << points[k].y()
+                    << " crosses the label " << label.text.toStdString();
+            }
+        }
+        for (std::size_t a = 0; a < labels.size(); ++a) {
+            for (std::size_t b = a + 1; b < labels.size(); ++b) {
+                EXPECT_FALSE(labels[a].box.intersects(labels[b].box)) << a << " and " << b;
+            }
+        }
+
+        const QImage image = DrawCurve(type, width);
+        for (const auto& label : labels) {
+            const QRect& box = label.box;
+            ASSERT_TRUE(QRect(0, 0, width, CInterpolationCurve::kPlotHeight).contains(box));
+            const bool onCentre = box.left() <= width / 2 && box.right() >= width / 2;
+            const bool onZeroRow = box.top() <= 100 && box.bottom() >= 100;
+            EXPECT_FALSE(onCentre || onZeroRow)
+                << "an axis runs through " << label.text.toStdString();
+            int glyphs = 0;
+            for (int y = box.top(); y <= box.bottom(); ++y) {
+                for (int x = box.left(); x <= box.right(); ++x) {
+                    const QRgb pixel = image.pixel(x, y);
+                    ASSERT_TRUE(pixel == kWhite || pixel == kBlue)
+                        << "type " << type << " width " << width << ": " << std::hex << pixel
+                        << std::dec << " at " << x << "," << y << " in the label "
+                        << label.text.toStdString();
+                    glyphs += pixel == kBlue ? 1 : 0;
+                }
+            }
+            EXPECT_GT(glyphs, 10) << "type " << type << " label " << label.text.toStdString();
+            // Not cut off: the box's far side from the alignment stays clear, and so does its
+            // bottom.
+            const int farColumn = label.alignRight ? box.left() : box.right();
+            EXPECT_EQ(0, CountInBox(image, QRect(farColumn, box.top(), 1, box.height()), kBlue))
+                << "type " << type << " label " << label.text.toStdString();
+            EXPECT_EQ(0, CountInBox(image, QRect(box.left(), box.bottom(), box.width(), 1), kBlue))
+                << "type " << type << " label " << label.text.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, NoOverlapTest, ::testing::Values(kWidth, 300));
+
 TEST(InterpolationCurve, AxesAreDottedBlueOnRowHundredAndTheCentreColumn) {
-    for (const int type : {kBiCubicTriangular, kBiCubicBell, kBiCubicBSpline, kBiCubicCatmullRom}) {
+    for (const int type : kAllMethods) {
         const QImage image = DrawCurve(type);
         int rowBlue = 0;
         int rowWhite = 0;
@@ -156,9 +337,6 @@ TEST(InterpolationCurve, AxesAreDottedBlueOnRowHundredAndTheCentreColumn) {
                     EXPECT_TRUE(onAxis || InLabelBox(x, y))
                         << "type " << type << " blue at " << x << "," << y;
                 }
-                if (InLabelBox(x, y)) {
-                    continue;
-                }
                 if (y == 100) {
                     rowBlue += pixel == kBlue;
                     rowWhite += pixel == kWhite;
@@ -169,8 +347,9 @@ TEST(InterpolationCurve, AxesAreDottedBlueOnRowHundredAndTheCentreColumn) {
                 }
             }
         }
-        // Dotted: a good share of blue with gaps between.
-        EXPECT_GT(rowBlue, 15) << "type " << type;
+        // Dotted: a good share of blue with gaps between, even where the box's and the tents'
+        // tails cover most of the zero row.
+        EXPECT_GT(rowBlue, 10) << "type " << type;
         EXPECT_GT(rowWhite, 15) << "type " << type;
         EXPECT_GT(columnBlue, 15) << "type " << type;
         EXPECT_GT(columnWhite, 15) << "type " << type;
@@ -182,21 +361,9 @@ TEST(InterpolationCurve, AxesAreDottedBlueOnRowHundredAndTheCentreColumn) {
     }
 }
 
-TEST(InterpolationCurve, LabelsAreDrawnInsideTheirBoxes) {
+TEST(InterpolationCurve, LabelsAreTopAlignedInTheirBoxes) {
     const QImage image = DrawCurve(kBiCubicBell);
-    for (const QRect& box : kLabelBoxes) {
-        int glyphPixels = 0;
-        for (int y = box.top(); y <= box.bottom(); ++y) {
-            for (int x = box.left(); x <= box.right(); ++x) {
-                // Axis pixels do not count as text.
-                if (y != 100 && x != kCentre && image.pixel(x, y) == kBlue) {
-                    ++glyphPixels;
-                }
-            }
-        }
-        EXPECT_GT(glyphPixels, 10) << "box at " << box.left() << "," << box.top();
-    }
-    // The text is top-aligned: nothing in the lower rows of the boxes below the zero line.
+    // Nothing in the lower rows of the boxes below the curves.
     for (int y = 120; y < 130; ++y) {
         for (int x = 0; x < kWidth; ++x) {
             if (x == kCentre) {
@@ -205,6 +372,12 @@ TEST(InterpolationCurve, LabelsAreDrawnInsideTheirBoxes) {
             EXPECT_NE(kBlue, image.pixel(x, y)) << "at " << x << "," << y;
         }
     }
+    // The x values start at the top of their boxes, just below the lowest curve.
+    int nearTop = 0;
+    for (int k = 0; k < 3; ++k) {
+        nearTop += CountInBox(image, QRect(kLabelBoxes[k].left(), 108, 30, 4), kBlue);
+    }
+    EXPECT_GT(nearTop, 6);
 }
 
 TEST(InterpolationCurve, OtherWidthsScaleTheGeometry) {
