@@ -24,6 +24,9 @@ CReferenceRenderer::CReferenceRenderer(int width, int height, const std::uint8_t
     }
 }
 
+CReferenceRenderer::CReferenceRenderer(int width, int height, TexelSource source)
+    : m_nWidth(std::max(width, 0)), m_nHeight(std::max(height, 0)), m_Source(std::move(source)) {}
+
 float CReferenceRenderer::FragmentS(const ZoomWindow& zoom, int px, int viewWidth) {
     // The quad's right edge is stored as a float, as the quad table stores it.
     const float right = static_cast<float>(static_cast<double>(zoom.x) + zoom.width);
@@ -35,9 +38,12 @@ float CReferenceRenderer::FragmentT(const ZoomWindow& zoom, int py, int viewHeig
     return RegionGeometry::SampleAt(zoom.y, top, py, viewHeight);
 }
 
-const CReferenceRenderer::Rgb& CReferenceRenderer::Texel(int i, int j) const {
+CReferenceRenderer::Rgb CReferenceRenderer::Texel(int i, int j) const {
     i = std::clamp(i, 0, m_nWidth - 1);
     j = std::clamp(j, 0, m_nHeight - 1);
+    if (m_Source) {
+        return m_Source(i, j);
+    }
     return m_Texels[static_cast<std::size_t>(j) * m_nWidth + i];
 }
 
@@ -64,10 +70,10 @@ CReferenceRenderer::Rgb CReferenceRenderer::Linear(float s, float t) const {
     const double beta = v - j0;
     const int i = static_cast<int>(i0);
     const int j = static_cast<int>(j0);
-    const Rgb& t00 = Texel(i, j);
-    const Rgb& t10 = Texel(i + 1, j);
-    const Rgb& t01 = Texel(i, j + 1);
-    const Rgb& t11 = Texel(i + 1, j + 1);
+    const Rgb t00 = Texel(i, j);
+    const Rgb t10 = Texel(i + 1, j);
+    const Rgb t01 = Texel(i, j + 1);
+    const Rgb t11 = Texel(i + 1, j + 1);
     Rgb result{};
     for (int c = 0; c < 3; ++c) {
         result[c] =
@@ -88,10 +94,10 @@ CReferenceRenderer::Rgb CReferenceRenderer::BiLinearShader(float s, float t) con
     const float b = v - nY;
     const int i = static_cast<int>(nX);
     const int j = static_cast<int>(nY);
-    const Rgb& p00 = Texel(i, j);
-    const Rgb& p10 = Texel(i + 1, j);
-    const Rgb& p01 = Texel(i, j + 1);
-    const Rgb& p11 = Texel(i + 1, j + 1);
+    const Rgb p00 = Texel(i, j);
+    const Rgb p10 = Texel(i + 1, j);
+    const Rgb p01 = Texel(i, j + 1);
+    const Rgb p11 = Texel(i + 1, j + 1);
     Rgb result{};
     for (int c = 0; c < 3; ++c) {
         const float q0 = p00[c] * (1.0f - a) + p10[c] * a;
@@ -120,7 +126,7 @@ CReferenceRenderer::Rgb CReferenceRenderer::BiCubicShader(int method, float s, f
     float total = 0.0f;
     for (int m = -1; m <= 2; ++m) {
         for (int n = -1; n <= 2; ++n) {
-            const Rgb& texel = Texel(i + m, j + n);
+            const Rgb texel = Texel(i + m, j + n);
             for (int c = 0; c < 3; ++c) {
                 sum[c] = sum[c] + texel[c] * wy[n + 1] * wx[m + 1];
             }
@@ -132,7 +138,7 @@ CReferenceRenderer::Rgb CReferenceRenderer::BiCubicShader(int method, float s, f
 
 CReferenceRenderer::Rgb CReferenceRenderer::Shade(int method, float s, float t,
                                                   bool minified) const {
-    if (m_Texels.empty()) {
+    if (m_nWidth == 0 || m_nHeight == 0 || (m_Texels.empty() && !m_Source)) {
         return {0.0f, 0.0f, 0.0f};
     }
     switch (method) {
@@ -151,6 +157,104 @@ CReferenceRenderer::Rgb CReferenceRenderer::Shade(int method, float s, float t,
         default:
             return {0.0f, 0.0f, 0.0f};
     }
+}
+
+std::vector<CReferenceRenderer::Tap> CReferenceRenderer::RawTaps(int method, float s, float t,
+                                                                 bool minified) const {
+    std::vector<Tap> taps;
+    // (i, j) counts rows from the bottom; (gridX, gridY) from the grid's top-left.
+    const auto add = [&](int i, int j, int gridX, int gridY, double weight) {
+        Tap tap;
+        tap.gridX = gridX;
+        tap.gridY = gridY;
+        tap.column = std::clamp(i, 0, m_nWidth - 1);
+        tap.row = m_nHeight - 1 - std::clamp(j, 0, m_nHeight - 1);
+        tap.weight = weight;
+        tap.value = Texel(i, j);
+        taps.push_back(tap);
+    };
+    const bool linear = method == InterpolationMethod::kLinear ||
+                        (method == InterpolationMethod::kNearest && minified);
+    if (method == InterpolationMethod::kNearest && !linear) {
+        add(static_cast<int>(std::floor(static_cast<double>(s) * m_nWidth)),
+            static_cast<int>(std::floor(static_cast<double>(t) * m_nHeight)), 0, 0, 1.0);
+    } else if (linear) {
+        // As Linear() weighs them.
+        const double u = static_cast<double>(s) * m_nWidth - 0.5;
+        const double v = static_cast<double>(t) * m_nHeight - 0.5;
+        const int i = static_cast<int>(std::floor(u));
+        const int j = static_cast<int>(std::floor(v));
+        const double alpha = u - i;
+        const double beta = v - j;
+        add(i, j, 0, 1, (1 - alpha) * (1 - beta));
+        add(i + 1, j, 1, 1, alpha * (1 - beta));
+        add(i, j + 1, 0, 0, (1 - alpha) * beta);
+        add(i + 1, j + 1, 1, 0, alpha * beta);
+    } else if (method == InterpolationMethod::kBiLinear) {
+        // As BiLinearShader() weighs them, in single precision.
+        const float u = s * static_cast<float>(m_nWidth) - 0.5f;
+        const float v = t * static_cast<float>(m_nHeight) - 0.5f;
+        const float nX = std::floor(u);
+        const float nY = std::floor(v);
+        const float a = u - nX;
+        const float b = v - nY;
+        const int i = static_cast<int>(nX);
+        const int j = static_cast<int>(nY);
+        add(i, j, 0, 1, (1.0f - a) * (1.0f - b));
+        add(i + 1, j, 1, 1, a * (1.0f - b));
+        add(i, j + 1, 0, 0, (1.0f - a) * b);
+        add(i + 1, j + 1, 1, 0, a * b);
+    } else if (kernels::IsBiCubicMethod(method)) {
+        // As BiCubicShader() weighs them.
+        const float u = s * static_cast<float>(m_nWidth) - 0.5f;
+        const float v = t * static_cast<float>(m_nHeight) - 0.5f;
+        const float nX = std::floor(u);
+        const float nY = std::floor(v);
+        const float a = u - nX;
+        const float b = v - nY;
+        const int i = static_cast<int>(nX);
+        const int j = static_cast<int>(nY);
+        for (int m = -1; m <= 2; ++m) {
+            const float wx = kernels::ShaderKernelWeight(method, static_cast<float>(m) - a);
+            for (int n = -1; n <= 2; ++n) {
+                const float wy =
+                    kernels::ShaderKernelWeight(method, -(static_cast<float>(n) - b));
+                add(i + m, j + n, m + 1, 2 - n, wy * wx);
+            }
+        }
+    }
+    return taps;
+}
+
+CReferenceRenderer::Explanation CReferenceRenderer::Explain(int method, float s, float t,
+                                                            bool minified) const {
+    Explanation explanation;
+    explanation.method = method;
+    explanation.x = static_cast<double>(s) * m_nWidth;
+    explanation.y = (1.0 - static_cast<double>(t)) * m_nHeight;
+    const double left = std::floor(explanation.x - 0.5);
+    const double top = std::floor(explanation.y - 0.5);
+    explanation.baseColumn = static_cast<int>(left);
+    explanation.baseRow = static_cast<int>(top);
+    explanation.a = explanation.x - 0.5 - left;
+    explanation.b = explanation.y - 0.5 - top;
+    if (m_nWidth == 0 || m_nHeight == 0 || (m_Texels.empty() && !m_Source)) {
+        return explanation;
+    }
+    explanation.taps = RawTaps(method, s, t, minified);
+    double total = 0.0;
+    for (const Tap& tap : explanation.taps) {
+        total += tap.weight;
+    }
+    for (Tap& tap : explanation.taps) {
+        tap.weight = total != 0.0 ? tap.weight / total : 0.0;
+    }
+    std::stable_sort(explanation.taps.begin(), explanation.taps.end(),
+                     [](const Tap& p, const Tap& q) {
+                         return p.gridY != q.gridY ? p.gridY < q.gridY : p.gridX < q.gridX;
+                     });
+    explanation.value = Shade(method, s, t, minified);
+    return explanation;
 }
 
 std::vector<float> CReferenceRenderer::RenderRgb(int method, const ZoomWindow& zoom, int viewWidth,

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 struct ZoomWindow;
@@ -13,9 +14,46 @@ struct ZoomWindow;
 class CReferenceRenderer {
 public:
     using Rgb = std::array<float, 3>;
+    // Texel (i, j) of the picture, j counted from the bottom row, both inside the picture; the
+    // channels as the texture returns them, 0 to 1.
+    using TexelSource = std::function<Rgb(int i, int j)>;
+
+    // One texel a method weighs at a point: where it is, from the picture's top-left corner,
+    // after clamping to the picture; its share of the result; its value.
+    struct Tap {
+        int column = 0;
+        int row = 0;
+        // Its place in the method's 1 x 1, 2 x 2 or 4 x 4 grid of taps, from the top-left.
+        int gridX = 0;
+        int gridY = 0;
+        double weight = 0.0;
+        Rgb value{};
+    };
+
+    // Why a point of the picture has the value a method gives it.
+    struct Explanation {
+        int method = 0;
+        // The sampled point, in picture pixels from the top-left corner (texel (i, j) covers
+        // [i, i + 1) x [j, j + 1)).
+        double x = 0.0;
+        double y = 0.0;
+        // The texel centre above-left of the point, and the point's offset from it rightwards
+        // and downwards, 0 to 1.
+        int baseColumn = 0;
+        int baseRow = 0;
+        double a = 0.0;
+        double b = 0.0;
+        // The texels weighed, the grid's top row first, left to right; the weights add up to 1.
+        std::vector<Tap> taps;
+        // The result before rounding and clamping, 0 to 1 for a value inside the range.
+        Rgb value{};
+    };
 
     // `bgrRows`: `height` bottom-up rows of RowSize(width) bytes, blue, green, red. Copied.
     CReferenceRenderer(int width, int height, const std::uint8_t* bgrRows);
+    // A picture whose texels are fetched one by one as needed (read back from a texture, say),
+    // so that explaining a point needs no copy of the picture.
+    CReferenceRenderer(int width, int height, TexelSource source);
 
     int ImageWidth() const { return m_nWidth; }
     int ImageHeight() const { return m_nHeight; }
@@ -28,6 +66,9 @@ public:
     // The colour one method computes at texture coordinate (s, t), unclamped. `minified` tells a
     // fixed-function method that OpenGL picks the minification filter (GL_LINEAR) for the view.
     Rgb Shade(int method, float s, float t, bool minified = false) const;
+
+    // The same colour with the texels and weights that make it.
+    Explanation Explain(int method, float s, float t, bool minified = false) const;
 
     // Whether OpenGL minifies the picture in that view: more than one texel per pixel.
     bool IsMinified(const ZoomWindow& zoom, int viewWidth, int viewHeight) const;
@@ -44,8 +85,11 @@ public:
     static std::uint8_t ToUnorm8(float value);
 
 private:
+    // The taps of one method at (s, t) in bottom-up terms, with the weights the method applies,
+    // not yet normalised.
+    std::vector<Tap> RawTaps(int method, float s, float t, bool minified) const;
     // Texel (i, j), clamped to the edge texels.
-    const Rgb& Texel(int i, int j) const;
+    Rgb Texel(int i, int j) const;
     Rgb Nearest(float s, float t) const;
     Rgb Linear(float s, float t) const;
     Rgb BiLinearShader(float s, float t) const;
@@ -54,4 +98,5 @@ private:
     int m_nWidth;
     int m_nHeight;
     std::vector<Rgb> m_Texels;
+    TexelSource m_Source;
 };
