@@ -10,8 +10,9 @@
 
 #include "CFrameTimes.h"
 #include "CHeadlessScene.h"
-#include "CPictureWriter.h"
+#include "CImageIO.h"
 #include "CRenderCommandLine.h"
+#include "PictureMessage.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ void Print(std::FILE* stream, const QString& text) {
 int Fail(const QString& message) {
     Print(stderr, message + QLatin1Char('\n'));
     return kExitFailure;
+}
+
+// The window's message about a picture, under the program's name as scripts expect it.
+QString Said(const QString& message) {
+    return QStringLiteral("texelscope-render: ") + message + QLatin1Char('\n');
 }
 
 CFrameTimes TimeFrames(CHeadlessScene& scene, int frames) {
@@ -50,7 +56,12 @@ int Render(const RenderOptions& options) {
     const QString loadMessage =
         options.picture.isEmpty() ? scene.LoadStartPicture() : scene.LoadPicture(options.picture);
     if (!loadMessage.isEmpty()) {
-        return Fail(loadMessage);
+        Print(stderr, Said(loadMessage));
+        return kExitFailure;
+    }
+    // A damaged picture that could be shown is drawn; the script is told what is wrong with it.
+    if (!scene.LoadWarning().isEmpty()) {
+        Print(stderr, Said(scene.LoadWarning()));
     }
     scene.SelectMethod(options.methodButton);
     if (options.hasRegion) {
@@ -72,9 +83,17 @@ int Render(const RenderOptions& options) {
         return 0;
     }
     std::vector<std::uint8_t> pixels;
-    if (!scene.ReadMainView(pixels) || !CPictureWriter::Write(options.output, scene.MainWidth(),
-                                                              scene.MainHeight(), pixels.data())) {
-        return Fail(QStringLiteral("Image saving failed"));
+    CImageIO io;
+    SaveStatus saved;
+    if (!scene.ReadMainView(pixels)) {
+        saved.failure = SaveFailure::NothingToSave;
+    } else if (!io.SavePictureFile(options.output, scene.MainWidth(), scene.MainHeight(),
+                                   pixels.data())) {
+        saved = io.LastSaveStatus();
+    }
+    if (!saved.Saved()) {
+        Print(stderr, Said(PictureMessage::Text(saved, options.output)));
+        return kExitFailure;
     }
     return 0;
 }
@@ -95,8 +114,9 @@ int main(int argc, char** argv) {
             Print(stdout, CRenderCommandLine::VersionText() + QLatin1Char('\n'));
             return 0;
         case CRenderCommandLine::Action::UsageError:
+            // One line that names the bad part; the whole usage is one --help away.
             Print(stderr, QStringLiteral("texelscope-render: ") + parsed.reason +
-                              QStringLiteral("\n") + CRenderCommandLine::Usage());
+                              QStringLiteral("\nTry 'texelscope-render --help'.\n"));
             return kExitUsage;
         case CRenderCommandLine::Action::Render:
             break;
