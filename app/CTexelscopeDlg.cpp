@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGroupBox>
 #include <QIcon>
@@ -33,6 +34,7 @@
 #include "DialogUnits.h"
 #include "InterpolationType.h"
 #include "Notice.h"
+#include "PictureMessage.h"
 
 namespace {
 
@@ -452,19 +454,17 @@ bool CTexelscopeDlg::LoadPicture(const QString& path) {
         }
         return false;
     }
-    const bool decoded = outcome.result.ok;
-    const bool tooLarge = outcome.result.tooLarge;
+    LoadStatus status = outcome.result.status;
     const int width = outcome.result.buffer.width;
     const int height = outcome.result.buffer.height;
     std::unique_ptr<std::uint8_t[]> pixels = std::move(outcome.result.buffer.pixels);
-    if (!decoded) {
-        // A picture the driver could never hold is refused from its header, before decoding.
-        ShowNotice(this, tooLarge ? QStringLiteral("Texture loading failed")
-                                  : QStringLiteral("BMP Loading failed"));
-        return false;
-    }
-    if (!pixels) {
-        ShowNotice(this, QStringLiteral("Memory Allocation failed."));
+    if (!status.Loaded() || !pixels) {
+        // The status says why; a picture the driver could never hold was refused from its
+        // header, before decoding.
+        if (status.Loaded()) {
+            status.failure = LoadFailure::NoMemory;
+        }
+        ShowNotice(this, PictureMessage::Text(status, path));
         return false;
     }
     m_GLSetup.MakeCurrent();
@@ -472,14 +472,23 @@ bool CTexelscopeDlg::LoadPicture(const QString& path) {
     const bool uploaded = m_Texture.ReplaceImage(width, height, pixels.get(), GL_BGR, GL_RGB8);
     pixels.reset();
     if (!uploaded) {
-        ShowNotice(this, QStringLiteral("Texture loading failed"));
+        status.failure = LoadFailure::TextureRefused;
+        status.width = width;
+        status.height = height;
+        ShowNotice(this, PictureMessage::Text(status, path));
         return false;
     }
     m_nImageWidth = width;
     m_nImageHeight = height;
     m_Navigator.SetPicture(width, height);
+    m_SaveBaseName = QFileInfo(path).completeBaseName();
     m_Layout.OnPictureLoaded(width, height);
     RequestRepaint();
+    // A damaged picture stays on screen; the notice says what is wrong with it.
+    const QString warning = PictureMessage::Text(status, path);
+    if (!warning.isEmpty()) {
+        ShowNotice(this, warning);
+    }
     return true;
 }
 
@@ -491,13 +500,21 @@ bool CTexelscopeDlg::ReadMainView(std::uint8_t* out) {
 }
 
 void CTexelscopeDlg::OnBnClickedSaveImage() {
+    const QString bmpFilter = QStringLiteral("BMP Image (*.bmp)");
+    const QString pngFilter = QStringLiteral("PNG Image (*.png)");
     QFileDialog dialog(this);
     dialog.setObjectName(QStringLiteral("saveDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters({bmpFilter, pngFilter});
+    dialog.selectNameFilter(bmpFilter);
     dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    dialog.selectFile(QStringLiteral("Texelscope.bmp"));
+    // A name typed without a suffix gets the chosen filter's.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pngFilter](const QString& f) {
+        dialog.setDefaultSuffix(f == pngFilter ? QStringLiteral("png") : QStringLiteral("bmp"));
+    });
+    dialog.selectFile(m_SaveBaseName + QStringLiteral(".bmp"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
         return;
     }
@@ -505,16 +522,19 @@ void CTexelscopeDlg::OnBnClickedSaveImage() {
 }
 
 bool CTexelscopeDlg::SavePicture(const QString& path) {
+    SaveStatus status;
     std::unique_ptr<std::uint8_t[]> buffer(new (
         std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(kMainViewWidth)) * kMainViewHeight]);
-    if (!buffer) {
-        ShowNotice(this, QStringLiteral("Memory Allocation failed"));
-        return false;
-    }
     CImageIO io;
-    if (!ReadMainView(buffer.get()) ||
-        !io.SaveBmpFile(path, kMainViewWidth, kMainViewHeight, buffer.get())) {
-        ShowNotice(this, QStringLiteral("Image saving failed"));
+    if (!buffer) {
+        status.failure = SaveFailure::NoMemory;
+    } else if (!ReadMainView(buffer.get())) {
+        status.failure = SaveFailure::NothingToSave;
+    } else if (!io.SavePictureFile(path, kMainViewWidth, kMainViewHeight, buffer.get())) {
+        status = io.LastSaveStatus();
+    }
+    if (!status.Saved()) {
+        ShowNotice(this, PictureMessage::Text(status, path));
         return false;
     }
     return true;

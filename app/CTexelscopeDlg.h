@@ -44,7 +44,8 @@ public:
     void OnBnClickedZoomIn() { Zoom(1.0f); }
     // Loads a picture through the same path as "Load Image", without the file dialog.
     bool LoadPicture(const QString& path);
-    // Saves the main view of the last frame drawn.
+    // Saves the main view of the last frame drawn: PNG for a .png name, BMP for .bmp or none;
+    // any other suffix is refused with the saving message.
     bool SavePicture(const QString& path);
 
     // State, for tests and the headless comparison.
@@ -110,5 +111,8 @@ private:
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;
     QString m_StartPicture;
+    // The base name "Save Image" proposes: the loaded picture's, or the program's for the
+    // built-in one.
+    QString m_SaveBaseName = QStringLiteral("Texelscope");
     ReleaseObserver m_ReleaseObserver;
 };

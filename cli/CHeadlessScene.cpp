@@ -11,6 +11,7 @@
 #include "CRenderView.h"
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
+#include "PictureMessage.h"
 
 namespace {
 
@@ -100,21 +101,28 @@ QString CHeadlessScene::LoadStartPicture() {
 }
 
 QString CHeadlessScene::LoadPicture(const QString& path) {
+    m_LoadWarning.clear();
     ImageLoadLimits limits;
     limits.maxSide = CGLTexture::MaxTextureSize();
     CImageIO io;
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::unique_ptr<std::uint8_t[]> pixels;
-    if (!io.LoadImageFile(path, width, height, pixels, limits)) {
-        return QStringLiteral("BMP Loading failed");
-    }
-    if (!pixels) {
-        return QStringLiteral("Memory Allocation failed.");
+    io.LoadImageFile(path, width, height, pixels, limits);
+    LoadStatus status = io.LastLoadStatus();
+    if (!status.Loaded()) {
+        return PictureMessage::Text(status, path);
     }
     const bool uploaded = UploadPicture(width, height, pixels.get());
     pixels.reset();
-    return uploaded ? QString() : QStringLiteral("Texture loading failed");
+    if (!uploaded) {
+        status.failure = LoadFailure::TextureRefused;
+        status.width = width;
+        status.height = height;
+        return PictureMessage::Text(status, path);
+    }
+    m_LoadWarning = PictureMessage::Text(status, path);
+    return {};
 }
 
 void CHeadlessScene::SelectMethod(unsigned buttonId) {

@@ -43,9 +43,12 @@ public:
     // message the window would show.
     QString LoadStartPicture();
     // Decodes and uploads a picture file as "Load Image" does. Empty on success, else the
-    // window's message: "BMP Loading failed", "Memory Allocation failed." or "Texture loading
-    // failed". A failure keeps the previous picture.
+    // window's message ("BMP Loading failed", "Memory Allocation failed." or "Texture loading
+    // failed", then the file's name and the reason). A failure keeps the previous picture.
     QString LoadPicture(const QString& path);
+    // The warning about the picture the last LoadPicture loaded (one that is damaged but could be
+    // shown), else empty.
+    const QString& LoadWarning() const { return m_LoadWarning; }
 
     // A click on a method button: 1001 to 1007, or 1008 for All In One.
     void SelectMethod(unsigned buttonId);
@@ -87,6 +90,7 @@ private:
     int m_nMainHeight = kDefaultHeight;
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
+    QString m_LoadWarning;
     std::string m_InitFailure;
     std::wstring m_MissingEntryPoint;
 };

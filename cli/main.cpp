@@ -10,8 +10,9 @@
 
 #include "CFrameTimes.h"
 #include "CHeadlessScene.h"
-#include "CPictureWriter.h"
+#include "CImageIO.h"
 #include "CRenderCommandLine.h"
+#include "PictureMessage.h"
 
 namespace {
 
@@ -46,6 +47,18 @@ int Fail(const QString& message) {
     return kExitFailure;
 }
 
+// The window's message about a picture, under the program's name as scripts expect it.
+QString Said(const QString& message) {
+    return QStringLiteral("texelscope-render: ") + message + QLatin1Char('\n');
+}
+
+// One line that names the bad part; the whole usage is one --help away.
+int UsageError(const QString& reason) {
+    Print(stderr, QStringLiteral("texelscope-render: ") + reason +
+                      QStringLiteral("\nTry 'texelscope-render --help'.\n"));
+    return kExitUsage;
+}
+
 CFrameTimes TimeFrames(CHeadlessScene& scene, int frames) {
     CFrameTimes times;
     // The first frame builds what the driver caches; it is not counted.
@@ -62,12 +75,18 @@ CFrameTimes TimeFrames(CHeadlessScene& scene, int frames) {
 int Render(const RenderOptions& options) {
     CHeadlessScene scene;
     if (!scene.Init(options.mainWidth, options.mainHeight)) {
-        return Fail(QString::fromStdString(scene.InitFailure()));
+        return Fail(QStringLiteral("texelscope-render: ") +
+                    QString::fromStdString(scene.InitFailure()));
     }
     const QString loadMessage =
         options.picture.isEmpty() ? scene.LoadStartPicture() : scene.LoadPicture(options.picture);
     if (!loadMessage.isEmpty()) {
-        return Fail(loadMessage);
+        Print(stderr, Said(loadMessage));
+        return kExitFailure;
+    }
+    // A damaged picture that could be shown is drawn; the script is told what is wrong with it.
+    if (!scene.LoadWarning().isEmpty()) {
+        Print(stderr, Said(scene.LoadWarning()));
     }
     scene.SelectMethod(options.methodButton);
     if (options.fit) {
@@ -77,9 +96,7 @@ int Render(const RenderOptions& options) {
         const QString reason =
             scene.SetRegion(options.regionX, options.regionY, options.regionSize);
         if (!reason.isEmpty()) {
-            Print(stderr, QStringLiteral("texelscope-render: ") + reason +
-                              QStringLiteral("\nTry 'texelscope-render --help'.\n"));
-            return kExitUsage;
+            return UsageError(reason);
         }
     }
     if (options.benchFrames > 0) {
@@ -98,9 +115,17 @@ int Render(const RenderOptions& options) {
         return 0;
     }
     std::vector<std::uint8_t> pixels;
-    if (!scene.ReadMainView(pixels) || !CPictureWriter::Write(options.output, scene.MainWidth(),
-                                                              scene.MainHeight(), pixels.data())) {
-        return Fail(QStringLiteral("Image saving failed"));
+    CImageIO io;
+    SaveStatus saved;
+    if (!scene.ReadMainView(pixels)) {
+        saved.failure = SaveFailure::NothingToSave;
+    } else if (!io.SavePictureFile(options.output, scene.MainWidth(), scene.MainHeight(),
+                                   pixels.data())) {
+        saved = io.LastSaveStatus();
+    }
+    if (!saved.Saved()) {
+        Print(stderr, Said(PictureMessage::Text(saved, options.output)));
+        return kExitFailure;
     }
     return 0;
 }
@@ -121,9 +146,7 @@ int main(int argc, char** argv) {
             Print(stdout, CRenderCommandLine::VersionText() + QLatin1Char('\n'));
             return 0;
         case CRenderCommandLine::Action::UsageError:
-            Print(stderr, QStringLiteral("texelscope-render: ") + parsed.reason +
-                              QStringLiteral("\n") + CRenderCommandLine::Usage());
-            return kExitUsage;
+            return UsageError(parsed.reason);
         case CRenderCommandLine::Action::Render:
             break;
     }

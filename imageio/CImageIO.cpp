@@ -2,33 +2,47 @@
 
 #include <stb_image.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QColorSpace>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QResource>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 #include "BmpLayout.h"
 #include "CCancellableDevice.h"
+#include "PictureEnd.h"
 #include "TgaLayout.h"
 
 namespace {
 
-// What a decode produced: refused or failed, decoded but not allocated, or a full buffer.
-enum class DecodeStatus { Failed, TooLarge, NoMemory, Decoded };
-
+// What a decode produced: a failure with its reason, decoded but not allocated (NoMemory, with
+// the size), or a full buffer (no failure, perhaps a warning).
 struct DecodeResult {
-    DecodeStatus status = DecodeStatus::Failed;
+    LoadStatus status;
     ImageBuffer buffer;
 };
+
+DecodeResult Failed(LoadFailure failure, const QString& format = {}) {
+    DecodeResult result;
+    result.status.failure = failure;
+    result.status.format = format;
+    return result;
+}
 
 // Qt decodes 16-bit-per-channel files into 8 bytes per pixel, the widest layout it uses for the
 // formats we read, so this is what the largest allowed picture may cost.
@@ -48,11 +62,64 @@ bool SizeAllowed(std::int64_t width, std::int64_t height, const ImageLoadLimits&
 }
 
 // A refusal for size: larger than any texture can be is told apart from a broken header.
-DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits) {
-    DecodeResult result;
-    if (width > limits.maxSide || height > limits.maxSide)
-        result.status = DecodeStatus::TooLarge;
+DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits,
+                     const QString& format) {
+    DecodeResult result = Failed(LoadFailure::Damaged, format);
+    if (width > limits.maxSide || height > limits.maxSide) {
+        result.status.failure = LoadFailure::TooLarge;
+        result.status.width = width;
+        result.status.height = height;
+        result.status.maxSide = limits.maxSide;
+    }
     return result;
+}
+
+// The name a user knows the format by, from Qt's format name.
+QString FormatName(const QByteArray& qtFormat) {
+    if (qtFormat == "jpeg" || qtFormat == "jpg")
+        return QStringLiteral("JPEG");
+    return QString::fromLatin1(qtFormat).toUpper();
+}
+
+// Whether the file ends before the end its format marks, for the formats that mark one.
+bool IsCutShort(QIODevice& device, const QByteArray& qtFormat) {
+    if (qtFormat == "jpeg" || qtFormat == "jpg")
+        return PictureEnd::JpegIsCutShort(device);
+    if (qtFormat == "png")
+        return PictureEnd::PngIsCutShort(device);
+    return false;
+}
+
+std::uint32_t ReadLe32(const std::uint8_t* bytes) {
+    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
+           std::uint32_t{bytes[3]} << 24;
+}
+
+// An uncompressed BMP shorter than its headers' pixel rows: Qt's reader stops at the end and
+// leaves the rows it did not read as they were allocated, so such a file cannot be shown.
+bool BmpRowsCutShort(QIODevice& device) {
+    constexpr qint64 kHeaders = BmpLayout::kFileHeaderSize + BmpLayout::kInfoHeaderSize;
+    // The reader has read past the headers; it goes on from where it was.
+    const qint64 readerAt = device.pos();
+    QByteArray head;
+    if (device.seek(0))
+        head = device.read(kHeaders);
+    device.seek(readerAt);
+    if (head.size() < kHeaders)
+        return false;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.constData());
+    const auto info = BmpLayout::ParseDibInfoHeader(bytes + BmpLayout::kFileHeaderSize,
+                                                    BmpLayout::kInfoHeaderSize);
+    constexpr std::uint32_t kCompressionBitFields = 3;
+    if (!info || info->headerSize < BmpLayout::kInfoHeaderSize || info->width <= 0 ||
+        info->bitCount == 0 ||
+        (info->compression != BmpLayout::kCompressionRgb &&
+         info->compression != kCompressionBitFields))
+        return false;
+    const std::int64_t rowBytes = (std::int64_t{info->width} * info->bitCount + 31) / 32 * 4;
+    const std::int64_t rows = std::abs(std::int64_t{info->height});
+    const std::int64_t pixelOffset = ReadLe32(bytes + 10);
+    return device.size() < pixelOffset + rowBytes * rows;
 }
 
 int AllocationLimitMegabytes(const ImageLoadLimits& limits) {
@@ -137,21 +204,25 @@ DecodeResult CopyRowsBottomUp(std::int32_t width, std::int32_t height, RowSource
                               const std::atomic_bool* cancel) {
     DecodeResult result;
     if (!AllocateBuffer(result.buffer, width, height)) {
-        result.status = DecodeStatus::NoMemory;
+        result.status.failure = LoadFailure::NoMemory;
+        result.status.width = width;
+        result.status.height = height;
         return result;
     }
     const std::int64_t rowSize = RowSize(width);
     const std::int64_t pixelBytes = std::int64_t{width} * 3;
     for (std::int32_t row = 0; row < height; ++row) {
         if (row % kRowsBetweenCancelChecks == 0 && IsCancelled(cancel))
-            return {};
+            return Failed(LoadFailure::Cancelled);
         std::uint8_t* target = result.buffer.pixels.get() + (height - 1 - row) * rowSize;
         rowAt(row, target);
         std::memset(target + pixelBytes, 0, static_cast<std::size_t>(rowSize - pixelBytes));
     }
-    result.status = DecodeStatus::Decoded;
     return result;
 }
+
+DecodeResult DecodeRows(QImage& image, std::int32_t width, std::int32_t height,
+                        const std::atomic_bool* cancel);
 
 DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
                           const std::atomic_bool* cancel) {
@@ -161,22 +232,44 @@ DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
 
     // The header's size decides before any pixel is decoded; the environment may have lifted
     // Qt's own allocation limit, so this check does not rely on it.
+    // The format first: once the size was asked for, the reader has moved past the signature.
+    const QByteArray qtFormat = reader.format();
     const QSize announced = reader.size();
+    if (IsCancelled(cancel))
+        return Failed(LoadFailure::Cancelled);
+    if (qtFormat.isEmpty())
+        return Failed(LoadFailure::UnknownFormat);
+    const QString format = FormatName(qtFormat);
+    const auto damage = [&device, &qtFormat, &format] {
+        return Failed(IsCutShort(device, qtFormat) ? LoadFailure::Truncated : LoadFailure::Damaged,
+                      format);
+    };
     std::int64_t announcedHeight = announced.height();
     // Qt's BMP reader passes a top-down bitmap's negative header height through.
-    if (reader.format() == "bmp")
+    if (qtFormat == "bmp")
         announcedHeight = std::abs(announcedHeight);
-    if (IsCancelled(cancel))
-        return {};
+    // A header the reader could not make sense of, or could not read to its end.
+    if (announced.width() < 0 || announcedHeight < 0)
+        return damage();
     if (!SizeAllowed(announced.width(), announcedHeight, limits))
-        return Refused(announced.width(), announcedHeight, limits);
+        return Refused(announced.width(), announcedHeight, limits, format);
+    if (qtFormat == "bmp" && BmpRowsCutShort(device))
+        return Failed(LoadFailure::Truncated, format);
 
     QImage image;
-    if (!reader.read(&image) || image.isNull() || IsCancelled(cancel))
-        return {};
+    if (!reader.read(&image) || image.isNull()) {
+        if (IsCancelled(cancel))
+            return Failed(LoadFailure::Cancelled);
+        return damage();
+    }
+    if (IsCancelled(cancel))
+        return Failed(LoadFailure::Cancelled);
     // Headers can lie; the decoded picture is what gets allocated next.
     if (!SizeAllowed(image.width(), image.height(), limits))
-        return Refused(image.width(), image.height(), limits);
+        return Refused(image.width(), image.height(), limits, format);
+    // libjpeg fills in what a cut-short file lacks and succeeds; the file's structure tells.
+    const LoadWarning warning =
+        IsCutShort(device, qtFormat) ? LoadWarning::Truncated : LoadWarning::None;
 
     DropAlpha(image);
     const QColorSpace colorSpace = image.colorSpace();
@@ -184,9 +277,19 @@ DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
         !IsGreyFormat(image.format()))
         image.convertToColorSpace(QColorSpace::SRgb);
     if (IsCancelled(cancel))
-        return {};
+        return Failed(LoadFailure::Cancelled);
     const std::int32_t width = image.width();
     const std::int32_t height = image.height();
+    DecodeResult decoded = DecodeRows(image, width, height, cancel);
+    if (decoded.status.Loaded()) {
+        decoded.status.warning = warning;
+        decoded.status.format = format;
+    }
+    return decoded;
+}
+
+DecodeResult DecodeRows(QImage& image, std::int32_t width, std::int32_t height,
+                        const std::atomic_bool* cancel) {
     // The common decoder outputs go straight into the bottom-up rows in one pass: no second
     // full-size picture for a format conversion.
     if (image.format() == QImage::Format_RGB32) {
@@ -219,14 +322,13 @@ DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
     image.convertTo(QImage::Format_BGR888);
     if (image.isNull()) {
         // Only memory makes a valid picture fail to convert.
-        DecodeResult result;
-        result.status = DecodeStatus::NoMemory;
-        result.buffer.width = width;
-        result.buffer.height = height;
+        DecodeResult result = Failed(LoadFailure::NoMemory);
+        result.status.width = result.buffer.width = width;
+        result.status.height = result.buffer.height = height;
         return result;
     }
     if (IsCancelled(cancel))
-        return {};
+        return Failed(LoadFailure::Cancelled);
 
     const std::size_t pixelBytes = static_cast<std::size_t>(width) * 3;
     return CopyRowsBottomUp(
@@ -239,13 +341,18 @@ DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
 
 // stb reads through these, so the file is never held in memory as a whole and a cancel ends
 // the reading.
+// stb asks for more only when it needs more, and fills in zeros when there is none: a read that
+// finds nothing means the file was cut short.
 struct StbSource {
     CCancellableDevice* device = nullptr;
+    bool ranOut = false;
 };
 
 int StbRead(void* user, char* data, int size) {
     auto* source = static_cast<StbSource*>(user);
     const qint64 got = source->device->read(data, size);
+    if (got <= 0 && size > 0)
+        source->ranOut = true;
     return got > 0 ? static_cast<int>(got) : 0;
 }
 
@@ -267,12 +374,15 @@ struct StbImageDeleter {
 
 DecodeResult DecodeTgaWithStb(QIODevice& device, const TgaLayout::TgaHeader& header,
                               const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
+    const QString format = QStringLiteral("TGA");
     if (!SizeAllowed(header.width, header.height, limits))
-        return Refused(header.width, header.height, limits);
+        return Refused(header.width, header.height, limits, format);
+    if (IsCancelled(cancel))
+        return Failed(LoadFailure::Cancelled);
     // A file too short for its own header's picture is truncated; refuse it before stb
     // allocates the whole picture for it.
-    if (device.size() < TgaLayout::MinimumFileSize(header) || IsCancelled(cancel))
-        return {};
+    if (device.size() < TgaLayout::MinimumFileSize(header))
+        return Failed(LoadFailure::Truncated, format);
 
     CCancellableDevice cancellable(device, cancel);
     StbSource source{&cancellable};
@@ -283,18 +393,21 @@ DecodeResult DecodeTgaWithStb(QIODevice& device, const TgaLayout::TgaHeader& hea
     // Decoded in the file's own channel count, so stb does not make a second full-size copy.
     std::unique_ptr<stbi_uc, StbImageDeleter> decoded(
         stbi_load_from_callbacks(&callbacks, &source, &width, &height, &channels, 0));
-    if (!decoded || IsCancelled(cancel))
-        return {};
+    if (IsCancelled(cancel))
+        return Failed(LoadFailure::Cancelled);
+    if (!decoded)
+        return Failed(source.ranOut ? LoadFailure::Truncated : LoadFailure::Damaged, format);
     if (!SizeAllowed(width, height, limits) || width != header.width || height != header.height ||
         channels < 1 || channels > 4)
-        return {};
+        return Failed(LoadFailure::Damaged, format);
+    const LoadWarning warning = source.ranOut ? LoadWarning::Truncated : LoadWarning::None;
 
     const std::size_t stride = static_cast<std::size_t>(width) * channels;
     const stbi_uc* pixels = decoded.get();
     const int pixelChannels = channels;
     // stb takes care of the vertical origin but not of the horizontal one.
     const bool mirror = header.rightToLeft;
-    return CopyRowsBottomUp(
+    DecodeResult result = CopyRowsBottomUp(
         width, height,
         [pixels, stride, pixelChannels, width, mirror](std::int32_t row, std::uint8_t* target) {
             const stbi_uc* rowStart = pixels + static_cast<std::size_t>(row) * stride;
@@ -312,6 +425,11 @@ DecodeResult DecodeTgaWithStb(QIODevice& device, const TgaLayout::TgaHeader& hea
             }
         },
         cancel);
+    if (result.status.Loaded()) {
+        result.status.warning = warning;
+        result.status.format = format;
+    }
+    return result;
 }
 
 DecodeResult DecodeWithQtFromStart(QIODevice& device, const ImageLoadLimits& limits,
@@ -337,7 +455,7 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
             // Weak signatures overlap (a TGA header can pass for an ICO or CUR one): when Qt
             // claims the content but cannot decode it, it is read as the TGA it also looks like.
             DecodeResult fromQt = DecodeWithQtFromStart(device, limits, cancel);
-            if (fromQt.status == DecodeStatus::NoMemory || fromQt.status == DecodeStatus::Decoded ||
+            if (fromQt.status.failure == LoadFailure::NoMemory || fromQt.status.Loaded() ||
                 IsCancelled(cancel))
                 return fromQt;
             return DecodeTgaWithStb(device, *tgaHeader, limits, cancel);
@@ -346,11 +464,17 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
     return DecodeWithQtFromStart(device, limits, cancel);
 }
 
+// Hands the pixels over. As before, a picture decoded but not allocated counts as delivered,
+// with null pixels; its status says NoMemory.
 bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& height,
                    std::unique_ptr<std::uint8_t[]>& pixels, const std::atomic_bool* cancel,
-                   bool& tooLarge) {
-    tooLarge = result.status == DecodeStatus::TooLarge;
-    if (result.status == DecodeStatus::Failed || tooLarge || IsCancelled(cancel))
+                   LoadStatus& status) {
+    status = std::move(result.status);
+    if (IsCancelled(cancel)) {
+        status = LoadStatus{};
+        status.failure = LoadFailure::Cancelled;
+    }
+    if (!status.Loaded() && status.failure != LoadFailure::NoMemory)
         return false;
     width = result.buffer.width;
     height = result.buffer.height;
@@ -360,17 +484,134 @@ bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& heigh
 
 bool LoadFromDevice(QIODevice& device, bool namedAsTga, std::int32_t& width, std::int32_t& height,
                     std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
-                    const std::atomic_bool* cancel, bool& tooLarge) {
+                    const std::atomic_bool* cancel, LoadStatus& status) {
+    if (device.size() == 0) {
+        status.failure = LoadFailure::Empty;
+        return false;
+    }
     try {
         return DeliverResult(DecodeDevice(device, namedAsTga, limits, cancel), width, height,
-                             pixels, cancel, tooLarge);
-    } catch (...) {
-        // A decoder that throws (out of memory included) has not decoded the file.
+                             pixels, cancel, status);
+    } catch (const std::bad_alloc&) {
         width = 0;
         height = 0;
         pixels.reset();
+        status = LoadStatus{};
+        status.failure = LoadFailure::NoMemory;
+        return false;
+    } catch (...) {
+        // A decoder that throws has not decoded the file.
+        width = 0;
+        height = 0;
+        pixels.reset();
+        status = LoadStatus{};
+        status.failure = LoadFailure::Damaged;
         return false;
     }
+}
+
+QString SystemText(int error) {
+    return QString::fromStdString(std::error_code(error, std::generic_category()).message());
+}
+
+// Why a path cannot be read as a picture file, from what the system says of it; None when it is
+// a regular file.
+LoadFailure CheckReadablePath(const QString& path, QString& systemReason) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+        const int error = errno;
+        switch (error) {
+            case ENOENT:
+            case ENOTDIR:
+                return LoadFailure::NotFound;
+            case EACCES:
+            case EPERM:
+                return LoadFailure::PermissionDenied;
+            default:
+                systemReason = SystemText(error);
+                return LoadFailure::ReadError;
+        }
+    }
+    if (S_ISDIR(info.st_mode))
+        return LoadFailure::IsFolder;
+    // Devices and pipes could stream forever; only regular files are pictures.
+    if (!S_ISREG(info.st_mode))
+        return LoadFailure::NotAFile;
+    return LoadFailure::None;
+}
+
+// Why a file could not be opened for reading, right after the failed open.
+LoadFailure OpenFailure(int error, const QFile& file, QString& systemReason) {
+    switch (error) {
+        case ENOENT:
+            return LoadFailure::NotFound;
+        case EACCES:
+        case EPERM:
+            return LoadFailure::PermissionDenied;
+        default:
+            systemReason = file.errorString();
+            return LoadFailure::ReadError;
+    }
+}
+
+bool HasAccess(const QByteArray& path, int mode) {
+    // The effective user's rights, as the open itself would see them.
+    return ::faccessat(AT_FDCWD, path.constData(), mode, AT_EACCESS) == 0;
+}
+
+// Why QSaveFile could not open `path`, asked of the system after the fact.
+SaveFailure OpenForWritingFailure(const QString& path, const QSaveFile& file,
+                                  QString& systemReason) {
+    const QFileInfo target(path);
+    if (target.isDir())
+        return SaveFailure::IsFolder;
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    struct stat info {};
+    if (::stat(folder.constData(), &info) != 0) {
+        if (errno == EACCES || errno == EPERM)
+            return SaveFailure::PermissionDenied;
+        return SaveFailure::FolderMissing;
+    }
+    if (!S_ISDIR(info.st_mode))
+        return SaveFailure::FolderMissing;
+    if (!HasAccess(folder, W_OK | X_OK) && errno == EACCES)
+        return SaveFailure::PermissionDenied;
+    const QByteArray existing = QFile::encodeName(target.absoluteFilePath());
+    if (target.exists() && !HasAccess(existing, W_OK) && errno == EACCES)
+        return SaveFailure::PermissionDenied;
+    systemReason = file.errorString();
+    return SaveFailure::WriteError;
+}
+
+// Why writing or committing failed: a full disk is told apart from the rest.
+SaveFailure WriteFailure(const QFileDevice& file, QString& systemReason) {
+    if (file.error() == QFileDevice::ResourceError)
+        return SaveFailure::DiskFull;
+    systemReason = file.errorString();
+    return SaveFailure::WriteError;
+}
+
+// Unbuffered, so that each write reaches the system at once: a short write is retried and the
+// retry's error is the system's own (ENOSPC is ResourceError). Through Qt's write buffer a full
+// disk shows only as a short write with no reason.
+constexpr QIODevice::OpenMode kSaveMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
+
+bool WriteAll(QSaveFile& file, const char* data, qint64 size) {
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
+}
+
+SaveStatus SaveFailed(SaveFailure failure, const QString& systemReason = {}) {
+    SaveStatus status;
+    status.failure = failure;
+    status.systemReason = systemReason;
+    return status;
 }
 
 bool IsTgaName(const QString& name) {
@@ -439,18 +680,23 @@ bool CImageIO::LoadImageFile(const QString& path, std::int32_t& width, std::int3
                              std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
                              const std::atomic_bool* cancel) {
     ClearOutputs(width, height, pixels);
-    m_bTooLarge = false;
+    m_LoadStatus = LoadStatus{};
     try {
-        // Devices and pipes could stream forever; only regular files are pictures.
-        if (!QFileInfo(path).isFile())
+        m_LoadStatus.failure = CheckReadablePath(path, m_LoadStatus.systemReason);
+        if (!m_LoadStatus.Loaded())
             return false;
         QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        if (!file.open(QIODevice::ReadOnly)) {
+            const int error = errno;
+            m_LoadStatus.failure = OpenFailure(error, file, m_LoadStatus.systemReason);
             return false;
+        }
         return LoadFromDevice(file, IsTgaName(path), width, height, pixels, limits, cancel,
-                              m_bTooLarge);
+                              m_LoadStatus);
     } catch (...) {
         ClearOutputs(width, height, pixels);
+        m_LoadStatus = LoadStatus{};
+        m_LoadStatus.failure = LoadFailure::NoMemory;
         return false;
     }
 }
@@ -459,48 +705,113 @@ bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, st
                              std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
     ClearOutputs(width, height, pixels);
-    m_bTooLarge = false;
+    m_LoadStatus = LoadStatus{};
     try {
         QBuffer buffer;
         buffer.setData(data);
-        if (!buffer.open(QIODevice::ReadOnly))
+        if (!buffer.open(QIODevice::ReadOnly)) {
+            m_LoadStatus.failure = LoadFailure::ReadError;
             return false;
+        }
         return LoadFromDevice(buffer, IsTgaName(nameHint), width, height, pixels, limits, cancel,
-                              m_bTooLarge);
+                              m_LoadStatus);
     } catch (...) {
         ClearOutputs(width, height, pixels);
+        m_LoadStatus = LoadStatus{};
+        m_LoadStatus.failure = LoadFailure::NoMemory;
         return false;
     }
 }
 
 bool CImageIO::SaveBmpFile(const QString& path, std::int32_t width, std::int32_t height,
                            const std::uint8_t* pixels) {
-    if (pixels == nullptr || !BmpLayout::FitsBmpHeader24(width, height))
+    m_SaveStatus = SaveStatus{};
+    if (pixels == nullptr || !BmpLayout::FitsBmpHeader24(width, height)) {
+        m_SaveStatus = SaveFailed(SaveFailure::NothingToSave);
         return false;
+    }
     try {
         QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(kSaveMode)) {
+            m_SaveStatus.failure = OpenForWritingFailure(path, file, m_SaveStatus.systemReason);
             return false;
+        }
+        const auto failed = [this, &file] {
+            m_SaveStatus.failure = WriteFailure(file, m_SaveStatus.systemReason);
+            return false;
+        };
         const auto header = BmpLayout::BuildBmpHeader24(width, height);
-        if (file.write(reinterpret_cast<const char*>(header.data()), BmpLayout::kHeaderSize) !=
-            BmpLayout::kHeaderSize)
-            return false;
+        if (!WriteAll(file, reinterpret_cast<const char*>(header.data()), BmpLayout::kHeaderSize))
+            return failed();
 
         const std::int64_t rowSize = RowSize(width);
         const std::int64_t pixelBytes = std::int64_t{width} * 3;
-        const char zeros[4] = {};
+        QByteArray line(rowSize, '\0');
         for (std::int32_t row = 0; row < height; ++row) {
             // The caller's fill bytes carry no meaning; the file gets zeros there.
-            const char* source = reinterpret_cast<const char*>(pixels) + row * rowSize;
-            if (file.write(source, pixelBytes) != pixelBytes)
-                return false;
-            if (rowSize > pixelBytes &&
-                file.write(zeros, rowSize - pixelBytes) != rowSize - pixelBytes)
-                return false;
+            std::memcpy(line.data(), pixels + row * rowSize, static_cast<std::size_t>(pixelBytes));
+            if (!WriteAll(file, line.constData(), rowSize))
+                return failed();
         }
         // Only a complete file replaces the target; leaving early discards the temporary one.
-        return file.commit();
+        return file.commit() || failed();
     } catch (...) {
+        m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
         return false;
     }
+}
+
+bool CImageIO::SavePngFile(const QString& path, std::int32_t width, std::int32_t height,
+                           const std::uint8_t* pixels) {
+    m_SaveStatus = SaveStatus{};
+    if (pixels == nullptr || width <= 0 || height <= 0) {
+        m_SaveStatus = SaveFailed(SaveFailure::NothingToSave);
+        return false;
+    }
+    try {
+        // BGR888 matches the bytes; rows come bottom row first, images top row first.
+        const QImage view(pixels, width, height, static_cast<qsizetype>(RowSize(width)),
+                          QImage::Format_BGR888);
+        const QImage image = view.mirrored(false, true);
+        if (image.isNull()) {
+            m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+            return false;
+        }
+        // Encoded in memory first, so that the file is written as the BMP is and a failure has
+        // the system's reason rather than the encoder's.
+        QByteArray encoded;
+        {
+            QBuffer buffer(&encoded);
+            buffer.open(QIODevice::WriteOnly);
+            QImageWriter writer(&buffer, "png");
+            if (!writer.write(image)) {
+                m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+                return false;
+            }
+        }
+        QSaveFile file(path);
+        if (!file.open(kSaveMode)) {
+            m_SaveStatus.failure = OpenForWritingFailure(path, file, m_SaveStatus.systemReason);
+            return false;
+        }
+        if (!WriteAll(file, encoded.constData(), encoded.size()) || !file.commit()) {
+            m_SaveStatus.failure = WriteFailure(file, m_SaveStatus.systemReason);
+            return false;
+        }
+        return true;
+    } catch (...) {
+        m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+        return false;
+    }
+}
+
+bool CImageIO::SavePictureFile(const QString& path, std::int32_t width, std::int32_t height,
+                               const std::uint8_t* pixels) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0)
+        return SavePngFile(path, width, height, pixels);
+    if (suffix.isEmpty() || suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0)
+        return SaveBmpFile(path, width, height, pixels);
+    m_SaveStatus = SaveFailed(SaveFailure::UnsupportedFormat);
+    return false;
 }

@@ -8,6 +8,8 @@
 #include <memory>
 
 #include "ImageBuffer.h"
+#include "LoadStatus.h"
+#include "SaveStatus.h"
 
 // What a decode may cost before it starts: the largest side the driver's textures can hold.
 // A picture beyond it, or one with a side that is not positive, is refused from its header.
@@ -15,8 +17,9 @@ struct ImageLoadLimits {
     std::int32_t maxSide = 16384;
 };
 
-// Stateless holder of the picture operations: the built-in start picture, decoding picture files
-// and writing BMP files. Messages the user must see go to the sink given at construction.
+// Holder of the picture operations: the built-in start picture, decoding picture files and writing
+// BMP and PNG files. Each load and save leaves its outcome, for PictureMessage to put in words.
+// Messages about the built-in picture go to the sink given at construction.
 class CImageIO {
 public:
     using MessageSink = std::function<void(const QString& text)>;
@@ -32,7 +35,8 @@ public:
     // the embedded colour profile converted to sRGB, EXIF orientation applied and alpha dropped.
     // False when the file cannot be opened or decoded or exceeds `limits` (pixels null). True with
     // null pixels when the decoded picture's array could not be allocated. `cancel`, when given and
-    // set, makes the call give up early with false.
+    // set, makes the call give up early with false. LastLoadStatus() tells why, and whether a
+    // picture that loaded is damaged (a JPEG cut short decodes with what is missing filled in).
     // Safe to call from any thread; reads only regular files.
     bool LoadImageFile(const QString& path, std::int32_t& width, std::int32_t& height,
                        std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits = {},
@@ -47,17 +51,27 @@ public:
 
     // Writes an uncompressed 24-bit BMP of bottom-up BGR rows of RowSize(width) bytes. The file is
     // replaced only when it was written completely. False when pixels is null, the size is not
-    // positive or too large for a BMP, or writing failed.
+    // positive or too large for a BMP, or writing failed; LastSaveStatus() tells which.
     bool SaveBmpFile(const QString& path, std::int32_t width, std::int32_t height,
                      const std::uint8_t* pixels);
+    // The same rows as a PNG, written as completely and safely as the BMP.
+    bool SavePngFile(const QString& path, std::int32_t width, std::int32_t height,
+                     const std::uint8_t* pixels);
+    // Writes the format the name says: PNG for .png, BMP for .bmp or no suffix (either case).
+    // Any other suffix is refused (UnsupportedFormat) and nothing is written.
+    bool SavePictureFile(const QString& path, std::int32_t width, std::int32_t height,
+                         const std::uint8_t* pixels);
 
     // Whether the last load was refused because the picture is larger than the limits allow,
     // rather than because it could not be read.
-    bool LastRefusedForSize() const { return m_bTooLarge; }
+    bool LastRefusedForSize() const { return m_LoadStatus.failure == LoadFailure::TooLarge; }
+    const LoadStatus& LastLoadStatus() const { return m_LoadStatus; }
+    const SaveStatus& LastSaveStatus() const { return m_SaveStatus; }
 
 private:
     void Notify(const QString& text) const;
 
     MessageSink m_Sink;
-    bool m_bTooLarge = false;
+    LoadStatus m_LoadStatus;
+    SaveStatus m_SaveStatus;
 };

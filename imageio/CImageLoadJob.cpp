@@ -24,6 +24,7 @@ CImageLoadJob::CImageLoadJob(QString path, ImageLoadLimits limits)
         result.ok = imageIO.LoadImageFile(path, result.buffer.width, result.buffer.height,
                                           result.buffer.pixels, limits, &state->cancel);
         result.tooLarge = imageIO.LastRefusedForSize();
+        result.status = imageIO.LastLoadStatus();
         std::lock_guard lock(state->mutex);
         state->result = std::move(result);
         state->finished = true;
@@ -55,8 +56,11 @@ void CImageLoadJob::Cancel() {
 CImageLoadJob::Result CImageLoadJob::TakeResult() {
     std::unique_lock lock(m_pState->mutex);
     m_pState->finishedChanged.wait(lock, [this] { return m_pState->finished; });
-    if (m_pState->taken || m_pState->cancel.load())
-        return {};
+    if (m_pState->taken || m_pState->cancel.load()) {
+        Result discarded;
+        discarded.status.failure = LoadFailure::Cancelled;
+        return discarded;
+    }
     m_pState->taken = true;
     return std::move(m_pState->result);
 }

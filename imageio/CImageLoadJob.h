@@ -15,6 +15,7 @@ public:
     struct Result {
         bool ok = false;        // as LoadImageFile: true with null pixels when memory ran out
         bool tooLarge = false;  // refused for its size, not for its content
+        LoadStatus status;      // why it failed, or what is wrong with a picture that loaded
         ImageBuffer buffer;
     };
 
@@ -30,7 +31,7 @@ public:
     bool WaitFor(int milliseconds) const;
     void Cancel();
     // Waits for the decode to finish and hands over its result, once. After Cancel the result
-    // is always a failure without pixels.
+    // is always a failure without pixels (Cancelled).
     Result TakeResult();
 
 private:

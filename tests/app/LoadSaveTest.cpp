@@ -2,10 +2,12 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -68,10 +70,16 @@ private:
 };
 
 ModalScript::Step ChooseFile(const QString& path, QString* proposed = nullptr,
-                             QStringList* filters = nullptr) {
+                             QStringList* filters = nullptr, bool nextFilter = false) {
     return [=](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(nullptr, dialog) << "expected a file dialog";
+        if (nextFilter) {
+            // As a user would: the file type list, one down.
+            auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+            ASSERT_NE(nullptr, types);
+            QTest::keyClick(types, Qt::Key_Down);
+        }
         if (proposed != nullptr) {
             if (auto* edit = dialog->findChild<QLineEdit*>()) {
                 *proposed = edit->text();
@@ -180,14 +188,18 @@ TEST_F(LoadSaveTest, LoadSwitchSaveThroughTheRealDialogs) {
 
     const QString target = dir.filePath(QStringLiteral("saved.bmp"));
     QString proposed;
+    QStringList saveFilters;
     ModalScript save;
-    save.Then(ChooseFile(target, &proposed));
+    save.Then(ChooseFile(target, &proposed, &saveFilters));
     save.Then(Press(QMessageBox::Ok));  // only if saving failed, which the next line reports
     save.Start();
     ClickControl(dialog, 1014);
     ASSERT_TRUE(WaitUntil([&] { return QFile::exists(target); }))
         << save.Seen().join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(QStringLiteral("Texelscope.bmp"), proposed);
+    EXPECT_EQ(QStringLiteral("Picture.bmp"), proposed) << "the loaded picture's own name";
+    EXPECT_EQ(
+        (QStringList{QStringLiteral("BMP Image (*.bmp)"), QStringLiteral("PNG Image (*.png)")}),
+        saveFilters);
     QFile file(target);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -217,12 +229,19 @@ TEST_F(LoadSaveTest, CancelChangesNothingInTheSingleViewAndRebuildsTheTiles) {
     ASSERT_TRUE(WaitUntil([&] { return dialog.Layout().BuildCount() == tiles + 1; }));
     EXPECT_EQ(7u, dialog.Layout().Views().size());
 
-    // Cancelling the save dialog writes nothing.
+    // Cancelling the save dialog writes nothing. The built-in picture keeps the program's name.
+    QString proposed;
     ModalScript save;
-    save.Then(Cancel());
+    save.Then([&proposed](QWidget* modal) {
+        if (auto* edit = modal->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            proposed = edit->text();
+        }
+        QMetaObject::invokeMethod(modal, "reject", Qt::QueuedConnection);
+    });
     save.Start();
     ClickControl(dialog, 1014);
     ASSERT_TRUE(WaitUntil([&] { return save.Done() == 1; }));
+    EXPECT_EQ(QStringLiteral("Texelscope.bmp"), proposed);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files).isEmpty());
 }
 
@@ -240,19 +259,29 @@ TEST_F(LoadSaveTest, BadFilesLeaveTheOldPictureOnScreen) {
     script.Start();
     ClickControl(dialog, 1009);
     ASSERT_TRUE(WaitUntil([&] { return script.Done() == 2; }));
-    EXPECT_EQ(QStringLiteral("BMP Loading failed"), script.Seen().value(1));
+    EXPECT_EQ(QStringLiteral("BMP Loading failed\nbroken.png\nthe PNG data is damaged"),
+              script.Seen().value(1));
     // A file that went away between choosing and loading, a folder, an empty file.
     QFile empty(dir.filePath(QStringLiteral("empty.bmp")));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     empty.close();
-    for (const QString& path :
-         {dir.filePath(QStringLiteral("missing.jpg")), dir.path(), empty.fileName()}) {
+    const QString folderName = QFileInfo(dir.path()).fileName();
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing.jpg")),
+         QStringLiteral("BMP Loading failed\nmissing.jpg\nfile not found")},
+        {dir.path(), QStringLiteral("BMP Loading failed\n") + folderName +
+                         QStringLiteral("\na folder, not a picture file")},
+        {empty.fileName(), QStringLiteral("BMP Loading failed\nempty.bmp\nthe file is empty")},
+    };
+    for (const auto& [path, message] : cases) {
         ModalScript notice;
         notice.Then(Press(QMessageBox::Ok));
         notice.Start();
         EXPECT_FALSE(dialog.LoadPicture(path));
-        EXPECT_EQ(QStringLiteral("BMP Loading failed"), notice.Seen().value(0))
-            << path.toStdString();
+        EXPECT_EQ(message, notice.Seen().value(0)) << path.toStdString();
         EXPECT_EQ(1024, dialog.ImageWidth());
         EXPECT_EQ(768, dialog.ImageHeight());
         ASSERT_TRUE(WaitForFrames(dialog, 2));
@@ -295,7 +324,9 @@ TEST_F(LoadSaveTest, UnwritableTargetSaysSoAndLeavesTheExistingFile) {
         ASSERT_TRUE(WaitUntil([&] { return script.Done() == 3; }))
             << script.Seen().join(QStringLiteral(" | ")).toStdString();
     }
-    EXPECT_EQ(QStringLiteral("Image saving failed"), script.Seen().value(2));
+    EXPECT_EQ(QStringLiteral("Image saving failed\nkeep.bmp\nthe file could not be written: File "
+                             "too large"),
+              script.Seen().value(2));
     ASSERT_TRUE(existing.open(QIODevice::ReadOnly));
     EXPECT_EQ(original, existing.readAll());
     EXPECT_EQ(QStringList{QStringLiteral("keep.bmp")}, QDir(dir.path()).entryList(QDir::Files))
@@ -312,9 +343,106 @@ TEST_F(LoadSaveTest, PictureTooLargeForTheDriverIsRefusedAndTheOldOneKept) {
     script.Start();
     EXPECT_FALSE(dialog.LoadPicture(path));
     EXPECT_EQ(1, script.Done());
-    EXPECT_EQ(QStringLiteral("Texture loading failed"), script.Seen().value(0));
+    EXPECT_EQ(QStringLiteral("Texture loading failed\ntall.png\npicture 1 x %1 is larger than "
+                             "this driver's %2 x %2 limit")
+                  .arg(tooTall)
+                  .arg(tooTall - 1),
+              script.Seen().value(0));
     EXPECT_EQ(1024, dialog.ImageWidth());
     EXPECT_NE(0u, dialog.Texture().Name());
+}
+
+// A JPEG cut short is shown with what it holds, and the notice says what is wrong with it.
+TEST_F(LoadSaveTest, CutJpegIsShownWithAWarning) {
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(qRgb(30, 160, 220));
+    const QString whole = dir.filePath(QStringLiteral("whole.jpg"));
+    ASSERT_TRUE(image.save(whole, "JPEG"));
+    QFile file(whole);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    const QString cut = dir.filePath(QStringLiteral("cut.jpg"));
+    QFile cutFile(cut);
+    ASSERT_TRUE(cutFile.open(QIODevice::WriteOnly));
+    cutFile.write(bytes.left(bytes.size() * 2 / 3));
+    cutFile.close();
+
+    int widthDuringNotice = 0;
+    ModalScript script;
+    script.Then([&](QWidget* modal) {
+        widthDuringNotice = dialog.ImageWidth();
+        Press(QMessageBox::Ok)(modal);
+    });
+    script.Start();
+    EXPECT_TRUE(dialog.LoadPicture(cut));
+    ASSERT_EQ(1, script.Done()) << "a damaged picture is never loaded silently";
+    EXPECT_EQ(QStringLiteral("Picture loaded in part\ncut.jpg\nthe JPEG data is cut short, before "
+                             "its end marker: what is missing is filled in"),
+              script.Seen().value(0));
+    EXPECT_EQ(320, widthDuringNotice) << "the picture is on screen while the notice is up";
+    EXPECT_EQ(320, dialog.ImageWidth());
+    EXPECT_EQ(240, dialog.ImageHeight());
+
+    // The whole file loads without a word.
+    ModalScript quiet;
+    quiet.Then(Press(QMessageBox::Ok));
+    quiet.Start();
+    ClickControl(dialog, 1001);
+    EXPECT_TRUE(dialog.LoadPicture(whole));
+    QTest::qWait(100);
+    EXPECT_EQ(0, quiet.Done()) << quiet.Seen().join(QStringLiteral(" | ")).toStdString();
+}
+
+// The suffix decides the format: .png a PNG, .bmp or none a BMP, each of the frame on screen.
+TEST_F(LoadSaveTest, SaveWritesTheFormatTheNameSays) {
+    ClickControl(dialog, 1005);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const std::vector<std::uint8_t> view = MainView(dialog);
+    const QImage shown =
+        QImage(view.data(), 800, 600, 2400, QImage::Format_BGR888).mirrored(false, true);
+
+    const QString png = dir.filePath(QStringLiteral("view.png"));
+    ASSERT_TRUE(dialog.SavePicture(png));
+    QFile pngFile(png);
+    ASSERT_TRUE(pngFile.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pngFile.read(8) == QByteArray("\x89PNG\r\n\x1a\n")) << "a real PNG";
+    EXPECT_EQ(shown, QImage(png).convertToFormat(QImage::Format_BGR888));
+
+    for (const char* name : {"view.bmp", "view"}) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(dialog.SavePicture(path)) << name;
+        QFile bmp(path);
+        ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+        const QByteArray bytes = bmp.readAll();
+        ASSERT_EQ(1440054, bytes.size()) << name;
+        EXPECT_TRUE(bytes.startsWith("BM")) << name;
+        EXPECT_EQ(0, std::memcmp(bytes.constData() + 54, view.data(), 1440000)) << name;
+    }
+
+    // Another suffix is refused, not written as a BMP under a wrong name.
+    ModalScript script;
+    script.Then(Press(QMessageBox::Ok));
+    script.Start();
+    EXPECT_FALSE(dialog.SavePicture(dir.filePath(QStringLiteral("view.jpg"))));
+    EXPECT_EQ(QStringLiteral("Image saving failed\nview.jpg\npictures are written as BMP (.bmp) "
+                             "or PNG (.png), not as .jpg"),
+              script.Seen().value(0));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("view.jpg"))));
+}
+
+// Through the dialog: choosing the PNG filter makes a name typed without suffix a .png.
+TEST_F(LoadSaveTest, TheChosenFilterGivesTheSuffix) {
+    ModalScript save;
+    save.Then(ChooseFile(dir.filePath(QStringLiteral("typed")), nullptr, nullptr, true));
+    save.Then(Press(QMessageBox::Ok));  // only if saving failed
+    save.Start();
+    ClickControl(dialog, 1014);
+    const QString expected = dir.filePath(QStringLiteral("typed.png"));
+    ASSERT_TRUE(WaitUntil([&] { return QFile::exists(expected); }))
+        << save.Seen().join(QStringLiteral(" | ")).toStdString();
+    QFile file(expected);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(8) == QByteArray("\x89PNG\r\n\x1a\n"));
 }
 
 }  // namespace
@@ -340,7 +468,8 @@ TEST(StartPictureTest, AnUnreadableStartPictureSaysSoAndKeepsTheBuiltInOne) {
     dialog.SetStartPicture(dir.filePath(QStringLiteral("nothing-here.png")));
     ASSERT_TRUE(ShowAndWait(dialog));
     ASSERT_TRUE(WaitUntil([&] { return script.Done() == 1; }));
-    EXPECT_EQ(QStringLiteral("BMP Loading failed"), script.Seen().value(0));
+    EXPECT_EQ(QStringLiteral("BMP Loading failed\nnothing-here.png\nfile not found"),
+              script.Seen().value(0));
     EXPECT_EQ(1024, dialog.ImageWidth());
 }
 
@@ -402,6 +531,21 @@ TEST(HeadlessRendererTest, WritesWhatTheWindowSaves) {
         ASSERT_EQ(1440054, saved.size());
         EXPECT_TRUE(saved == ReadAll(fromRenderer))
             << c.method << (c.loaded ? " on a picture" : "");
+
+        // A PNG too is the same file from both, once.
+        if (c.loaded && c.button == 1007) {
+            const QString pngFromWindow = dir.filePath(QStringLiteral("window.png"));
+            const QString pngFromRenderer = dir.filePath(QStringLiteral("renderer.png"));
+            ASSERT_TRUE(dialog.SavePicture(pngFromWindow));
+            arguments.replace(arguments.indexOf(fromRenderer), pngFromRenderer);
+            QProcess pngRenderer;
+            pngRenderer.start(QStringLiteral(TEXELSCOPE_RENDER_EXECUTABLE), arguments);
+            ASSERT_TRUE(pngRenderer.waitForFinished(60000));
+            ASSERT_EQ(0, pngRenderer.exitCode());
+            const QByteArray png = ReadAll(pngFromWindow);
+            EXPECT_TRUE(png.startsWith("\x89PNG"));
+            EXPECT_TRUE(png == ReadAll(pngFromRenderer)) << "Save Image and --output x.png";
+        }
     }
 }
 

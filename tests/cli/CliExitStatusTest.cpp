@@ -32,19 +32,19 @@ struct UsageCase {
 
 class CliUsageErrorTest : public ::testing::TestWithParam<UsageCase> {};
 
-// Exit 2, one line of reason, then the usage; nothing on standard output.
-TEST_P(CliUsageErrorTest, ExitsWithTwoAReasonAndTheUsage) {
+// Exit 2 and exactly two lines on standard error: the reason, naming the bad part, and the hint
+// where the usage is; nothing on standard output.
+TEST_P(CliUsageErrorTest, ExitsWithTwoAReasonAndTheHint) {
     const RenderRun run = RenderProcess::Run(GetParam().arguments);
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(2, run.exitCode);
     EXPECT_TRUE(run.standardOutput.isEmpty());
-    const qsizetype lineEnd = run.standardError.indexOf('\n');
-    ASSERT_GT(lineEnd, 0);
-    const QByteArray reason = run.standardError.left(lineEnd);
-    EXPECT_TRUE(reason.startsWith("texelscope-render: ")) << reason.toStdString();
-    EXPECT_TRUE(reason.contains(GetParam().reasonPart)) << reason.toStdString();
-    EXPECT_TRUE(run.standardError.mid(lineEnd + 1).startsWith(kSynopsis))
-        << run.standardError.toStdString();
+    const QList<QByteArray> lines = run.standardError.split('\n');
+    ASSERT_EQ(3, lines.size()) << run.standardError.toStdString();
+    EXPECT_TRUE(lines[0].startsWith("texelscope-render: ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(GetParam().reasonPart)) << lines[0].toStdString();
+    EXPECT_EQ(QByteArray("Try 'texelscope-render --help'."), lines[1]);
+    EXPECT_TRUE(lines[2].isEmpty()) << "the text ends with its line";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -132,21 +133,63 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
+// The window's message, its first line under the program's name, then the file and the reason.
 TEST_F(CliRenderTest, BadPictureFailsWithTheLoadingMessageAndWritesNothing) {
     ASSERT_TRUE(WriteAll(Path("bad.bmp"), QByteArray("BM this is not a bitmap at all")));
     QByteArray truncated = ReadAll(Path("fixture.png"));
     ASSERT_FALSE(truncated.isEmpty());
     truncated.truncate(40);
     ASSERT_TRUE(WriteAll(Path("truncated.png"), truncated));
+    ASSERT_TRUE(WriteAll(Path("words.jpg"), QByteArray("no picture in here")));
     QDir(s_Directory->path()).mkdir(QStringLiteral("folder.png"));
-    for (const char* picture : {"bad.bmp", "truncated.png", "missing.jpg", "folder.png"}) {
+    const struct {
+        const char* picture;
+        const char* message;
+    } cases[] = {
+        {"bad.bmp", "BMP Loading failed\nbad.bmp\nthe BMP data is damaged\n"},
+        {"truncated.png",
+         "BMP Loading failed\ntruncated.png\nthe PNG data is cut short: the file ends before the "
+         "picture\n"},
+        {"words.jpg",
+         "BMP Loading failed\nwords.jpg\nnot a picture format we read (BMP, JPEG, PNG, TGA)\n"},
+        {"missing.jpg", "BMP Loading failed\nmissing.jpg\nfile not found\n"},
+        {"folder.png", "BMP Loading failed\nfolder.png\na folder, not a picture file\n"},
+    };
+    for (const auto& c : cases) {
         const QString output = Path("never.bmp");
-        const RenderRun run = Render({Path(picture), QStringLiteral("--output"), output});
-        ASSERT_TRUE(run.finished) << picture;
-        EXPECT_EQ(1, run.exitCode) << picture;
-        EXPECT_TRUE(run.standardError.contains("BMP Loading failed\n")) << picture;
-        EXPECT_FALSE(QFileInfo::exists(output)) << picture;
+        const RenderRun run = Render({Path(c.picture), QStringLiteral("--output"), output});
+        ASSERT_TRUE(run.finished) << c.picture;
+        EXPECT_EQ(1, run.exitCode) << c.picture;
+        EXPECT_TRUE(run.standardError.contains(QByteArray("texelscope-render: ") + c.message))
+            << run.standardError.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(output)) << c.picture;
     }
+}
+
+// A JPEG cut short is drawn with what it holds; the warning goes to standard error, exit 0.
+TEST_F(CliRenderTest, CutJpegIsDrawnWithAWarning) {
+    QImage picture(320, 240, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 40, 40));
+    ASSERT_TRUE(picture.save(Path("whole.jpg"), "JPEG"));
+    const QByteArray whole = ReadAll(Path("whole.jpg"));
+    ASSERT_TRUE(WriteAll(Path("cut.jpg"), whole.left(whole.size() - 2)));
+    const RenderRun cut = Render({QStringLiteral("--output"), Path("cut.bmp"), Path("cut.jpg")});
+    ASSERT_TRUE(cut.finished);
+    EXPECT_EQ(0, cut.exitCode) << cut.standardError.toStdString();
+    EXPECT_TRUE(cut.standardError.contains(
+        "texelscope-render: Picture loaded in part\ncut.jpg\nthe JPEG data is cut short, before "
+        "its end marker: what is missing is filled in\n"))
+        << cut.standardError.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(Path("cut.bmp")));
+
+    const RenderRun clean =
+        Render({QStringLiteral("--output"), Path("whole.bmp"), Path("whole.jpg")});
+    ASSERT_TRUE(clean.finished);
+    EXPECT_EQ(0, clean.exitCode);
+    EXPECT_FALSE(clean.standardError.contains("texelscope-render:"))
+        << clean.standardError.toStdString();
+    // Only the end marker was missing: the same picture is drawn.
+    EXPECT_EQ(ReadAll(Path("whole.bmp")), ReadAll(Path("cut.bmp")));
 }
 
 TEST_F(CliRenderTest, FailedLoadLeavesAnExistingOutputAlone) {
@@ -162,13 +205,51 @@ TEST_F(CliRenderTest, UnwritableOutputFailsWithTheSavingMessage) {
     QDir(s_Directory->path()).mkdir(QStringLiteral("taken.bmp"));
     const QString targets[] = {Path("no-such-folder/out.bmp"), Path("no-such-folder/out.png"),
                                Path("taken.bmp")};
-    for (const QString& target : targets) {
+    const char* messages[] = {"out.bmp\nthe folder does not exist\n",
+                              "out.png\nthe folder does not exist\n",
+                              "taken.bmp\na folder has that name\n"};
+    for (int i = 0; i < 3; ++i) {
+        const QString& target = targets[i];
         const RenderRun run = Render({QStringLiteral("--output"), target});
         ASSERT_TRUE(run.finished) << target.toStdString();
         EXPECT_EQ(1, run.exitCode) << target.toStdString();
-        EXPECT_TRUE(run.standardError.contains("Image saving failed\n")) << target.toStdString();
+        EXPECT_TRUE(run.standardError.contains(
+            QByteArray("texelscope-render: Image saving failed\n") + messages[i]))
+            << run.standardError.toStdString();
     }
     EXPECT_TRUE(QFileInfo(Path("taken.bmp")).isDir());
+}
+
+// On a file system too small for the view: "disk full", and the earlier file is still there.
+TEST_F(CliRenderTest, FullDiskSaysDiskFullAndKeepsTheEarlierFile) {
+    const QString mountPoint = Path("small");
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    // A mount namespace of its own, so the small file system is seen by this run alone.
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k tmpfs \"$0\" || exit 77\n"
+        "printf earlier > \"$0/view.bmp\" || exit 77\n"
+        "\"$1\" --output \"$0/view.bmp\"\n"
+        "status=$?\n"
+        "printf '%s|' \"$(cat \"$0/view.bmp\")\" $(ls -A \"$0\")\n"
+        "exit $status\n");
+    QProcess process;
+    process.start(QStringLiteral("unshare"),
+                  {QStringLiteral("-r"), QStringLiteral("-m"), QStringLiteral("sh"),
+                   QStringLiteral("-c"), script, mountPoint, RenderProcess::Executable()});
+    if (!process.waitForStarted(10000)) {
+        GTEST_SKIP() << "no unshare here";
+    }
+    ASSERT_TRUE(process.waitForFinished(120000));
+    const QByteArray standardError = process.readAllStandardError();
+    if (process.exitCode() == 77 || standardError.startsWith("unshare:")) {
+        GTEST_SKIP() << "no mount namespace here: " << standardError.toStdString();
+    }
+    EXPECT_EQ(1, process.exitCode()) << standardError.toStdString();
+    EXPECT_TRUE(
+        standardError.contains("texelscope-render: Image saving failed\nview.bmp\ndisk full\n"))
+        << standardError.toStdString();
+    EXPECT_EQ(QByteArray("earlier|view.bmp|"), process.readAllStandardOutput())
+        << "the earlier file, alone, unchanged";
 }
 
 TEST_F(CliRenderTest, PngAndBmpHoldTheSamePixels) {

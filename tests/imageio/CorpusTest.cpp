@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QTextStream>
 #include <chrono>
 #include <cstring>
@@ -50,6 +51,12 @@ std::vector<CorpusFile> ReadObservations(const QString& root, const QString& fol
 
 // Good files that we refuse on purpose, each with its reason. Everything else that its suite
 // calls good must decode.
+// Good files that are cut short all the same: they load, with the warning.
+const QSet<QString>& KnownCutShort() {
+    static const QSet<QString> cut = {QStringLiteral("jpeg/gdk-pixbuf/premature-end.jpg")};
+    return cut;
+}
+
 const QHash<QString, const char*>& KnownRefusals() {
     static const QHash<QString, const char*> refusals = {
         {"jpeg/libjpeg-turbo/monkey12.jpg", "12-bit samples; the 8-bit decoder cannot read them"},
@@ -147,6 +154,10 @@ TEST(Corpora, EveryFileDecodesOrIsRefusedCleanly) {
                     EXPECT_TRUE(result.ok && buffer.pixels) << name << ": good file refused";
                 if (result.ok)
                     ++decodedGood[file.folder];
+                // Only the good files known to be cut short are warned of.
+                const LoadWarning expected =
+                    KnownCutShort().contains(key) ? LoadWarning::Truncated : LoadWarning::None;
+                EXPECT_EQ(result.status.warning, expected) << name << ": warning about its end";
             }
         }
     }

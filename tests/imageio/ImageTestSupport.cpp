@@ -1,5 +1,7 @@
 #include "ImageTestSupport.h"
 
+#include <unistd.h>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
@@ -91,6 +93,25 @@ ImageBuffer LoadBytes(const QByteArray& bytes, const QString& nameHint, bool& ok
     ok = CImageIO().LoadImageData(bytes, nameHint, buffer.width, buffer.height, buffer.pixels,
                                   limits);
     return buffer;
+}
+
+UnprivilegedAccess::UnprivilegedAccess() {
+    if (geteuid() != 0) {
+        m_bActive = true;
+        return;
+    }
+    // The conventional "nobody"; only the effective ids change, so the superuser can come back.
+    constexpr gid_t kNobodyGroup = 65534;
+    constexpr uid_t kNobody = 65534;
+    m_bSwitched = setegid(kNobodyGroup) == 0 && seteuid(kNobody) == 0;
+    m_bActive = m_bSwitched;
+}
+
+UnprivilegedAccess::~UnprivilegedAccess() {
+    if (m_bSwitched) {
+        [[maybe_unused]] const int user = seteuid(0);
+        [[maybe_unused]] const int group = setegid(0);
+    }
 }
 
 }  // namespace ImageTestSupport

@@ -35,4 +35,21 @@ ImageBuffer LoadFile(const QString& path, bool& ok, std::int32_t maxSide = 16384
 ImageBuffer LoadBytes(const QByteArray& bytes, const QString& nameHint, bool& ok,
                       std::int32_t maxSide = 16384);
 
+// Runs the process's file accesses as a user without privileges while it lives, so that
+// permissions are enforced even when the tests run as the superuser; a no-op for anyone else.
+class UnprivilegedAccess {
+public:
+    UnprivilegedAccess();
+    ~UnprivilegedAccess();
+    UnprivilegedAccess(const UnprivilegedAccess&) = delete;
+    UnprivilegedAccess& operator=(const UnprivilegedAccess&) = delete;
+
+    // False when the superuser's rights could not be set aside.
+    bool IsActive() const { return m_bActive; }
+
+private:
+    bool m_bSwitched = false;
+    bool m_bActive = false;
+};
+
 }  // namespace ImageTestSupport

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+// Why a picture file did not load. Each kind has its own reason in the message the user reads.
+enum class LoadFailure {
+    None,
+    NotFound,
+    IsFolder,
+    NotAFile,  // a device, pipe or socket: it could stream forever
+    PermissionDenied,
+    ReadError,  // any other failure of the system to read; `systemReason` has its words
+    Empty,
+    UnknownFormat,
+    TooLarge,   // larger than the driver's textures, refused from the header
+    Damaged,    // a format we read, but its data does not decode
+    Truncated,  // a format we read, cut short where the decoder cannot fill in what is missing
+    NoMemory,
+    TextureRefused,  // decoded, but the driver would not make a texture of it
+    Cancelled,
+};
+
+// What is wrong with a picture that loaded all the same.
+enum class LoadWarning {
+    None,
+    Truncated,  // the data ends early; the decoder filled in what is missing
+};
+
+// The outcome of one load: a failure, or success with perhaps a warning, and what the message
+// needs to say about it.
+struct LoadStatus {
+    LoadFailure failure = LoadFailure::None;
+    LoadWarning warning = LoadWarning::None;
+    // The picture's size where it is known (TooLarge, NoMemory, TextureRefused).
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    // TooLarge: the largest side the driver's textures hold.
+    std::int32_t maxSide = 0;
+    // The format's name ("JPEG", "PNG", ...) once the content was recognised.
+    QString format;
+    // ReadError: what the system said.
+    QString systemReason;
+
+    bool Loaded() const { return failure == LoadFailure::None; }
+};

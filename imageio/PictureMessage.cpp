@@ -1,0 +1,134 @@
+#include "PictureMessage.h"
+
+#include <QFileInfo>
+
+namespace {
+
+QString FileName(const QString& path) {
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+QString Compose(const QString& firstLine, const QString& path, const QString& reason) {
+    return firstLine + QLatin1Char('\n') + FileName(path) + QLatin1Char('\n') + reason;
+}
+
+// "the JPEG data" once the content was recognised, else "the picture data".
+QString DataOf(const LoadStatus& status) {
+    return status.format.isEmpty() ? QStringLiteral("the picture data")
+                                   : QStringLiteral("the %1 data").arg(status.format);
+}
+
+QString WithSystemReason(const QString& what, const QString& systemReason) {
+    return systemReason.isEmpty() ? what : what + QStringLiteral(": ") + systemReason;
+}
+
+QString LoadFailureReason(const LoadStatus& status) {
+    switch (status.failure) {
+        case LoadFailure::NotFound:
+            return QStringLiteral("file not found");
+        case LoadFailure::IsFolder:
+            return QStringLiteral("a folder, not a picture file");
+        case LoadFailure::NotAFile:
+            return QStringLiteral("not a regular file");
+        case LoadFailure::PermissionDenied:
+            return QStringLiteral("permission denied");
+        case LoadFailure::ReadError:
+            return WithSystemReason(QStringLiteral("the file could not be read"),
+                                    status.systemReason);
+        case LoadFailure::Empty:
+            return QStringLiteral("the file is empty");
+        case LoadFailure::UnknownFormat:
+            return QStringLiteral("not a picture format we read (BMP, JPEG, PNG, TGA)");
+        case LoadFailure::TooLarge:
+            return QStringLiteral("picture %1 x %2 is larger than this driver's %3 x %3 limit")
+                .arg(status.width)
+                .arg(status.height)
+                .arg(status.maxSide);
+        case LoadFailure::Damaged:
+            return DataOf(status) + QStringLiteral(" is damaged");
+        case LoadFailure::Truncated:
+            return DataOf(status) +
+                   QStringLiteral(" is cut short: the file ends before the picture");
+        case LoadFailure::NoMemory:
+            return QStringLiteral("not enough memory for a picture of %1 x %2")
+                .arg(status.width)
+                .arg(status.height);
+        case LoadFailure::TextureRefused:
+            return QStringLiteral("the driver could not make a texture of %1 x %2")
+                .arg(status.width)
+                .arg(status.height);
+        case LoadFailure::Cancelled:
+            return QStringLiteral("loading was cancelled");
+        case LoadFailure::None:
+            break;
+    }
+    return {};
+}
+
+QString LoadFailureFirstLine(LoadFailure failure) {
+    switch (failure) {
+        case LoadFailure::TooLarge:
+        case LoadFailure::TextureRefused:
+            return QStringLiteral("Texture loading failed");
+        case LoadFailure::NoMemory:
+            return QStringLiteral("Memory Allocation failed.");
+        default:
+            return QStringLiteral("BMP Loading failed");
+    }
+}
+
+QString SaveFailureReason(const SaveStatus& status, const QString& path) {
+    switch (status.failure) {
+        case SaveFailure::NothingToSave:
+            return QStringLiteral("there is no drawn view to save");
+        case SaveFailure::UnsupportedFormat:
+            return QStringLiteral("pictures are written as BMP (.bmp) or PNG (.png), not as .%1")
+                .arg(QFileInfo(path).suffix());
+        case SaveFailure::FolderMissing:
+            return QStringLiteral("the folder does not exist");
+        case SaveFailure::IsFolder:
+            return QStringLiteral("a folder has that name");
+        case SaveFailure::PermissionDenied:
+            return QStringLiteral("permission denied");
+        case SaveFailure::DiskFull:
+            return QStringLiteral("disk full");
+        case SaveFailure::WriteError:
+            return WithSystemReason(QStringLiteral("the file could not be written"),
+                                    status.systemReason);
+        case SaveFailure::NoMemory:
+            return QStringLiteral("not enough memory for the view");
+        case SaveFailure::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+namespace PictureMessage {
+
+QString Text(const LoadStatus& status, const QString& path) {
+    if (!status.Loaded()) {
+        return Compose(LoadFailureFirstLine(status.failure), path, LoadFailureReason(status));
+    }
+    if (status.warning == LoadWarning::Truncated) {
+        return Compose(
+            QStringLiteral("Picture loaded in part"), path,
+            DataOf(status) + QStringLiteral(" is cut short, before its end marker: what is "
+                                            "missing is filled in"));
+    }
+    return {};
+}
+
+QString Text(const SaveStatus& status, const QString& path) {
+    if (status.Saved()) {
+        return {};
+    }
+    const QString firstLine = status.failure == SaveFailure::NoMemory
+                                  ? QStringLiteral("Memory Allocation failed")
+                                  : QStringLiteral("Image saving failed");
+    return Compose(firstLine, path, SaveFailureReason(status, path));
+}
+
+}  // namespace PictureMessage
