@@ -162,65 +162,52 @@ CReferenceRenderer::Rgb CReferenceRenderer::Shade(int method, float s, float t,
 std::vector<CReferenceRenderer::Tap> CReferenceRenderer::RawTaps(int method, float s, float t,
                                                                  bool minified) const {
     std::vector<Tap> taps;
-    // (i, j) counts rows from the bottom; (gridX, gridY) from the grid's top-left.
-    const auto add = [&](int i, int j, int gridX, int gridY, double weight) {
+    // (column, row) count from the picture's top-left corner.
+    const auto add = [&](int column, int row, int gridX, int gridY, double weight) {
         Tap tap;
         tap.gridX = gridX;
         tap.gridY = gridY;
-        tap.column = std::clamp(i, 0, m_nWidth - 1);
-        tap.row = m_nHeight - 1 - std::clamp(j, 0, m_nHeight - 1);
+        tap.column = std::clamp(column, 0, m_nWidth - 1);
+        tap.row = std::clamp(row, 0, m_nHeight - 1);
         tap.weight = weight;
-        tap.value = Texel(i, j);
+        tap.value = Texel(tap.column, m_nHeight - 1 - tap.row);
         taps.push_back(tap);
     };
+    const bool nearest = method == InterpolationMethod::kNearest && !minified;
+    if (nearest) {
+        // The texel whose square holds the point, as Nearest() picks it.
+        const int i = static_cast<int>(std::floor(static_cast<double>(s) * m_nWidth));
+        const int j = static_cast<int>(std::floor(static_cast<double>(t) * m_nHeight));
+        add(i, m_nHeight - 1 - j, 0, 0, 1.0);
+        return taps;
+    }
+    // The others weigh a grid of texel centres around the point separably, from the centre
+    // above-left of it: 2 x 2 for the linear methods, 4 x 4 for the bicubic ones. Where the
+    // point lies exactly on a row or column of centres, the grid's extra row or column has
+    // weight 0, whichever side the arithmetic put it on.
+    const bool bicubic = kernels::IsBiCubicMethod(method);
     const bool linear = method == InterpolationMethod::kLinear ||
-                        (method == InterpolationMethod::kNearest && minified);
-    if (method == InterpolationMethod::kNearest && !linear) {
-        add(static_cast<int>(std::floor(static_cast<double>(s) * m_nWidth)),
-            static_cast<int>(std::floor(static_cast<double>(t) * m_nHeight)), 0, 0, 1.0);
-    } else if (linear) {
-        // As Linear() weighs them.
-        const double u = static_cast<double>(s) * m_nWidth - 0.5;
-        const double v = static_cast<double>(t) * m_nHeight - 0.5;
-        const int i = static_cast<int>(std::floor(u));
-        const int j = static_cast<int>(std::floor(v));
-        const double alpha = u - i;
-        const double beta = v - j;
-        add(i, j, 0, 1, (1 - alpha) * (1 - beta));
-        add(i + 1, j, 1, 1, alpha * (1 - beta));
-        add(i, j + 1, 0, 0, (1 - alpha) * beta);
-        add(i + 1, j + 1, 1, 0, alpha * beta);
-    } else if (method == InterpolationMethod::kBiLinear) {
-        // As BiLinearShader() weighs them, in single precision.
-        const float u = s * static_cast<float>(m_nWidth) - 0.5f;
-        const float v = t * static_cast<float>(m_nHeight) - 0.5f;
-        const float nX = std::floor(u);
-        const float nY = std::floor(v);
-        const float a = u - nX;
-        const float b = v - nY;
-        const int i = static_cast<int>(nX);
-        const int j = static_cast<int>(nY);
-        add(i, j, 0, 1, (1.0f - a) * (1.0f - b));
-        add(i + 1, j, 1, 1, a * (1.0f - b));
-        add(i, j + 1, 0, 0, (1.0f - a) * b);
-        add(i + 1, j + 1, 1, 0, a * b);
-    } else if (kernels::IsBiCubicMethod(method)) {
-        // As BiCubicShader() weighs them.
-        const float u = s * static_cast<float>(m_nWidth) - 0.5f;
-        const float v = t * static_cast<float>(m_nHeight) - 0.5f;
-        const float nX = std::floor(u);
-        const float nY = std::floor(v);
-        const float a = u - nX;
-        const float b = v - nY;
-        const int i = static_cast<int>(nX);
-        const int j = static_cast<int>(nY);
-        for (int m = -1; m <= 2; ++m) {
-            const float wx = kernels::ShaderKernelWeight(method, static_cast<float>(m) - a);
-            for (int n = -1; n <= 2; ++n) {
-                const float wy =
-                    kernels::ShaderKernelWeight(method, -(static_cast<float>(n) - b));
-                add(i + m, j + n, m + 1, 2 - n, wy * wx);
-            }
+                        method == InterpolationMethod::kBiLinear ||
+                        method == InterpolationMethod::kNearest;
+    if (!bicubic && !linear) {
+        return taps;
+    }
+    const double x = static_cast<double>(s) * m_nWidth - 0.5;
+    const double y = (1.0 - static_cast<double>(t)) * m_nHeight - 0.5;
+    const int column = static_cast<int>(std::floor(x));
+    const int row = static_cast<int>(std::floor(y));
+    const double a = x - column;
+    const double b = y - row;
+    const int side = bicubic ? 4 : 2;
+    const int first = bicubic ? -1 : 0;
+    const auto kernel = [method, bicubic](double offset) -> double {
+        return bicubic ? kernels::ShaderKernelWeight(method, static_cast<float>(offset))
+                       : std::max(0.0, 1.0 - std::abs(offset));
+    };
+    for (int gy = 0; gy < side; ++gy) {
+        for (int gx = 0; gx < side; ++gx) {
+            add(column + first + gx, row + first + gy, gx, gy,
+                kernel(first + gx - a) * kernel(first + gy - b));
         }
     }
     return taps;
@@ -249,10 +236,6 @@ CReferenceRenderer::Explanation CReferenceRenderer::Explain(int method, float s,
     for (Tap& tap : explanation.taps) {
         tap.weight = total != 0.0 ? tap.weight / total : 0.0;
     }
-    std::stable_sort(explanation.taps.begin(), explanation.taps.end(),
-                     [](const Tap& p, const Tap& q) {
-                         return p.gridY != q.gridY ? p.gridY < q.gridY : p.gridX < q.gridX;
-                     });
     explanation.value = Shade(method, s, t, minified);
     return explanation;
 }

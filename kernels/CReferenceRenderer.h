@@ -85,8 +85,8 @@ public:
     static std::uint8_t ToUnorm8(float value);
 
 private:
-    // The taps of one method at (s, t) in bottom-up terms, with the weights the method applies,
-    // not yet normalised.
+    // The taps of one method at (s, t), the grid's top row first, with the weights the method
+    // applies, not yet normalised.
     std::vector<Tap> RawTaps(int method, float s, float t, bool minified) const;
     // Texel (i, j), clamped to the edge texels.
     Rgb Texel(int i, int j) const;
