@@ -69,6 +69,7 @@ void CViewLayout::CreateSingleView() {
     view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, m_nMagFilter);
     view->SetQuad(m_pZoomQuad);
     view->SetNoticeFont(m_pFont);
+    view->SetGrid(m_bGrid);
     m_Views.push_back(view);
 }
 
@@ -92,7 +93,15 @@ void CViewLayout::CreateAllInOneViews() {
         }
         view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, filter);
         view->SetQuad(m_pZoomQuad);
+        view->SetGrid(m_bGrid);
         m_Views.push_back(view);
+    }
+}
+
+void CViewLayout::SetGrid(bool shown) {
+    m_bGrid = shown;
+    for (CRenderView* view : m_Views) {
+        view->SetGrid(shown);
     }
 }
 

@@ -49,6 +49,9 @@ public:
     QString ShaderFailures() const;
 
     bool IsAllInOne() const { return m_Views.size() > 1; }
+    // The texel grid over every tile, now and in every layout built later.
+    void SetGrid(bool shown);
+    bool ShowsGrid() const { return m_bGrid; }
     // The tile under render-area pixel (px, py), y downward, or null.
     const CRenderView* ViewAt(int px, int py) const;
     // The size of one tile of the current layout, for an 800 x 600 main view.
@@ -76,4 +79,5 @@ private:
     IFragmentProgram* m_pShader = nullptr;
     std::vector<CRenderView*> m_Views;
     int m_nBuildCount = 0;
+    bool m_bGrid = false;
 };

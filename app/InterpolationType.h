@@ -14,6 +14,8 @@ struct InterpolationTypeInfo {
     int shaderResource;  // 0: fixed-function, no program
     GLint singleViewFilter;
     std::u16string label;
+    // The name texelscope-render knows it by.
+    const char* commandName;
 };
 
 namespace InterpolationType {

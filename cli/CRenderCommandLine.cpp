@@ -7,10 +7,6 @@
 
 namespace {
 
-// The --method names in type order, 0 to 6.
-constexpr const char* kMethodNames[InterpolationType::kCount] = {
-    "nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom"};
-
 bool ParseRegion(const QString& text, RenderOptions& options, QString& reason) {
     const QStringList parts = text.split(QLatin1Char(','));
     double values[3] = {};
@@ -31,6 +27,25 @@ bool ParseRegion(const QString& text, RenderOptions& options, QString& reason) {
     options.regionY = values[1];
     options.regionSize = values[2];
     options.hasRegion = true;
+    return true;
+}
+
+bool ParseProbe(const QString& text, RenderOptions& options, QString& reason) {
+    const QStringList parts = text.split(QLatin1Char(','));
+    bool ok = parts.size() == 2;
+    int values[2] = {};
+    for (int i = 0; ok && i < 2; ++i) {
+        values[i] = parts[i].trimmed().toInt(&ok);
+        ok = ok && values[i] >= 0;
+    }
+    if (!ok) {
+        reason =
+            QStringLiteral("--probe must be X,Y with two pixel numbers from 0, not '%1'").arg(text);
+        return false;
+    }
+    options.hasProbe = true;
+    options.probeX = values[0];
+    options.probeY = values[1];
     return true;
 }
 
@@ -82,7 +97,7 @@ unsigned CRenderCommandLine::MethodButton(const QString& name) {
         return InterpolationType::kAllInOneButton;
     }
     for (int type = 0; type < InterpolationType::kCount; ++type) {
-        if (name == QLatin1String(kMethodNames[type])) {
+        if (name == QLatin1String(InterpolationType::Info(type).commandName)) {
             return InterpolationType::Info(type).buttonId;
         }
     }
@@ -96,7 +111,7 @@ QString CRenderCommandLine::VersionText() {
 QString CRenderCommandLine::Usage() {
     return QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--bench N] [--output FILE] [PICTURE]\n"
+        "                         [--bench N] [--grid] [--probe X,Y] [--output FILE] [PICTURE]\n"
         "\n"
         "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file.\n"
         "\n"
@@ -115,7 +130,12 @@ QString CRenderCommandLine::Usage() {
         "  --size WxH         the main view in pixels; default 800x600\n"
         "  --bench N          draw N timed frames after one untimed frame and print\n"
         "                     'min MS median MS max MS' in milliseconds per frame\n"
-        "  --output FILE      a .bmp or .png file; required unless --bench is given\n"
+        "  --grid             draw the texel grid over the views where a texel spans at least\n"
+        "                     8 pixels, as the window's G key shows it\n"
+        "  --probe X,Y        print as JSON why view pixel X,Y (from the main view's top-left,\n"
+        "                     0-based) has its value: the texels weighed, their weights, the\n"
+        "                     unrounded result and the pixel drawn; for every method with all\n"
+        "  --output FILE      a .bmp or .png file; required unless --bench or --probe is given\n"
         "  --help             print this text\n"
         "  --version          print the version\n"
         "\n"
@@ -141,6 +161,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
             options.fit = true;
             continue;
         }
+        if (argument == QStringLiteral("--grid")) {
+            options.grid = true;
+            continue;
+        }
         if (!argument.startsWith(QLatin1Char('-')) || argument == QStringLiteral("-")) {
             if (pictureSeen) {
                 return UsageError(QStringLiteral("only one picture can be given ('%1' is a second)")
@@ -160,7 +184,7 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
         }
         static const QStringList kValueOptions = {
             QStringLiteral("--method"), QStringLiteral("--region"), QStringLiteral("--size"),
-            QStringLiteral("--bench"), QStringLiteral("--output")};
+            QStringLiteral("--bench"),  QStringLiteral("--output"), QStringLiteral("--probe")};
         if (!kValueOptions.contains(argument)) {
             return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));
         }
@@ -184,6 +208,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
             if (!ParseSize(value, options.mainWidth, options.mainHeight, reason)) {
                 return UsageError(reason);
             }
+        } else if (argument == QStringLiteral("--probe")) {
+            if (!ParseProbe(value, options, reason)) {
+                return UsageError(reason);
+            }
         } else if (argument == QStringLiteral("--bench")) {
             if (!ParseFrames(value, options.benchFrames, reason)) {
                 return UsageError(reason);
@@ -199,8 +227,17 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
     if (options.fit && options.hasRegion) {
         return UsageError(QStringLiteral("--fit and --region cannot be given together"));
     }
-    if (options.output.isEmpty() && options.benchFrames == 0) {
-        return UsageError(QStringLiteral("--output is required unless --bench is given"));
+    if (options.hasProbe &&
+        (options.probeX >= options.mainWidth || options.probeY >= options.mainHeight)) {
+        return UsageError(QStringLiteral("--probe pixel %1,%2 lies outside the %3 x %4 view")
+                              .arg(options.probeX)
+                              .arg(options.probeY)
+                              .arg(options.mainWidth)
+                              .arg(options.mainHeight));
+    }
+    if (options.output.isEmpty() && options.benchFrames == 0 && !options.hasProbe) {
+        return UsageError(
+            QStringLiteral("--output is required unless --bench or --probe is given"));
     }
     return result;
 }

@@ -15,6 +15,12 @@ struct RenderOptions {
     double regionSize = 0.0;
     // --fit: the whole picture, centred.
     bool fit = false;
+    // --grid: the texel grid over the views, as the window shows it with G.
+    bool grid = false;
+    // --probe X,Y: the view pixel to explain, from the main view's top-left corner.
+    bool hasProbe = false;
+    int probeX = 0;
+    int probeY = 0;
     int mainWidth = 800;
     int mainHeight = 600;
     // Frames to time; 0 for none.
@@ -26,7 +32,7 @@ struct RenderOptions {
 
 // The command line of texelscope-render:
 //   texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH] [--bench N]
-//                     [--output FILE] [PICTURE]
+//                     [--grid] [--probe X,Y] [--output FILE] [PICTURE]
 // Options take their value as the next argument or after '='.
 class CRenderCommandLine {
 public:

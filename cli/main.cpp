@@ -99,6 +99,7 @@ int Render(const RenderOptions& options) {
             return UsageError(reason);
         }
     }
+    scene.Layout().SetGrid(options.grid);
     if (options.benchFrames > 0) {
         Print(stdout, TimeFrames(scene, options.benchFrames).Summary() + QLatin1Char('\n'));
     } else {

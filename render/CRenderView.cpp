@@ -4,6 +4,7 @@
 
 #include "CGLFont.h"
 #include "CGLTexture.h"
+#include "CTexelGrid.h"
 #include "IFragmentProgram.h"
 #include "PixelFill.h"
 #include "QuadTable.h"
@@ -94,6 +95,10 @@ void CRenderView::Draw(double sx, double sy) {
         DrawFailureNotice();
     } else {
         DrawOutsidePicture(width, height);
+        if (m_bGrid) {
+            CTexelGrid::Draw(m_pQuad->Corner(1).s, m_pQuad->Corner(1).t, m_pQuad->Corner(2).s,
+                             m_pQuad->Corner(0).t, width, height, m_nImageWidth, m_nImageHeight);
+        }
     }
     glColor3f(0.0f, 0.0f, 1.0f);
     DrawBorder();

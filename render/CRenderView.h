@@ -24,6 +24,9 @@ public:
     void SetQuad(const QuadTable* quad);
     // The tile takes ownership of the label.
     void SetLabel(CGLText* label);
+    // Draws the texel grid over the picture (it shows once texels are large enough).
+    void SetGrid(bool shown) { m_bGrid = shown; }
+    bool ShowsGrid() const { return m_bGrid; }
     // Font for the notice a tile shows when its program does not work; not owned.
     void SetNoticeFont(CGLFont* font) { m_pNoticeFont = font; }
 
@@ -64,4 +67,5 @@ private:
     GLint m_nMagFilter = 0;
     bool m_bOwnsShader = false;
     CGLFont* m_pNoticeFont = nullptr;
+    bool m_bGrid = false;
 };

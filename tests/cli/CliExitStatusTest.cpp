@@ -7,7 +7,7 @@ namespace {
 
 const char kSynopsis[] =
     "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-    "                         [--bench N] [--output FILE] [PICTURE]\n";
+    "                         [--bench N] [--grid] [--probe X,Y] [--output FILE] [PICTURE]\n";
 
 TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {
     const RenderRun run = RenderProcess::Run({QStringLiteral("--help")});

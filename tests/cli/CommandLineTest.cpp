@@ -101,7 +101,7 @@ TEST(CommandLineTest, UsageShowsTheSynopsis) {
     const QString usage = CRenderCommandLine::Usage();
     EXPECT_TRUE(usage.startsWith(QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--bench N] [--output FILE] [PICTURE]\n")));
+        "                         [--bench N] [--grid] [--probe X,Y] [--output FILE] [PICTURE]\n")));
     for (const char* name :
          {"nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom", "all"}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(name))) << name;
@@ -149,6 +149,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"bench zero", {QStringLiteral("--bench=0")}, "--bench"},
         UsageErrorCase{"bench word", {QStringLiteral("--bench=many")}, "--bench"},
         UsageErrorCase{"no output", {QStringLiteral("--method=nearest")}, "--output is required"},
+        UsageErrorCase{"probe one number", {QStringLiteral("--probe=3")}, "X,Y"},
+        UsageErrorCase{"probe negative", {QStringLiteral("--probe=-1,4")}, "X,Y"},
+        UsageErrorCase{"probe past the view", {QStringLiteral("--probe=800,10")}, "outside"},
+        UsageErrorCase{"probe past a small view",
+                       {QStringLiteral("--probe=10,99"), QStringLiteral("--size=100x99")},
+                       "outside the 100 x 99 view"},
         UsageErrorCase{"output format", {QStringLiteral("--output=out.jpg")}, ".bmp or .png"},
         UsageErrorCase{"value missing", {kOut, QStringLiteral("--method")}, "needs a value"},
         UsageErrorCase{"unknown option", {QStringLiteral("--zoom=2"), kOut}, "unknown option"},

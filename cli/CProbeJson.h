@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+#include <vector>
+
+#include "ProbeReading.h"
+
+// The probe's findings as the JSON array texelscope-render --probe prints: one object a method,
+// values on the picture's 0 to 255 scale, the result unrounded and unclamped.
+class CProbeJson {
+public:
+    static QString Format(const std::vector<ProbeReading>& readings);
+    static QString FormatOne(const ProbeReading& reading);
+};
