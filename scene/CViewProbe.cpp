@@ -1,0 +1,91 @@
+#include "CViewProbe.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "CReferenceRenderer.h"
+#include "RegionGeometry.h"
+
+namespace {
+
+// The block around a point that every method's taps fall in: the 4 x 4 texel centres around
+// it, clamped to the picture.
+struct Block {
+    int column = 0;
+    int row = 0;
+    int width = 0;
+    int height = 0;
+};
+
+Block BlockAround(float s, float t, int pictureWidth, int pictureHeight) {
+    const auto axis = [](float coordinate, int size, int& first, int& count) {
+        const int base = static_cast<int>(std::floor(static_cast<double>(coordinate) * size - 0.5));
+        first = std::clamp(base - 1, 0, size - 1);
+        const int last = std::clamp(base + 2, 0, size - 1);
+        count = last - first + 1;
+    };
+    Block block;
+    axis(s, pictureWidth, block.column, block.width);
+    axis(t, pictureHeight, block.row, block.height);
+    return block;
+}
+
+}  // namespace
+
+CViewProbe::Sample CViewProbe::SampleOf(const ZoomWindow& zoom, int viewWidth, int viewHeight,
+                                        int px, int py) {
+    Sample sample;
+    const float right = static_cast<float>(static_cast<double>(zoom.x) + zoom.width);
+    const float top = static_cast<float>(static_cast<double>(zoom.y) + zoom.height);
+    const int row = viewHeight - 1 - py;
+    sample.s = RegionGeometry::SampleAt(zoom.x, right, px, viewWidth);
+    sample.t = RegionGeometry::SampleAt(zoom.y, top, row, viewHeight);
+    // The same test the view uses to grey what lies past the picture.
+    const PixelSpan columns = RegionGeometry::InsideSpan(zoom.x, right, viewWidth);
+    const PixelSpan rows = RegionGeometry::InsideSpan(zoom.y, top, viewHeight);
+    sample.inside = px >= columns.begin && px < columns.end && row >= rows.begin && row < rows.end;
+    return sample;
+}
+
+CViewProbe::CViewProbe(int pictureWidth, int pictureHeight, BlockReader reader)
+    : m_nPictureWidth(pictureWidth), m_nPictureHeight(pictureHeight), m_Reader(std::move(reader)) {}
+
+std::vector<ProbeReading> CViewProbe::Explain(const std::vector<int>& methods,
+                                              const ZoomWindow& zoom, int viewWidth, int viewHeight,
+                                              int px, int py) const {
+    std::vector<ProbeReading> readings;
+    if (m_nPictureWidth <= 0 || m_nPictureHeight <= 0 || !m_Reader) {
+        return readings;
+    }
+    const Sample sample = SampleOf(zoom, viewWidth, viewHeight, px, py);
+    const Block block = BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight);
+    std::vector<Rgb8> texels;
+    if (!m_Reader(block.column, block.row, block.width, block.height, texels) ||
+        texels.size() != static_cast<std::size_t>(block.width) * block.height) {
+        return readings;
+    }
+    // Every tap of every method lies in the block once clamped to the picture.
+    const CReferenceRenderer reference(
+        m_nPictureWidth, m_nPictureHeight, [&block, &texels](int i, int j) {
+            const int column = std::clamp(i - block.column, 0, block.width - 1);
+            const int row = std::clamp(j - block.row, 0, block.height - 1);
+            const Rgb8& texel = texels[static_cast<std::size_t>(row) * block.width + column];
+            return CReferenceRenderer::Rgb{texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f};
+        });
+    const bool minified = reference.IsMinified(zoom, viewWidth, viewHeight);
+    for (const int method : methods) {
+        ProbeReading reading;
+        reading.method = method;
+        reading.pixelX = px;
+        reading.pixelY = py;
+        reading.outside = !sample.inside;
+        reading.explanation = reference.Explain(method, sample.s, sample.t, minified);
+        if (reading.outside) {
+            // The view shows grey there, whatever the clamped taps would give.
+            reading.explanation.taps.clear();
+            reading.explanation.value = {kOutsideGrey, kOutsideGrey, kOutsideGrey};
+        }
+        readings.push_back(reading);
+    }
+    return readings;
+}

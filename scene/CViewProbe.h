@@ -1,0 +1,45 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "ProbeReading.h"
+#include "ZoomWindow.h"
+
+// Explains one pixel of a view: where it samples the picture, and, for every method, which
+// texels it weighs with what weights and what comes out. The texels come from a small block read
+// back from the texture, the one copy of the picture; no GL here, the caller reads.
+class CViewProbe {
+public:
+    using Rgb8 = std::array<std::uint8_t, 3>;
+    // Reads texels [column, column + width) x [row, row + height) of the picture, rows counted
+    // from the bottom, all inside the picture, into `out` row by row from the bottom. False when
+    // they could not be read.
+    using BlockReader =
+        std::function<bool(int column, int row, int width, int height, std::vector<Rgb8>& out)>;
+
+    // Where view pixel (px, py) of a viewWidth x viewHeight view of `zoom` samples, py counted from
+    // the view's top row: the texture coordinates the rasteriser gives its centre, and whether
+    // that lies on the picture.
+    struct Sample {
+        float s = 0.0f;
+        float t = 0.0f;
+        bool inside = false;
+    };
+    static Sample SampleOf(const ZoomWindow& zoom, int viewWidth, int viewHeight, int px, int py);
+
+    CViewProbe(int pictureWidth, int pictureHeight, BlockReader reader);
+
+    // The readings of each method in `methods` at pixel (px, py) of a view, py from its top row;
+    // `rendered` is left for the caller, who holds the frame. Empty when the texels could not be
+    // read. All the methods share the one block of texels read for the point.
+    std::vector<ProbeReading> Explain(const std::vector<int>& methods, const ZoomWindow& zoom,
+                                      int viewWidth, int viewHeight, int px, int py) const;
+
+private:
+    int m_nPictureWidth;
+    int m_nPictureHeight;
+    BlockReader m_Reader;
+};

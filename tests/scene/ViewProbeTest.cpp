@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "CReferenceRenderer.h"
+#include "CViewProbe.h"
+#include "ImageBuffer.h"
+#include "KernelWeights.h"
+#include "RegionGeometry.h"
+
+namespace {
+
+// A picture of irregular texels, bottom-up BGR rows, and a block reader over it that counts
+// what it is asked for.
+struct Picture {
+    int width, height;
+    std::vector<std::uint8_t> bytes;
+    int reads = 0;
+    int largestBlock = 0;
+
+    Picture(int w, int h) : width(w), height(h), bytes(static_cast<std::size_t>(RowSize(w) * h)) {
+        std::mt19937 random(w * 131 + h);
+        for (auto& byte : bytes) {
+            byte = static_cast<std::uint8_t>(random());
+        }
+    }
+
+    CViewProbe::BlockReader Reader() {
+        return [this](int column, int row, int w, int h, std::vector<CViewProbe::Rgb8>& out) {
+            ++reads;
+            largestBlock = std::max(largestBlock, w * h);
+            if (column < 0 || row < 0 || column + w > width || row + h > height) {
+                ADD_FAILURE() << "block past the picture";
+                return false;
+            }
+            out.clear();
+            for (int j = row; j < row + h; ++j) {
+                for (int i = column; i < column + w; ++i) {
+                    const std::uint8_t* p =
+                        &bytes[static_cast<std::size_t>(RowSize(width) * j + 3 * i)];
+                    out.push_back({p[2], p[1], p[0]});
+                }
+            }
+            return true;
+        };
+    }
+};
+
+const std::vector<int> kAllMethods = {0, 1, 2, 3, 4, 5, 6};
+
+// From one small block the probe gives every method exactly what a renderer holding the whole
+// picture gives, at random pixels of random views, edges included.
+TEST(ViewProbeTest, OneSmallBlockExplainsEveryMethodAsTheWholePictureWould) {
+    std::mt19937 random(7);
+    for (const auto [w, h] : {std::pair{37, 23}, std::pair{5, 4}, std::pair{1, 9}}) {
+        Picture picture(w, h);
+        const CReferenceRenderer whole(w, h, picture.bytes.data());
+        const CViewProbe probe(w, h, picture.Reader());
+        const RegionGeometry geometry(w, h);
+        std::uniform_real_distribution<float> corner(-0.2f, 0.9f);
+        std::uniform_real_distribution<float> size(0.05f, 1.2f);
+        for (int trial = 0; trial < 60; ++trial) {
+            const ZoomWindow zoom = geometry.Shaped(corner(random), corner(random), size(random));
+            const int px = static_cast<int>(random() % 800);
+            const int py = static_cast<int>(random() % 600);
+            const std::vector<ProbeReading> readings =
+                probe.Explain(kAllMethods, zoom, 800, 600, px, py);
+            ASSERT_EQ(kAllMethods.size(), readings.size());
+            const CViewProbe::Sample sample = CViewProbe::SampleOf(zoom, 800, 600, px, py);
+            const bool minified = whole.IsMinified(zoom, 800, 600);
+            for (const ProbeReading& reading : readings) {
+                EXPECT_EQ(px, reading.pixelX);
+                EXPECT_EQ(py, reading.pixelY);
+                EXPECT_EQ(!sample.inside, reading.outside);
+                if (reading.outside) {
+                    EXPECT_TRUE(reading.explanation.taps.empty());
+                    EXPECT_FLOAT_EQ(kOutsideGrey, reading.explanation.value[0]);
+                    continue;
+                }
+                const CReferenceRenderer::Explanation expected =
+                    whole.Explain(reading.method, sample.s, sample.t, minified);
+                EXPECT_EQ(expected.value, reading.explanation.value) << "method " << reading.method;
+                ASSERT_EQ(expected.taps.size(), reading.explanation.taps.size());
+                for (std::size_t k = 0; k < expected.taps.size(); ++k) {
+                    EXPECT_EQ(expected.taps[k].value, reading.explanation.taps[k].value);
+                    EXPECT_EQ(expected.taps[k].weight, reading.explanation.taps[k].weight);
+                }
+            }
+        }
+        // One read a point, never more than the 4 x 4 texels the bicubics weigh.
+        EXPECT_EQ(60, picture.reads);
+        EXPECT_LE(picture.largestBlock, 16);
+    }
+}
+
+TEST(ViewProbeTest, SamplesLieAtPixelCentresCountedFromTheTop) {
+    // The whole 4 x 3 picture: 200 pixels a texel; the top-left pixel samples near texel (0, 0)
+    // of the top row, which is t near 1.
+    const ZoomWindow whole{0.0f, 0.0f, 1.0f, 1.0f};
+    const CViewProbe::Sample topLeft = CViewProbe::SampleOf(whole, 800, 600, 0, 0);
+    EXPECT_FLOAT_EQ(0.5f / 800, topLeft.s);
+    EXPECT_FLOAT_EQ(1.0f - 0.5f / 600, topLeft.t);
+    EXPECT_TRUE(topLeft.inside);
+    // A 4:1 picture at its fit: the top rows of the view lie above the picture.
+    const ZoomWindow fit = RegionGeometry(400, 100).Fit();
+    EXPECT_FALSE(CViewProbe::SampleOf(fit, 800, 600, 400, 5).inside);
+    EXPECT_TRUE(CViewProbe::SampleOf(fit, 800, 600, 400, 300).inside);
+}
+
+TEST(ViewProbeTest, AnUnreadableBlockGivesNoReading) {
+    const CViewProbe probe(
+        8, 8, [](int, int, int, int, std::vector<CViewProbe::Rgb8>&) { return false; });
+    EXPECT_TRUE(
+        probe.Explain(kAllMethods, ZoomWindow{0.0f, 0.0f, 1.0f, 1.0f}, 800, 600, 5, 5).empty());
+}
+
+}  // namespace
