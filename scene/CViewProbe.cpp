@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "CReferenceRenderer.h"
 #include "RegionGeometry.h"
@@ -45,6 +46,19 @@ CViewProbe::Sample CViewProbe::SampleOf(const ZoomWindow& zoom, int viewWidth, i
     const PixelSpan rows = RegionGeometry::InsideSpan(zoom.y, top, viewHeight);
     sample.inside = px >= columns.begin && px < columns.end && row >= rows.begin && row < rows.end;
     return sample;
+}
+
+int CViewProbe::Tolerance(int method) {
+    return method == 0 ? 0 : method == 1 ? 2 : 1;
+}
+
+int CViewProbe::Disagreement(const ProbeReading& reading) {
+    int largest = 0;
+    for (int c = 0; c < 3; ++c) {
+        const int stored = CReferenceRenderer::ToUnorm8(reading.explanation.value[c]);
+        largest = std::max(largest, std::abs(stored - reading.rendered[c]));
+    }
+    return largest;
 }
 
 CViewProbe::CViewProbe(int pictureWidth, int pictureHeight, BlockReader reader)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QWidget>
+#include <vector>
+
+#include "ProbeReading.h"
+
+// The probe's read-out: for the method of the view under the probe, the view pixel and the point
+// it samples, the base texel and fraction, the grid of texels weighed with their values and
+// weights (negative ones in red), the result before rounding and clamping beside the 8-bit value
+// on screen (red where the GPU strays from the CPU beyond the method's tolerance), and every other
+// method's value at the same point.
+class CProbePanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kWidth = 380;
+    static constexpr int kHeight = 520;
+
+    explicit CProbePanel(QWidget* parent = nullptr);
+
+    // `readings` holds every method at the point; `current` is the one whose view the probe is
+    // over. `pinned` tells a pinned probe from one following the pointer.
+    void Show(std::vector<ProbeReading> readings, int current, bool pinned);
+    // Nothing under the probe: the pointer is off the views.
+    void Clear();
+
+    const std::vector<ProbeReading>& Readings() const { return m_Readings; }
+    int Current() const { return m_nCurrent; }
+    bool IsPinned() const { return m_bPinned; }
+    // The read-out as lines of text, as painted (for tests and the clipboard).
+    QStringList Lines() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const ProbeReading* CurrentReading() const;
+
+    std::vector<ProbeReading> m_Readings;
+    int m_nCurrent = -1;
+    bool m_bPinned = false;
+};
