@@ -9,6 +9,7 @@
 #include "CGLSLShader.h"
 #include "CImageIO.h"
 #include "CRenderView.h"
+#include "CViewProbe.h"
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
@@ -38,6 +39,7 @@ CHeadlessScene::~CHeadlessScene() {
     m_Layout.DeleteViews();
     m_Layout.DeleteCurrentShader();
     m_Font.DeleteFontLists();
+    m_TexelReader.Delete();
     m_Texture.DeleteTexture();
     m_GLSetup.DeleteGL();
 }
@@ -67,6 +69,7 @@ bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
         [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); },
         m_MissingEntryPoint);
     m_Font.CreateFontLists();
+    m_TexelReader.Create([this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); });
     m_Layout.SetMagFilter(GL_LINEAR);
     m_Layout.SetImageSize(m_nImageWidth, m_nImageHeight);
     m_Layout.CreateSingleView();
@@ -181,4 +184,24 @@ bool CHeadlessScene::ReadMainView(std::vector<std::uint8_t>& out) {
 
 QString CHeadlessScene::ShaderFailures() const {
     return m_Layout.ShaderFailures();
+}
+
+bool CHeadlessScene::Probe(int method, int px, int py, ProbeReading& reading) {
+    const GLuint texture = m_Texture.Name();
+    const CViewProbe probe(m_nImageWidth, m_nImageHeight,
+                           [this, texture](int column, int row, int width, int height,
+                                           std::vector<CViewProbe::Rgb8>& out) {
+                               return m_TexelReader.ReadBlock(texture, column, row, width, height,
+                                                              out);
+                           });
+    const std::vector<ProbeReading> readings =
+        probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py);
+    std::uint8_t pixel[4] = {};
+    if (readings.empty() || m_GLSetup.Frame() == nullptr ||
+        !m_GLSetup.Frame()->ReadBgr(px, m_nMainHeight - 1 - py, 1, 1, pixel)) {
+        return false;
+    }
+    reading = readings.front();
+    reading.rendered = {pixel[2], pixel[1], pixel[0]};
+    return true;
 }

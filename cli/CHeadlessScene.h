@@ -8,7 +8,9 @@
 #include "CGLFont.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
+#include "CTexelReader.h"
 #include "CViewLayout.h"
+#include "ProbeReading.h"
 #include "QuadTable.h"
 #include "ZoomNavigator.h"
 
@@ -67,6 +69,10 @@ public:
     bool ReadMainView(std::vector<std::uint8_t>& out);
     // The compiler's or linker's messages of the tiles whose programs do not work, else empty.
     QString ShaderFailures() const;
+    // Why pixel (px, py) of the main view, counted from its top-left corner, has its value under
+    // `method` (0 to 6), with the 8-bit value the last frame holds there. The texels are read
+    // back from the texture. False when they could not be read.
+    bool Probe(int method, int px, int py, ProbeReading& reading);
 
     int MainWidth() const { return m_nMainWidth; }
     int MainHeight() const { return m_nMainHeight; }
@@ -82,6 +88,7 @@ private:
 
     CGLSetup m_GLSetup;
     CGLTexture m_Texture;
+    CTexelReader m_TexelReader;
     CGLFont m_Font;
     QuadTable m_FullQuad;
     ZoomNavigator m_Navigator;

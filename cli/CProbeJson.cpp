@@ -7,12 +7,13 @@
 
 namespace {
 
-// Shortest text that reads back as the same double; integers without a fraction.
+// Seven significant digits, what the single-precision arithmetic behind them carries; integers
+// without a fraction.
 QString Number(double value) {
     if (value == 0.0) {
         return QStringLiteral("0");  // no "-0"
     }
-    return QString::number(value, 'g', 10);
+    return QString::number(value, 'g', 7);
 }
 
 QString Pair(double first, double second) {

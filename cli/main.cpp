@@ -11,7 +11,9 @@
 #include "CFrameTimes.h"
 #include "CHeadlessScene.h"
 #include "CImageIO.h"
+#include "CProbeJson.h"
 #include "CRenderCommandLine.h"
+#include "InterpolationType.h"
 #include "PictureMessage.h"
 
 namespace {
@@ -100,6 +102,28 @@ int Render(const RenderOptions& options) {
         }
     }
     scene.Layout().SetGrid(options.grid);
+    if (options.hasProbe) {
+        // Each method as if it filled the main view, its own frame giving what is on screen.
+        std::vector<ProbeReading> readings;
+        for (int method = 0; method < InterpolationType::kCount; ++method) {
+            const unsigned button = InterpolationType::Info(method).buttonId;
+            if (options.methodButton != InterpolationType::kAllInOneButton &&
+                options.methodButton != button) {
+                continue;
+            }
+            scene.SelectMethod(button);
+            scene.DrawFrame();
+            ProbeReading reading;
+            if (!scene.Probe(method, options.probeX, options.probeY, reading)) {
+                return Fail(
+                    QStringLiteral("texelscope-render: the probe could not read the "
+                                   "texels back from the texture"));
+            }
+            readings.push_back(reading);
+        }
+        scene.SelectMethod(options.methodButton);
+        Print(stdout, CProbeJson::Format(readings));
+    }
     if (options.benchFrames > 0) {
         Print(stdout, TimeFrames(scene, options.benchFrames).Summary() + QLatin1Char('\n'));
     } else {

@@ -32,7 +32,17 @@ void CTexelReader::Delete() {
 }
 
 bool CTexelReader::Read(GLuint texture, int column, int row, Rgb& out) {
-    if (m_hFramebuffer == 0 || texture == 0 || column < 0 || row < 0) {
+    std::vector<Rgb> block;
+    if (!ReadBlock(texture, column, row, 1, 1, block)) {
+        return false;
+    }
+    out = block.front();
+    return true;
+}
+
+bool CTexelReader::ReadBlock(GLuint texture, int column, int row, int width, int height,
+                             std::vector<Rgb>& out) {
+    if (m_hFramebuffer == 0 || texture == 0 || column < 0 || row < 0 || width <= 0 || height <= 0) {
         return false;
     }
     GLint previousRead = 0;
@@ -45,22 +55,21 @@ bool CTexelReader::Read(GLuint texture, int column, int row, Rgb& out) {
     m_FramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     bool ok = m_CheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     if (ok) {
-        GLint width = 0;
-        GLint height = 0;
+        GLint textureWidth = 0;
+        GLint textureHeight = 0;
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         glBindTexture(GL_TEXTURE_2D, texture);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &textureWidth);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &textureHeight);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-        ok = column < width && row < height;
+        ok = column + width <= textureWidth && row + height <= textureHeight;
         if (ok) {
-            // Four bytes of room: one RGB pixel is three, whatever the pack alignment.
-            std::uint8_t pixel[4] = {};
+            // Tightly packed rows of three bytes, whatever the pack alignment was.
+            out.assign(static_cast<std::size_t>(width) * height, Rgb{});
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(column, row, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixel);
+            glReadPixels(column, row, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
-            out = {pixel[0], pixel[1], pixel[2]};
         }
     }
     ok = ok && glGetError() == GL_NO_ERROR;

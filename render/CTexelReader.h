@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "GLHeaders.h"
 
@@ -13,6 +14,7 @@ class CTexelReader {
 public:
     using ProcLookup = std::function<void*(const char*)>;
     using Rgb = std::array<std::uint8_t, 3>;
+    static_assert(sizeof(Rgb) == 3, "blocks are read as packed RGB bytes");
 
     CTexelReader() = default;
     ~CTexelReader();
@@ -27,6 +29,10 @@ public:
     // The R, G, B of texel (column, row) of level 0, the row counted from the bottom. Leaves the
     // read and draw frame buffer bindings as they were. False when it could not be read.
     bool Read(GLuint texture, int column, int row, Rgb& out);
+    // Texels [column, column + width) x [row, row + height) in one read, row by row from the
+    // bottom, into `out`.
+    bool ReadBlock(GLuint texture, int column, int row, int width, int height,
+                   std::vector<Rgb>& out);
 
 private:
     PFNGLGENFRAMEBUFFERSPROC m_GenFramebuffers = nullptr;

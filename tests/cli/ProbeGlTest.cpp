@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "CHeadlessScene.h"
+#include "CViewProbe.h"
+#include "HeadlessGL.h"
+#include "ImageBuffer.h"
+#include "InterpolationType.h"
+#include "RenderProcess.h"
+
+namespace {
+
+// A picture of random texels, written where the scene can load it as a user's file.
+QString WriteRandomPicture(const QTemporaryDir& dir, int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(x, y, qRgb(random() % 256, random() % 256, random() % 256));
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("random-%1.png").arg(seed));
+    picture.save(path);
+    return path;
+}
+
+// How close a coordinate is to a texel border, where nearest filtering may pick either side.
+double DistanceToBorder(double position) {
+    return std::abs(position - std::round(position));
+}
+
+// On random points of random pictures under random regions, the probe's "rendered" is the
+// frame's own pixel and the CPU's value agrees with it within the method's tolerance.
+TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    QTemporaryDir dir;
+    CHeadlessScene scene;
+    ASSERT_TRUE(scene.Init()) << scene.InitFailure();
+    std::mt19937 random(11);
+    int compared = 0;
+    for (const auto [width, height] : {std::pair{37, 23}, std::pair{300, 200}, std::pair{5, 400}}) {
+        ASSERT_TRUE(scene.LoadPicture(WriteRandomPicture(dir, width, height, width)).isEmpty());
+        for (int method = 0; method < InterpolationType::kCount; ++method) {
+            scene.SelectMethod(InterpolationType::Info(method).buttonId);
+            for (int region = 0; region < 3; ++region) {
+                std::uniform_real_distribution<double> corner(-0.1, 0.8);
+                std::uniform_real_distribution<double> size(0.02, 1.0);
+                scene.SetRegion(corner(random), corner(random), size(random));
+                scene.DrawFrame();
+                std::vector<std::uint8_t> frame;
+                ASSERT_TRUE(scene.ReadMainView(frame));
+                for (int point = 0; point < 12; ++point) {
+                    const int px = static_cast<int>(random() % 798) + 1;
+                    const int py = static_cast<int>(random() % 598) + 1;
+                    ProbeReading reading;
+                    ASSERT_TRUE(scene.Probe(method, px, py, reading));
+                    const std::uint8_t* pixel =
+                        &frame[static_cast<std::size_t>(RowSize(800) * (599 - py) + 3 * px)];
+                    EXPECT_EQ(pixel[2], reading.rendered[0]);
+                    EXPECT_EQ(pixel[1], reading.rendered[1]);
+                    EXPECT_EQ(pixel[0], reading.rendered[2]);
+                    if (method == 0 && (DistanceToBorder(reading.explanation.x) < 1e-3 ||
+                                        DistanceToBorder(reading.explanation.y) < 1e-3)) {
+                        continue;
+                    }
+                    EXPECT_LE(CViewProbe::Disagreement(reading), CViewProbe::Tolerance(method))
+                        << "method " << method << " at " << px << "," << py << " of " << width
+                        << "x" << height;
+                    ++compared;
+                }
+            }
+        }
+    }
+    EXPECT_GT(compared, 600);
+}
+
+// The command line prints what the window's probe shows, as JSON: one object a method, taps that
+// lie inside the picture with weights adding up to 1 and recomposing the value, and "rendered"
+// the very pixel the output file holds.
+TEST(ProbeGlTest, CommandLinePrintsOneObjectAMethodThatAddsUp) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    QTemporaryDir dir;
+    const QString picture = WriteRandomPicture(dir, 64, 48, 5);
+    const QString output = dir.filePath(QStringLiteral("probed.png"));
+    for (const char* method : {"all", "catmull-rom"}) {
+        const RenderRun run = RenderProcess::Run(
+            {QStringLiteral("--method"), QString::fromLatin1(method), QStringLiteral("--region"),
+             QStringLiteral("0.2,0.3,0.1"), QStringLiteral("--probe"), QStringLiteral("123,456"),
+             QStringLiteral("--output"), output, picture});
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(run.standardOutput, &error);
+        ASSERT_EQ(QJsonParseError::NoError, error.error) << run.standardOutput.toStdString();
+        const QJsonArray objects = document.array();
+        const bool all = QByteArray(method) == "all";
+        ASSERT_EQ(all ? 7 : 1, objects.size());
+        const QImage written(output);
+        for (qsizetype k = 0; k < objects.size(); ++k) {
+            const QJsonObject object = objects[k].toObject();
+            const int type = all ? static_cast<int>(k) : 6;
+            EXPECT_EQ(QString::fromLatin1(InterpolationType::Info(type).commandName),
+                      object[QStringLiteral("method")].toString());
+            EXPECT_EQ(123, object[QStringLiteral("pixel")].toArray()[0].toInt());
+            EXPECT_EQ(456, object[QStringLiteral("pixel")].toArray()[1].toInt());
+            const QJsonArray taps = object[QStringLiteral("taps")].toArray();
+            EXPECT_EQ(type == 0 ? 1 : type <= 2 ? 4 : 16, taps.size());
+            double total = 0.0;
+            double recomposed[3] = {};
+            for (const QJsonValue tapValue : taps) {
+                const QJsonObject tap = tapValue.toObject();
+                const QJsonArray texel = tap[QStringLiteral("texel")].toArray();
+                EXPECT_GE(texel[0].toInt(), 0);
+                EXPECT_LT(texel[0].toInt(), 64);
+                EXPECT_GE(texel[1].toInt(), 0);
+                EXPECT_LT(texel[1].toInt(), 48);
+                // The tap's value is the picture's own texel there (rows from the top).
+                const QRgb source = QImage(picture).pixel(texel[0].toInt(), texel[1].toInt());
+                const QJsonArray value = tap[QStringLiteral("value")].toArray();
+                EXPECT_EQ(qRed(source), value[0].toInt());
+                EXPECT_EQ(qBlue(source), value[2].toInt());
+                const double weight = tap[QStringLiteral("weight")].toDouble();
+                total += weight;
+                for (int c = 0; c < 3; ++c) {
+                    recomposed[c] += weight * value[c].toDouble();
+                }
+            }
+            EXPECT_NEAR(1.0, total, 1e-5);
+            const QJsonArray value = object[QStringLiteral("value")].toArray();
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_NEAR(value[c].toDouble(), recomposed[c], 2e-3);
+            }
+            if (!all) {
+                const QJsonArray rendered = object[QStringLiteral("rendered")].toArray();
+                const QRgb onFile = written.pixel(123, 456);
+                EXPECT_EQ(qRed(onFile), rendered[0].toInt());
+                EXPECT_EQ(qGreen(onFile), rendered[1].toInt());
+                EXPECT_EQ(qBlue(onFile), rendered[2].toInt());
+            }
+        }
+    }
+}
+
+}  // namespace
