@@ -70,6 +70,7 @@ void CViewLayout::CreateSingleView() {
     view->SetQuad(m_pZoomQuad);
     view->SetNoticeFont(m_pFont);
     view->SetGrid(m_bGrid);
+    view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
     m_Views.push_back(view);
 }
 
@@ -94,7 +95,17 @@ void CViewLayout::CreateAllInOneViews() {
         view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, filter);
         view->SetQuad(m_pZoomQuad);
         view->SetGrid(m_bGrid);
+        view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
         m_Views.push_back(view);
+    }
+}
+
+void CViewLayout::SetCrossHair(bool shown, float s, float t) {
+    m_bCrossHair = shown;
+    m_fCrossHairS = s;
+    m_fCrossHairT = t;
+    for (CRenderView* view : m_Views) {
+        view->SetCrossHair(shown, s, t);
     }
 }
 

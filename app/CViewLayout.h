@@ -52,6 +52,8 @@ public:
     // The texel grid over every tile, now and in every layout built later.
     void SetGrid(bool shown);
     bool ShowsGrid() const { return m_bGrid; }
+    // The pinned probe's cross-hair at picture point (s, t) in every tile, or none.
+    void SetCrossHair(bool shown, float s = 0.0f, float t = 0.0f);
     // The tile under render-area pixel (px, py), y downward, or null.
     const CRenderView* ViewAt(int px, int py) const;
     // The size of one tile of the current layout, for an 800 x 600 main view.
@@ -80,4 +82,7 @@ private:
     std::vector<CRenderView*> m_Views;
     int m_nBuildCount = 0;
     bool m_bGrid = false;
+    bool m_bCrossHair = false;
+    float m_fCrossHairS = 0.0f;
+    float m_fCrossHairT = 0.0f;
 };

@@ -99,6 +99,9 @@ void CRenderView::Draw(double sx, double sy) {
             CTexelGrid::Draw(m_pQuad->Corner(1).s, m_pQuad->Corner(1).t, m_pQuad->Corner(2).s,
                              m_pQuad->Corner(0).t, width, height, m_nImageWidth, m_nImageHeight);
         }
+        if (m_bCrossHair) {
+            DrawCrossHair(width, height);
+        }
     }
     glColor3f(0.0f, 0.0f, 1.0f);
     DrawBorder();
@@ -125,6 +128,45 @@ void CRenderView::DrawOutsidePicture(int width, int height) {
     FillViewportPixels(columns.end, 0, width, height, width, height);
     FillViewportPixels(columns.begin, 0, columns.end, rows.begin, width, height);
     FillViewportPixels(columns.begin, rows.end, columns.end, height, width, height);
+}
+
+void CRenderView::SetCrossHair(bool shown, float s, float t) {
+    m_bCrossHair = shown;
+    m_fCrossHairS = s;
+    m_fCrossHairT = t;
+}
+
+void CRenderView::DrawCrossHair(int width, int height) {
+    // The pixel whose sample is nearest the marked point: the same picture point in every tile.
+    const double sLow = m_pQuad->Corner(1).s;
+    const double sHigh = m_pQuad->Corner(2).s;
+    const double tLow = m_pQuad->Corner(1).t;
+    const double tHigh = m_pQuad->Corner(0).t;
+    if (sHigh <= sLow || tHigh <= tLow) {
+        return;
+    }
+    const int x = static_cast<int>(std::floor((m_fCrossHairS - sLow) / (sHigh - sLow) * width));
+    const int y = static_cast<int>(std::floor((m_fCrossHairT - tLow) / (tHigh - tLow) * height));
+    if (x < 0 || x >= width || y < 0 || y >= height) {
+        return;
+    }
+    // Arms of 6 pixels, a gap over the pixel itself so it stays visible; dark with a light rim
+    // so it reads on any picture.
+    constexpr int kArm = 6;
+    constexpr int kGap = 2;
+    const auto arms = [&](int widen) {
+        FillViewportPixels(x - kGap - kArm, y - widen, x - kGap, y + 1 + widen, width, height);
+        FillViewportPixels(x + 1 + kGap, y - widen, x + 1 + kGap + kArm, y + 1 + widen, width,
+                           height);
+        FillViewportPixels(x - widen, y - kGap - kArm, x + 1 + widen, y - kGap, width, height);
+        FillViewportPixels(x - widen, y + 1 + kGap, x + 1 + widen, y + 1 + kGap + kArm, width,
+                           height);
+    };
+    glColor3f(1.0f, 1.0f, 1.0f);
+    arms(1);
+    glColor3f(0.85f, 0.0f, 0.0f);
+    arms(0);
+    glColor3f(1.0f, 1.0f, 1.0f);
 }
 
 void CRenderView::DrawFailureNotice() {

@@ -27,6 +27,9 @@ public:
     // Draws the texel grid over the picture (it shows once texels are large enough).
     void SetGrid(bool shown) { m_bGrid = shown; }
     bool ShowsGrid() const { return m_bGrid; }
+    // Marks the picture point (s, t) with a small cross-hair, the pinned probe, or none.
+    void SetCrossHair(bool shown, float s = 0.0f, float t = 0.0f);
+    bool ShowsCrossHair() const { return m_bCrossHair; }
     // Font for the notice a tile shows when its program does not work; not owned.
     void SetNoticeFont(CGLFont* font) { m_pNoticeFont = font; }
 
@@ -53,6 +56,7 @@ private:
     void DrawFailureNotice();
     // Greys the pixels of a width x height viewport whose samples fall outside the picture.
     void DrawOutsidePicture(int width, int height);
+    void DrawCrossHair(int width, int height);
 
     int m_nX = 0;
     int m_nY = 0;
@@ -68,4 +72,7 @@ private:
     bool m_bOwnsShader = false;
     CGLFont* m_pNoticeFont = nullptr;
     bool m_bGrid = false;
+    bool m_bCrossHair = false;
+    float m_fCrossHairS = 0.0f;
+    float m_fCrossHairT = 0.0f;
 };

@@ -2,6 +2,8 @@
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <cmath>
+#include <utility>
 
 #include "CGLSLShader.h"
 #include "CHeadlessScene.h"
@@ -156,6 +158,45 @@ TEST_F(AllInOneGlTest, AProgramThatDoesNotCompileIsMarkedOnItsTile) {
     EXPECT_GT(white, 100) << "the tile must say what happened";
     EXPECT_TRUE(broken.FailureText().contains(QStringLiteral("undeclared")))
         << broken.FailureText().toStdString();
+}
+
+// The pinned probe's cross-hair marks the same picture point in every tile: arms of red around a
+// gap over the pixel itself, and a frame without it shows none.
+TEST_F(AllInOneGlTest, CrossHairMarksTheSamePicturePointInEveryTile) {
+    scene.SelectMethod(1008);
+    const ZoomWindow& zoom = scene.Region();
+    const float s = static_cast<float>(zoom.x + 0.37 * zoom.width);
+    const float t = static_cast<float>(zoom.y + 0.61 * zoom.height);
+    scene.Layout().SetCrossHair(true, s, t);
+    scene.DrawFrame();
+    std::vector<std::uint8_t> view;
+    ASSERT_TRUE(scene.ReadMainView(view));
+    const auto isRed = [&view](int x, int y) {
+        const std::uint8_t* p = view.data() + y * kStride + 3 * x;
+        return p[2] == 217 && p[1] == 0 && p[0] == 0;
+    };
+    for (int index = 0; index < 7; ++index) {
+        const Tile origin = TileOrigin(index);
+        // The tile's pixel whose sample is nearest (s, t): 37 % across, 61 % up.
+        const int x = origin.x + static_cast<int>(std::floor(0.37 * 266));
+        const int y = origin.y + static_cast<int>(std::floor(0.61 * 200));
+        EXPECT_FALSE(isRed(x, y)) << "tile " << index << ": the marked pixel stays visible";
+        for (const auto [dx, dy] :
+             {std::pair{-4, 0}, std::pair{4, 0}, std::pair{0, -4}, std::pair{0, 4}}) {
+            EXPECT_TRUE(isRed(x + dx, y + dy)) << "tile " << index << " arm " << dx << "," << dy;
+        }
+        EXPECT_FALSE(isRed(x + 12, y)) << "tile " << index << ": arms end after 6 pixels";
+    }
+    scene.Layout().SetCrossHair(false);
+    scene.DrawFrame();
+    ASSERT_TRUE(scene.ReadMainView(view));
+    int red = 0;
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            red += isRed(x, y) ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(0, red);
 }
 
 }  // namespace
