@@ -1,0 +1,39 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+
+#include "GLHeaders.h"
+
+// Reads single texels of a texture back from the driver, through a frame buffer object the
+// texture is attached to for the read. The texture stays the one copy of the picture.
+// Create, Read and Delete need the context current.
+class CTexelReader {
+public:
+    using ProcLookup = std::function<void*(const char*)>;
+    using Rgb = std::array<std::uint8_t, 3>;
+
+    CTexelReader() = default;
+    ~CTexelReader();
+    CTexelReader(const CTexelReader&) = delete;
+    CTexelReader& operator=(const CTexelReader&) = delete;
+
+    // Resolves the frame buffer entry points and creates the frame buffer object.
+    bool Create(const ProcLookup& lookup);
+    void Delete();
+    bool IsValid() const { return m_hFramebuffer != 0; }
+
+    // The R, G, B of texel (column, row) of level 0, the row counted from the bottom. Leaves the
+    // read and draw frame buffer bindings as they were. False when it could not be read.
+    bool Read(GLuint texture, int column, int row, Rgb& out);
+
+private:
+    PFNGLGENFRAMEBUFFERSPROC m_GenFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC m_BindFramebuffer = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC m_DeleteFramebuffers = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC m_FramebufferTexture2D = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC m_CheckFramebufferStatus = nullptr;
+
+    GLuint m_hFramebuffer = 0;
+};
