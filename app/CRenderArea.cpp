@@ -44,9 +44,16 @@ void CRenderArea::mouseReleaseEvent(QMouseEvent* event) {
 
 void CRenderArea::wheelEvent(QWheelEvent* event) {
     if (onWheel) {
-        onWheel(event->angleDelta().y());
+        onWheel(event->angleDelta().y(), event->position(), event->modifiers());
     }
     event->accept();
+}
+
+bool CRenderArea::event(QEvent* event) {
+    if (event->type() == QEvent::Leave && onLeave) {
+        onLeave();
+    }
+    return QOpenGLWindow::event(event);
 }
 
 bool CWidgetSurface::MakeCurrent() {

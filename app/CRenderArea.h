@@ -22,8 +22,11 @@ public:
     std::function<void()> onPaint;
     // Mouse moves and presses, at positions relative to the render area (y downward).
     std::function<void(QPointF, Qt::MouseButtons, Qt::KeyboardModifiers)> onMouse;
-    // Wheel notches: the vertical angle delta.
-    std::function<void(int delta)> onWheel;
+    // Wheel notches: the vertical angle delta, at a position relative to the render area, with
+    // the modifiers held (Ctrl zooms about the pointer).
+    std::function<void(int delta, QPointF, Qt::KeyboardModifiers)> onWheel;
+    // The pointer left the render area.
+    std::function<void()> onLeave;
     // A request for the window menu at a global position.
     std::function<void(QPoint globalPosition)> onContextMenu;
 
@@ -34,6 +37,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
 };
 
 // The render area's context as the surface CGLSetup draws with; frames are shown by blitting
