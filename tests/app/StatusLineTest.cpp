@@ -236,7 +236,8 @@ TEST(FitTest, AFittedPhotoKeepsItsCircleRound) {
     const double across = right - left + 1;
     const double down = top - bottom + 1;
     EXPECT_NEAR(1.0, across / down, 0.03) << across << " x " << down;
-    // Fitted: the picture's 400 rows fill the 600 rows of the view, so the circle is 400 across.
+    // Fitted: the picture's 600 columns span the view's 800, 4/3 view pixels a texel, so the
+    // 300-texel circle is 400 pixels across and down.
     EXPECT_NEAR(400.0, across, 12.0);
     EXPECT_NEAR(400.0, down, 12.0);
 }
