@@ -113,10 +113,10 @@ void CTexelscopeDlg::BuildControls() {
     m_pRenderContainer->setGeometry(DialogUnits::X(7), DialogUnits::Y(8), CGLSetup::kRenderWidth,
                                     CGLSetup::kRenderHeight);
     m_rcRender = m_pRenderContainer->geometry();
-    m_pRenderContainer->setToolTip(QStringLiteral(
-        "Drag to pan, wheel to zoom (Ctrl+wheel about the pointer); arrows pan a texel, "
-        "Shift+arrows a tenth; + and - zoom, F fits, Home returns to the start; 1-8 choose the "
-        "method"));
+    m_pRenderArea->SetToolTip(
+        QStringLiteral("Drag to pan; wheel to zoom, Ctrl+wheel about the pointer\n"
+                       "Arrows pan a texel, Shift+arrows a tenth of the view\n"
+                       "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method"));
     m_pStatusLine = new CStatusLine(this);
     m_pStatusLine->setGeometry(m_rcRender.x(), m_rcRender.bottom() + 1 + kStatusGap,
                                m_rcRender.width(), kStatusHeight);

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <functional>
 
 #include "CRenderArea.h"
@@ -210,6 +211,17 @@ TEST_F(KeyboardTest, HoldingAZoomButtonKeepsZooming) {
     }));
     QTest::mouseRelease(zoomIn, Qt::LeftButton);
     EXPECT_LT(dialog.CurrentZoomWindow().width, before);
+}
+
+TEST_F(KeyboardTest, TheRenderAreaShowsItsKeysWhenThePointerRests) {
+    MoveOverRenderArea(dialog, {300, 200}, Qt::NoButton);
+    ASSERT_TRUE(WaitUntil([] { return QToolTip::isVisible(); }, 5000));
+    for (const char* key : {"Ctrl+wheel", "arrows", "Shift+arrows", "F fits", "Home", "1-8"}) {
+        EXPECT_TRUE(QToolTip::text().contains(QString::fromLatin1(key))) << key;
+    }
+    // Moving on takes it away.
+    MoveOverRenderArea(dialog, {305, 200}, Qt::NoButton);
+    EXPECT_TRUE(WaitUntil([] { return !QToolTip::isVisible(); }, 5000));
 }
 
 }  // namespace

@@ -98,10 +98,6 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
             EXPECT_TRUE(group->geometry().contains(onWindow)) << c.caption;
         }
     }
-    const QString areaTip = dialog.findChild<QWidget*>(QStringLiteral("control1000"))->toolTip();
-    for (const char* key : {"Ctrl+wheel", "arrows", "Shift+arrows", "F fits", "Home", "1-8"}) {
-        EXPECT_TRUE(areaTip.contains(QString::fromLatin1(key))) << key;
-    }
     EXPECT_TRUE(Button(dialog, 1002)->isChecked());
     // One exclusive group: checking one unchecks the rest.
     ClickControl(dialog, 1005);
