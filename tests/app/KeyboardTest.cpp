@@ -214,10 +214,25 @@ TEST_F(KeyboardTest, HoldingAZoomButtonKeepsZooming) {
 }
 
 TEST_F(KeyboardTest, TheRenderAreaShowsItsKeysWhenThePointerRests) {
-    MoveOverRenderArea(dialog, {300, 200}, Qt::NoButton);
-    ASSERT_TRUE(WaitUntil([] { return QToolTip::isVisible(); }, 5000));
+    // Windows of tests running beside this one on the same display can send the area a leave or
+    // take the activation, which ends a tooltip: the pointer comes in again until one is seen.
+    QString shown;
+    for (int attempt = 0; attempt < 5 && shown.isEmpty(); ++attempt) {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(dialog.RenderArea(), &leave);
+        MoveOverRenderArea(dialog, {300, 200}, Qt::NoButton);
+        WaitUntil(
+            [&] {
+                if (QToolTip::isVisible()) {
+                    shown = QToolTip::text();
+                }
+                return !shown.isEmpty();
+            },
+            3000);
+    }
+    ASSERT_FALSE(shown.isEmpty()) << "no tooltip over the render area";
     for (const char* key : {"Ctrl+wheel", "arrows", "Shift+arrows", "F fits", "Home", "1-8"}) {
-        EXPECT_TRUE(QToolTip::text().contains(QString::fromLatin1(key))) << key;
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(key))) << key;
     }
     // Moving on takes it away.
     MoveOverRenderArea(dialog, {305, 200}, Qt::NoButton);
