@@ -46,7 +46,7 @@ void CWindowSettings::SetMethod(unsigned buttonId) {
 
 std::optional<QPoint> CWindowSettings::Position() const {
     const QVariant value = m_pStore->value(kPosition);
-    if (!value.canConvert<QPoint>() || !value.isValid()) {
+    if (!value.isValid() || !value.canConvert<QPoint>()) {
         return std::nullopt;
     }
     return value.toPoint();
