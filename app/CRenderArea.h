@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QOpenGLWindow>
+#include <QTimer>
 #include <functional>
 
 #include "CGLSetup.h"
@@ -22,8 +23,16 @@ public:
     std::function<void()> onPaint;
     // Mouse moves and presses, at positions relative to the render area (y downward).
     std::function<void(QPointF, Qt::MouseButtons, Qt::KeyboardModifiers)> onMouse;
-    // Wheel notches: the vertical angle delta.
-    std::function<void(int delta)> onWheel;
+    // Wheel notches: the vertical angle delta, at a position relative to the render area, with
+    // the modifiers held (Ctrl zooms about the pointer).
+    std::function<void(int delta, QPointF, Qt::KeyboardModifiers)> onWheel;
+    // The pointer left the render area.
+    std::function<void()> onLeave;
+
+    // Shown once the pointer rests over the area, once each time it enters. A native window gets
+    // no tooltips of its own: the widgets' tooltip machinery never sees its pointer.
+    void SetToolTip(const QString& text) { m_ToolTip = text; }
+    QString ToolTip() const { return m_ToolTip; }
     // A request for the window menu at a global position.
     std::function<void(QPoint globalPosition)> onContextMenu;
 
@@ -34,6 +43,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    void ShowToolTip();
+
+    QString m_ToolTip;
+    QTimer m_ToolTipTimer;
+    bool m_bToolTipShown = false;
 };
 
 // The render area's context as the surface CGLSetup draws with; frames are shown by blitting

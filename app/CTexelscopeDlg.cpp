@@ -1,27 +1,29 @@
 #include "CTexelscopeDlg.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QGroupBox>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QMimeData>
 #include <QOpenGLContext>
-#include <QPushButton>
-#include <QRadioButton>
+#include <QScreen>
 #include <QThread>
 #include <QUrl>
 #include <algorithm>
 
 #include "CAboutDlg.h"
 #include "CCurveArea.h"
+#include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
 #include "CFrameComposer.h"
 #include "CGLExtension.h"
@@ -31,45 +33,26 @@
 #include "CProgressiveDecode.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
+#include "CStatusLine.h"
+#include "CWindowKeys.h"
+#include "ControlTable.h"
 #include "DialogUnits.h"
 #include "InterpolationType.h"
 #include "Notice.h"
 #include "PictureMessage.h"
 
+using ControlTable::ControlName;
+
 namespace {
 
-struct ControlSpec {
-    unsigned id;
-    const char* caption;
-    int x, y, w, h;
-};
-
-// Positions in dialog units.
-constexpr ControlSpec kMethodButtons[] = {
-    {1001, "OpenGL Nearest", 693, 19, 69, 10},
-    {1002, "OpenGL Linear", 693, 38, 64, 10},
-    {1003, "GLSL Bi-Linear", 693, 54, 63, 10},
-    {1004, "GLSL Bi-Cubic Triangular", 693, 72, 95, 10},
-    {1006, "GLSL BiCubic Bell Shaped", 693, 88, 100, 10},
-    {1005, "GLSL BiCubic BSpline", 693, 106, 86, 10},
-    {1007, "GLSL CatMull rom Spline", 693, 123, 94, 10},
-    {1008, "All In One", 693, 143, 47, 10},
-};
-
-constexpr ControlSpec kPushButtons[] = {
-    {1009, "Load Image", 686, 265, 56, 14}, {1014, "Save Image", 686, 281, 56, 14},
-    {1011, "About", 686, 297, 56, 14},      {1012, "Zoom-", 685, 318, 56, 14},
-    {1013, "Zoom+", 685, 335, 56, 14},
-};
-
-constexpr unsigned kShaderButtons[] = {1003, 1004, 1006, 1005, 1007};
+// The status line: a strip under the render area, as wide as it, and the margin below it.
+constexpr int kStatusGap = 4;
+constexpr int kStatusHeight = 20;
+constexpr int kBottomMargin = 9;
+constexpr char kBuiltInName[] = "Test chart";
 
 constexpr int kMainViewWidth = 800;
 constexpr int kMainViewHeight = 600;
-
-QString ControlName(unsigned id) {
-    return QStringLiteral("control%1").arg(id);
-}
 
 }  // namespace
 
@@ -80,11 +63,15 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
               [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
               [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
               [this](int type) { m_Curve.SetCurveType(type); }},
-          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
+          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
+      m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
+      m_Input(m_Navigator, m_Layout) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(DialogUnits::Size(805, 391));
+    // The original layout's width, and room under the render area for the status line.
+    setFixedSize(DialogUnits::X(805), DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap +
+                                          kStatusHeight + kBottomMargin);
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/texelscope-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
@@ -95,6 +82,9 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     BuildControls();
     m_Timer.setInterval(200);
     connect(&m_Timer, &QTimer::timeout, this, [this] { m_pRenderArea->update(); });
+    new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
+    new CFileDialogFolders(this, &m_Settings);
+    RestorePosition();
 }
 
 void CTexelscopeDlg::BuildControls() {
@@ -103,48 +93,20 @@ void CTexelscopeDlg::BuildControls() {
     QFont controlsFont(QStringLiteral("Arial"));
     controlsFont.setPixelSize(11);
     setFont(controlsFont);
-    auto* group = new QGroupBox(QStringLiteral("Interpolation Type"), this);
-    group->setObjectName(QStringLiteral("interpolationGroup"));
-    group->setGeometry(DialogUnits::Rect(687, 7, 111, 155));
-    m_pMethodButtons = new QButtonGroup(this);
-    m_pMethodButtons->setExclusive(true);
-    for (const ControlSpec& control : kMethodButtons) {
-        auto* button = new QRadioButton(QString::fromLatin1(control.caption), group);
-        button->setObjectName(ControlName(control.id));
-        QRect place = DialogUnits::Rect(control.x, control.y, control.w, control.h)
-                          .translated(-group->x(), -group->y());
-        // Wide enough for the caption in this face, but never past the group's frame.
-        place.setWidth(std::min(std::max(place.width(), button->sizeHint().width()),
-                                group->width() - place.x() - 2));
-        button->setGeometry(place);
-        m_pMethodButtons->addButton(button, static_cast<int>(control.id));
-    }
+    m_pMethodButtons = ControlTable::BuildMethodGroup(this);
     connect(m_pMethodButtons, &QButtonGroup::idClicked, this,
             [this](int id) { OnInterpolationType(static_cast<unsigned>(id)); });
-
-    for (const ControlSpec& control : kPushButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(control.caption), this);
-        button->setObjectName(ControlName(control.id));
-        button->setGeometry(DialogUnits::Rect(control.x, control.y, control.w, control.h));
-        button->setAutoDefault(false);
-        switch (control.id) {
-            case 1009:
-                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedLoadImage(); });
-                break;
-            case 1014:
-                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedSaveImage(); });
-                break;
-            case 1011:
-                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedAbout(); });
-                break;
-            case 1012:
-                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedZoomOut(); });
-                break;
-            default:
-                connect(button, &QPushButton::clicked, this, [this] { OnBnClickedZoomIn(); });
-                break;
+    ControlTable::BuildPushButtons(this, [this](unsigned id) {
+        if (id == 1009) {
+            OnBnClickedLoadImage();
+        } else if (id == 1014) {
+            OnBnClickedSaveImage();
+        } else if (id == 1011) {
+            OnBnClickedAbout();
+        } else {
+            id == 1013 ? OnBnClickedZoomIn() : OnBnClickedZoomOut();
         }
-    }
+    });
 
     m_pRenderArea = new CRenderArea;
     m_pRenderContainer = QWidget::createWindowContainer(m_pRenderArea, this);
@@ -152,22 +114,28 @@ void CTexelscopeDlg::BuildControls() {
     m_pRenderContainer->setGeometry(DialogUnits::X(7), DialogUnits::Y(8), CGLSetup::kRenderWidth,
                                     CGLSetup::kRenderHeight);
     m_rcRender = m_pRenderContainer->geometry();
+    m_pRenderArea->SetToolTip(
+        QStringLiteral("Drag to pan; wheel to zoom, Ctrl+wheel about the pointer\n"
+                       "Arrows pan a texel, Shift+arrows a tenth of the view\n"
+                       "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method"));
+    m_pStatusLine = new CStatusLine(this);
+    m_pStatusLine->setGeometry(m_rcRender.x(), m_rcRender.bottom() + 1 + kStatusGap,
+                               m_rcRender.width(), kStatusHeight);
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
                                     Qt::KeyboardModifiers modifiers) {
         HandleMouseMove(position, buttons, modifiers);
     };
-    m_pRenderArea->onWheel = [this](int delta) { HandleWheel(delta); };
+    m_pRenderArea->onWheel = [this](int delta, QPointF position, Qt::KeyboardModifiers mods) {
+        HandleWheel(delta, position, mods);
+    };
+    m_pRenderArea->onLeave = [this] { SetPointer(std::nullopt); };
     m_pRenderArea->onContextMenu = [this](QPoint globalPosition) {
         ShowWindowMenu(globalPosition);
     };
 
-    auto* caption = new QLabel(QStringLiteral("Interpolation Curve"), this);
-    caption->setObjectName(QStringLiteral("curveCaption"));
-    QRect captionPlace = DialogUnits::Rect(690, 165, 60, 8);
-    captionPlace.setWidth(std::max(captionPlace.width(), caption->sizeHint().width()));
-    caption->setGeometry(captionPlace);
+    ControlTable::BuildCurveCaption(this);
     m_pCurveArea = new CCurveArea(this, &m_Curve);
     m_pCurveArea->setObjectName(ControlName(1010));
     m_pCurveArea->setGeometry(DialogUnits::Rect(688, 176, 110, 80));
@@ -200,6 +168,8 @@ void CTexelscopeDlg::OnInitDialog() {
     m_Navigator.SetPicture(m_nImageWidth, m_nImageHeight);
     m_Navigator.Reset();
     m_pMethodButtons->button(1002)->setChecked(true);
+    m_Probe.Create();
+    ShowPictureName(QString::fromLatin1(kBuiltInName));
 
     std::wstring missingEntryPoint;
     const bool entryPoints = CGLExtension::GetInstance().LoadEntryPoints(
@@ -209,7 +179,7 @@ void CTexelscopeDlg::OnInitDialog() {
         // context's first initialisation.
         QTimer::singleShot(0, this, [this, missing] {
             ShowNotice(this, QStringLiteral("Following Extensions are not supported.") + missing);
-            for (unsigned id : kShaderButtons) {
+            for (unsigned id : ControlTable::ShaderButtons()) {
                 m_pMethodButtons->button(static_cast<int>(id))->setEnabled(false);
             }
         });
@@ -223,6 +193,14 @@ void CTexelscopeDlg::OnInitDialog() {
     m_Layout.SetImageSize(m_nImageWidth, m_nImageHeight);
     m_Layout.CreateSingleView();
     m_bInitialised = true;
+    // The method of the last run, unless it needs the shaders this driver lacks.
+    const unsigned method = m_Settings.Method();
+    const int type = InterpolationType::TypeOfButton(method);
+    const bool needsShaders = type >= 0 && InterpolationType::Info(type).shaderResource != 0;
+    if (method != 0 && method != 1002 && ((entryPoints && !anyMissing) || !needsShaders)) {
+        m_pMethodButtons->button(static_cast<int>(method))->setChecked(true);
+        OnInterpolationType(method);
+    }
 
     if (!m_StartPicture.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
@@ -241,6 +219,7 @@ CTexelscopeDlg::~CTexelscopeDlg() {
     Released("shader");
     m_Font.DeleteFontLists();
     Released("font");
+    m_Probe.Delete();
     m_Texture.DeleteTexture();
     Released("texture");
     m_GLSetup.DeleteGL();
@@ -266,6 +245,10 @@ void CTexelscopeDlg::RenderScene() {
                               geometry);
     m_GLSetup.Swap();
     ++m_nFramesDrawn;
+    m_Probe.FrameDrawn();
+    if (m_Probe.IsStale()) {
+        UpdateStatus();
+    }
 }
 
 void CTexelscopeDlg::RequestRepaint() {
@@ -279,6 +262,7 @@ void CTexelscopeDlg::OnInterpolationType(unsigned buttonId) {
     }
     m_GLSetup.MakeCurrent();
     m_Layout.OnInterpolationType(buttonId);
+    m_Settings.SetMethod(buttonId);
     RequestRepaint();
 }
 
@@ -304,15 +288,8 @@ void CTexelscopeDlg::SetRegion(double x, double y, float width) {
 
 void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
-    ZoomNavigator::MouseState state;
-    state.left = buttons.testFlag(Qt::LeftButton);
-    state.right = buttons.testFlag(Qt::RightButton);
-    state.middle = buttons.testFlag(Qt::MiddleButton);
-    state.shift = mods.testFlag(Qt::ShiftModifier);
-    state.control = mods.testFlag(Qt::ControlModifier);
     const QPoint point = position.toPoint();
-    const ZoomNavigator::MoveResult result = m_Navigator.MouseMove(
-        state, point.x(), point.y(), {m_Layout.TileWidth(), m_Layout.TileHeight()});
+    const ZoomNavigator::MoveResult result = m_Input.Mouse(point, buttons, mods);
     if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
         const Qt::CursorShape shape = result.cursor == ZoomNavigator::Cursor::SizeAll
                                           ? Qt::SizeAllCursor
@@ -323,8 +300,12 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
         setCursor(shape);
         m_pRenderArea->setCursor(shape);
     }
+    const bool inArea = QRect(QPoint(0, 0), m_rcRender.size()).contains(point);
+    m_Probe.SetPointer(inArea ? std::optional<QPoint>(point) : std::nullopt);
     if (result.repaint) {
-        RequestRepaint();
+        RequestRepaint();  // the status line follows with the frame
+    } else {
+        UpdateStatus();
     }
 }
 
@@ -340,15 +321,80 @@ void CTexelscopeDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CTexelscopeDlg::wheelEvent(QWheelEvent* event) {
-    HandleWheel(event->angleDelta().y());
+    HandleWheel(event->angleDelta().y(), event->position() - QPointF(m_rcRender.topLeft()),
+                event->modifiers());
     event->accept();
 }
 
-void CTexelscopeDlg::HandleWheel(int delta) {
-    // Touchpads open and close a scroll with empty events; only a real notch zooms, one step each.
-    if (delta != 0) {
-        Zoom(static_cast<float>(delta / 120.0));
+void CTexelscopeDlg::HandleWheel(int delta, QPointF position, Qt::KeyboardModifiers mods) {
+    if (m_Input.Wheel(delta, position.toPoint(), mods)) {
+        RequestRepaint();
     }
+}
+
+void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
+    using Action = CKeyMap::Action;
+    if (m_Input.Key(command)) {
+        RequestRepaint();
+    } else if (command.action == Action::Method) {
+        if (QAbstractButton* button = m_pMethodButtons->button(int(command.button))) {
+            button->click();  // does nothing while disabled
+        }
+    } else if (command.action == Action::Load || command.action == Action::Save) {
+        // The file dialog runs its own event loop; leave the key's handling first.
+        QTimer::singleShot(0, this, [this, load = command.action == Action::Load] {
+            load ? OnBnClickedLoadImage() : OnBnClickedSaveImage();
+        });
+    } else if (command.action == Action::Copy) {
+        CopyMainView();
+    }
+}
+
+bool CTexelscopeDlg::CopyMainView() {
+    std::vector<std::uint8_t> rows(static_cast<size_t>(RowSize(kMainViewWidth)) * kMainViewHeight);
+    if (!ReadMainView(rows.data())) {
+        return false;
+    }
+    const QImage view(rows.data(), kMainViewWidth, kMainViewHeight, RowSize(kMainViewWidth),
+                      QImage::Format_BGR888);
+    // The frame's rows run bottom-up, a picture's top-down; mirroring also copies the pixels.
+    QGuiApplication::clipboard()->setImage(view.mirrored());
+    return true;
+}
+
+void CTexelscopeDlg::SetPointer(std::optional<QPoint> pointer) {
+    m_Probe.SetPointer(pointer);
+    UpdateStatus();
+}
+
+void CTexelscopeDlg::UpdateStatus() {
+    if (m_bInitialised && !m_bClosing) {
+        m_pStatusLine->Show(m_Probe.Describe());
+    }
+}
+
+QString CTexelscopeDlg::StatusText() const {
+    return m_pStatusLine->text();
+}
+
+void CTexelscopeDlg::ShowPictureName(const QString& name) {
+    setWindowTitle(CStatusText::WindowTitle(name, m_nImageWidth, m_nImageHeight));
+}
+
+void CTexelscopeDlg::RestorePosition() {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens.push_back(screen->availableGeometry());
+    }
+    if (const std::optional<QPoint> position = m_Settings.Position();
+        position && CWindowSettings::IsReachable(QRect(*position, size()), screens)) {
+        move(*position);
+    }
+}
+
+void CTexelscopeDlg::hideEvent(QHideEvent* event) {
+    m_Settings.SetPosition(pos());
+    QDialog::hideEvent(event);
 }
 
 void CTexelscopeDlg::keyPressEvent(QKeyEvent* event) {
@@ -484,6 +530,7 @@ bool CTexelscopeDlg::LoadPicture(const QString& path) {
     m_SaveBaseName = QFileInfo(path).completeBaseName();
     m_Layout.OnPictureLoaded(width, height);
     RequestRepaint();
+    ShowPictureName(QFileInfo(path).fileName());
     // A damaged picture stays on screen; the notice says what is wrong with it.
     const QString warning = PictureMessage::Text(status, path);
     if (!warning.isEmpty()) {

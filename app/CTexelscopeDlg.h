@@ -10,7 +10,11 @@
 #include "CGLSetup.h"
 #include "CGLTexture.h"
 #include "CInterpolationCurve.h"
+#include "CKeyMap.h"
+#include "CStatusProbe.h"
+#include "CViewInput.h"
 #include "CViewLayout.h"
+#include "CWindowSettings.h"
 #include "QuadTable.h"
 #include "ZoomNavigator.h"
 
@@ -19,6 +23,7 @@ class QPushButton;
 class QRadioButton;
 class CRenderArea;
 class CCurveArea;
+class CStatusLine;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -64,6 +69,12 @@ public:
     bool IsInitialised() const { return m_bInitialised; }
     // Reads the main view (800 x 600 bottom-up BGR rows) of the last frame drawn.
     bool ReadMainView(std::uint8_t* out);
+    // Puts the main view of the last frame on the clipboard as a picture.
+    bool CopyMainView();
+    // What a key does, as the window-wide keys do it.
+    void OnKeyCommand(const CKeyMap::Command& command);
+    CWindowSettings& Settings() { return m_Settings; }
+    QString StatusText() const;
     // The messages of programs that did not build, for the user to read.
     QString ShaderFailures() const;
 
@@ -74,6 +85,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
@@ -86,7 +98,11 @@ private:
     void Zoom(float step);
     // A mouse move at a position relative to the render area.
     void HandleMouseMove(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
-    void HandleWheel(int delta);
+    void HandleWheel(int delta, QPointF position, Qt::KeyboardModifiers mods);
+    void SetPointer(std::optional<QPoint> pointer);
+    void UpdateStatus();
+    void ShowPictureName(const QString& name);
+    void RestorePosition();
     void ShowWindowMenu(QPoint globalPosition);
     void ShowShaderFailures();
     void Released(const char* what);
@@ -102,11 +118,15 @@ private:
     CGLFont m_Font;
     CViewLayout m_Layout;
     QTimer m_Timer;
+    CWindowSettings m_Settings;
+    CStatusProbe m_Probe;
+    CViewInput m_Input;
 
     CRenderArea* m_pRenderArea = nullptr;
     QWidget* m_pRenderContainer = nullptr;
     CCurveArea* m_pCurveArea = nullptr;
     QButtonGroup* m_pMethodButtons = nullptr;
+    CStatusLine* m_pStatusLine = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;

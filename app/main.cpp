@@ -54,6 +54,8 @@ int main(int argc, char* argv[]) {
     }
     CTexelscopeApp::SetDefaultSurfaceFormat();
     QApplication application(argc, argv);
+    // Where the window's settings are kept (on Linux ~/.config/Texelscope/Texelscope.conf).
+    QApplication::setOrganizationName(QStringLiteral("Texelscope"));
     QApplication::setApplicationName(QStringLiteral("Texelscope"));
     QApplication::setApplicationVersion(QStringLiteral("1.0"));
     QCommandLineParser parser;

@@ -11,6 +11,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
 #include <cstdlib>
@@ -36,32 +39,44 @@ QAbstractButton* Button(CTexelscopeDlg& dialog, unsigned id) {
 TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
-    EXPECT_EQ(QStringLiteral("Texelscope"), dialog.windowTitle());
-    EXPECT_EQ(QSize(1208, 635), dialog.size());
+    EXPECT_EQ(QStringLiteral("Test chart - 1024 x 768 - Texelscope"), dialog.windowTitle());
+    // The original width; taller by the status line under the render area.
+    EXPECT_EQ(QSize(1208, 646), dialog.size());
+    EXPECT_LE(dialog.frameGeometry().width(), 1600);
+    EXPECT_LE(dialog.frameGeometry().height(), 1000);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the window has a fixed size";
     EXPECT_EQ(QSize(1008, 600), dialog.RenderArea()->size());
-    EXPECT_EQ(QSize(1008, 600), dialog.RenderRect().size());
+    EXPECT_EQ(QRect(11, 13, 1008, 600), dialog.RenderRect());
+    auto* status = dialog.findChild<QLabel*>(QStringLiteral("statusLine"));
+    ASSERT_NE(nullptr, status);
+    EXPECT_EQ(dialog.RenderRect().left(), status->x());
+    EXPECT_EQ(dialog.RenderRect().width(), status->width());
+    EXPECT_GT(status->y(), dialog.RenderRect().bottom()) << "the status line is under the views";
+    EXPECT_LE(status->geometry().bottom(), dialog.height() - 1);
+    EXPECT_TRUE(status->text().startsWith(QStringLiteral("Zoom 5.48x   Region 473.0, 472.3, ")))
+        << status->text().toStdString();
     EXPECT_FALSE(dialog.windowIcon().isNull());
 
     struct Expected {
         unsigned id;
         const char* caption;
         bool radio;
+        const char* keyInTip;
     };
     const Expected controls[] = {
-        {1001, "OpenGL Nearest", true},
-        {1002, "OpenGL Linear", true},
-        {1003, "GLSL Bi-Linear", true},
-        {1004, "GLSL Bi-Cubic Triangular", true},
-        {1006, "GLSL BiCubic Bell Shaped", true},
-        {1005, "GLSL BiCubic BSpline", true},
-        {1007, "GLSL CatMull rom Spline", true},
-        {1008, "All In One", true},
-        {1009, "Load Image", false},
-        {1014, "Save Image", false},
-        {1011, "About", false},
-        {1012, "Zoom-", false},
-        {1013, "Zoom+", false},
+        {1001, "OpenGL Nearest", true, "key 1"},
+        {1002, "OpenGL Linear", true, "key 2"},
+        {1003, "GLSL Bi-Linear", true, "key 3"},
+        {1004, "GLSL Bi-Cubic Triangular", true, "key 4"},
+        {1006, "GLSL BiCubic Bell Shaped", true, "key 5"},
+        {1005, "GLSL BiCubic BSpline", true, "key 6"},
+        {1007, "GLSL CatMull rom Spline", true, "key 7"},
+        {1008, "All In One", true, "key 8"},
+        {1009, "Load Image", false, "Ctrl+O"},
+        {1014, "Save Image", false, "Ctrl+S"},
+        {1011, "About", false, "F1"},
+        {1012, "Zoom-", false, "- key"},
+        {1013, "Zoom+", false, "+ key"},
     };
     auto* group = dialog.findChild<QGroupBox*>(QStringLiteral("interpolationGroup"));
     ASSERT_NE(nullptr, group);
@@ -73,6 +88,9 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
         EXPECT_EQ(QString::fromLatin1(c.caption), button->text());
         EXPECT_EQ(c.radio, qobject_cast<QRadioButton*>(button) != nullptr);
         EXPECT_TRUE(button->isEnabled()) << c.caption;
+        EXPECT_TRUE(button->toolTip().contains(QString::fromLatin1(c.keyInTip)))
+            << c.caption << ": " << button->toolTip().toStdString();
+        EXPECT_EQ(c.id == 1012 || c.id == 1013, button->autoRepeat()) << c.caption;
         const QRect onWindow(button->mapTo(&dialog, QPoint(0, 0)), button->size());
         EXPECT_FALSE(onWindow.intersects(renderRect)) << c.caption << " overlaps the render area";
         if (c.radio) {
@@ -364,6 +382,10 @@ TEST(MissingExtensionsTest, EachMissingExtensionIsNamed) {
     }
 }
 
+class FreshSettings : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { QSettings().clear(); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -376,6 +398,15 @@ int main(int argc, char** argv) {
     }
     CTexelscopeApp::SetDefaultSurfaceFormat();
     QApplication application(argc, argv);
+    // The tests never read or write the user's settings: theirs live in a folder of their own,
+    // emptied before every test.
+    QStandardPaths::setTestModeEnabled(true);
+    QTemporaryDir settingsFolder;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+    QApplication::setOrganizationName(QStringLiteral("TexelscopeTests"));
+    QApplication::setApplicationName(QStringLiteral("app_gui_tests"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <Qt>
+#include <array>
+
+// What a key does anywhere in the main window, whatever control has the focus. Widget-free, so
+// the whole table is tested without a window.
+class CKeyMap {
+public:
+    enum class Action { None, Method, ZoomIn, ZoomOut, Pan, Fit, Reset, Load, Save, Copy };
+
+    struct Command {
+        Action action = Action::None;
+        // Method: the button, in the method group's on-screen order.
+        unsigned button = 0;
+        // Pan: the direction, -1, 0 or 1 each way (right and up positive), and whether the step is
+        // a tenth of the view rather than one texel.
+        int right = 0;
+        int up = 0;
+        bool tenth = false;
+
+        bool operator==(const Command&) const = default;
+    };
+
+    // The method buttons from top to bottom as they stand in the group; keys 1 to 8 choose them.
+    static constexpr std::array<unsigned, 8> kMethodButtons = {1001, 1002, 1003, 1004,
+                                                               1006, 1005, 1007, 1008};
+
+    // The command of a key press; Action::None leaves the key to the control with the focus.
+    static Command CommandFor(int key, Qt::KeyboardModifiers modifiers);
+
+    // The texels a pan command moves the region by, for a region of width x height fractions of
+    // a W x H picture: one texel, or a tenth of the view's texels along that axis.
+    struct Texels {
+        double right = 0;
+        double up = 0;
+    };
+    static Texels PanTexels(const Command& command, float width, float height, int pictureWidth,
+                            int pictureHeight);
+};

@@ -1,0 +1,97 @@
+#include "CStatusProbe.h"
+
+#include <cstdint>
+
+#include "CFrameBuffer.h"
+#include "CGLSetup.h"
+#include "CGLTexture.h"
+#include "CViewLayout.h"
+#include "InterpolationType.h"
+#include "ZoomNavigator.h"
+
+bool CStatusProbe::State::operator==(const State& other) const {
+    return zoom.x == other.zoom.x && zoom.y == other.zoom.y && zoom.width == other.zoom.width &&
+           zoom.height == other.zoom.height && pictureWidth == other.pictureWidth &&
+           pictureHeight == other.pictureHeight && texture == other.texture &&
+           method == other.method && builds == other.builds && allInOne == other.allInOne;
+}
+
+CStatusProbe::CStatusProbe(CGLSetup& setup, const CGLTexture& texture, const CViewLayout& layout,
+                           const ZoomNavigator& navigator)
+    : m_GLSetup(setup), m_Texture(texture), m_Layout(layout), m_Navigator(navigator) {}
+
+bool CStatusProbe::Create() {
+    return m_Reader.Create([this](const char* name) { return m_GLSetup.GetProcAddress(name); });
+}
+
+void CStatusProbe::Delete() {
+    m_Reader.Delete();
+}
+
+CStatusProbe::State CStatusProbe::Current() const {
+    State state;
+    state.zoom = m_Navigator.Zoom();
+    state.pictureWidth = m_Navigator.Geometry().PictureWidth();
+    state.pictureHeight = m_Navigator.Geometry().PictureHeight();
+    state.texture = m_Texture.Name();
+    state.method = m_Layout.InterpolationType();
+    state.builds = m_Layout.BuildCount();
+    state.allInOne = m_Layout.IsAllInOne();
+    return state;
+}
+
+void CStatusProbe::FrameDrawn() {
+    m_Drawn = Current();
+}
+
+bool CStatusProbe::IsStale() const {
+    return m_bDescribedFromOldFrame || m_Described != Current() || m_DescribedPointer != m_Pointer;
+}
+
+StatusInfo CStatusProbe::Describe() {
+    m_Described = Current();
+    m_DescribedPointer = m_Pointer;
+    m_bDescribedFromOldFrame = m_Drawn != m_Described;
+
+    const ZoomWindow& zoom = m_Navigator.Zoom();
+    const RegionGeometry& geometry = m_Navigator.Geometry();
+    StatusInfo info;
+    info.pixelsPerTexel = geometry.PixelsPerTexel(zoom);
+    const CTexelProbe::Region region =
+        CTexelProbe::RegionInPixels(zoom, geometry.PictureWidth(), geometry.PictureHeight());
+    info.left = region.left;
+    info.top = region.top;
+    info.width = region.width;
+    info.height = region.height;
+    if (!m_Pointer) {
+        return info;
+    }
+    const ProbePoint point = CTexelProbe::Under(m_Layout, m_Navigator, *m_Pointer);
+    if (!point.overView) {
+        return info;
+    }
+    info.overView = true;
+    // Side by side, the tiles stand in the order of the method table.
+    const int method = m_Layout.IsAllInOne() ? CTexelProbe::TileIndex(m_Layout, *m_Pointer)
+                                             : m_Layout.InterpolationType();
+    if (method >= 0 && method < InterpolationType::kCount) {
+        info.method = QString::fromLatin1(InterpolationType::Info(method).caption);
+    }
+    info.onPicture = point.onPicture;
+    info.column = point.column;
+    info.row = point.rowFromTop;
+    if (!m_GLSetup.MakeCurrent()) {
+        return info;
+    }
+    if (point.onPicture) {
+        CTexelReader::Rgb texel{};
+        info.texelKnown = m_Reader.Read(m_Texture.Name(), point.column, point.textureRow, texel);
+        info.texel = texel;
+    }
+    if (CFrameBuffer* frame = m_GLSetup.Frame()) {
+        std::uint8_t bgr[4] = {};
+        info.viewKnown = frame->ReadBgr(point.frameX, point.frameY, 1, 1, bgr);
+        info.view = {bgr[2], bgr[1], bgr[0]};
+    }
+    return info;
+}

@@ -1,0 +1,58 @@
+#include "CStatusText.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString Rgb(const StatusInfo::Rgb& rgb) {
+    return QStringLiteral("R %1 G %2 B %3").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]);
+}
+
+QString Pixels(double value) {
+    return QString::number(value, 'f', 1);
+}
+
+}  // namespace
+
+QString CStatusText::ZoomFactor(double pixelsPerTexel) {
+    if (!(pixelsPerTexel > 0) || !std::isfinite(pixelsPerTexel)) {
+        return QStringLiteral("-");
+    }
+    const int magnitude = static_cast<int>(std::floor(std::log10(pixelsPerTexel)));
+    const int decimals = std::max(0, 2 - magnitude);
+    QString text = QString::number(pixelsPerTexel, 'f', decimals);
+    if (text.contains(QLatin1Char('.'))) {
+        while (text.endsWith(QLatin1Char('0'))) {
+            text.chop(1);
+        }
+        if (text.endsWith(QLatin1Char('.'))) {
+            text.chop(1);
+        }
+    }
+    return text + QLatin1Char('x');
+}
+
+QString CStatusText::Format(const StatusInfo& info) {
+    QString text = QStringLiteral("Zoom %1   Region %2, %3, %4 x %5 px")
+                       .arg(ZoomFactor(info.pixelsPerTexel), Pixels(info.left), Pixels(info.top),
+                            Pixels(info.width), Pixels(info.height));
+    if (!info.overView) {
+        return text;
+    }
+    text += QStringLiteral("   %1:").arg(info.method);
+    if (info.onPicture) {
+        text += QStringLiteral(" texel %1, %2").arg(info.column).arg(info.row);
+        text += info.texelKnown ? QStringLiteral(" = ") + Rgb(info.texel)
+                                : QStringLiteral(" (value unreadable)");
+    } else {
+        text += QStringLiteral(" outside the picture");
+    }
+    text += info.viewKnown ? QStringLiteral(", view shows ") + Rgb(info.view)
+                           : QStringLiteral(", view unreadable");
+    return text;
+}
+
+QString CStatusText::WindowTitle(const QString& pictureName, int width, int height) {
+    return QStringLiteral("%1 - %2 x %3 - Texelscope").arg(pictureName).arg(width).arg(height);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// Everything the status line says, gathered by the window.
+struct StatusInfo {
+    using Rgb = std::array<std::uint8_t, 3>;
+
+    double pixelsPerTexel = 0;
+    // The region in picture pixels from the picture's top-left corner.
+    double left = 0;
+    double top = 0;
+    double width = 0;
+    double height = 0;
+
+    // What lies under the pointer; the rest is said only while it is over a view.
+    bool overView = false;
+    QString method;  // the method of the view under the pointer
+    bool onPicture = false;
+    int column = 0;
+    int row = 0;
+    bool texelKnown = false;
+    Rgb texel{};
+    bool viewKnown = false;
+    Rgb view{};
+};
+
+// The texts the window shows about what it shows: the status line and the title. Widget-free,
+// so that their wording is tested without a window.
+class CStatusText {
+public:
+    static QString Format(const StatusInfo& info);
+    // "NAME - W x H - Texelscope".
+    static QString WindowTitle(const QString& pictureName, int width, int height);
+    // A zoom factor with three significant digits and no trailing zeros: "12.5x", "6.25x".
+    static QString ZoomFactor(double pixelsPerTexel);
+};

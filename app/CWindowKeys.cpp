@@ -1,0 +1,52 @@
+#include "CWindowKeys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+#include <QWindow>
+
+CWindowKeys::CWindowKeys(QWidget* window, QWindow* renderArea, Handler handler)
+    : QObject(window), m_pWindow(window), m_pRenderArea(renderArea), m_Handler(std::move(handler)) {
+    qApp->installEventFilter(this);
+}
+
+CWindowKeys::~CWindowKeys() {
+    qApp->removeEventFilter(this);
+}
+
+bool CWindowKeys::IsOurs(QObject* watched) const {
+    // A menu or another modal window (a file dialog, a message) has the keys to itself.
+    if (QApplication::activePopupWidget() != nullptr) {
+        return false;
+    }
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != m_pWindow) {
+        return false;
+    }
+    if (watched == m_pRenderArea) {
+        return true;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    return widget != nullptr && widget->window() == m_pWindow;
+}
+
+bool CWindowKeys::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress || !IsOurs(watched)) {
+        return false;
+    }
+    auto* key = static_cast<QKeyEvent*>(event);
+    const CKeyMap::Command command = CKeyMap::CommandFor(key->key(), key->modifiers());
+    if (command.action != CKeyMap::Action::None) {
+        m_Handler(command);
+        return true;
+    }
+    if (watched == m_pRenderArea) {
+        // The render area is a window of its own; the rest of its keys (Escape, F1) are the
+        // main window's.
+        QKeyEvent copy(key->type(), key->key(), key->modifiers(), key->text(), key->isAutoRepeat(),
+                       static_cast<ushort>(key->count()));
+        QApplication::sendEvent(m_pWindow, &copy);
+        return true;
+    }
+    return false;
+}

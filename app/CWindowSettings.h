@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QPoint>
+#include <QRect>
+#include <QSettings>
+#include <QString>
+#include <memory>
+#include <optional>
+
+// What the window remembers between runs: the last folder of the load and of the save dialog,
+// the method and the window's position. Kept in the application's QSettings unless a store is
+// given (tests give their own). Widget-free.
+class CWindowSettings {
+public:
+    CWindowSettings();
+    explicit CWindowSettings(std::unique_ptr<QSettings> store);
+    ~CWindowSettings();
+
+    QString LoadFolder() const;
+    void SetLoadFolder(const QString& folder);
+    QString SaveFolder() const;
+    void SetSaveFolder(const QString& folder);
+    // The method button last chosen, 0 when none is remembered.
+    unsigned Method() const;
+    void SetMethod(unsigned buttonId);
+    std::optional<QPoint> Position() const;
+    void SetPosition(QPoint position);
+
+    // Whether a window of frame `frame` would be reachable on one of `screens`: a piece of its top
+    // edge, where the title bar is, at least kGrip pixels wide lies on a screen.
+    static bool IsReachable(const QRect& frame, const QList<QRect>& screens);
+    static constexpr int kGripWidth = 64;
+    static constexpr int kGripHeight = 24;
+
+private:
+    std::unique_ptr<QSettings> m_pStore;
+};

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <span>
+
+class QButtonGroup;
+class QWidget;
+
+// The window's original controls: their numbers, captions, places in dialog units and the
+// tooltips that name their keys, and how they are built.
+namespace ControlTable {
+
+struct ControlInfo {
+    unsigned id;
+    const char* caption;
+    int x, y, w, h;
+    const char* tip;
+};
+
+// The method group's radio buttons, top to bottom.
+std::span<const ControlInfo> MethodButtons();
+// Load, Save, About, Zoom- and Zoom+.
+std::span<const ControlInfo> PushButtons();
+// The methods that need the shader extensions.
+std::span<const unsigned> ShaderButtons();
+
+// The object name a control is found by: "control1002".
+inline QString ControlName(unsigned id) {
+    return QStringLiteral("control%1").arg(id);
+}
+
+// Builds the "Interpolation Type" group on `window` with its radio buttons in one exclusive button
+// group, each button's id its number.
+QButtonGroup* BuildMethodGroup(QWidget* window);
+// Builds the push buttons on `window`; a click (or, for the zoom buttons, a held button's repeat)
+// calls `clicked` with the button's number.
+void BuildPushButtons(QWidget* window, const std::function<void(unsigned id)>& clicked);
+// The "Interpolation Curve" caption above the curve area.
+void BuildCurveCaption(QWidget* window);
+
+}  // namespace ControlTable

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "CKeyMap.h"
+
+namespace {
+
+using Action = CKeyMap::Action;
+using Command = CKeyMap::Command;
+
+Command Act(Action action) {
+    Command command;
+    command.action = action;
+    return command;
+}
+
+Command Method(unsigned button) {
+    Command command = Act(Action::Method);
+    command.button = button;
+    return command;
+}
+
+Command Pan(int right, int up, bool tenth) {
+    Command command = Act(Action::Pan);
+    command.right = right;
+    command.up = up;
+    command.tenth = tenth;
+    return command;
+}
+
+TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
+    const Qt::KeyboardModifiers none = Qt::NoModifier;
+    const Qt::KeyboardModifiers shift = Qt::ShiftModifier;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers alt = Qt::AltModifier;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        Command expected;
+    } cases[] = {
+        // 1 to 8 follow the group from top to bottom, where bell (1006) stands above B-spline.
+        {Qt::Key_1, none, Method(1001)},
+        {Qt::Key_2, none, Method(1002)},
+        {Qt::Key_3, none, Method(1003)},
+        {Qt::Key_4, none, Method(1004)},
+        {Qt::Key_5, none, Method(1006)},
+        {Qt::Key_6, none, Method(1005)},
+        {Qt::Key_7, none, Method(1007)},
+        {Qt::Key_8, none, Method(1008)},
+        {Qt::Key_5, keypad, Method(1006)},
+        {Qt::Key_9, none, Command{}},
+        {Qt::Key_0, none, Command{}},
+        {Qt::Key_1, ctrl, Command{}},
+        {Qt::Key_1, alt, Command{}},
+        // Zoom in: "+" typed with or without Shift, "=" on the same key, the keypad's "+".
+        {Qt::Key_Plus, none, Act(Action::ZoomIn)},
+        {Qt::Key_Plus, shift, Act(Action::ZoomIn)},
+        {Qt::Key_Plus, keypad, Act(Action::ZoomIn)},
+        {Qt::Key_Equal, none, Act(Action::ZoomIn)},
+        {Qt::Key_Minus, none, Act(Action::ZoomOut)},
+        {Qt::Key_Minus, keypad, Act(Action::ZoomOut)},
+        {Qt::Key_Plus, ctrl, Command{}},
+        {Qt::Key_Minus, ctrl, Command{}},
+        // Arrows: one texel, with Shift a tenth of the view; Right and Up are positive.
+        {Qt::Key_Right, none, Pan(1, 0, false)},
+        {Qt::Key_Left, none, Pan(-1, 0, false)},
+        {Qt::Key_Up, none, Pan(0, 1, false)},
+        {Qt::Key_Down, none, Pan(0, -1, false)},
+        {Qt::Key_Right, shift, Pan(1, 0, true)},
+        {Qt::Key_Left, shift, Pan(-1, 0, true)},
+        {Qt::Key_Up, shift, Pan(0, 1, true)},
+        {Qt::Key_Down, shift, Pan(0, -1, true)},
+        {Qt::Key_Left, keypad, Pan(-1, 0, false)},
+        {Qt::Key_Left, ctrl, Command{}},
+        {Qt::Key_Up, alt, Command{}},
+        {Qt::Key_F, none, Act(Action::Fit)},
+        {Qt::Key_F, ctrl, Command{}},
+        {Qt::Key_Home, none, Act(Action::Reset)},
+        {Qt::Key_Home, ctrl, Command{}},
+        {Qt::Key_O, ctrl, Act(Action::Load)},
+        {Qt::Key_S, ctrl, Act(Action::Save)},
+        {Qt::Key_C, ctrl, Act(Action::Copy)},
+        {Qt::Key_O, none, Command{}},
+        {Qt::Key_S, none, Command{}},
+        {Qt::Key_C, none, Command{}},
+        {Qt::Key_C, ctrl | shift, Command{}},
+        // Left to the window: Escape closes it, F1 opens About, Space presses a button.
+        {Qt::Key_Escape, none, Command{}},
+        {Qt::Key_F1, none, Command{}},
+        {Qt::Key_Space, none, Command{}},
+    };
+    for (const auto& c : cases) {
+        const Command actual = CKeyMap::CommandFor(c.key, c.modifiers);
+        EXPECT_EQ(c.expected, actual)
+            << "key 0x" << std::hex << c.key << " modifiers 0x" << c.modifiers.toInt()
+            << ": action " << static_cast<int>(actual.action) << " button " << actual.button;
+    }
+}
+
+TEST(KeyMapTest, PanStepsAreOneTexelOrATenthOfTheViewAlongEachAxis) {
+    // A region of 0.25 x 0.125 of a 1000 x 800 picture: 250 texels across, 100 down.
+    const struct {
+        Command command;
+        double right;
+        double up;
+    } cases[] = {
+        {Pan(1, 0, false), 1.0, 0.0}, {Pan(-1, 0, false), -1.0, 0.0},
+        {Pan(0, 1, false), 0.0, 1.0}, {Pan(0, -1, false), 0.0, -1.0},
+        {Pan(1, 0, true), 25.0, 0.0}, {Pan(-1, 0, true), -25.0, 0.0},
+        {Pan(0, 1, true), 0.0, 10.0}, {Pan(0, -1, true), 0.0, -10.0},
+    };
+    for (const auto& c : cases) {
+        const CKeyMap::Texels texels = CKeyMap::PanTexels(c.command, 0.25f, 0.125f, 1000, 800);
+        EXPECT_DOUBLE_EQ(c.right, texels.right) << c.command.right << "," << c.command.up;
+        EXPECT_DOUBLE_EQ(c.up, texels.up) << c.command.right << "," << c.command.up;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include <gtest/gtest.h>
+
+#include "CStatusText.h"
+
+namespace {
+
+TEST(StatusTextTest, ZoomFactorHasThreeSignificantDigitsWithoutTrailingZeros) {
+    const struct {
+        double pixelsPerTexel;
+        const char* expected;
+    } cases[] = {
+        {12.5, "12.5x"},  {6.25, "6.25x"},   {1.0, "1x"},         {100.0, "100x"},
+        {156.25, "156x"}, {5.4809, "5.48x"}, {0.78125, "0.781x"}, {0.0488, "0.0488x"},
+        {2.0, "2x"},      {9.999, "10x"},    {0.0, "-"},          {-1.0, "-"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QString::fromLatin1(c.expected), CStatusText::ZoomFactor(c.pixelsPerTexel))
+            << c.pixelsPerTexel;
+    }
+}
+
+StatusInfo RegionOnly() {
+    StatusInfo info;
+    info.pixelsPerTexel = 12.5;
+    info.left = 473.0;
+    info.top = 186.3125;
+    info.width = 64.0;
+    info.height = 48.0;
+    return info;
+}
+
+TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
+    StatusInfo hovering = RegionOnly();
+    hovering.overView = true;
+    hovering.method = QStringLiteral("OpenGL Linear");
+    hovering.onPicture = true;
+    hovering.column = 512;
+    hovering.row = 0;
+    hovering.texelKnown = true;
+    hovering.texel = {255, 128, 0};
+    hovering.viewKnown = true;
+    hovering.view = {250, 127, 3};
+
+    StatusInfo outside = hovering;
+    outside.onPicture = false;
+    outside.texelKnown = false;
+    outside.view = {64, 64, 64};
+
+    StatusInfo unreadable = hovering;
+    unreadable.texelKnown = false;
+    unreadable.viewKnown = false;
+
+    const QString region = QStringLiteral("Zoom 12.5x   Region 473.0, 186.3, 64.0 x 48.0 px");
+    const struct {
+        const char* name;
+        StatusInfo info;
+        QString expected;
+    } cases[] = {
+        {"region only", RegionOnly(), region},
+        {"over a texel", hovering,
+         region + QStringLiteral("   OpenGL Linear: texel 512, 0 = R 255 G 128 B 0, view shows "
+                                 "R 250 G 127 B 3")},
+        {"past the edge", outside,
+         region + QStringLiteral("   OpenGL Linear: outside the picture, view shows "
+                                 "R 64 G 64 B 64")},
+        {"nothing read", unreadable,
+         region + QStringLiteral("   OpenGL Linear: texel 512, 0 (value unreadable), view "
+                                 "unreadable")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.expected.toStdString(), CStatusText::Format(c.info).toStdString()) << c.name;
+    }
+}
+
+TEST(StatusTextTest, TitleNamesThePictureAndItsSize) {
+    EXPECT_EQ(QStringLiteral("Test chart - 1024 x 768 - Texelscope"),
+              CStatusText::WindowTitle(QStringLiteral("Test chart"), 1024, 768));
+    EXPECT_EQ(QStringLiteral("holiday 2.png - 600 x 400 - Texelscope"),
+              CStatusText::WindowTitle(QStringLiteral("holiday 2.png"), 600, 400));
+}
+
+}  // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "CWindowSettings.h"
+
+namespace {
+
+class WindowSettingsTest : public ::testing::Test {
+protected:
+    std::unique_ptr<QSettings> Store() const {
+        return std::make_unique<QSettings>(directory.filePath(QStringLiteral("window.ini")),
+                                           QSettings::IniFormat);
+    }
+    QTemporaryDir directory;
+};
+
+TEST_F(WindowSettingsTest, NothingIsRememberedAtFirst) {
+    const CWindowSettings settings(Store());
+    EXPECT_TRUE(settings.LoadFolder().isEmpty());
+    EXPECT_TRUE(settings.SaveFolder().isEmpty());
+    EXPECT_EQ(0u, settings.Method());
+    EXPECT_FALSE(settings.Position().has_value());
+}
+
+TEST_F(WindowSettingsTest, WhatIsSetIsThereInTheNextRun) {
+    {
+        CWindowSettings settings(Store());
+        settings.SetLoadFolder(QStringLiteral("/pictures/in"));
+        settings.SetSaveFolder(QStringLiteral("/pictures/out"));
+        settings.SetMethod(1006);
+        settings.SetPosition(QPoint(120, -8));
+    }
+    const CWindowSettings next(Store());
+    EXPECT_EQ(QStringLiteral("/pictures/in"), next.LoadFolder());
+    EXPECT_EQ(QStringLiteral("/pictures/out"), next.SaveFolder());
+    EXPECT_EQ(1006u, next.Method());
+    ASSERT_TRUE(next.Position().has_value());
+    EXPECT_EQ(QPoint(120, -8), *next.Position());
+}
+
+TEST_F(WindowSettingsTest, AMethodThatIsNoButtonIsIgnored) {
+    for (const QVariant& value :
+         {QVariant(1000), QVariant(1009), QVariant(QStringLiteral("linear"))}) {
+        Store()->setValue(QStringLiteral("view/method"), value);
+        EXPECT_EQ(0u, CWindowSettings(Store()).Method()) << value.toString().toStdString();
+    }
+}
+
+TEST(WindowPlacementTest, APositionOffEveryScreenIsNotReachable) {
+    const QList<QRect> oneScreen = {QRect(0, 0, 1600, 1000)};
+    const QList<QRect> twoScreens = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1920, 1080)};
+    const QSize window(1208, 646);
+    const struct {
+        const char* name;
+        QPoint position;
+        const QList<QRect>& screens;
+        bool reachable;
+    } cases[] = {
+        {"on the screen", {100, 100}, oneScreen, true},
+        {"partly past the right edge", {1500, 100}, oneScreen, true},
+        {"title bar just on the screen", {1600 - 64, 0}, oneScreen, true},
+        {"right of the only screen", {1700, 100}, oneScreen, false},
+        {"on the second screen", {1700, 100}, twoScreens, true},
+        {"below every screen", {100, 1000}, twoScreens, false},
+        {"above, only the bottom showing", {100, -600}, oneScreen, false},
+        {"left of the screen", {-1300, 100}, oneScreen, false},
+        {"far away", {30000, 30000}, twoScreens, false},
+        {"no screens", {100, 100}, {}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.reachable, CWindowSettings::IsReachable(QRect(c.position, window), c.screens))
+            << c.name;
+    }
+}
+
+}  // namespace
