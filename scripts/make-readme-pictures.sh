@@ -31,15 +31,18 @@ convert -seed 7 -size 1500x1000 plasma:fractal -blur 0x2 \
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   "$1" "$2" & program=$!
   for _ in $(seq 50); do
-    window=$(xdotool search --name "Texelscope" 2>/dev/null | head -n 1) && [[ -n $window ]] && break
+    window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
+      [[ -n $window ]] && break
     sleep 0.2
   done
   sleep 1.5
   xdotool windowmove "$window" 0 0
   sleep 0.5
   xdotool key --window "$window" f
-  xdotool mousemove 420 260
   sleep 1
+  # Taken before the render area'"'"'s tooltip would appear over the pointer.
+  xdotool mousemove 420 260
+  sleep 0.3
   geometry=$(xdotool getwindowgeometry --shell "$window")
   eval "$geometry"
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$3"
