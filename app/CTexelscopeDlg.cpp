@@ -237,18 +237,25 @@ void CTexelscopeDlg::RenderScene() {
     if (!m_bInitialised || m_bClosing) {
         return;
     }
+    DrawPicture();
+    ++m_nFramesDrawn;
+    // Read before the grid and the cross-hair go over the picture: the status and the probe
+    // report what the method drew.
+    m_Probe.FrameDrawn();
+    if (m_Probe.IsStale()) {
+        UpdateStatus();
+    }
+    CFrameComposer::DrawOverlays(m_Layout.Views());
+    m_GLSetup.Swap();
+}
+
+void CTexelscopeDlg::DrawPicture() {
     m_GLSetup.BindFrame();
     FrameGeometry geometry;
     geometry.pictureWidth = m_nImageWidth;
     geometry.pictureHeight = m_nImageHeight;
     CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
                               geometry);
-    m_GLSetup.Swap();
-    ++m_nFramesDrawn;
-    m_Probe.FrameDrawn();
-    if (m_Probe.IsStale()) {
-        UpdateStatus();
-    }
 }
 
 void CTexelscopeDlg::RequestRepaint() {
@@ -291,11 +298,10 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
     const QPoint point = position.toPoint();
     const ZoomNavigator::MoveResult result = m_Input.Mouse(point, buttons, mods);
     if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
-        const Qt::CursorShape shape = result.cursor == ZoomNavigator::Cursor::SizeAll
-                                          ? Qt::SizeAllCursor
-                                      : result.cursor == ZoomNavigator::Cursor::Cross
-                                          ? Qt::CrossCursor
-                                          : Qt::ArrowCursor;
+        const Qt::CursorShape shape =
+            result.cursor == ZoomNavigator::Cursor::SizeAll ? Qt::SizeAllCursor
+            : result.cursor == ZoomNavigator::Cursor::Cross ? Qt::CrossCursor
+                                                            : Qt::ArrowCursor;
         // The render area is a window of its own and keeps a cursor of its own.
         setCursor(shape);
         m_pRenderArea->setCursor(shape);
@@ -543,7 +549,15 @@ bool CTexelscopeDlg::ReadMainView(std::uint8_t* out) {
     if (!m_bInitialised || m_GLSetup.Frame() == nullptr || !m_GLSetup.MakeCurrent()) {
         return false;
     }
-    return m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
+    if (!CFrameComposer::HasOverlays(m_Layout.Views())) {
+        return m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
+    }
+    // The grid and the cross-hair are for the eye, not for the saved or copied picture: the same
+    // frame is drawn again without them for the read, then they go back over it.
+    DrawPicture();
+    const bool read = m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
+    CFrameComposer::DrawOverlays(m_Layout.Views());
+    return read;
 }
 
 void CTexelscopeDlg::OnBnClickedSaveImage() {

@@ -67,7 +67,8 @@ public:
     const CGLTexture& Texture() const { return m_Texture; }
     QRect RenderRect() const { return m_rcRender; }
     bool IsInitialised() const { return m_bInitialised; }
-    // Reads the main view (800 x 600 bottom-up BGR rows) of the last frame drawn.
+    // Reads the main view (800 x 600 bottom-up BGR rows) of the last frame drawn, without the
+    // texel grid or the probe's cross-hair.
     bool ReadMainView(std::uint8_t* out);
     // Puts the main view of the last frame on the clipboard as a picture.
     bool CopyMainView();
@@ -94,6 +95,8 @@ private:
     void BuildControls();
     void OnInitDialog();
     void RenderScene();
+    // The frame without its overlays, into the off-screen frame buffer.
+    void DrawPicture();
     void RequestRepaint();
     void Zoom(float step);
     // A mouse move at a position relative to the render area.

@@ -32,6 +32,32 @@ void CFrameComposer::DrawFrame(const std::vector<CRenderView*>& views, CGLTextur
     }
 }
 
+void CFrameComposer::DrawOverlays(const std::vector<CRenderView*>& views,
+                                  const FrameGeometry& geometry) {
+    if (!HasOverlays(views)) {
+        return;
+    }
+    const double sx = geometry.mainWidth / 800.0;
+    const double sy = geometry.mainHeight / 600.0;
+    for (CRenderView* view : views) {
+        if (view != nullptr) {
+            view->DrawOverlays(sx, sy);
+        }
+    }
+    // As a frame leaves it.
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+bool CFrameComposer::HasOverlays(const std::vector<CRenderView*>& views) {
+    for (const CRenderView* view : views) {
+        if (view != nullptr && view->HasOverlays()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad,
                                   const ZoomWindow& zoom, int pictureWidth, int pictureHeight) {
     const PixelRect picture =

@@ -31,6 +31,11 @@ public:
     static void DrawFrame(const std::vector<CRenderView*>& views, CGLTexture& texture,
                           const QuadTable& fullQuad, const ZoomWindow& zoom,
                           const FrameGeometry& geometry = {});
+    // The tiles' overlays (texel grid, cross-hair) over a frame already drawn.
+    static void DrawOverlays(const std::vector<CRenderView*>& views,
+                             const FrameGeometry& geometry = {});
+    // Whether any tile has an overlay to draw.
+    static bool HasOverlays(const std::vector<CRenderView*>& views);
     // The whole picture letterboxed with its own aspect, framed, and the region's marker.
     static void DrawOverview(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom,
                              int pictureWidth = 0, int pictureHeight = 0);

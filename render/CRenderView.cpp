@@ -58,15 +58,54 @@ void CRenderView::DrawBorder() {
     glEnd();
 }
 
-void CRenderView::Draw(double sx, double sy) {
+int CRenderView::SetScaledViewport(double sx, double sy, int& width, int& height) const {
     const auto scaled = [](int value, double scale) {
         return static_cast<int>(std::lround(value * scale));
     };
     const int x0 = scaled(m_nX, sx);
     const int y0 = scaled(m_nY, sy);
-    const int width = scaled(m_nX + m_nWidth, sx) - x0;
-    const int height = scaled(m_nY + m_nHeight, sy) - y0;
+    width = scaled(m_nX + m_nWidth, sx) - x0;
+    height = scaled(m_nY + m_nHeight, sy) - y0;
     glViewport(x0, y0, width, height);
+    return x0;
+}
+
+void CRenderView::DrawFrameLineAndLabel() {
+    glColor3f(0.0f, 0.0f, 1.0f);
+    DrawBorder();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    if (m_pLabel != nullptr) {
+        m_pLabel->Draw();
+    }
+}
+
+bool CRenderView::HasOverlays() const {
+    return (m_bGrid || m_bCrossHair) && !m_bShaderFailed;
+}
+
+void CRenderView::DrawOverlays(double sx, double sy) {
+    if (!HasOverlays()) {
+        return;
+    }
+    int width = 0;
+    int height = 0;
+    SetScaledViewport(sx, sy, width, height);
+    glDisable(GL_TEXTURE_2D);
+    if (m_bGrid) {
+        CTexelGrid::Draw(m_pQuad->Corner(1).s, m_pQuad->Corner(1).t, m_pQuad->Corner(2).s,
+                         m_pQuad->Corner(0).t, width, height, m_nImageWidth, m_nImageHeight);
+    }
+    if (m_bCrossHair) {
+        DrawCrossHair(width, height);
+    }
+    // The frame line and the label stay on top of whatever was drawn over the picture.
+    DrawFrameLineAndLabel();
+}
+
+void CRenderView::Draw(double sx, double sy) {
+    int width = 0;
+    int height = 0;
+    SetScaledViewport(sx, sy, width, height);
     glEnable(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
     bool failed = false;
@@ -91,24 +130,13 @@ void CRenderView::Draw(double sx, double sy) {
         m_pQuad->DrawQuad(GL_QUADS);
     }
     glDisable(GL_TEXTURE_2D);
+    m_bShaderFailed = failed;
     if (failed) {
         DrawFailureNotice();
     } else {
         DrawOutsidePicture(width, height);
-        if (m_bGrid) {
-            CTexelGrid::Draw(m_pQuad->Corner(1).s, m_pQuad->Corner(1).t, m_pQuad->Corner(2).s,
-                             m_pQuad->Corner(0).t, width, height, m_nImageWidth, m_nImageHeight);
-        }
-        if (m_bCrossHair) {
-            DrawCrossHair(width, height);
-        }
     }
-    glColor3f(0.0f, 0.0f, 1.0f);
-    DrawBorder();
-    glColor3f(1.0f, 1.0f, 1.0f);
-    if (m_pLabel != nullptr) {
-        m_pLabel->Draw();
-    }
+    DrawFrameLineAndLabel();
 }
 
 void CRenderView::DrawOutsidePicture(int width, int height) {

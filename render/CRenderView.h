@@ -35,6 +35,11 @@ public:
 
     // Draws the tile. The viewport, given for an 800 x 600 main view, is scaled by sx, sy.
     void Draw(double sx = 1.0, double sy = 1.0);
+    // Draws what lies over the picture, the texel grid and the probe's cross-hair, with the frame
+    // line and label on top again; nothing when neither is shown. Drawn after the frame, so the
+    // frame can first be read without them.
+    void DrawOverlays(double sx = 1.0, double sy = 1.0);
+    bool HasOverlays() const;
 
     int ViewportX() const { return m_nX; }
     int ViewportY() const { return m_nY; }
@@ -57,6 +62,9 @@ private:
     // Greys the pixels of a width x height viewport whose samples fall outside the picture.
     void DrawOutsidePicture(int width, int height);
     void DrawCrossHair(int width, int height);
+    void DrawFrameLineAndLabel();
+    // Sets the tile's viewport scaled by sx, sy; returns its left edge and its size.
+    int SetScaledViewport(double sx, double sy, int& width, int& height) const;
 
     int m_nX = 0;
     int m_nY = 0;
@@ -73,6 +81,8 @@ private:
     CGLFont* m_pNoticeFont = nullptr;
     bool m_bGrid = false;
     bool m_bCrossHair = false;
+    // Whether the last Draw found the program unusable: nothing is drawn over its notice.
+    bool m_bShaderFailed = false;
     float m_fCrossHairS = 0.0f;
     float m_fCrossHairT = 0.0f;
 };

@@ -170,6 +170,7 @@ void CHeadlessScene::DrawFrame() {
     geometry.pictureHeight = m_nImageHeight;
     CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
                               geometry);
+    CFrameComposer::DrawOverlays(m_Layout.Views(), geometry);
     m_GLSetup.Swap();
     glFinish();
 }

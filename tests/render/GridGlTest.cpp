@@ -58,6 +58,7 @@ protected:
         view.SetGrid(grid);
         setup->BindFrame();
         CFrameComposer::DrawFrame({&view}, texture, fullQuad, region);
+        CFrameComposer::DrawOverlays({&view});
         return ReadFrame(0, 0, 800, 600);
     }
 
@@ -117,6 +118,7 @@ TEST_F(GridGlTest, TooSmallTexelsShowNoGridAndAnOffGridLeavesThePicture) {
     view.SetGrid(true);
     setup->BindFrame();
     CFrameComposer::DrawFrame({&view}, texture, fullQuad, region);
+    CFrameComposer::DrawOverlays({&view});
     const BgrImage frame = ReadFrame(0, 0, 800, 600);
     for (int y = 1; y < 599; y += 5) {
         for (int x = 1; x < 799; ++x) {
