@@ -51,6 +51,16 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
                 command.action = Action::Reset;
             }
             break;
+        case Qt::Key_P:
+            if (plain) {
+                command.action = Action::Probe;
+            }
+            break;
+        case Qt::Key_G:
+            if (plain) {
+                command.action = Action::Grid;
+            }
+            break;
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:

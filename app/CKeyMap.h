@@ -7,7 +7,20 @@
 // the whole table is tested without a window.
 class CKeyMap {
 public:
-    enum class Action { None, Method, ZoomIn, ZoomOut, Pan, Fit, Reset, Load, Save, Copy };
+    enum class Action {
+        None,
+        Method,
+        ZoomIn,
+        ZoomOut,
+        Pan,
+        Fit,
+        Reset,
+        Load,
+        Save,
+        Copy,
+        Probe,
+        Grid
+    };
 
     struct Command {
         Action action = Action::None;

@@ -142,7 +142,8 @@ void CProbePanel::paintEvent(QPaintEvent*) {
     for (const CReferenceRenderer::Tap& tap : e.taps) {
         const QRect cell(gridLeft + tap.gridX * cellWidth, y + tap.gridY * cellHeight,
                          cellWidth - 2, cellHeight - 2);
-        const bool negative = tap.weight < 0.0;
+        // Negative as far as the four decimals shown can tell; a rounding residue is not a lobe.
+        const bool negative = tap.weight < -0.00005;
         painter.fillRect(cell, QColor(qRound(tap.value[0] * 255), qRound(tap.value[1] * 255),
                                       qRound(tap.value[2] * 255)));
         painter.fillRect(cell.adjusted(2, 2, -2, -2), QColor(255, 255, 255, 225));

@@ -30,6 +30,7 @@
 #include "CGLSLShader.h"
 #include "CImageFileFilter.h"
 #include "CImageIO.h"
+#include "CProbePanel.h"
 #include "CProgressiveDecode.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
@@ -49,6 +50,8 @@ namespace {
 constexpr int kStatusGap = 4;
 constexpr int kStatusHeight = 20;
 constexpr int kBottomMargin = 9;
+// The probe's panel: right of the method group, level with the render area's top.
+constexpr int kPanelGap = 8;
 constexpr char kBuiltInName[] = "Test chart";
 
 constexpr int kMainViewWidth = 800;
@@ -65,13 +68,17 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
               [this](int type) { m_Curve.SetCurveType(type); }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
+      m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Input(m_Navigator, m_Layout) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // The original layout's width, and room under the render area for the status line.
-    setFixedSize(DialogUnits::X(805), DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap +
-                                          kStatusHeight + kBottomMargin);
+    // The original layout's width with the probe's panel beside the method group, and room under
+    // the render area for the status line.
+    setFixedSize(
+        DialogUnits::X(805) + CProbePanel::kWidth + kPanelGap,
+        DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap + kStatusHeight + kBottomMargin);
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/texelscope-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
@@ -118,6 +125,8 @@ void CTexelscopeDlg::BuildControls() {
         QStringLiteral("Drag to pan; wheel to zoom, Ctrl+wheel about the pointer\n"
                        "Arrows pan a texel, Shift+arrows a tenth of the view\n"
                        "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method"));
+    m_pProbePanel = new CProbePanel(this);
+    m_pProbePanel->move(DialogUnits::X(805) - 2, m_rcRender.y());
     m_pStatusLine = new CStatusLine(this);
     m_pStatusLine->setGeometry(m_rcRender.x(), m_rcRender.bottom() + 1 + kStatusGap,
                                m_rcRender.width(), kStatusHeight);
@@ -169,6 +178,7 @@ void CTexelscopeDlg::OnInitDialog() {
     m_Navigator.Reset();
     m_pMethodButtons->button(1002)->setChecked(true);
     m_Probe.Create();
+    m_Readout.Create();
     ShowPictureName(QString::fromLatin1(kBuiltInName));
 
     std::wstring missingEntryPoint;
@@ -220,6 +230,7 @@ CTexelscopeDlg::~CTexelscopeDlg() {
     m_Font.DeleteFontLists();
     Released("font");
     m_Probe.Delete();
+    m_Readout.Delete();
     m_Texture.DeleteTexture();
     Released("texture");
     m_GLSetup.DeleteGL();
@@ -237,6 +248,7 @@ void CTexelscopeDlg::RenderScene() {
     if (!m_bInitialised || m_bClosing) {
         return;
     }
+    PlaceCrossHair();
     DrawPicture();
     ++m_nFramesDrawn;
     // Read before the grid and the cross-hair go over the picture: the status and the probe
@@ -296,7 +308,12 @@ void CTexelscopeDlg::SetRegion(double x, double y, float width) {
 void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
     const QPoint point = position.toPoint();
-    const ZoomNavigator::MoveResult result = m_Input.Mouse(point, buttons, mods);
+    const std::optional<QPoint> pinnedBefore = m_Pin.Pinned();
+    // A press that has not moved 3 pixels yet may be a click that pins the probe: it pans nothing.
+    const bool navigate = m_Pin.Mouse(point, buttons.testFlag(Qt::LeftButton),
+                                      m_Layout.ViewAt(point.x(), point.y()) != nullptr);
+    const ZoomNavigator::MoveResult result =
+        navigate ? m_Input.Mouse(point, buttons, mods) : ZoomNavigator::MoveResult{};
     if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
         const Qt::CursorShape shape =
             result.cursor == ZoomNavigator::Cursor::SizeAll ? Qt::SizeAllCursor
@@ -307,8 +324,12 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
         m_pRenderArea->setCursor(shape);
     }
     const bool inArea = QRect(QPoint(0, 0), m_rcRender.size()).contains(point);
-    m_Probe.SetPointer(inArea ? std::optional<QPoint>(point) : std::nullopt);
-    if (result.repaint) {
+    m_Pointer = inArea ? std::optional<QPoint>(point) : std::nullopt;
+    m_Probe.SetPointer(m_Pointer);
+    // The read-outs are taken from a frame before its overlays go on; with any shown, a new
+    // frame brings them.
+    if (result.repaint || m_Pin.Pinned() != pinnedBefore ||
+        CFrameComposer::HasOverlays(m_Layout.Views())) {
         RequestRepaint();  // the status line follows with the frame
     } else {
         UpdateStatus();
@@ -353,6 +374,12 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         });
     } else if (command.action == Action::Copy) {
         CopyMainView();
+    } else if (command.action == Action::Probe) {
+        m_Pin.Toggle(m_Pointer);
+        RequestRepaint();
+    } else if (command.action == Action::Grid) {
+        m_Layout.SetGrid(!m_Layout.ShowsGrid());
+        RequestRepaint();
     }
 }
 
@@ -369,13 +396,32 @@ bool CTexelscopeDlg::CopyMainView() {
 }
 
 void CTexelscopeDlg::SetPointer(std::optional<QPoint> pointer) {
+    m_Pointer = pointer;
     m_Probe.SetPointer(pointer);
     UpdateStatus();
+}
+
+void CTexelscopeDlg::PlaceCrossHair() {
+    const std::optional<std::pair<float, float>> point =
+        m_Pin.Pinned() ? m_Readout.PointOf(*m_Pin.Pinned()) : std::nullopt;
+    m_Layout.SetCrossHair(point.has_value(), point ? point->first : 0.0f,
+                          point ? point->second : 0.0f);
+}
+
+void CTexelscopeDlg::UpdateProbePanel() {
+    const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_Pointer;
+    const CProbeReadout::Result result = pixel ? m_Readout.Read(*pixel) : CProbeReadout::Result{};
+    if (result.readings.empty()) {
+        m_pProbePanel->Clear();
+    } else {
+        m_pProbePanel->Show(result.readings, result.method, m_Pin.IsPinned());
+    }
 }
 
 void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
         m_pStatusLine->Show(m_Probe.Describe());
+        UpdateProbePanel();
     }
 }
 
@@ -410,6 +456,10 @@ void CTexelscopeDlg::keyPressEvent(QKeyEvent* event) {
     }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         return;  // no default button: Enter must not close the window by accident
+    }
+    if (event->key() == Qt::Key_Escape && m_Pin.Release()) {
+        RequestRepaint();  // Escape closes the window only while no probe is pinned
+        return;
     }
     QDialog::keyPressEvent(event);
 }

@@ -11,6 +11,8 @@
 #include "CGLTexture.h"
 #include "CInterpolationCurve.h"
 #include "CKeyMap.h"
+#include "CProbePin.h"
+#include "CProbeReadout.h"
 #include "CStatusProbe.h"
 #include "CViewInput.h"
 #include "CViewLayout.h"
@@ -24,6 +26,7 @@ class QRadioButton;
 class CRenderArea;
 class CCurveArea;
 class CStatusLine;
+class CProbePanel;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -76,6 +79,8 @@ public:
     void OnKeyCommand(const CKeyMap::Command& command);
     CWindowSettings& Settings() { return m_Settings; }
     QString StatusText() const;
+    const CProbePanel* ProbePanel() const { return m_pProbePanel; }
+    bool IsProbePinned() const { return m_Pin.IsPinned(); }
     // The messages of programs that did not build, for the user to read.
     QString ShaderFailures() const;
 
@@ -104,6 +109,10 @@ private:
     void HandleWheel(int delta, QPointF position, Qt::KeyboardModifiers mods);
     void SetPointer(std::optional<QPoint> pointer);
     void UpdateStatus();
+    // The probe's panel for the pinned pixel, else the pointer's.
+    void UpdateProbePanel();
+    // The layout's cross-hair at the pinned pixel's picture point, or none.
+    void PlaceCrossHair();
     void ShowPictureName(const QString& name);
     void RestorePosition();
     void ShowWindowMenu(QPoint globalPosition);
@@ -124,12 +133,16 @@ private:
     CWindowSettings m_Settings;
     CStatusProbe m_Probe;
     CViewInput m_Input;
+    CProbePin m_Pin;
+    CProbeReadout m_Readout;
+    std::optional<QPoint> m_Pointer;
 
     CRenderArea* m_pRenderArea = nullptr;
     QWidget* m_pRenderContainer = nullptr;
     CCurveArea* m_pCurveArea = nullptr;
     QButtonGroup* m_pMethodButtons = nullptr;
     CStatusLine* m_pStatusLine = nullptr;
+    CProbePanel* m_pProbePanel = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;

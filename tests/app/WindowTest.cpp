@@ -40,8 +40,16 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
     EXPECT_EQ(QStringLiteral("Test chart - 1024 x 768 - Texelscope"), dialog.windowTitle());
-    // The original width; taller by the status line under the render area.
-    EXPECT_EQ(QSize(1208, 646), dialog.size());
+    // The original width and the probe's panel beside it; taller by the status line under the
+    // render area.
+    EXPECT_EQ(QSize(1596, 646), dialog.size());
+    auto* panel = dialog.findChild<QWidget*>(QStringLiteral("probePanel"));
+    ASSERT_NE(nullptr, panel);
+    auto* methodGroup = dialog.findChild<QWidget*>(QStringLiteral("interpolationGroup"));
+    ASSERT_NE(nullptr, methodGroup);
+    EXPECT_GT(panel->x(), methodGroup->geometry().right()) << "the panel stands right of the group";
+    EXPECT_EQ(dialog.RenderRect().top(), panel->y());
+    EXPECT_LE(panel->geometry().right(), dialog.width() - 1);
     EXPECT_LE(dialog.frameGeometry().width(), 1600);
     EXPECT_LE(dialog.frameGeometry().height(), 1000);
     EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the window has a fixed size";

@@ -1,0 +1,69 @@
+#include "CProbeReadout.h"
+
+#include <cstdint>
+
+#include "CFrameBuffer.h"
+#include "CGLSetup.h"
+#include "CGLTexture.h"
+#include "CTexelProbe.h"
+#include "CViewLayout.h"
+#include "CViewProbe.h"
+#include "InterpolationType.h"
+#include "ZoomNavigator.h"
+
+CProbeReadout::CProbeReadout(CGLSetup& setup, const CGLTexture& texture, const CViewLayout& layout,
+                             const ZoomNavigator& navigator)
+    : m_GLSetup(setup), m_Texture(texture), m_Layout(layout), m_Navigator(navigator) {}
+
+bool CProbeReadout::Create() {
+    return m_Reader.Create([this](const char* name) { return m_GLSetup.GetProcAddress(name); });
+}
+
+void CProbeReadout::Delete() {
+    m_Reader.Delete();
+}
+
+std::optional<std::pair<float, float>> CProbeReadout::PointOf(QPoint pixel) const {
+    const ProbePoint point = CTexelProbe::Under(m_Layout, m_Navigator, pixel);
+    if (!point.overView) {
+        return std::nullopt;
+    }
+    return std::pair{point.s, point.t};
+}
+
+CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
+    Result result;
+    const ProbePoint point = CTexelProbe::Under(m_Layout, m_Navigator, pixel);
+    if (!point.overView || m_GLSetup.Frame() == nullptr) {
+        return result;
+    }
+    // Side by side, the tiles stand in the order of the method table.
+    result.method = m_Layout.IsAllInOne() ? CTexelProbe::TileIndex(m_Layout, pixel)
+                                          : m_Layout.InterpolationType();
+    const GLuint texture = m_Texture.Name();
+    const RegionGeometry& geometry = m_Navigator.Geometry();
+    const CViewProbe probe(geometry.PictureWidth(), geometry.PictureHeight(),
+                           [this, texture](int column, int row, int width, int height,
+                                           std::vector<CViewProbe::Rgb8>& out) {
+                               return m_Reader.ReadBlock(texture, column, row, width, height, out);
+                           });
+    std::vector<int> methods;
+    for (int method = 0; method < InterpolationType::kCount; ++method) {
+        methods.push_back(method);
+    }
+    result.readings = probe.Explain(methods, m_Navigator.Zoom(), point.tileWidth, point.tileHeight,
+                                    point.tileX, point.tileHeight - 1 - point.tileY);
+    // What is on screen is known only for the view's own method; the others are the CPU's.
+    std::uint8_t pixelBytes[4] = {};
+    if (!m_GLSetup.Frame()->ReadBgr(point.frameX, point.frameY, 1, 1, pixelBytes)) {
+        result.readings.clear();
+        return result;
+    }
+    // The readings' pixel is the one in the view (the tile), from its top-left corner.
+    for (ProbeReading& reading : result.readings) {
+        if (reading.method == result.method) {
+            reading.rendered = {pixelBytes[2], pixelBytes[1], pixelBytes[0]};
+        }
+    }
+    return result;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QPoint>
+#include <optional>
+#include <vector>
+
+#include "CTexelReader.h"
+#include "ProbeReading.h"
+
+class CGLSetup;
+class CGLTexture;
+class CViewLayout;
+class ZoomNavigator;
+
+// What the probe's panel shows for a render-area pixel (y downward): every method explained at the
+// point the pixel samples, from one block of texels read back from the texture, and the pixel the
+// frame holds for the method of the view it lies in. Needs the context current.
+class CProbeReadout {
+public:
+    struct Result {
+        std::vector<ProbeReading> readings;
+        // The method of the view under the pixel, -1 when it is over none.
+        int method = -1;
+    };
+
+    CProbeReadout(CGLSetup& setup, const CGLTexture& texture, const CViewLayout& layout,
+                  const ZoomNavigator& navigator);
+
+    bool Create();
+    void Delete();
+
+    Result Read(QPoint pixel);
+    // The picture point the pixel samples, for the cross-hair; none when it is over no view.
+    std::optional<std::pair<float, float>> PointOf(QPoint pixel) const;
+
+private:
+    CGLSetup& m_GLSetup;
+    const CGLTexture& m_Texture;
+    const CViewLayout& m_Layout;
+    const ZoomNavigator& m_Navigator;
+    CTexelReader m_Reader;
+};

@@ -1,0 +1,139 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "CFrameBuffer.h"
+#include "CImageIO.h"
+#include "CProbePanel.h"
+#include "CTexelscopeDlg.h"
+#include "CViewProbe.h"
+#include "GuiTestSupport.h"
+#include "ImageBuffer.h"
+
+namespace {
+
+// The built-in picture's texel (column, row from the top), read from the resource itself.
+std::array<int, 3> ChartTexel(int column, int row) {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;
+    CImageIO().LoadBmpResource(129, width, height, pixels, false);
+    const std::uint8_t* p = pixels.get() + RowSize(width) * (height - 1 - row) + 3 * column;
+    return {p[2], p[1], p[0]};
+}
+
+int CountRed(const std::vector<std::uint8_t>& view) {
+    int red = 0;
+    for (std::size_t i = 0; i + 2 < view.size(); i += 3) {
+        red += view[i] == 0 && view[i + 1] == 0 && view[i + 2] == 217 ? 1 : 0;
+    }
+    return red;
+}
+
+class ProbeGuiTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(ShowAndWait(dialog));
+        ClickControl(dialog, 1007);  // Catmull-Rom
+        // 16 texels across: 50 view pixels a texel.
+        dialog.SetZoomWindow(ZoomWindow{0.5f, 0.5f, 16.0f / 1024, 12.0f / 768});
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+    }
+
+    const CProbePanel& Panel() { return *dialog.ProbePanel(); }
+
+    CTexelscopeDlg dialog;
+};
+
+// A click pins the probe: the panel explains that view pixel with the method's 16 taps, the
+// taps carry the picture's own texels, the result agrees with what the view shows, and the
+// cross-hair marks the pixel on screen but stays out of what Save Image writes.
+TEST_F(ProbeGuiTest, AClickPinsTheProbeAndThePanelExplainsThePixel) {
+    // View pixel (125, 75), where the press was: its centre lies 125.5 / 50 texels right of the
+    // region's left edge (texel 512) and 75.5 / 50 below its top (row 372 from the top).
+    MoveOverRenderArea(dialog, {125, 75}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {126, 76}, Qt::LeftButton);  // a jitter, not a drag
+    MoveOverRenderArea(dialog, {126, 76}, Qt::NoButton);
+    ASSERT_TRUE(WaitUntil([&] { return dialog.IsProbePinned() && !Panel().Readings().empty(); }));
+    EXPECT_FLOAT_EQ(0.5f, dialog.CurrentZoomWindow().x) << "a click must not pan";
+    // The pointer goes elsewhere; the pinned probe stays where it was clicked.
+    MoveOverRenderArea(dialog, {600, 500}, Qt::NoButton);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+
+    EXPECT_TRUE(Panel().IsPinned());
+    EXPECT_EQ(6, Panel().Current());
+    const ProbeReading* catmullRom = nullptr;
+    for (const ProbeReading& reading : Panel().Readings()) {
+        if (reading.method == 6) {
+            catmullRom = &reading;
+        }
+    }
+    ASSERT_NE(nullptr, catmullRom);
+    EXPECT_EQ(125, catmullRom->pixelX);
+    EXPECT_EQ(75, catmullRom->pixelY);
+    EXPECT_NEAR(512 + 125.5 / 50, catmullRom->explanation.x, 1e-3);
+    EXPECT_NEAR(372 + 75.5 / 50, catmullRom->explanation.y, 1e-3);
+    ASSERT_EQ(16u, catmullRom->explanation.taps.size());
+    for (const CReferenceRenderer::Tap& tap : catmullRom->explanation.taps) {
+        const std::array<int, 3> texel = ChartTexel(tap.column, tap.row);
+        EXPECT_NEAR(texel[0], tap.value[0] * 255.0f, 0.01) << tap.column << "," << tap.row;
+        EXPECT_NEAR(texel[2], tap.value[2] * 255.0f, 0.01) << tap.column << "," << tap.row;
+    }
+    EXPECT_LE(CViewProbe::Disagreement(*catmullRom), 1);
+    const std::vector<std::uint8_t> shown = MainView(dialog);
+    const std::uint8_t* pixel = &shown[static_cast<std::size_t>((599 - 75) * 2400 + 3 * 125)];
+    EXPECT_EQ(pixel[2], catmullRom->rendered[0]);
+    EXPECT_EQ(pixel[0], catmullRom->rendered[2]);
+    EXPECT_EQ(7u, Panel().Readings().size()) << "every method at the same point";
+    const QStringList lines = Panel().Lines();
+    EXPECT_TRUE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("view pixel 125, 75")));
+
+    // The frame on screen carries the cross-hair around the pinned pixel; MainView reads as Save
+    // Image does, without it.
+    std::vector<std::uint8_t> onScreen(static_cast<std::size_t>(2400) * 600);
+    ASSERT_TRUE(dialog.GLSetup().MakeCurrent());
+    ASSERT_TRUE(dialog.GLSetup().Frame()->ReadBgr(0, 0, 800, 600, onScreen.data()));
+    const std::uint8_t* arm = &onScreen[static_cast<std::size_t>((599 - 75) * 2400 + 3 * 129)];
+    EXPECT_EQ(217, arm[2]) << "the cross-hair's right arm";
+    EXPECT_GT(CountRed(onScreen), 20);
+    EXPECT_EQ(0, CountRed(shown));
+
+    // Escape releases the pinned probe and leaves the window open; P pins again at the pointer.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.IsProbePinned());
+    EXPECT_TRUE(dialog.isVisible());
+    MoveOverRenderArea(dialog, {300, 200}, Qt::NoButton);
+    QTest::keyClick(&dialog, Qt::Key_P);
+    EXPECT_TRUE(dialog.IsProbePinned());
+    ASSERT_TRUE(WaitUntil(
+        [&] { return !Panel().Readings().empty() && Panel().Readings().front().pixelX == 300; }));
+    QTest::keyClick(&dialog, Qt::Key_P);
+    EXPECT_FALSE(dialog.IsProbePinned());
+}
+
+// A press that moves more than 3 pixels is a drag: it pans and pins nothing.
+TEST_F(ProbeGuiTest, ADragPansAndPinsNothing) {
+    const float before = dialog.CurrentZoomWindow().x;
+    MoveOverRenderArea(dialog, {400, 300}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {380, 300}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {380, 300}, Qt::NoButton);
+    EXPECT_FALSE(dialog.IsProbePinned());
+    EXPECT_FLOAT_EQ(static_cast<float>(before + 20.0 * (16.0 / 1024) / 800),
+                    dialog.CurrentZoomWindow().x);
+}
+
+// The grid (G) shows on screen; Save Image's frame leaves it out.
+TEST_F(ProbeGuiTest, TheGridIsForTheEyeOnly) {
+    const std::vector<std::uint8_t> plain = MainView(dialog);
+    QTest::keyClick(&dialog, Qt::Key_G);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_TRUE(dialog.Layout().ShowsGrid());
+    EXPECT_EQ(plain, MainView(dialog));
+    QTest::keyClick(&dialog, Qt::Key_G);
+    EXPECT_FALSE(dialog.Layout().ShowsGrid());
+}
+
+}  // namespace
