@@ -124,7 +124,9 @@ void CTexelscopeDlg::BuildControls() {
     m_pRenderArea->SetToolTip(
         QStringLiteral("Drag to pan; wheel to zoom, Ctrl+wheel about the pointer\n"
                        "Arrows pan a texel, Shift+arrows a tenth of the view\n"
-                       "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method"));
+                       "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method\n"
+                       "Click or P pins the probe, Escape or P releases it; G shows the texel "
+                       "grid"));
     m_pProbePanel = new CProbePanel(this);
     m_pProbePanel->move(DialogUnits::X(805) - 2, m_rcRender.y());
     m_pStatusLine = new CStatusLine(this);

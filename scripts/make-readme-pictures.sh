@@ -49,4 +49,29 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   kill "$program"
 ' _ "$build/app/texelscope" "$work/photo-3x2.png" "$docs/window-photo-fit.png"
 
+# The built-in chart through the Catmull-Rom kernel at about 15 view pixels a texel, a probe
+# pinned by a click just past a dark-to-light edge, where the kernel's negative lobes show.
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  "$1" & program=$!
+  for _ in $(seq 50); do
+    window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
+      [[ -n $window ]] && break
+    sleep 0.2
+  done
+  sleep 1.5
+  xdotool windowmove "$window" 0 0
+  sleep 0.5
+  xdotool key --window "$window" 7
+  for _ in $(seq 40); do xdotool key --window "$window" plus; done
+  sleep 0.5
+  xdotool mousemove 400 320 click 1
+  sleep 0.5
+  xdotool mousemove 700 100
+  sleep 0.3
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  eval "$geometry"
+  import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
+  kill "$program"
+' _ "$build/app/texelscope" "$docs/window-probe.png"
+
 echo "Wrote the pictures in $docs"
