@@ -6,9 +6,7 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -28,8 +26,8 @@
 #include "CFrameComposer.h"
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
-#include "CImageFileFilter.h"
 #include "CImageIO.h"
+#include "CPictureFileDialogs.h"
 #include "CProbePanel.h"
 #include "CProgressiveDecode.h"
 #include "CRenderArea.h"
@@ -522,19 +520,9 @@ void CTexelscopeDlg::dropEvent(QDropEvent* event) {
 }
 
 void CTexelscopeDlg::OnBnClickedLoadImage() {
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("loadDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(QStringLiteral("Input Image (*.bmp;*.jpg;*.png;*.tga)"));
-    if (auto* model = dialog.findChild<QFileSystemModel*>()) {
-        model->setNameFilterDisables(true);
-    }
-    dialog.setProxyModel(new CImageFileFilter(&dialog));
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    if (chosen) {
-        LoadPicture(dialog.selectedFiles().front());
+    const QString path = CPictureFileDialogs::ChooseLoadPath(this);
+    if (!path.isEmpty()) {
+        LoadPicture(path);
     } else if (m_Layout.IsAllInOne()) {
         m_GLSetup.MakeCurrent();
         m_Layout.CreateAllInOneViews();
@@ -613,25 +601,10 @@ bool CTexelscopeDlg::ReadMainView(std::uint8_t* out) {
 }
 
 void CTexelscopeDlg::OnBnClickedSaveImage() {
-    const QString bmpFilter = QStringLiteral("BMP Image (*.bmp)");
-    const QString pngFilter = QStringLiteral("PNG Image (*.png)");
-    QFileDialog dialog(this);
-    dialog.setObjectName(QStringLiteral("saveDialog"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilters({bmpFilter, pngFilter});
-    dialog.selectNameFilter(bmpFilter);
-    dialog.setDefaultSuffix(QStringLiteral("bmp"));
-    // A name typed without a suffix gets the chosen filter's.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, pngFilter](const QString& f) {
-        dialog.setDefaultSuffix(f == pngFilter ? QStringLiteral("png") : QStringLiteral("bmp"));
-    });
-    dialog.selectFile(m_SaveBaseName + QStringLiteral(".bmp"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
-        return;
+    const QString path = CPictureFileDialogs::ChooseSavePath(this, m_SaveBaseName);
+    if (!path.isEmpty()) {
+        SavePicture(path);
     }
-    SavePicture(dialog.selectedFiles().front());
 }
 
 bool CTexelscopeDlg::SavePicture(const QString& path) {

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// The file dialogs of "Load Image" and "Save Image": which files they offer and propose. Both are
+// Qt's own dialogs (not the platform's), so they behave the same everywhere and can be driven in
+// tests by their object names, "loadDialog" and "saveDialog".
+class CPictureFileDialogs {
+public:
+    // The picture file the user chose to load, or empty when the dialog was cancelled.
+    static QString ChooseLoadPath(QWidget* parent);
+    // Where to save, proposing baseName.bmp; a name typed without a suffix gets the chosen
+    // filter's (.bmp or .png). Empty when cancelled.
+    static QString ChooseSavePath(QWidget* parent, const QString& baseName);
+};
