@@ -7,7 +7,7 @@ extern "C" {
 
 const char* __asan_default_options() {
     return "detect_leaks=1:halt_on_error=1:check_initialization_order=1:strict_init_order=1:"
-           "detect_invalid_pointer_pairs=0:exitcode=23";
+           "exitcode=23";
 }
 
 const char* __ubsan_default_options() {
