@@ -11,8 +11,9 @@
 
 namespace {
 
-// Kept small so that a legitimately large picture does not exhaust the fuzzer's memory limit.
-constexpr std::int32_t kFuzzMaxSide = 4096;
+// The program accepts picture sides up to the driver's largest texture, 16384 with Mesa here, so
+// the fuzzer does too. run-fuzzer.sh gives libFuzzer the memory such a picture needs.
+constexpr std::int32_t kFuzzMaxSide = 16384;
 
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Configures and builds Texelscope in build/ (or $TEXELSCOPE_BUILD_DIR).
+# Configures and builds Texelscope in build/ (or $TEXELSCOPE_BUILD_DIR), with as many jobs as
+# there are processors to use (scripts/cpu-count.sh).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TEXELSCOPE_BUILD_DIR:-$root/build}
+jobs=$("$root/scripts/cpu-count.sh")
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 fi
-cmake --build "$build" --parallel
+cmake --build "$build" --parallel "$jobs"

@@ -9,6 +9,7 @@ packages=(
   libgl1-mesa-dri libgl-dev libegl-dev libegl-mesa0
   libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-14 clang libclang-rt-14-dev    # the decoder fuzzer: clang with libFuzzer
   xvfb xauth desktop-file-utils
   fonts-liberation2 fonts-dejavu-core
 )

@@ -1,14 +1,48 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs every test: unit, gl (headless EGL) and gui (under
-# xvfb-run when no display is set).
+# xvfb-run when no display is set). Then the same tests once more, built in build-asan/ (or
+# $TEXELSCOPE_ASAN_BUILD_DIR) with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
+# where any report fails its test; then the decoder fuzzer is built with clang and replays its
+# regression inputs. Arguments go to both ctest runs (e.g. -L unit). Fails when any step fails,
+# after running them all.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+jobs=$("$root/scripts/cpu-count.sh")
 build=${TEXELSCOPE_BUILD_DIR:-$root/build}
-jobs=$(nproc)
-cd "$build"
-if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
-  exec xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs" "$@"
+asan=${TEXELSCOPE_ASAN_BUILD_DIR:-$root/build-asan}
+
+run_ctest() {
+  local dir=$1
+  shift
+  if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} ]]; then
+    (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24" ctest --output-on-failure -j "$jobs" "$@")
+  else
+    (cd "$dir" && ctest --output-on-failure -j "$jobs" "$@")
+  fi
+}
+
+failed=()
+"$root/scripts/build.sh"
+echo "== Tests ($build, $jobs jobs)"
+run_ctest "$build" "$@" || failed+=("tests")
+
+echo "== Tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer ($asan)"
+if [[ ! -f $asan/CMakeCache.txt ]]; then
+  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTEXELSCOPE_SANITIZE=ON -DTEXELSCOPE_BUILD_BENCH=OFF
 fi
-exec ctest --output-on-failure -j "$jobs" "$@"
+if cmake --build "$asan" --parallel "$jobs"; then
+  run_ctest "$asan" "$@" || failed+=("sanitizer tests")
+else
+  failed+=("sanitizer build")
+fi
+
+echo "== Decoder fuzzer: build and replay of fuzz/regressions"
+sh "$root/fuzz/run-fuzzer.sh" --replay || failed+=("fuzzer replay")
+
+if ((${#failed[@]} > 0)); then
+  echo "Failed: ${failed[*]}" >&2
+  exit 1
+fi
+echo "All tests passed, with and without sanitizers."

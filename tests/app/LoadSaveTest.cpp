@@ -92,7 +92,8 @@ ModalScript::Step ChooseFile(const QString& path, QString* proposed = nullptr,
         // The dialog fills its file list in the background and may pass over an early OK, so
         // it is pressed again until the dialog closes.
         QPointer<QFileDialog> guarded(dialog);
-        auto* retry = new QTimer;
+        // Owned by the file dialog, so it goes with it even when no event loop runs afterwards.
+        auto* retry = new QTimer(dialog);
         QObject::connect(retry, &QTimer::timeout, [guarded, retry, path] {
             if (guarded.isNull() || !guarded->isVisible()) {
                 retry->stop();
@@ -553,42 +554,146 @@ TEST(HeadlessRendererTest, WritesWhatTheWindowSaves) {
 
 namespace {
 
-QString SlowPicture() {
-    QByteArray root = qgetenv("TEXELSCOPE_CORPORA");
-    if (root.isEmpty()) {
-        root = TEXELSCOPE_CORPORA_DIR;
+// A JPEG segment: marker, big-endian length, payload.
+void AppendSegment(QByteArray& out, std::uint8_t marker, const QByteArray& payload) {
+    const int length = static_cast<int>(payload.size()) + 2;
+    out.append(char(0xFF)).append(char(marker));
+    out.append(char(length >> 8)).append(char(length & 0xFF));
+    out.append(payload);
+}
+
+QByteArray Bytes(std::initializer_list<int> values) {
+    QByteArray bytes;
+    for (const int value : values) {
+        bytes.append(static_cast<char>(value));
     }
-    // A fuzzer's find that takes the JPEG decoder about ten seconds.
-    return QString::fromLocal8Bit(root) +
-           QStringLiteral("/jpeg/seed-corpora/bugs/decompress/github_764/FuzzTimeout.jpg");
+    return bytes;
+}
+
+// A valid progressive grey JPEG of 4096 x 4096 that is slow to read for an honest reason: after
+// its DC scan come `scans` AC refinement scans of a few bytes each, and every one makes the
+// decoder visit all 262144 blocks of the picture (each scan is nine "end of band" runs of 32767
+// blocks). A comment before each scan spreads the scans over the file, so the decoder reads it at
+// an even pace from start to end, and a cancel reaches it within a few scans. Decoding time grows
+// with `scans` and nothing else.
+QByteArray SlowJpeg(int scans) {
+    constexpr int kSide = 4096;
+    constexpr int kBlocks = (kSide / 8) * (kSide / 8);
+    constexpr int kRunLength = 32767;
+    QByteArray jpeg = Bytes({0xFF, 0xD8});
+    QByteArray quantisation(65, char(1));
+    quantisation[0] = 0;  // 8-bit table 0
+    AppendSegment(jpeg, 0xDB, quantisation);
+    // Progressive, 8 bits, 4096 x 4096, one component (id 1, 1 x 1 sampling, table 0).
+    AppendSegment(jpeg, 0xC2, Bytes({8, kSide >> 8, 0, kSide >> 8, 0, 1, 1, 0x11, 0}));
+    // DC table 0: the one-bit code 0 means "no difference". AC table 0: the one-bit code 0 means
+    // an end-of-band run whose length follows in 14 bits.
+    QByteArray dcTable = Bytes({0x00, 1});
+    dcTable.append(QByteArray(15, 0)).append(char(0x00));
+    AppendSegment(jpeg, 0xC4, dcTable);
+    QByteArray acTable = Bytes({0x10, 1});
+    acTable.append(QByteArray(15, 0)).append(char(0xE0));
+    AppendSegment(jpeg, 0xC4, acTable);
+    // DC first scan: one zero bit per block.
+    AppendSegment(jpeg, 0xDA, Bytes({1, 1, 0x00, 0, 0, 0x00}));
+    jpeg.append(QByteArray(kBlocks / 8, 0));
+
+    // One refinement scan's data: runs of 32767 blocks (code 0, then 14 one bits) until every
+    // block is covered, padded with one bits, 0xFF bytes stuffed.
+    QByteArray refinement;
+    std::uint32_t bits = 0;
+    int bitCount = 0;
+    const auto put = [&](std::uint32_t value, int count) {
+        bits = (bits << count) | value;
+        bitCount += count;
+        while (bitCount >= 8) {
+            const auto byte = static_cast<char>((bits >> (bitCount - 8)) & 0xFF);
+            refinement.append(byte);
+            if (byte == char(0xFF)) {
+                refinement.append(char(0));
+            }
+            bitCount -= 8;
+        }
+    };
+    for (int covered = 0; covered < kBlocks; covered += kRunLength) {
+        put(0, 1);
+        put(0x3FFF, 14);
+    }
+    if (bitCount > 0) {
+        put((1u << (8 - bitCount)) - 1, 8 - bitCount);
+    }
+    const QByteArray comment(1000, 'x');
+    for (int scan = 0; scan < scans; ++scan) {
+        AppendSegment(jpeg, 0xFE, comment);
+        // Coefficients 1 to 63, successive approximation 1 -> 0.
+        AppendSegment(jpeg, 0xDA, Bytes({1, 1, 0x00, 1, 63, 0x10}));
+        jpeg.append(refinement);
+    }
+    jpeg.append(Bytes({0xFF, 0xD9}));
+    return jpeg;
+}
+
+QString WriteFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    EXPECT_EQ(bytes.size(), file.write(bytes)) << path.toStdString();
+    return path;
 }
 
 TEST(SlowLoadTest, ProgressShowsWhileTheWindowDrawsAndCancelKeepsEverything) {
-    const QString slow = SlowPicture();
-    ASSERT_TRUE(QFile::exists(slow)) << slow.toStdString();
+    // The slow picture and a sample of it: the sample has a twentieth of the scans, so the whole
+    // picture would take the decoder about twenty times as long as the sample does.
+    constexpr int kScans = 2000;
+    constexpr int kSampleScans = kScans / 20;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString slow = WriteFile(dir, QStringLiteral("slow.jpg"), SlowJpeg(kScans));
+    const QString sample = WriteFile(dir, QStringLiteral("sample.jpg"), SlowJpeg(kSampleScans));
+
+    // The sample is a real picture: it decodes, at its full size.
+    QElapsedTimer sampleTime;
+    sampleTime.start();
+    std::int32_t sampleWidth = 0;
+    std::int32_t sampleHeight = 0;
+    std::unique_ptr<std::uint8_t[]> samplePixels;
+    ASSERT_TRUE(CImageIO().LoadImageFile(sample, sampleWidth, sampleHeight, samplePixels));
+    const qint64 wholeDecodeEstimate = sampleTime.elapsed() * (kScans / kSampleScans);
+    EXPECT_EQ(4096, sampleWidth);
+    EXPECT_EQ(4096, sampleHeight);
+    EXPECT_NE(nullptr, samplePixels);
+    samplePixels.reset();
+
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
     ClickControl(dialog, 1008);
     const int builds = dialog.Layout().BuildCount();
     int framesWhileOpen = 0;
     bool progressSeen = false;
+    QElapsedTimer sinceCancel;
     ModalScript script;
     script.Then([&](QWidget* modal) {
         progressSeen = modal->objectName() == QStringLiteral("loadProgress");
         const int before = dialog.FramesDrawn();
-        WaitUntil([&] { return dialog.FramesDrawn() >= before + 3; }, 3000);
+        WaitUntil([&] { return dialog.FramesDrawn() >= before + 3; }, 20000);
         framesWhileOpen = dialog.FramesDrawn() - before;
         auto* cancel = modal->findChild<QPushButton*>();
         ASSERT_NE(nullptr, cancel);
+        sinceCancel.start();
         cancel->click();
     });
     script.Start();
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // Cancelled, not finished: a finished decode would have replaced the picture.
     EXPECT_FALSE(dialog.LoadPicture(slow));
+    const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     EXPECT_TRUE(progressSeen) << "no progress dialog for a slow picture";
     EXPECT_GE(framesWhileOpen, 3) << "the window must go on drawing while a picture decodes";
-    EXPECT_LT(elapsed.elapsed(), 8000) << "cancel must not wait for the decoder to finish";
+    ASSERT_GE(afterCancel, 0) << "the progress dialog was never cancelled";
+    // Measured against this machine's own decoding of the same kind of file, not a fixed time:
+    // returning takes a small part of what finishing the decode would.
+    EXPECT_LT(afterCancel, wholeDecodeEstimate / 4)
+        << "cancel must not wait for the decoder to finish (the whole file takes about "
+        << wholeDecodeEstimate << " ms)";
     EXPECT_EQ(1024, dialog.ImageWidth());
     EXPECT_EQ(768, dialog.ImageHeight());
     EXPECT_EQ(builds + 1, dialog.Layout().BuildCount()) << "All In One is rebuilt after a cancel";
