@@ -221,12 +221,17 @@ TEST(SoakTest, ThousandsOfRandomActionsLeaveNothingBehind) {
         corpus = MakeFixtures(dir.filePath(QStringLiteral("fixtures")));
     }
     ASSERT_GT(corpus.size(), 100) << "too few files to load from " << root.toStdString();
-    // Every notice a failed load or save brings up is answered at once.
+    // Every notice a failed load or save brings up is answered at once; a picture that loads
+    // damaged is shown with a notice of its own.
     QTimer dismisser;
     int notices = 0;
+    int damageWarnings = 0;
     QObject::connect(&dismisser, &QTimer::timeout, [&] {
         if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
             ++notices;
+            if (box->text().startsWith(QStringLiteral("Picture loaded in part"))) {
+                ++damageWarnings;
+            }
             box->button(QMessageBox::Ok)->click();
         }
     });
@@ -299,9 +304,10 @@ TEST(SoakTest, ThousandsOfRandomActionsLeaveNothingBehind) {
     EXPECT_GT(loaded, 0);
     EXPECT_GT(notices, 0);
     EXPECT_EQ(0, failedSaves);
-    EXPECT_EQ(loads - loaded + failedSaves, notices);
-    std::cout << loads << " loads (" << loaded << " pictures shown), " << notices << " notices"
-              << std::endl;
+    EXPECT_LE(damageWarnings, loaded);
+    EXPECT_EQ(loads - loaded + failedSaves, notices - damageWarnings);
+    std::cout << loads << " loads (" << loaded << " pictures shown, " << damageWarnings
+              << " of them damaged), " << notices << " notices" << std::endl;
 }
 
 }  // namespace
