@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "CEglSurface.h"
 #include "CFrameTimes.h"
 #include "CHeadlessScene.h"
 #include "CImageIO.h"
@@ -184,5 +185,7 @@ int main(int argc, char** argv) {
     QLoggingCategory::setFilterRules(QStringLiteral("texelscope.shader.debug=false"));
     s_PreviousMessageHandler = qInstallMessageHandler(&DropRuntimeDirectoryNotice);
     QGuiApplication application(argc, argv);
-    return Render(parsed.options);
+    const int status = Render(parsed.options);
+    CEglSurface::ShutDown();
+    return status;
 }

@@ -69,6 +69,21 @@ void CEglSurface::DoneCurrent() {
     }
 }
 
+void CEglSurface::ShutDown() {
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
+        eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr) {
+        return;
+    }
+    // The same handle the contexts were made on: EGL hands out one display per platform.
+    EGLDisplay display =
+        getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+    if (display != EGL_NO_DISPLAY) {
+        eglTerminate(display);
+    }
+    eglReleaseThread();
+}
+
 void* CEglSurface::GetProcAddress(const char* name) {
     return reinterpret_cast<void*>(eglGetProcAddress(name));
 }

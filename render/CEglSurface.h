@@ -15,6 +15,11 @@ public:
     void Present(CFrameBuffer&) override {}
     void Release() override;
 
+    // Ends the process's use of the surfaceless display once no context is left, so that the
+    // driver's worker threads are joined before the process exits rather than torn down under
+    // the exit handlers (where a leak check racing them fails the run).
+    static void ShutDown();
+
     // Why the last MakeCurrent failed, for messages.
     const char* LastError() const { return m_pLastError; }
 

@@ -33,7 +33,10 @@ if [[ ! -f $asan/CMakeCache.txt ]]; then
     -DTEXELSCOPE_SANITIZE=ON -DTEXELSCOPE_BUILD_BENCH=OFF
 fi
 if cmake --build "$asan" --parallel "$jobs"; then
-  run_ctest "$asan" "$@" || failed+=("sanitizer tests")
+  # Mesa's shader cache writes from a thread of its own that may still be at work while a
+  # program exits; the leak check at exit then trips over it ("Tracer caught signal 11") and
+  # fails a run that leaked nothing. The cache only saves compile time.
+  MESA_SHADER_CACHE_DISABLE=true run_ctest "$asan" "$@" || failed+=("sanitizer tests")
 else
   failed+=("sanitizer build")
 fi
