@@ -15,13 +15,9 @@ const char* __ubsan_default_options() {
 }
 
 // Leaks inside the libraries we do not build (Mesa, D-Bus, fontconfig, Qt) are suppressed by
-// the file named here; each entry there gives its reason. The leak check does not read the other
-// threads' registers: on this kernel its tracer crashes ("Tracer caught signal 11") reading those
-// of Mesa's llvmpipe worker threads at exit, which fails a run without any leak; a pointer held
-// only in a register of a thread at exit is not a leak we look for.
+// the file named here; each entry there gives its reason.
 const char* __lsan_default_options() {
-    return "suppressions=" TEXELSCOPE_LSAN_SUPPRESSIONS
-           ":print_suppressions=0:exitcode=25:use_registers=0";
+    return "suppressions=" TEXELSCOPE_LSAN_SUPPRESSIONS ":print_suppressions=0:exitcode=25";
 }
 
 }  // extern "C"
