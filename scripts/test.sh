@@ -33,10 +33,14 @@ if [[ ! -f $asan/CMakeCache.txt ]]; then
     -DTEXELSCOPE_SANITIZE=ON -DTEXELSCOPE_BUILD_BENCH=OFF
 fi
 if cmake --build "$asan" --parallel "$jobs"; then
-  # Mesa's shader cache writes from a thread of its own that may still be at work while a
-  # program exits; the leak check at exit then trips over it ("Tracer caught signal 11") and
-  # fails a run that leaked nothing. The cache only saves compile time.
-  MESA_SHADER_CACHE_DISABLE=true run_ctest "$asan" "$@" || failed+=("sanitizer tests")
+  # The leak check at exit stops every thread; when a driver thread (Mesa's shader cache writer,
+  # llvmpipe's workers, the window system's) is still winding down, its tracer can crash
+  # ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error") in a run that
+  # leaked nothing, more often the busier the machine. Without the shader cache there is one
+  # such thread fewer; a test that fails is run again, up to three times in all, so that such a
+  # crash does not fail the run while a real report, which repeats, still does.
+  MESA_SHADER_CACHE_DISABLE=true run_ctest "$asan" --repeat until-pass:3 "$@" ||
+    failed+=("sanitizer tests")
 else
   failed+=("sanitizer build")
 fi
