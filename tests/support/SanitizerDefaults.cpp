@@ -16,8 +16,13 @@ const char* __ubsan_default_options() {
 
 // Leaks inside the libraries we do not build (Mesa, D-Bus, fontconfig, Qt) are suppressed by
 // the file named here; each entry there gives its reason.
+//
+// Thread-local storage is not scanned: this compiler's leak check crashes ("Tracer caught signal
+// 11") reading the dynamic thread-local storage of driver threads that have just ended, which
+// fails runs that leak nothing. What third-party libraries keep only in thread-local storage is
+// therefore listed in the suppressions file.
 const char* __lsan_default_options() {
-    return "suppressions=" TEXELSCOPE_LSAN_SUPPRESSIONS ":print_suppressions=0:exitcode=25";
+    return "suppressions=" TEXELSCOPE_LSAN_SUPPRESSIONS ":print_suppressions=0:exitcode=25:use_tls=0";
 }
 
 }  // extern "C"
