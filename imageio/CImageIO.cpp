@@ -165,20 +165,6 @@ BmpRows CheckBmpRows(QIODevice& device) {
     return restore(BmpVerdict::EndsEarly, coverage);
 }
 
-// Qt's reader leaves the pixels that run-length codes never reach (after the end-of-bitmap code,
-// or where the data ran out) as they were allocated; they get colour 0, as a blank bitmap has.
-void BlankUncovered(QImage& image, const PictureRows::RleCoverage& coverage) {
-    if (image.format() != QImage::Format_Indexed8)
-        return;
-    const std::int64_t height = image.height();
-    const std::int64_t width = image.width();
-    for (std::int64_t fromBottom = coverage.rows; fromBottom < height; ++fromBottom) {
-        const std::int64_t from = fromBottom == coverage.rows ? std::min(coverage.x, width) : 0;
-        uchar* row = image.scanLine(static_cast<int>(height - 1 - fromBottom));
-        std::memset(row + from, 0, static_cast<std::size_t>(width - from));
-    }
-}
-
 int AllocationLimitMegabytes(const ImageLoadLimits& limits) {
     const std::int64_t side = std::max<std::int64_t>(limits.maxSide, 1);
     const std::int64_t bytes = side * side * kWidestDecodedPixelBytes;
@@ -337,6 +323,22 @@ DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& l
     }
     QImageReader& decoder = endedReader ? *endedReader : reader;
     QImage image;
+    if (bmpRows.coverage) {
+        // Qt's reader leaves the pixels that run-length codes skip (by a move, after the
+        // end-of-bitmap code, or where the data ran out) as they were allocated, and it decodes
+        // into the picture it is given when that has the right size and format: given one of
+        // colour 0, they come out as in a blank bitmap.
+        image =
+            QImage(announced.width(), static_cast<int>(announcedHeight), QImage::Format_Indexed8);
+        if (image.isNull()) {
+            DecodeResult result = Failed(LoadFailure::NoMemory, format);
+            result.status.width = result.buffer.width = announced.width();
+            result.status.height = result.buffer.height =
+                static_cast<std::int32_t>(announcedHeight);
+            return result;
+        }
+        image.fill(0);
+    }
     if (!decoder.read(&image) || image.isNull()) {
         if (IsCancelled(cancel))
             return Failed(LoadFailure::Cancelled);
@@ -347,8 +349,6 @@ DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& l
     // Headers can lie; the decoded picture is what gets allocated next.
     if (!SizeAllowed(image.width(), image.height(), limits))
         return Refused(image.width(), image.height(), limits, format);
-    if (bmpRows.coverage)
-        BlankUncovered(image, *bmpRows.coverage);
     // libjpeg fills in what a cut-short file lacks and succeeds; the file's structure tells.
     if (IsCutShort(device, kind))
         warning = LoadWarning::Truncated;

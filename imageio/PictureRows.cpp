@@ -77,14 +77,11 @@ RleCoverage WalkBmpRle(QIODevice& device, std::int64_t pixelOffset, std::int64_t
         const int code = reader.Next();
         if (count < 0 || code < 0)
             return coverage;
-        if (count > 0) {
-            coverage.x += count;  // a run of `count` pixels
-            continue;
-        }
+        if (count > 0)
+            continue;  // a run of `count` pixels
         switch (code) {
             case 0:  // end of line
                 ++coverage.rows;
-                coverage.x = 0;
                 break;
             case 1:  // end of bitmap
                 coverage.codedEnd = reader.Position();
@@ -95,7 +92,6 @@ RleCoverage WalkBmpRle(QIODevice& device, std::int64_t pixelOffset, std::int64_t
                 const int down = reader.Next();
                 if (right < 0 || down < 0)
                     return coverage;
-                coverage.x += right;
                 coverage.rows += down;
                 break;
             }
@@ -103,14 +99,12 @@ RleCoverage WalkBmpRle(QIODevice& device, std::int64_t pixelOffset, std::int64_t
                 const std::int64_t bytes = fourBit ? CeilDiv(code, 2) : code;
                 if (!reader.Skip(bytes + (bytes & 1)))
                     return coverage;
-                coverage.x += code;
                 break;
             }
         }
         if (coverage.rows >= height) {
             coverage.codedEnd = reader.Position();
             coverage.rows = height;
-            coverage.x = 0;
             coverage.ended = true;
             return coverage;
         }

@@ -21,12 +21,11 @@ bool TooFewRows(std::int64_t rows, std::int64_t height);
 std::int64_t BmpRleRowsAtMost(std::int64_t width, std::int64_t dataBytes);
 
 // What the run-length codes of an RLE BMP from `pixelOffset` on cover, counted from the bottom
-// row: the rows finished by an end-of-line or passed by a move, and the pixels reached in the next
-// row. `ended` when the end-of-bitmap code came or every row was covered before the data ran out;
-// the pixels it leaves are blank by the format's design, not missing.
+// row: the rows finished by an end-of-line or passed by a move. `ended` when the end-of-bitmap
+// code came or every row was covered before the data ran out; what it leaves is blank by the
+// format's design, not missing.
 struct RleCoverage {
     std::int64_t rows = 0;
-    std::int64_t x = 0;
     bool ended = false;
     // Where the last whole code ends, from the file's start.
     std::int64_t codedEnd = 0;

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 
 #include "CImageIO.h"
@@ -394,6 +396,46 @@ TEST(ShortData, RunLengthBmpThatEndsEarly) {
                       (std::array<std::uint8_t, 3>{grey, grey, grey}))
                 << "row " << fromBottom << " from the bottom";
         }
+    }
+}
+
+// Pixels that run-length codes skip, by a move or after the end-of-bitmap code, are colour 0 as
+// in a blank bitmap, not whatever the memory held before (freed blocks of the picture's size are
+// filled with 0xEE first, so that memory left as it was is unlikely to be zero).
+TEST(ShortData, RunLengthSkipsLeaveColourZero) {
+    constexpr int kWidth = 24;
+    constexpr int kHeight = 10;
+    QByteArray data;
+    data += QByteArray("\x18\x01\x00\x00", 4);  // bottom row: grey 1, end of line
+    data += QByteArray("\x00\x02\x04\x02", 4);  // move 4 right and 2 up
+    data += QByteArray("\x14\x02\x00\x00", 4);  // 20 pixels of grey 2, end of line
+    data += QByteArray("\x18\x03\x00\x01", 4);  // a row of grey 3, end of bitmap
+    const QByteArray bmp = Bmp8(kWidth, kHeight, 1, data);
+    const auto expected = [](int x, int fromBottom) -> std::uint8_t {
+        if (fromBottom == 0)
+            return 1;
+        if (fromBottom == 3)
+            return x >= 4 ? 2 : 0;
+        return fromBottom == 4 ? 3 : 0;
+    };
+    for (int round = 0; round < 3; ++round) {
+        for (const std::size_t size : {std::size_t{kWidth * kHeight}, std::size_t{256}}) {
+            void* block = std::malloc(size);
+            ASSERT_NE(block, nullptr);
+            std::memset(block, 0xEE, size);
+            std::free(block);
+        }
+        CImageIO io;
+        ImageBuffer loaded;
+        ASSERT_TRUE(io.LoadImageData(bmp, QString(), loaded.width, loaded.height, loaded.pixels));
+        EXPECT_EQ(io.LastLoadStatus().warning, LoadWarning::None);
+        for (int fromBottom = 0; fromBottom < kHeight; ++fromBottom)
+            for (int x = 0; x < kWidth; ++x) {
+                const std::uint8_t grey = expected(x, fromBottom);
+                ASSERT_EQ(PixelFromTop(loaded, x, kHeight - 1 - fromBottom),
+                          (std::array<std::uint8_t, 3>{grey, grey, grey}))
+                    << x << ", " << fromBottom << " from the bottom";
+            }
     }
 }
 
