@@ -73,9 +73,8 @@ Kind FromMarkup(const QByteArray& head) {
     const QByteArray markup = head.mid(at).toLower();
     if (markup.startsWith("<svg") || markup.contains("<svg") || markup.contains("<!doctype svg"))
         return Kind::Svg;
-    if (markup.startsWith("<?xml") || markup.startsWith("<!--") || markup.startsWith("<!doctype"))
-        return Kind::Xml;
-    return Kind::Unknown;
+    // Only a declaration says XML: comments and doctypes open HTML pages as well.
+    return markup.startsWith("<?xml") ? Kind::Xml : Kind::Unknown;
 }
 
 }  // namespace

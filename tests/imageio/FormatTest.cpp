@@ -163,6 +163,12 @@ TEST(Formats, ForeignSignaturesAreRefusedByName) {
          QByteArray("qoif") + Be32(1) + Be32(1) + QByteArray("\x03\x00\xFE\x10\x20\x30", 6) +
              QByteArray(7, '\0') + QByteArray(1, '\x01'),
          "pixel.png", LoadFailure::UnknownFormat, "QOI", "a QOI picture"},
+        {"HTML page", QByteArray("<!DOCTYPE html>\n<!-- a page --><html><body>hi</body></html>"),
+         "page.png", LoadFailure::UnknownFormat, "",
+         "not a picture format we read (BMP, JPEG, PNG, TGA)"},
+        {"SVG after a doctype, no declaration",
+         QByteArray("<!DOCTYPE svg PUBLIC \"-//W3C//DTD SVG 1.1//EN\" \"\">\n") + kSvgBody,
+         "drawing.jpg", LoadFailure::UnknownFormat, "SVG", "an SVG drawing"},
         {"words", QByteArray("just some words, no picture"), "notes.png",
          LoadFailure::UnknownFormat, "", "not a picture format we read (BMP, JPEG, PNG, TGA)"},
         {"PNG's first four bytes only", QByteArray("\x89PNG and then words"), "half.png",
