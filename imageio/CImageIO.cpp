@@ -268,6 +268,37 @@ void SetUpReader(QImageReader& reader, QIODevice& device, Kind kind,
     reader.setAllocationLimit(AllocationLimitMegabytes(limits));
 }
 
+// The share of a cut-short sequential JPEG's rows that arrived. libjpeg gives the blocks the data
+// no longer reaches zero coefficients, which decode to exactly mid-grey, so in a decode at an
+// eighth of the size (one pixel a block, by libjpeg's own scaling, little memory) the last row that
+// is not all mid-grey is where the data ended. A picture that is itself exactly mid-grey from some
+// row on reads as ending there; only files cut short are asked.
+std::optional<double> JpegRowShareArrived(QIODevice& device, QSize announced,
+                                          const ImageLoadLimits& limits,
+                                          const std::atomic_bool* cancel) {
+    if (!device.seek(0) || announced.width() <= 0 || announced.height() <= 0)
+        return std::nullopt;
+    QImageReader reader;
+    SetUpReader(reader, device, Kind::Jpeg, limits);
+    reader.setAutoTransform(false);
+    // Below Qt's high-quality threshold it lets libjpeg scale while decoding.
+    reader.setQuality(0);
+    reader.setScaledSize(QSize((announced.width() + 7) / 8, (announced.height() + 7) / 8));
+    QImage eighth;
+    if (!reader.read(&eighth) || eighth.isNull() || IsCancelled(cancel))
+        return std::nullopt;
+    eighth.convertTo(QImage::Format_RGB32);
+    constexpr QRgb kMidGrey = 0xFF808080u;
+    for (int y = eighth.height() - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const QRgb*>(eighth.constScanLine(y));
+        for (int x = 0; x < eighth.width(); ++x) {
+            if ((row[x] | 0xFF000000u) != kMidGrey)
+                return static_cast<double>(y + 1) / eighth.height();
+        }
+    }
+    return 0.0;
+}
+
 // Decodes with the one Qt reader of the format the signature chose, so that a plugin for a format
 // we do not read (SVG, GIF, TIFF, ...) never sees the file.
 DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& limits,
@@ -306,9 +337,19 @@ DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& l
     }
     if (kind == Kind::Jpeg) {
         const qint64 readerAt = device.pos();
-        const std::optional<double> share = PictureRows::JpegRowShareAtMost(device);
+        bool sequentialHuffman = false;
+        const std::optional<double> share =
+            PictureRows::JpegRowShareAtMost(device, &sequentialHuffman);
+        bool tooFew = share && *share < PictureRows::kLeastRowShare;
+        if (!tooFew && sequentialHuffman && PictureEnd::JpegIsCutShort(device)) {
+            const std::optional<double> arrived =
+                JpegRowShareArrived(device, announced, limits, cancel);
+            tooFew = arrived && *arrived < PictureRows::kLeastRowShare;
+        }
         device.seek(readerAt);
-        if (share && *share < PictureRows::kLeastRowShare)
+        if (IsCancelled(cancel))
+            return Failed(LoadFailure::Cancelled);
+        if (tooFew)
             return Failed(LoadFailure::Truncated, format);
     }
 

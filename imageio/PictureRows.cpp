@@ -111,7 +111,9 @@ RleCoverage WalkBmpRle(QIODevice& device, std::int64_t pixelOffset, std::int64_t
     }
 }
 
-std::optional<double> JpegRowShareAtMost(QIODevice& device) {
+std::optional<double> JpegRowShareAtMost(QIODevice& device, bool* sequentialHuffman) {
+    if (sequentialHuffman != nullptr)
+        *sequentialHuffman = false;
     if (!device.seek(0))
         return std::nullopt;
     ByteReader reader(device);
@@ -151,6 +153,8 @@ std::optional<double> JpegRowShareAtMost(QIODevice& device) {
             if (marker >= 0xC9 || marker == 0xC3 || marker == 0xC7)
                 return std::nullopt;
             bitsPerBlock = marker == 0xC2 || marker == 0xC6 ? 1 : 2;
+            if (sequentialHuffman != nullptr)
+                *sequentialHuffman = bitsPerBlock == 2;
             std::uint8_t bytes[6];
             for (std::uint8_t& byte : bytes) {
                 const int value = reader.Next();

@@ -38,6 +38,7 @@ RleCoverage WalkBmpRle(QIODevice& device, std::int64_t pixelOffset, std::int64_t
 // the DC difference) and two for a sequential one (DC difference and end of block), counted on
 // the component with the fewest blocks. Nothing when there is no bound to give: arithmetic
 // coding, a height given later by a DNL marker, or no frame and scan header to read.
-std::optional<double> JpegRowShareAtMost(QIODevice& device);
+// `sequentialHuffman`, when given, tells whether the frame is a sequential Huffman-coded one.
+std::optional<double> JpegRowShareAtMost(QIODevice& device, bool* sequentialHuffman = nullptr);
 
 }  // namespace PictureRows

@@ -445,26 +445,39 @@ TEST(ShortData, RunLengthSkipsLeaveColourZero) {
     }
 }
 
-// A JPEG cut soon after its scan header could hold only a sliver of its rows even at the best
-// compression: refused. Cut later, it is shown with the warning.
-TEST(ShortData, JpegCutSoonAfterItsScanHeader) {
-    QImage image(1024, 1024, QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            image.setPixel(x, y, qRgb(x & 255, y & 255, (x ^ y) & 255));
-    const QByteArray jpeg = Encode(image, "jpeg", 90);
+// Noise, so that its JPEG is bulky: a cut early in the coded data has few rows, though the bytes
+// present could hold them all at the best compression.
+QImage Noise(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            image.setPixel(x, y, qRgb(state >> 24, (state >> 16) & 255, (state >> 8) & 255));
+        }
+    return image;
+}
+
+// A JPEG whose data cannot hold 1 % of its rows even at the best compression, or in which fewer
+// than 1 % of the rows arrived, is refused; cut later, it is shown with the warning.
+TEST(ShortData, JpegCutEarlyInItsCodedData) {
+    const QByteArray jpeg = Encode(Noise(512, 4096), "jpeg", 95);
     const qsizetype scan = jpeg.indexOf("\xFF\xDA");
     ASSERT_GT(scan, 0);
     const qsizetype coded =
         scan + 2 + (std::uint8_t(jpeg[scan + 2]) << 8 | std::uint8_t(jpeg[scan + 3]));
+    const qsizetype codedBytes = jpeg.size() - coded;
     const struct {
         const char* what;
         qsizetype length;
         LoadFailure failure;
         LoadWarning warning;
     } cases[] = {
-        {"8 coded bytes", coded + 8, LoadFailure::Truncated, LoadWarning::None},
-        {"a tenth of its coded data", coded + (jpeg.size() - coded) / 10, LoadFailure::None,
+        {"8 coded bytes: too few even at the best compression", coded + 8, LoadFailure::Truncated,
+         LoadWarning::None},
+        {"0.3 % of its coded data: the first rows only", coded + codedBytes * 3 / 1000,
+         LoadFailure::Truncated, LoadWarning::None},
+        {"a tenth of its coded data", coded + codedBytes / 10, LoadFailure::None,
          LoadWarning::Truncated},
         {"whole", jpeg.size(), LoadFailure::None, LoadWarning::None},
     };
