@@ -21,11 +21,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <system_error>
 
 #include "BmpLayout.h"
 #include "CCancellableDevice.h"
+#include "CSplicedDevice.h"
 #include "PictureEnd.h"
+#include "PictureFormat.h"
+#include "PictureRows.h"
 #include "TgaLayout.h"
 
 namespace {
@@ -74,18 +78,13 @@ DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLim
     return result;
 }
 
-// The name a user knows the format by, from Qt's format name.
-QString FormatName(const QByteArray& qtFormat) {
-    if (qtFormat == "jpeg" || qtFormat == "jpg")
-        return QStringLiteral("JPEG");
-    return QString::fromLatin1(qtFormat).toUpper();
-}
+using PictureFormat::Kind;
 
 // Whether the file ends before the end its format marks, for the formats that mark one.
-bool IsCutShort(QIODevice& device, const QByteArray& qtFormat) {
-    if (qtFormat == "jpeg" || qtFormat == "jpg")
+bool IsCutShort(QIODevice& device, Kind kind) {
+    if (kind == Kind::Jpeg)
         return PictureEnd::JpegIsCutShort(device);
-    if (qtFormat == "png")
+    if (kind == Kind::Png)
         return PictureEnd::PngIsCutShort(device);
     return false;
 }
@@ -95,31 +94,75 @@ std::uint32_t ReadLe32(const std::uint8_t* bytes) {
            std::uint32_t{bytes[3]} << 24;
 }
 
-// An uncompressed BMP shorter than its headers' pixel rows: Qt's reader stops at the end and
-// leaves the rows it did not read as they were allocated, so such a file cannot be shown.
-bool BmpRowsCutShort(QIODevice& device) {
+// What a BMP's data holds of the rows its headers announce.
+enum class BmpVerdict {
+    Whole,
+    EndsEarly,  // run-length data ends early: shown, with the warning
+    CutShort,   // refused: uncompressed rows missing, or too few rows to show
+};
+
+struct BmpRows {
+    BmpVerdict verdict = BmpVerdict::Whole;
+    // Run-length data only: what its codes cover, from the bottom row.
+    std::optional<PictureRows::RleCoverage> coverage;
+};
+
+// Uncompressed rows that are missing cannot be shown: Qt's reader stops at the end and leaves
+// the rows it did not read as they were allocated. Run-length data that ends early leaves the
+// rest blank, which is worth showing unless nearly all of it is missing. Either way this is known
+// from the headers and the file's size before Qt allocates the picture.
+BmpRows CheckBmpRows(QIODevice& device) {
     constexpr qint64 kHeaders = BmpLayout::kFileHeaderSize + BmpLayout::kInfoHeaderSize;
     // The reader has read past the headers; it goes on from where it was.
     const qint64 readerAt = device.pos();
     QByteArray head;
     if (device.seek(0))
         head = device.read(kHeaders);
-    device.seek(readerAt);
+    const auto restore = [&device, readerAt](
+                             BmpVerdict verdict,
+                             std::optional<PictureRows::RleCoverage> coverage = {}) {
+        device.seek(readerAt);
+        return BmpRows{verdict, coverage};
+    };
     if (head.size() < kHeaders)
-        return false;
+        return restore(BmpVerdict::Whole);
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.constData());
     const auto info = BmpLayout::ParseDibInfoHeader(bytes + BmpLayout::kFileHeaderSize,
                                                     BmpLayout::kInfoHeaderSize);
+    constexpr std::uint32_t kCompressionRle8 = 1;
+    constexpr std::uint32_t kCompressionRle4 = 2;
     constexpr std::uint32_t kCompressionBitFields = 3;
     if (!info || info->headerSize < BmpLayout::kInfoHeaderSize || info->width <= 0 ||
-        info->bitCount == 0 ||
-        (info->compression != BmpLayout::kCompressionRgb &&
-         info->compression != kCompressionBitFields))
-        return false;
-    const std::int64_t rowBytes = (std::int64_t{info->width} * info->bitCount + 31) / 32 * 4;
+        info->bitCount == 0)
+        return restore(BmpVerdict::Whole);
     const std::int64_t rows = std::abs(std::int64_t{info->height});
     const std::int64_t pixelOffset = ReadLe32(bytes + 10);
-    return device.size() < pixelOffset + rowBytes * rows;
+    if (info->compression == BmpLayout::kCompressionRgb ||
+        info->compression == kCompressionBitFields) {
+        const std::int64_t rowBytes = (std::int64_t{info->width} * info->bitCount + 31) / 32 * 4;
+        return restore(device.size() < pixelOffset + rowBytes * rows ? BmpVerdict::CutShort
+                                                                     : BmpVerdict::Whole);
+    }
+    const bool rle8 = info->compression == kCompressionRle8 && info->bitCount == 8;
+    const bool rle4 = info->compression == kCompressionRle4 && info->bitCount == 4;
+    if (!rle8 && !rle4)
+        return restore(BmpVerdict::Whole);
+    // Qt's reader only ever moves forward to the pixel data: an offset inside the headers or the
+    // palette (0, often) means right after the palette.
+    const std::int64_t paletteEntries =
+        info->colorsUsed != 0 ? info->colorsUsed : std::int64_t{1} << info->bitCount;
+    const std::int64_t pixelStart = std::max<std::int64_t>(
+        pixelOffset, BmpLayout::kFileHeaderSize + info->headerSize + 4 * paletteEntries);
+    if (PictureRows::TooFewRows(
+            PictureRows::BmpRleRowsAtMost(info->width, device.size() - pixelStart), rows))
+        return restore(BmpVerdict::CutShort);
+    const PictureRows::RleCoverage coverage =
+        PictureRows::WalkBmpRle(device, pixelStart, rows, rle4);
+    if (coverage.ended)
+        return restore(BmpVerdict::Whole, coverage);
+    if (PictureRows::TooFewRows(coverage.rows, rows))
+        return restore(BmpVerdict::CutShort);
+    return restore(BmpVerdict::EndsEarly, coverage);
 }
 
 int AllocationLimitMegabytes(const ImageLoadLimits& limits) {
@@ -127,16 +170,6 @@ int AllocationLimitMegabytes(const ImageLoadLimits& limits) {
     const std::int64_t bytes = side * side * kWidestDecodedPixelBytes;
     const std::int64_t megabytes = (bytes + (1 << 20) - 1) >> 20;
     return static_cast<int>(std::min<std::int64_t>(megabytes, INT_MAX));
-}
-
-bool StartsWith(const QByteArray& head, const char* signature, qsizetype length) {
-    return head.size() >= length && std::memcmp(head.constData(), signature, length) == 0;
-}
-
-// Files that announce themselves as PNG, JPEG or BMP always go to Qt, whatever their name.
-bool HasQtSignature(const QByteArray& head) {
-    return StartsWith(head, "\x89PNG", 4) || StartsWith(head, "\xFF\xD8", 2) ||
-           StartsWith(head, "BM", 2);
 }
 
 // Allocates the output rows; a failure leaves the buffer without pixels.
@@ -224,40 +257,130 @@ DecodeResult CopyRowsBottomUp(std::int32_t width, std::int32_t height, RowSource
 DecodeResult DecodeRows(QImage& image, std::int32_t width, std::int32_t height,
                         const std::atomic_bool* cancel);
 
-DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
-                          const std::atomic_bool* cancel) {
-    QImageReader reader(&device);
+// Only the reader of `kind`: no plugin is chosen by the content or by the file's name.
+void SetUpReader(QImageReader& reader, QIODevice& device, Kind kind,
+                 const ImageLoadLimits& limits) {
+    reader.setDevice(&device);
+    reader.setFormat(PictureFormat::QtReader(kind));
+    reader.setAutoDetectImageFormat(false);
+    reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(true);
     reader.setAllocationLimit(AllocationLimitMegabytes(limits));
+}
+
+// The share of a cut-short sequential JPEG's rows that arrived. libjpeg gives the blocks the data
+// no longer reaches zero coefficients, which decode to exactly mid-grey, so in a decode at an
+// eighth of the size (one pixel a block, by libjpeg's own scaling, little memory) the last row that
+// is not all mid-grey is where the data ended. A picture that is itself exactly mid-grey from some
+// row on reads as ending there; only files cut short are asked.
+std::optional<double> JpegRowShareArrived(QIODevice& device, QSize announced,
+                                          const ImageLoadLimits& limits,
+                                          const std::atomic_bool* cancel) {
+    if (!device.seek(0) || announced.width() <= 0 || announced.height() <= 0)
+        return std::nullopt;
+    QImageReader reader;
+    SetUpReader(reader, device, Kind::Jpeg, limits);
+    reader.setAutoTransform(false);
+    // Below Qt's high-quality threshold it lets libjpeg scale while decoding.
+    reader.setQuality(0);
+    reader.setScaledSize(QSize((announced.width() + 7) / 8, (announced.height() + 7) / 8));
+    QImage eighth;
+    if (!reader.read(&eighth) || eighth.isNull() || IsCancelled(cancel))
+        return std::nullopt;
+    eighth.convertTo(QImage::Format_RGB32);
+    constexpr QRgb kMidGrey = 0xFF808080u;
+    for (int y = eighth.height() - 1; y >= 0; --y) {
+        const auto* row = reinterpret_cast<const QRgb*>(eighth.constScanLine(y));
+        for (int x = 0; x < eighth.width(); ++x) {
+            if ((row[x] | 0xFF000000u) != kMidGrey)
+                return static_cast<double>(y + 1) / eighth.height();
+        }
+    }
+    return 0.0;
+}
+
+// Decodes with the one Qt reader of the format the signature chose, so that a plugin for a format
+// we do not read (SVG, GIF, TIFF, ...) never sees the file.
+DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& limits,
+                          const std::atomic_bool* cancel) {
+    QImageReader reader;
+    SetUpReader(reader, device, kind, limits);
 
     // The header's size decides before any pixel is decoded; the environment may have lifted
     // Qt's own allocation limit, so this check does not rely on it.
-    // The format first: once the size was asked for, the reader has moved past the signature.
-    const QByteArray qtFormat = reader.format();
     const QSize announced = reader.size();
     if (IsCancelled(cancel))
         return Failed(LoadFailure::Cancelled);
-    if (qtFormat.isEmpty())
-        return Failed(LoadFailure::UnknownFormat);
-    const QString format = FormatName(qtFormat);
-    const auto damage = [&device, &qtFormat, &format] {
-        return Failed(IsCutShort(device, qtFormat) ? LoadFailure::Truncated : LoadFailure::Damaged,
-                      format);
+    const QString format = PictureFormat::Name(kind);
+    BmpRows bmpRows;
+    const auto damage = [&device, kind, &format, &bmpRows] {
+        const bool cutShort = bmpRows.verdict == BmpVerdict::EndsEarly || IsCutShort(device, kind);
+        return Failed(cutShort ? LoadFailure::Truncated : LoadFailure::Damaged, format);
     };
     std::int64_t announcedHeight = announced.height();
     // Qt's BMP reader passes a top-down bitmap's negative header height through.
-    if (qtFormat == "bmp")
+    if (kind == Kind::Bmp)
         announcedHeight = std::abs(announcedHeight);
     // A header the reader could not make sense of, or could not read to its end.
     if (announced.width() < 0 || announcedHeight < 0)
         return damage();
     if (!SizeAllowed(announced.width(), announcedHeight, limits))
         return Refused(announced.width(), announcedHeight, limits, format);
-    if (qtFormat == "bmp" && BmpRowsCutShort(device))
-        return Failed(LoadFailure::Truncated, format);
+    // Data far too short for the announced rows is refused before the decoder allocates them.
+    LoadWarning warning = LoadWarning::None;
+    if (kind == Kind::Bmp) {
+        bmpRows = CheckBmpRows(device);
+        if (bmpRows.verdict == BmpVerdict::CutShort)
+            return Failed(LoadFailure::Truncated, format);
+        if (bmpRows.verdict == BmpVerdict::EndsEarly)
+            warning = LoadWarning::Truncated;
+    }
+    if (kind == Kind::Jpeg) {
+        const qint64 readerAt = device.pos();
+        bool sequentialHuffman = false;
+        const std::optional<double> share =
+            PictureRows::JpegRowShareAtMost(device, &sequentialHuffman);
+        bool tooFew = share && *share < PictureRows::kLeastRowShare;
+        if (!tooFew && sequentialHuffman && PictureEnd::JpegIsCutShort(device)) {
+            const std::optional<double> arrived =
+                JpegRowShareArrived(device, announced, limits, cancel);
+            tooFew = arrived && *arrived < PictureRows::kLeastRowShare;
+        }
+        device.seek(readerAt);
+        if (IsCancelled(cancel))
+            return Failed(LoadFailure::Cancelled);
+        if (tooFew)
+            return Failed(LoadFailure::Truncated, format);
+    }
 
+    // Qt's reader gives up on run-length data cut inside a code; up to the last whole code and
+    // with the end-of-bitmap code after it, it decodes the rows that arrived.
+    std::optional<CSplicedDevice> ended;
+    std::optional<QImageReader> endedReader;
+    if (bmpRows.verdict == BmpVerdict::EndsEarly) {
+        ended.emplace(device, bmpRows.coverage->codedEnd, QByteArray("\x00\x01", 2));
+        endedReader.emplace();
+        SetUpReader(*endedReader, *ended, kind, limits);
+    }
+    QImageReader& decoder = endedReader ? *endedReader : reader;
     QImage image;
-    if (!reader.read(&image) || image.isNull()) {
+    if (bmpRows.coverage) {
+        // Qt's reader leaves the pixels that run-length codes skip (by a move, after the
+        // end-of-bitmap code, or where the data ran out) as they were allocated, and it decodes
+        // into the picture it is given when that has the right size and format: given one of
+        // colour 0, they come out as in a blank bitmap.
+        image =
+            QImage(announced.width(), static_cast<int>(announcedHeight), QImage::Format_Indexed8);
+        if (image.isNull()) {
+            DecodeResult result = Failed(LoadFailure::NoMemory, format);
+            result.status.width = result.buffer.width = announced.width();
+            result.status.height = result.buffer.height =
+                static_cast<std::int32_t>(announcedHeight);
+            return result;
+        }
+        image.fill(0);
+    }
+    if (!decoder.read(&image) || image.isNull()) {
         if (IsCancelled(cancel))
             return Failed(LoadFailure::Cancelled);
         return damage();
@@ -268,8 +391,8 @@ DecodeResult DecodeWithQt(QIODevice& device, const ImageLoadLimits& limits,
     if (!SizeAllowed(image.width(), image.height(), limits))
         return Refused(image.width(), image.height(), limits, format);
     // libjpeg fills in what a cut-short file lacks and succeeds; the file's structure tells.
-    const LoadWarning warning =
-        IsCutShort(device, qtFormat) ? LoadWarning::Truncated : LoadWarning::None;
+    if (IsCutShort(device, kind))
+        warning = LoadWarning::Truncated;
 
     DropAlpha(image);
     const QColorSpace colorSpace = image.colorSpace();
@@ -432,36 +555,33 @@ DecodeResult DecodeTgaWithStb(QIODevice& device, const TgaLayout::TgaHeader& hea
     return result;
 }
 
-DecodeResult DecodeWithQtFromStart(QIODevice& device, const ImageLoadLimits& limits,
+DecodeResult DecodeWithQtFromStart(QIODevice& device, Kind kind, const ImageLoadLimits& limits,
                                    const std::atomic_bool* cancel) {
     CCancellableDevice cancellable(device, cancel);
-    return DecodeWithQt(cancellable, limits, cancel);
+    return DecodeWithQt(cancellable, kind, limits, cancel);
 }
 
+// Only the formats we name are decoded, chosen by their content. TGA has no signature: a .tga
+// name and a header that passes TGA's checks take its place. No signature of a format we read
+// passes those checks, so putting TGA first matters only against weak ones (an uncompressed TGA
+// can begin like a CUR cursor). Without the name such a header is told apart, but not decoded:
+// too much data passes for a TGA header.
 DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLimits& limits,
                           const std::atomic_bool* cancel) {
-    const QByteArray head = device.peek(static_cast<qint64>(TgaLayout::kHeaderSize));
-    if (!HasQtSignature(head)) {
-        // TGA has no signature: a plausible header decides, together with the name or Qt not
-        // knowing the content. Qt's own TGA plugin reads too few real files to be asked.
-        const auto tgaHeader =
-            TgaLayout::ParseTgaHeader(reinterpret_cast<const std::uint8_t*>(head.constData()),
-                                      static_cast<std::size_t>(head.size()));
-        if (tgaHeader) {
-            const QByteArray qtFormat =
-                namedAsTga ? QByteArray() : QImageReader::imageFormat(&device);
-            if (namedAsTga || qtFormat.isEmpty() || qtFormat == "tga")
-                return DecodeTgaWithStb(device, *tgaHeader, limits, cancel);
-            // Weak signatures overlap (a TGA header can pass for an ICO or CUR one): when Qt
-            // claims the content but cannot decode it, it is read as the TGA it also looks like.
-            DecodeResult fromQt = DecodeWithQtFromStart(device, limits, cancel);
-            if (fromQt.status.failure == LoadFailure::NoMemory || fromQt.status.Loaded() ||
-                IsCancelled(cancel))
-                return fromQt;
-            return DecodeTgaWithStb(device, *tgaHeader, limits, cancel);
-        }
-    }
-    return DecodeWithQtFromStart(device, limits, cancel);
+    const QByteArray head = device.peek(PictureFormat::kSignatureBytes);
+    const auto tgaHeader =
+        TgaLayout::ParseTgaHeader(reinterpret_cast<const std::uint8_t*>(head.constData()),
+                                  static_cast<std::size_t>(head.size()));
+    if (namedAsTga && tgaHeader)
+        return DecodeTgaWithStb(device, *tgaHeader, limits, cancel);
+    const Kind kind = PictureFormat::Recognise(head);
+    if (!PictureFormat::QtReader(kind).isEmpty())
+        return DecodeWithQtFromStart(device, kind, limits, cancel);
+    if (kind != Kind::Unknown)
+        return Failed(LoadFailure::UnknownFormat, PictureFormat::Name(kind));
+    if (tgaHeader)
+        return Failed(LoadFailure::UnnamedTga, QStringLiteral("TGA"));
+    return Failed(LoadFailure::UnknownFormat);
 }
 
 // Hands the pixels over. As before, a picture decoded but not allocated counts as delivered,

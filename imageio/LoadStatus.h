@@ -12,10 +12,11 @@ enum class LoadFailure {
     PermissionDenied,
     ReadError,  // any other failure of the system to read; `systemReason` has its words
     Empty,
-    UnknownFormat,
-    TooLarge,   // larger than the driver's textures, refused from the header
-    Damaged,    // a format we read, but its data does not decode
-    Truncated,  // a format we read, cut short where the decoder cannot fill in what is missing
+    UnknownFormat,  // `format` names it when its signature was recognised (GIF, SVG, ...)
+    UnnamedTga,     // a valid TGA header in a file whose name does not end in .tga
+    TooLarge,       // larger than the driver's textures, refused from the header
+    Damaged,        // a format we read, but its data does not decode
+    Truncated,      // a format we read, cut short where the decoder cannot fill in what is missing
     NoMemory,
     TextureRefused,  // decoded, but the driver would not make a texture of it
     Cancelled,

@@ -23,6 +23,22 @@ QString WithSystemReason(const QString& what, const QString& systemReason) {
     return systemReason.isEmpty() ? what : what + QStringLiteral(": ") + systemReason;
 }
 
+// A format we recognise but do not read, as the reason names it.
+QString ForeignFormat(const QString& format) {
+    static const struct {
+        const char* format;
+        const char* phrase;
+    } kPhrases[] = {
+        {"SVG", "an SVG drawing"}, {"XML", "an XML document"}, {"PDF", "a PDF document"},
+        {"ICO", "an ICO icon"},    {"CUR", "a CUR cursor"},    {"AVIF", "an AVIF picture"},
+    };
+    for (const auto& entry : kPhrases) {
+        if (format == QLatin1String(entry.format))
+            return QString::fromLatin1(entry.phrase);
+    }
+    return QStringLiteral("a %1 picture").arg(format);
+}
+
 QString LoadFailureReason(const LoadStatus& status) {
     switch (status.failure) {
         case LoadFailure::NotFound:
@@ -39,7 +55,13 @@ QString LoadFailureReason(const LoadStatus& status) {
         case LoadFailure::Empty:
             return QStringLiteral("the file is empty");
         case LoadFailure::UnknownFormat:
+            if (!status.format.isEmpty())
+                return ForeignFormat(status.format) +
+                       QStringLiteral(", not a format we read (BMP, JPEG, PNG, TGA)");
             return QStringLiteral("not a picture format we read (BMP, JPEG, PNG, TGA)");
+        case LoadFailure::UnnamedTga:
+            return QStringLiteral(
+                "it looks like a TGA picture, which is read only from a file named .tga");
         case LoadFailure::TooLarge:
             return QStringLiteral("picture %1 x %2 is larger than this driver's %3 x %3 limit")
                 .arg(status.width)

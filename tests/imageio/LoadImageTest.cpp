@@ -223,17 +223,14 @@ TEST(LoadImage, TgaArrivesUprightFromEveryOrigin) {
     for (const std::uint8_t descriptor : {0x00, 0x10, 0x20, 0x30}) {
         SCOPED_TRACE(testing::Message() << "descriptor " << int{descriptor});
         const QByteArray tga = MakeTga(descriptor, picture);
-        // By name, and by content alone.
-        for (const QString& name : {QStringLiteral("picture.TGA"), QString()}) {
-            bool ok = false;
-            const ImageBuffer loaded = LoadBytes(tga, name, ok);
-            ASSERT_TRUE(ok);
-            ASSERT_EQ(loaded.width, 3);
-            ASSERT_EQ(loaded.height, 2);
-            for (int y = 0; y < 2; ++y)
-                for (int x = 0; x < 3; ++x)
-                    EXPECT_EQ(PixelFromTop(loaded, x, y), BgrOf(picture[y][x])) << x << "," << y;
-        }
+        bool ok = false;
+        const ImageBuffer loaded = LoadBytes(tga, QStringLiteral("picture.TGA"), ok);
+        ASSERT_TRUE(ok);
+        ASSERT_EQ(loaded.width, 3);
+        ASSERT_EQ(loaded.height, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(PixelFromTop(loaded, x, y), BgrOf(picture[y][x])) << x << "," << y;
     }
 }
 

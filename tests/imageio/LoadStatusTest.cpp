@@ -71,6 +71,8 @@ struct StatusCase {
     LoadFailure failure;
     LoadWarning warning;
     const char* format;
+    // TGA is read only under its own name; the others whatever the name.
+    const char* suffix = "bin";
 };
 
 // What a load says of each kind of file, made here from a good picture or from nothing.
@@ -102,12 +104,13 @@ TEST(LoadStatus, EachKindOfBadFileHasItsReason) {
          WithMarkerInComment(jpeg).left(WithMarkerInComment(jpeg).size() / 2), LoadFailure::None,
          LoadWarning::Truncated, "JPEG"},
         {"run-length TGA cut after two rows", RleTga().left(18 + 2 * 385), LoadFailure::None,
-         LoadWarning::Truncated, "TGA"},
+         LoadWarning::Truncated, "TGA", "tga"},
     };
     QTemporaryDir folder;
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString path = folder.filePath(QStringLiteral("case.%1").arg(&c - cases));
+        const QString path =
+            folder.filePath(QStringLiteral("case%1.%2").arg(&c - cases).arg(c.suffix));
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
         CImageIO io;
         std::int32_t width = 0;

@@ -58,6 +58,15 @@ TEST(PictureMessage, EachLoadOutcomeHasItsText) {
         {"empty", Failure(LoadFailure::Empty), "BMP Loading failed\nbeach.jpg\nthe file is empty"},
         {"unknown format", Failure(LoadFailure::UnknownFormat),
          "BMP Loading failed\nbeach.jpg\nnot a picture format we read (BMP, JPEG, PNG, TGA)"},
+        {"a format we recognise but do not read", Failure(LoadFailure::UnknownFormat, "GIF"),
+         "BMP Loading failed\nbeach.jpg\na GIF picture, not a format we read (BMP, JPEG, PNG, "
+         "TGA)"},
+        {"a vector format", Failure(LoadFailure::UnknownFormat, "SVG"),
+         "BMP Loading failed\nbeach.jpg\nan SVG drawing, not a format we read (BMP, JPEG, PNG, "
+         "TGA)"},
+        {"a TGA header without the name", Failure(LoadFailure::UnnamedTga, "TGA"),
+         "BMP Loading failed\nbeach.jpg\nit looks like a TGA picture, which is read only from a "
+         "file named .tga"},
         {"too large", Sized(LoadFailure::TooLarge, 20000, 12000, 16384),
          "Texture loading failed\nbeach.jpg\n"
          "picture 20000 x 12000 is larger than this driver's 16384 x 16384 limit"},
