@@ -726,6 +726,11 @@ SaveFailure EncodePng(std::int32_t width, std::int32_t height, const std::uint8_
 SaveStatus SaveNative(const QByteArray& target, const std::function<bool(QFileDevice&)>& write) {
     NativeSaveFile file(target);
     SaveStatus status;
+    struct stat existing {};
+    if (::stat(target.constData(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        status.failure = SaveFailure::IsFolder;
+        return status;
+    }
     if (!file.OpenTemporary()) {
         const int error = errno;
         status.failure = OpenForWritingFailure(target, SystemText(error), status.systemReason);

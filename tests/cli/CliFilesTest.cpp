@@ -65,6 +65,26 @@ QList<QByteArray> EntriesOf(const QByteArray& folder) {
     return entries;
 }
 
+// QTemporaryDir cannot remove names it cannot decode; these go by their bytes first.
+void RemoveEntries(const QByteArray& folder) {
+    DIR* directory = ::opendir(folder.constData());
+    if (directory == nullptr) {
+        return;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name == "." || name == "..") {
+            continue;
+        }
+        const QByteArray path = folder + '/' + name;
+        if (::unlink(path.constData()) != 0) {
+            RemoveEntries(path);
+            ::rmdir(path.constData());
+        }
+    }
+    ::closedir(directory);
+}
+
 mode_t ModeOf(const QByteArray& path) {
     struct stat info {};
     return ::stat(path.constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
@@ -98,6 +118,8 @@ protected:
         m_Reference = ReadNative(At("reference.bmp"));
         ASSERT_FALSE(m_Reference.isEmpty());
     }
+
+    void TearDown() override { RemoveEntries(Native(m_Folder.path())); }
 
     QByteArray At(const QByteArray& name) const { return Native(m_Folder.path()) + '/' + name; }
 
