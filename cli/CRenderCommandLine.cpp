@@ -1,5 +1,6 @@
 #include "CRenderCommandLine.h"
 
+#include <QFile>
 #include <cmath>
 #include <utility>
 
@@ -78,6 +79,17 @@ bool ParseFrames(const QString& text, int& frames, QString& reason) {
     return true;
 }
 
+bool ParseTimeout(const QString& text, double& seconds, QString& reason) {
+    bool ok = false;
+    seconds = text.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds <= 0.0) {
+        reason =
+            QStringLiteral("--timeout must be a positive number of seconds, not '%1'").arg(text);
+        return false;
+    }
+    return true;
+}
+
 bool IsPictureOutput(const QString& path) {
     return path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ||
            path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
@@ -111,7 +123,8 @@ QString CRenderCommandLine::VersionText() {
 QString CRenderCommandLine::Usage() {
     return QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--bench N] [--grid] [--probe X,Y] [--output FILE] [PICTURE]\n"
+        "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
+        "                         [--output FILE] [--] [PICTURE]\n"
         "\n"
         "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file.\n"
         "\n"
@@ -135,20 +148,53 @@ QString CRenderCommandLine::Usage() {
         "  --probe X,Y        print as JSON why view pixel X,Y (from the main view's top-left,\n"
         "                     0-based) has its value: the texels weighed, their weights, the\n"
         "                     unrounded result and the pixel drawn; for every method with all\n"
-        "  --output FILE      a .bmp or .png file; required unless --bench or --probe is given\n"
+        "  --timeout SECONDS  give up when decoding PICTURE takes longer (exit status 1);\n"
+        "                     a positive number, default 60\n"
+        "  --output FILE      a .bmp or .png file; required unless --bench or --probe is given.\n"
+        "                     A file it replaces keeps its permissions\n"
+        "  --                 ends the options, so that a PICTURE may start with '-'\n"
         "  --help             print this text\n"
         "  --version          print the version\n"
         "\n"
-        "Exit status: 0 success, 1 the picture could not be loaded or the output not written,\n"
-        "2 usage error.\n");
+        "Exit status: 0 success, 1 the picture could not be loaded in time or the output not\n"
+        "written, 2 usage error.\n");
 }
 
 CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& arguments) {
+    QList<QByteArray> bytes;
+    for (const QString& argument : arguments) {
+        bytes.append(QFile::encodeName(argument));
+    }
+    return Parse(bytes);
+}
+
+CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& rawArguments) {
     Result result;
     RenderOptions& options = result.options;
     bool pictureSeen = false;
+    bool optionsEnded = false;
+    QStringList arguments;
+    for (const QByteArray& raw : rawArguments) {
+        arguments.append(QFile::decodeName(raw));
+    }
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString argument = arguments[i];
+        const bool isPicture = optionsEnded || !argument.startsWith(QLatin1Char('-')) ||
+                               argument == QStringLiteral("-");
+        if (isPicture) {
+            if (pictureSeen) {
+                return UsageError(QStringLiteral("only one picture can be given ('%1' is a second)")
+                                      .arg(argument));
+            }
+            options.picture = argument;
+            options.picturePath = NativePath{rawArguments[i]};
+            pictureSeen = true;
+            continue;
+        }
+        if (argument == QStringLiteral("--")) {
+            optionsEnded = true;
+            continue;
+        }
         if (argument == QStringLiteral("--help")) {
             result.action = Action::Help;
             return result;
@@ -165,26 +211,20 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
             options.grid = true;
             continue;
         }
-        if (!argument.startsWith(QLatin1Char('-')) || argument == QStringLiteral("-")) {
-            if (pictureSeen) {
-                return UsageError(QStringLiteral("only one picture can be given ('%1' is a second)")
-                                      .arg(argument));
-            }
-            options.picture = argument;
-            pictureSeen = true;
-            continue;
-        }
         QString value;
+        QByteArray rawValue;
         bool hasValue = false;
         const qsizetype equals = argument.indexOf(QLatin1Char('='));
         if (equals >= 0) {
             value = argument.mid(equals + 1);
             argument.truncate(equals);
+            rawValue = rawArguments[i].mid(rawArguments[i].indexOf('=') + 1);
             hasValue = true;
         }
         static const QStringList kValueOptions = {
             QStringLiteral("--method"), QStringLiteral("--region"), QStringLiteral("--size"),
-            QStringLiteral("--bench"),  QStringLiteral("--output"), QStringLiteral("--probe")};
+            QStringLiteral("--bench"),  QStringLiteral("--output"), QStringLiteral("--probe"),
+            QStringLiteral("--timeout")};
         if (!kValueOptions.contains(argument)) {
             return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));
         }
@@ -193,6 +233,7 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
                 return UsageError(QStringLiteral("%1 needs a value").arg(argument));
             }
             value = arguments[++i];
+            rawValue = rawArguments[i];
         }
         QString reason;
         if (argument == QStringLiteral("--method")) {
@@ -212,6 +253,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
             if (!ParseProbe(value, options, reason)) {
                 return UsageError(reason);
             }
+        } else if (argument == QStringLiteral("--timeout")) {
+            if (!ParseTimeout(value, options.timeoutSeconds, reason)) {
+                return UsageError(reason);
+            }
         } else if (argument == QStringLiteral("--bench")) {
             if (!ParseFrames(value, options.benchFrames, reason)) {
                 return UsageError(reason);
@@ -222,6 +267,7 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QStringList& argument
                     QStringLiteral("--output must name a .bmp or .png file, not '%1'").arg(value));
             }
             options.output = value;
+            options.outputPath = NativePath{rawValue};
         }
     }
     if (options.fit && options.hasRegion) {

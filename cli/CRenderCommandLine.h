@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
+
+#include "CImageIO.h"
 
 // What one run of the headless renderer is asked to do.
 struct RenderOptions {
@@ -25,15 +29,21 @@ struct RenderOptions {
     int mainHeight = 600;
     // Frames to time; 0 for none.
     int benchFrames = 0;
+    // --timeout SECONDS: how long the picture may take to decode.
+    double timeoutSeconds = 60.0;
+    // The names as given, for messages, and as the system's bytes, to open them by.
     QString output;
+    NativePath outputPath;
     // Empty for the built-in picture.
     QString picture;
+    NativePath picturePath;
 };
 
 // The command line of texelscope-render:
 //   texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH] [--bench N]
-//                     [--grid] [--probe X,Y] [--output FILE] [PICTURE]
-// Options take their value as the next argument or after '='.
+//                     [--grid] [--probe X,Y] [--timeout SECONDS] [--output FILE]
+//                     [--] [PICTURE]
+// Options take their value as the next argument or after '='; '--' ends them.
 class CRenderCommandLine {
 public:
     enum class Action { Render, Help, Version, UsageError };
@@ -48,7 +58,8 @@ public:
     static constexpr int kMaxSide = 16384;
     static constexpr int kMaxBenchFrames = 1000000;
 
-    // `arguments` without the program's name.
+    // `arguments` without the program's name, as argv holds them.
+    static Result Parse(const QList<QByteArray>& arguments);
     static Result Parse(const QStringList& arguments);
     static QString Usage();
     static QString VersionText();

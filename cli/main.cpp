@@ -1,17 +1,27 @@
 // texelscope-render: the window's views rendered to a file, with no window and no display.
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QGuiApplication>
+#include <QList>
 #include <QLoggingCategory>
-#include <QStringList>
+#include <algorithm>
 #include <chrono>
+#include <climits>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "CEglSurface.h"
 #include "CFrameTimes.h"
 #include "CHeadlessScene.h"
 #include "CImageIO.h"
+#include "CImageLoadJob.h"
 #include "CProbeJson.h"
 #include "CRenderCommandLine.h"
 #include "InterpolationType.h"
@@ -28,22 +38,38 @@ void Print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-QtMessageHandler s_PreviousMessageHandler = nullptr;
+// Qt's start looks in the runtime directory for the marker of a Flatpak sandbox; without
+// XDG_RUNTIME_DIR it warns and creates /tmp/runtime-USER for that look alone. Nothing here uses
+// the directory, so the look finds a private empty one, which goes as soon as the application
+// exists: the run leaves nothing behind and says nothing about it.
+class CStartupRuntimeDir {
+public:
+    CStartupRuntimeDir() {
+        if (!qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR")) {
+            return;
+        }
+        QByteArray path = QFile::encodeName(QDir::tempPath()) + "/texelscope-render-XXXXXX";
+        if (::mkdtemp(path.data()) != nullptr) {
+            m_Path = path;
+            qputenv("XDG_RUNTIME_DIR", m_Path);
+        }
+    }
+    ~CStartupRuntimeDir() { Release(); }
+    CStartupRuntimeDir(const CStartupRuntimeDir&) = delete;
+    CStartupRuntimeDir& operator=(const CStartupRuntimeDir&) = delete;
 
-// Qt remarks on stderr that a session without XDG_RUNTIME_DIR (cron, CI, a container) has none;
-// nothing here needs it, and a script's standard error is for failures.
-void DropRuntimeDirectoryNotice(QtMsgType type, const QMessageLogContext& context,
-                                const QString& message) {
-    if (type == QtWarningMsg &&
-        message.startsWith(QStringLiteral("QStandardPaths: XDG_RUNTIME_DIR not set"))) {
-        return;
+    void Release() {
+        if (m_Path.isEmpty()) {
+            return;
+        }
+        qunsetenv("XDG_RUNTIME_DIR");
+        ::rmdir(m_Path.constData());
+        m_Path.clear();
     }
-    if (s_PreviousMessageHandler != nullptr) {
-        s_PreviousMessageHandler(type, context, message);
-    } else {
-        Print(stderr, qFormatLogMessage(type, context, message) + QLatin1Char('\n'));
-    }
-}
+
+private:
+    QByteArray m_Path;
+};
 
 int Fail(const QString& message) {
     Print(stderr, message + QLatin1Char('\n'));
@@ -75,6 +101,22 @@ CFrameTimes TimeFrames(CHeadlessScene& scene, int frames) {
     return times;
 }
 
+// Decodes on a worker and waits at most the --timeout. A decoder does not always stop when asked
+// (it checks between reads, and one read can take long), so on expiry the program tells why and
+// ends at once instead of waiting for it.
+QString LoadPicture(CHeadlessScene& scene, const RenderOptions& options) {
+    CImageLoadJob job(options.picturePath, CHeadlessScene::PictureLimits());
+    const double milliseconds = std::ceil(options.timeoutSeconds * 1000.0);
+    if (!job.WaitFor(static_cast<int>(std::min<double>(milliseconds, INT_MAX)))) {
+        job.Cancel();
+        Print(stderr, QStringLiteral("texelscope-render: decoding %1 took longer than %2 s\n")
+                          .arg(options.picture, QString::number(options.timeoutSeconds)));
+        std::fflush(stdout);
+        std::_Exit(kExitFailure);
+    }
+    return scene.ShowDecoded(job.TakeResult(), options.picture);
+}
+
 int Render(const RenderOptions& options) {
     CHeadlessScene scene;
     if (!scene.Init(options.mainWidth, options.mainHeight)) {
@@ -82,7 +124,7 @@ int Render(const RenderOptions& options) {
                     QString::fromStdString(scene.InitFailure()));
     }
     const QString loadMessage =
-        options.picture.isEmpty() ? scene.LoadStartPicture() : scene.LoadPicture(options.picture);
+        options.picture.isEmpty() ? scene.LoadStartPicture() : LoadPicture(scene, options);
     if (!loadMessage.isEmpty()) {
         Print(stderr, Said(loadMessage));
         return kExitFailure;
@@ -145,7 +187,7 @@ int Render(const RenderOptions& options) {
     SaveStatus saved;
     if (!scene.ReadMainView(pixels)) {
         saved.failure = SaveFailure::NothingToSave;
-    } else if (!io.SavePictureFile(options.output, scene.MainWidth(), scene.MainHeight(),
+    } else if (!io.SavePictureFile(options.outputPath, scene.MainWidth(), scene.MainHeight(),
                                    pixels.data())) {
         saved = io.LastSaveStatus();
     }
@@ -159,9 +201,10 @@ int Render(const RenderOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    QStringList arguments;
+    // As the system's bytes: a file name need not be valid in any encoding.
+    QList<QByteArray> arguments;
     for (int i = 1; i < argc; ++i) {
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.append(QByteArray(argv[i]));
     }
     const CRenderCommandLine::Result parsed = CRenderCommandLine::Parse(arguments);
     switch (parsed.action) {
@@ -183,8 +226,9 @@ int main(int argc, char** argv) {
     // A script's standard error is for failures; QT_LOGGING_RULES can still bring the shader
     // sizes back.
     QLoggingCategory::setFilterRules(QStringLiteral("texelscope.shader.debug=false"));
-    s_PreviousMessageHandler = qInstallMessageHandler(&DropRuntimeDirectoryNotice);
+    CStartupRuntimeDir runtimeDir;
     QGuiApplication application(argc, argv);
+    runtimeDir.Release();
     const int status = Render(parsed.options);
     CEglSurface::ShutDown();
     return status;

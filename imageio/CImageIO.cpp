@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QRandomGenerator>
 #include <QResource>
 #include <QSaveFile>
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include <new>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "BmpLayout.h"
 #include "CCancellableDevice.h"
@@ -636,9 +638,9 @@ QString SystemText(int error) {
 
 // Why a path cannot be read as a picture file, from what the system says of it; None when it is
 // a regular file.
-LoadFailure CheckReadablePath(const QString& path, QString& systemReason) {
+LoadFailure CheckReadablePath(const QByteArray& path, QString& systemReason) {
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
+    if (::stat(path.constData(), &info) != 0) {
         const int error = errno;
         switch (error) {
             case ENOENT:
@@ -661,7 +663,7 @@ LoadFailure CheckReadablePath(const QString& path, QString& systemReason) {
 }
 
 // Why a file could not be opened for reading, right after the failed open.
-LoadFailure OpenFailure(int error, const QFile& file, QString& systemReason) {
+LoadFailure OpenFailure(int error, QString& systemReason) {
     switch (error) {
         case ENOENT:
             return LoadFailure::NotFound;
@@ -669,9 +671,17 @@ LoadFailure OpenFailure(int error, const QFile& file, QString& systemReason) {
         case EPERM:
             return LoadFailure::PermissionDenied;
         default:
-            systemReason = file.errorString();
+            systemReason = SystemText(error);
             return LoadFailure::ReadError;
     }
+}
+
+// The folder a file name is in, as the system's bytes.
+QByteArray FolderOf(const QByteArray& path) {
+    const qsizetype slash = path.lastIndexOf('/');
+    if (slash < 0)
+        return QByteArrayLiteral(".");
+    return slash == 0 ? QByteArrayLiteral("/") : path.left(slash);
 }
 
 bool HasAccess(const QByteArray& path, int mode) {
@@ -680,13 +690,13 @@ bool HasAccess(const QByteArray& path, int mode) {
 }
 
 // Why QSaveFile could not open `path`, asked of the system after the fact.
-SaveFailure OpenForWritingFailure(const QString& path, const QSaveFile& file,
+SaveFailure OpenForWritingFailure(const QByteArray& path, const QString& errorString,
                                   QString& systemReason) {
-    const QFileInfo target(path);
-    if (target.isDir())
-        return SaveFailure::IsFolder;
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
     struct stat info {};
+    const bool exists = ::stat(path.constData(), &info) == 0;
+    if (exists && S_ISDIR(info.st_mode))
+        return SaveFailure::IsFolder;
+    const QByteArray folder = FolderOf(path);
     if (::stat(folder.constData(), &info) != 0) {
         if (errno == EACCES || errno == EPERM)
             return SaveFailure::PermissionDenied;
@@ -696,11 +706,15 @@ SaveFailure OpenForWritingFailure(const QString& path, const QSaveFile& file,
         return SaveFailure::FolderMissing;
     if (!HasAccess(folder, W_OK | X_OK) && errno == EACCES)
         return SaveFailure::PermissionDenied;
-    const QByteArray existing = QFile::encodeName(target.absoluteFilePath());
-    if (target.exists() && !HasAccess(existing, W_OK) && errno == EACCES)
+    if (exists && !HasAccess(path, W_OK) && errno == EACCES)
         return SaveFailure::PermissionDenied;
-    systemReason = file.errorString();
+    systemReason = errorString;
     return SaveFailure::WriteError;
+}
+
+SaveFailure OpenForWritingFailure(const QString& path, const QSaveFile& file,
+                                  QString& systemReason) {
+    return OpenForWritingFailure(QFile::encodeName(path), file.errorString(), systemReason);
 }
 
 // Why writing or committing failed: a full disk is told apart from the rest.
@@ -716,7 +730,7 @@ SaveFailure WriteFailure(const QFileDevice& file, QString& systemReason) {
 // disk shows only as a short write with no reason.
 constexpr QIODevice::OpenMode kSaveMode = QIODevice::WriteOnly | QIODevice::Unbuffered;
 
-bool WriteAll(QSaveFile& file, const char* data, qint64 size) {
+bool WriteAll(QFileDevice& file, const char* data, qint64 size) {
     while (size > 0) {
         const qint64 written = file.write(data, size);
         if (written <= 0)
@@ -731,6 +745,123 @@ SaveStatus SaveFailed(SaveFailure failure, const QString& systemReason = {}) {
     SaveStatus status;
     status.failure = failure;
     status.systemReason = systemReason;
+    return status;
+}
+
+SaveFailure SystemWriteFailure(int error, QString& systemReason) {
+    if (error == ENOSPC || error == EDQUOT)
+        return SaveFailure::DiskFull;
+    systemReason = SystemText(error);
+    return SaveFailure::WriteError;
+}
+
+// What QSaveFile does, for a name that a QString cannot hold: a temporary file beside the target,
+// created with the rights the umask allows, given an existing target's rights before it is
+// renamed over it, and removed when the save does not complete.
+class NativeSaveFile : public QFile {
+public:
+    explicit NativeSaveFile(QByteArray target) : m_Target(std::move(target)) {}
+    ~NativeSaveFile() override {
+        if (!m_Temporary.isEmpty()) {
+            close();
+            ::unlink(m_Temporary.constData());
+        }
+    }
+    NativeSaveFile(const NativeSaveFile&) = delete;
+    NativeSaveFile& operator=(const NativeSaveFile&) = delete;
+
+    // errno when false.
+    bool OpenTemporary() {
+        for (int attempt = 0; attempt < 64; ++attempt) {
+            const QByteArray name =
+                m_Target + '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                m_Temporary = name;
+                return open(fd, kSaveMode, QFileDevice::AutoCloseHandle);
+            }
+            if (errno != EEXIST)
+                return false;
+        }
+        return false;
+    }
+
+    // errno when false; the target is untouched then.
+    bool Commit() {
+        struct stat old {};
+        if (::stat(m_Target.constData(), &old) == 0 && S_ISREG(old.st_mode) &&
+            ::fchmod(handle(), old.st_mode & 07777) != 0)
+            return false;
+        if (::fsync(handle()) != 0)
+            return false;
+        close();
+        if (::rename(m_Temporary.constData(), m_Target.constData()) != 0)
+            return false;
+        m_Temporary.clear();
+        return true;
+    }
+
+private:
+    QByteArray m_Target;
+    QByteArray m_Temporary;
+};
+
+// The BMP's header and rows; false when a write failed.
+bool WriteBmp(QFileDevice& file, std::int32_t width, std::int32_t height,
+              const std::uint8_t* pixels) {
+    const auto header = BmpLayout::BuildBmpHeader24(width, height);
+    if (!WriteAll(file, reinterpret_cast<const char*>(header.data()), BmpLayout::kHeaderSize))
+        return false;
+    const std::int64_t rowSize = RowSize(width);
+    const std::int64_t pixelBytes = std::int64_t{width} * 3;
+    QByteArray line(rowSize, '\0');
+    for (std::int32_t row = 0; row < height; ++row) {
+        // The caller's fill bytes carry no meaning; the file gets zeros there.
+        std::memcpy(line.data(), pixels + row * rowSize, static_cast<std::size_t>(pixelBytes));
+        if (!WriteAll(file, line.constData(), rowSize))
+            return false;
+    }
+    return true;
+}
+
+// The PNG in memory, so that the file is written as the BMP is and a failure has the system's
+// reason rather than the encoder's. None, NothingToSave or NoMemory.
+SaveFailure EncodePng(std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
+                      QByteArray& encoded) {
+    if (pixels == nullptr || width <= 0 || height <= 0)
+        return SaveFailure::NothingToSave;
+    // BGR888 matches the bytes; rows come bottom row first, images top row first.
+    const QImage view(pixels, width, height, static_cast<qsizetype>(RowSize(width)),
+                      QImage::Format_BGR888);
+    const QImage image = view.mirrored(false, true);
+    if (image.isNull())
+        return SaveFailure::NoMemory;
+    QBuffer buffer(&encoded);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    return writer.write(image) ? SaveFailure::None : SaveFailure::NoMemory;
+}
+
+// A save through NativeSaveFile; `write` writes the whole file.
+SaveStatus SaveNative(const QByteArray& target, const std::function<bool(QFileDevice&)>& write) {
+    NativeSaveFile file(target);
+    SaveStatus status;
+    struct stat existing {};
+    if (::stat(target.constData(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
+        status.failure = SaveFailure::IsFolder;
+        return status;
+    }
+    if (!file.OpenTemporary()) {
+        const int error = errno;
+        status.failure = OpenForWritingFailure(target, SystemText(error), status.systemReason);
+        return status;
+    }
+    if (!write(file)) {
+        status.failure = WriteFailure(file, status.systemReason);
+        return status;
+    }
+    if (!file.Commit())
+        status.failure = SystemWriteFailure(errno, status.systemReason);
     return status;
 }
 
@@ -799,20 +930,41 @@ bool CImageIO::LoadBmpResource(std::uint16_t resourceId, std::int32_t& width, st
 bool CImageIO::LoadImageFile(const QString& path, std::int32_t& width, std::int32_t& height,
                              std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
                              const std::atomic_bool* cancel) {
+    return LoadImageFile(NativePath::FromString(path), width, height, pixels, limits, cancel);
+}
+
+bool CImageIO::LoadImageFile(const NativePath& path, std::int32_t& width, std::int32_t& height,
+                             std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
+                             const std::atomic_bool* cancel) {
     ClearOutputs(width, height, pixels);
     m_LoadStatus = LoadStatus{};
     try {
-        m_LoadStatus.failure = CheckReadablePath(path, m_LoadStatus.systemReason);
+        m_LoadStatus.failure = CheckReadablePath(path.bytes, m_LoadStatus.systemReason);
         if (!m_LoadStatus.Loaded())
             return false;
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
+        // Non-blocking, so that a name turned into a FIFO since the check cannot hang the open;
+        // it is refused below. A regular file reads as it would without.
+        const int fd = ::open(path.bytes.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0) {
             const int error = errno;
-            m_LoadStatus.failure = OpenFailure(error, file, m_LoadStatus.systemReason);
+            m_LoadStatus.failure = OpenFailure(error, m_LoadStatus.systemReason);
             return false;
         }
-        return LoadFromDevice(file, IsTgaName(path), width, height, pixels, limits, cancel,
-                              m_LoadStatus);
+        QFile file;
+        struct stat info {};
+        if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+            ::close(fd);
+            m_LoadStatus.failure = LoadFailure::NotAFile;
+            return false;
+        }
+        if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
+            m_LoadStatus.failure = LoadFailure::ReadError;
+            m_LoadStatus.systemReason = file.errorString();
+            return false;
+        }
+        return LoadFromDevice(file, IsTgaName(path.Display()), width, height, pixels, limits,
+                              cancel, m_LoadStatus);
     } catch (...) {
         ClearOutputs(width, height, pixels);
         m_LoadStatus = LoadStatus{};
@@ -856,25 +1008,12 @@ bool CImageIO::SaveBmpFile(const QString& path, std::int32_t width, std::int32_t
             m_SaveStatus.failure = OpenForWritingFailure(path, file, m_SaveStatus.systemReason);
             return false;
         }
-        const auto failed = [this, &file] {
-            m_SaveStatus.failure = WriteFailure(file, m_SaveStatus.systemReason);
-            return false;
-        };
-        const auto header = BmpLayout::BuildBmpHeader24(width, height);
-        if (!WriteAll(file, reinterpret_cast<const char*>(header.data()), BmpLayout::kHeaderSize))
-            return failed();
-
-        const std::int64_t rowSize = RowSize(width);
-        const std::int64_t pixelBytes = std::int64_t{width} * 3;
-        QByteArray line(rowSize, '\0');
-        for (std::int32_t row = 0; row < height; ++row) {
-            // The caller's fill bytes carry no meaning; the file gets zeros there.
-            std::memcpy(line.data(), pixels + row * rowSize, static_cast<std::size_t>(pixelBytes));
-            if (!WriteAll(file, line.constData(), rowSize))
-                return failed();
-        }
         // Only a complete file replaces the target; leaving early discards the temporary one.
-        return file.commit() || failed();
+        // QSaveFile gives the new file the old one's permissions.
+        if (WriteBmp(file, width, height, pixels) && file.commit())
+            return true;
+        m_SaveStatus.failure = WriteFailure(file, m_SaveStatus.systemReason);
+        return false;
     } catch (...) {
         m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
         return false;
@@ -884,30 +1023,12 @@ bool CImageIO::SaveBmpFile(const QString& path, std::int32_t width, std::int32_t
 bool CImageIO::SavePngFile(const QString& path, std::int32_t width, std::int32_t height,
                            const std::uint8_t* pixels) {
     m_SaveStatus = SaveStatus{};
-    if (pixels == nullptr || width <= 0 || height <= 0) {
-        m_SaveStatus = SaveFailed(SaveFailure::NothingToSave);
-        return false;
-    }
     try {
-        // BGR888 matches the bytes; rows come bottom row first, images top row first.
-        const QImage view(pixels, width, height, static_cast<qsizetype>(RowSize(width)),
-                          QImage::Format_BGR888);
-        const QImage image = view.mirrored(false, true);
-        if (image.isNull()) {
-            m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
-            return false;
-        }
-        // Encoded in memory first, so that the file is written as the BMP is and a failure has
-        // the system's reason rather than the encoder's.
         QByteArray encoded;
-        {
-            QBuffer buffer(&encoded);
-            buffer.open(QIODevice::WriteOnly);
-            QImageWriter writer(&buffer, "png");
-            if (!writer.write(image)) {
-                m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
-                return false;
-            }
+        const SaveFailure encoding = EncodePng(width, height, pixels, encoded);
+        if (encoding != SaveFailure::None) {
+            m_SaveStatus = SaveFailed(encoding);
+            return false;
         }
         QSaveFile file(path);
         if (!file.open(kSaveMode)) {
@@ -934,4 +1055,51 @@ bool CImageIO::SavePictureFile(const QString& path, std::int32_t width, std::int
         return SaveBmpFile(path, width, height, pixels);
     m_SaveStatus = SaveFailed(SaveFailure::UnsupportedFormat);
     return false;
+}
+
+bool CImageIO::SavePictureFile(const NativePath& path, std::int32_t width, std::int32_t height,
+                               const std::uint8_t* pixels) {
+    if (path.FitsQString())
+        return SavePictureFile(path.Display(), width, height, pixels);
+    m_SaveStatus = SaveStatus{};
+    const QString suffix = QFileInfo(path.Display()).suffix();
+    try {
+        if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) {
+            QByteArray encoded;
+            const SaveFailure encoding = EncodePng(width, height, pixels, encoded);
+            if (encoding != SaveFailure::None) {
+                m_SaveStatus = SaveFailed(encoding);
+                return false;
+            }
+            m_SaveStatus = SaveNative(path.bytes, [&encoded](QFileDevice& file) {
+                return WriteAll(file, encoded.constData(), encoded.size());
+            });
+        } else if (suffix.isEmpty() ||
+                   suffix.compare(QLatin1String("bmp"), Qt::CaseInsensitive) == 0) {
+            if (pixels == nullptr || !BmpLayout::FitsBmpHeader24(width, height)) {
+                m_SaveStatus = SaveFailed(SaveFailure::NothingToSave);
+                return false;
+            }
+            m_SaveStatus = SaveNative(path.bytes, [&](QFileDevice& file) {
+                return WriteBmp(file, width, height, pixels);
+            });
+        } else {
+            m_SaveStatus = SaveFailed(SaveFailure::UnsupportedFormat);
+        }
+    } catch (...) {
+        m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+    }
+    return m_SaveStatus.Saved();
+}
+
+NativePath NativePath::FromString(const QString& path) {
+    return NativePath{QFile::encodeName(path)};
+}
+
+QString NativePath::Display() const {
+    return QFile::decodeName(bytes);
+}
+
+bool NativePath::FitsQString() const {
+    return QFile::encodeName(Display()) == bytes;
 }

@@ -17,6 +17,19 @@ struct ImageLoadLimits {
     std::int32_t maxSide = 16384;
 };
 
+// A file's name as the system's bytes, as argv gives it. A name that is not valid UTF-8 (a
+// Latin-1 name on a UTF-8 system) does not survive a QString in Qt 6.4, so the command lines carry
+// these bytes to the open.
+struct NativePath {
+    QByteArray bytes;
+
+    static NativePath FromString(const QString& path);
+    // For messages: what the name reads as, any undecodable byte shown as a replacement mark.
+    QString Display() const;
+    // Whether a QString holds the name exactly, so Qt's own file classes can open it.
+    bool FitsQString() const;
+};
+
 // Holder of the picture operations: the built-in start picture, decoding picture files and writing
 // BMP and PNG files. Each load and save leaves its outcome, for PictureMessage to put in words.
 // Messages about the built-in picture go to the sink given at construction.
@@ -42,6 +55,11 @@ public:
                        std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits = {},
                        const std::atomic_bool* cancel = nullptr);
 
+    // The same for a name given as the system's bytes, opened as they are.
+    bool LoadImageFile(const NativePath& path, std::int32_t& width, std::int32_t& height,
+                       std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits = {},
+                       const std::atomic_bool* cancel = nullptr);
+
     // The same decoding for a file's bytes already in memory. `nameHint`, a file name or empty,
     // only serves to recognise formats without a signature (TGA) by their suffix.
     bool LoadImageData(const QByteArray& data, const QString& nameHint, std::int32_t& width,
@@ -58,8 +76,13 @@ public:
     bool SavePngFile(const QString& path, std::int32_t width, std::int32_t height,
                      const std::uint8_t* pixels);
     // Writes the format the name says: PNG for .png, BMP for .bmp or no suffix (either case).
-    // Any other suffix is refused (UnsupportedFormat) and nothing is written.
+    // Any other suffix is refused (UnsupportedFormat) and nothing is written. A file that is
+    // replaced keeps its permissions; a new one gets what the umask allows.
     bool SavePictureFile(const QString& path, std::int32_t width, std::int32_t height,
+                         const std::uint8_t* pixels);
+    // The same for a name given as the system's bytes; one that a QString cannot hold is written
+    // through a temporary file of its own beside the target, renamed over it when complete.
+    bool SavePictureFile(const NativePath& path, std::int32_t width, std::int32_t height,
                          const std::uint8_t* pixels);
 
     // Whether the last load was refused because the picture is larger than the limits allow,

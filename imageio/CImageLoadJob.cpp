@@ -17,6 +17,9 @@ struct CImageLoadJob::SharedState {
 };
 
 CImageLoadJob::CImageLoadJob(QString path, ImageLoadLimits limits)
+    : CImageLoadJob(NativePath::FromString(path), limits) {}
+
+CImageLoadJob::CImageLoadJob(NativePath path, ImageLoadLimits limits)
     : m_pState(std::make_shared<SharedState>()) {
     m_Worker = std::thread([state = m_pState, path = std::move(path), limits]() {
         Result result;

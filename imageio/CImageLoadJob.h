@@ -20,6 +20,8 @@ public:
     };
 
     CImageLoadJob(QString path, ImageLoadLimits limits = {});
+    // A name as the system's bytes, for one a QString cannot hold.
+    CImageLoadJob(NativePath path, ImageLoadLimits limits = {});
     // Cancels, then waits for the worker; a cancelled decoder stops at its next read.
     ~CImageLoadJob();
 

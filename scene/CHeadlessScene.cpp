@@ -1,6 +1,7 @@
 #include "CHeadlessScene.h"
 
 #include <memory>
+#include <utility>
 
 #include "CEglSurface.h"
 #include "CFrameBuffer.h"
@@ -104,27 +105,42 @@ QString CHeadlessScene::LoadStartPicture() {
 }
 
 QString CHeadlessScene::LoadPicture(const QString& path) {
-    m_LoadWarning.clear();
+    return LoadPicture(NativePath::FromString(path));
+}
+
+QString CHeadlessScene::LoadPicture(const NativePath& path) {
+    CImageIO io;
+    CImageLoadJob::Result decoded;
+    decoded.ok = io.LoadImageFile(path, decoded.buffer.width, decoded.buffer.height,
+                                  decoded.buffer.pixels, PictureLimits());
+    decoded.status = io.LastLoadStatus();
+    return ShowDecoded(std::move(decoded), path.Display());
+}
+
+ImageLoadLimits CHeadlessScene::PictureLimits() {
     ImageLoadLimits limits;
     limits.maxSide = CGLTexture::MaxTextureSize();
-    CImageIO io;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
-    io.LoadImageFile(path, width, height, pixels, limits);
-    LoadStatus status = io.LastLoadStatus();
+    return limits;
+}
+
+QString CHeadlessScene::ShowDecoded(CImageLoadJob::Result decoded, const QString& name) {
+    m_LoadWarning.clear();
+    LoadStatus status = decoded.status;
     if (!status.Loaded()) {
-        return PictureMessage::Text(status, path);
+        return PictureMessage::Text(status, name);
     }
+    const int width = decoded.buffer.width;
+    const int height = decoded.buffer.height;
+    std::unique_ptr<std::uint8_t[]> pixels = std::move(decoded.buffer.pixels);
     const bool uploaded = UploadPicture(width, height, pixels.get());
     pixels.reset();
     if (!uploaded) {
         status.failure = LoadFailure::TextureRefused;
         status.width = width;
         status.height = height;
-        return PictureMessage::Text(status, path);
+        return PictureMessage::Text(status, name);
     }
-    m_LoadWarning = PictureMessage::Text(status, path);
+    m_LoadWarning = PictureMessage::Text(status, name);
     return {};
 }
 

@@ -8,6 +8,7 @@
 #include "CGLFont.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
+#include "CImageLoadJob.h"
 #include "CTexelReader.h"
 #include "CViewLayout.h"
 #include "ProbeReading.h"
@@ -48,6 +49,13 @@ public:
     // window's message ("BMP Loading failed", "Memory Allocation failed." or "Texture loading
     // failed", then the file's name and the reason). A failure keeps the previous picture.
     QString LoadPicture(const QString& path);
+    // The same for a name given as the system's bytes.
+    QString LoadPicture(const NativePath& path);
+    // What a decode may cost here: sides up to the driver's largest texture.
+    static ImageLoadLimits PictureLimits();
+    // Uploads what a CImageLoadJob decoded with PictureLimits(), as LoadPicture does once it has
+    // decoded; `name` is the file's name for the message.
+    QString ShowDecoded(CImageLoadJob::Result decoded, const QString& name);
     // The warning about the picture the last LoadPicture loaded (one that is damaged but could be
     // shown), else empty.
     const QString& LoadWarning() const { return m_LoadWarning; }

@@ -7,7 +7,8 @@ namespace {
 
 const char kSynopsis[] =
     "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-    "                         [--bench N] [--grid] [--probe X,Y] [--output FILE] [PICTURE]\n";
+    "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
+    "                         [--output FILE] [--] [PICTURE]\n";
 
 TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {
     const RenderRun run = RenderProcess::Run({QStringLiteral("--help")});
@@ -72,6 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UsageCase{"MissingOutput",
                                 {QStringLiteral("--method"), QStringLiteral("bell")},
                                 "--output is required"},
+                      UsageCase{"TimeoutNotPositive",
+                                {QStringLiteral("--timeout"), QStringLiteral("0"),
+                                 QStringLiteral("--output"), QStringLiteral("a.bmp")},
+                                "--timeout must be a positive number of seconds, not '0'"},
                       UsageCase{"UnknownOption",
                                 {QStringLiteral("--frobnicate"), QStringLiteral("--output"),
                                  QStringLiteral("a.bmp")},

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <cctype>
+#include <utility>
 
 #include "CRenderCommandLine.h"
 
 namespace {
 
 using Action = CRenderCommandLine::Action;
+
+const QString kOut = QStringLiteral("--output=out.bmp");
 
 CRenderCommandLine::Result Parse(const QStringList& arguments) {
     return CRenderCommandLine::Parse(arguments);
@@ -22,6 +26,41 @@ TEST(CommandLineTest, DefaultsAreTheWindowAtStartUp) {
     EXPECT_EQ(0, result.options.benchFrames);
     EXPECT_EQ(QStringLiteral("out.bmp"), result.options.output);
     EXPECT_TRUE(result.options.picture.isEmpty());
+    EXPECT_EQ(60.0, result.options.timeoutSeconds);
+}
+
+TEST(CommandLineTest, TimeoutTakesAnyPositiveNumberOfSeconds) {
+    for (const auto& [text, seconds] : {std::pair{"2.5", 2.5}, std::pair{"1", 1.0},
+                                        std::pair{"0.05", 0.05}, std::pair{"3600", 3600.0}}) {
+        const auto result = Parse({QStringLiteral("--timeout"), QString::fromLatin1(text), kOut});
+        ASSERT_EQ(Action::Render, result.action) << text << ": " << result.reason.toStdString();
+        EXPECT_EQ(seconds, result.options.timeoutSeconds) << text;
+    }
+}
+
+// After '--' every argument is the picture, whatever it looks like; the name's bytes are kept as
+// they were given, for a name that is not valid UTF-8.
+TEST(CommandLineTest, DoubleDashEndsTheOptionsAndNamesKeepTheirBytes) {
+    const auto dash =
+        CRenderCommandLine::Parse(QList<QByteArray>{"--output=out.bmp", "--", "-x.png"});
+    ASSERT_EQ(Action::Render, dash.action) << dash.reason.toStdString();
+    EXPECT_EQ(QStringLiteral("-x.png"), dash.options.picture);
+    const auto help =
+        CRenderCommandLine::Parse(QList<QByteArray>{"--output=out.bmp", "--", "--help"});
+    ASSERT_EQ(Action::Render, help.action) << help.reason.toStdString();
+    EXPECT_EQ(QByteArray("--help"), help.options.picturePath.bytes);
+    const auto two =
+        CRenderCommandLine::Parse(QList<QByteArray>{"--output=out.bmp", "--", "a", "b"});
+    EXPECT_EQ(Action::UsageError, two.action);
+    const auto latin1 =
+        CRenderCommandLine::Parse(QList<QByteArray>{"--output", "vue\xFF.png", "\xE9t\xE9.png"});
+    ASSERT_EQ(Action::Render, latin1.action) << latin1.reason.toStdString();
+    EXPECT_EQ(QByteArray("\xE9t\xE9.png"), latin1.options.picturePath.bytes);
+    EXPECT_EQ(QByteArray("vue\xFF.png"), latin1.options.outputPath.bytes);
+    EXPECT_FALSE(latin1.options.picturePath.FitsQString());
+    const auto equals = CRenderCommandLine::Parse(QList<QByteArray>{"--output=\xE9=.bmp"});
+    ASSERT_EQ(Action::Render, equals.action) << equals.reason.toStdString();
+    EXPECT_EQ(QByteArray("\xE9=.bmp"), equals.options.outputPath.bytes);
 }
 
 struct MethodCase {
@@ -101,7 +140,8 @@ TEST(CommandLineTest, UsageShowsTheSynopsis) {
     const QString usage = CRenderCommandLine::Usage();
     EXPECT_TRUE(usage.startsWith(QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--bench N] [--grid] [--probe X,Y] [--output FILE] [PICTURE]\n")));
+        "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
+        "                         [--output FILE] [--] [PICTURE]\n")));
     for (const char* name :
          {"nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom", "all"}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(name))) << name;
@@ -123,8 +163,6 @@ TEST_P(UsageErrorTest, IsRefusedWithAReason) {
         << result.reason.toStdString();
     EXPECT_FALSE(result.reason.contains(QLatin1Char('\n')));
 }
-
-const QString kOut = QStringLiteral("--output=out.bmp");
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrorTest,
@@ -159,6 +197,13 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"value missing", {kOut, QStringLiteral("--method")}, "needs a value"},
         UsageErrorCase{"unknown option", {QStringLiteral("--zoom=2"), kOut}, "unknown option"},
         UsageErrorCase{"short option", {QStringLiteral("-h")}, "unknown option"},
+        UsageErrorCase{"timeout zero", {QStringLiteral("--timeout=0"), kOut}, "--timeout"},
+        UsageErrorCase{"timeout negative", {QStringLiteral("--timeout=-5"), kOut}, "positive"},
+        UsageErrorCase{"timeout word", {QStringLiteral("--timeout=long"), kOut}, "'long'"},
+        UsageErrorCase{"timeout infinite", {QStringLiteral("--timeout=inf"), kOut}, "--timeout"},
+        UsageErrorCase{
+            "timeout not a number", {QStringLiteral("--timeout=nan"), kOut}, "--timeout"},
+        UsageErrorCase{"timeout missing", {kOut, QStringLiteral("--timeout")}, "needs a value"},
         UsageErrorCase{"two pictures",
                        {QStringLiteral("a.png"), QStringLiteral("b.png"), kOut},
                        "only one picture"}),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -12,8 +13,18 @@ struct RenderRun {
     QByteArray standardError;
 };
 
+// Where and with what environment a raw run happens.
+struct RawRunSetting {
+    QByteArray workingDirectory;  // empty: the test's own
+    QList<QByteArray> unset;      // variables taken out of the environment
+    QList<QByteArray> set;        // NAME=VALUE
+};
+
 class RenderProcess {
 public:
     static RenderRun Run(const QStringList& arguments);
+    // Arguments passed as they are, byte for byte, as a shell would pass a file's name; QProcess
+    // can only pass what a QString holds.
+    static RenderRun RunRaw(const QList<QByteArray>& arguments, const RawRunSetting& setting = {});
     static QString Executable();
 };

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -232,6 +233,35 @@ TEST_F(SavePicture, AFullDiskSaysDiskFullAndKeepsTheFile) {
             GTEST_SKIP() << "no mount namespace for a small file system here";
         EXPECT_EQ(WEXITSTATUS(status), kDiskFullSaid) << (png ? "PNG" : "BMP");
     }
+}
+
+}  // namespace
+
+namespace {
+
+mode_t ModeOf(const QString& path) {
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 07777) : 0;
+}
+
+// QSaveFile writes a new file and renames it over the old one: the old file's rights must come
+// with it, whichever format replaces it, and a new file gets what the umask allows.
+TEST_F(SavePicture, ReplacingAFileKeepsItsPermissions) {
+    const mode_t umaskWas = ::umask(022);
+    for (const char* name : {"kept.bmp", "kept.png"}) {
+        for (const mode_t mode : {mode_t{0600}, mode_t{0640}, mode_t{0604}, mode_t{0660}}) {
+            SCOPED_TRACE(::testing::Message() << name << " " << std::oct << mode);
+            const QString path = PathOf(QString::fromLatin1(name));
+            ASSERT_TRUE(m_ImageIO.SavePictureFile(path, 333, 250, m_View.pixels.get()));
+            ASSERT_EQ(0, ::chmod(QFile::encodeName(path).constData(), mode));
+            ASSERT_TRUE(m_ImageIO.SavePictureFile(path, 333, 250, m_View.pixels.get()));
+            EXPECT_EQ(mode, ModeOf(path));
+        }
+    }
+    const QString fresh = PathOf(QStringLiteral("fresh.png"));
+    ASSERT_TRUE(m_ImageIO.SavePictureFile(fresh, 333, 250, m_View.pixels.get()));
+    EXPECT_EQ(mode_t{0644}, ModeOf(fresh));
+    ::umask(umaskWas);
 }
 
 }  // namespace
