@@ -4,7 +4,7 @@
 #include <QElapsedTimer>
 #include <QProgressDialog>
 
-CProgressiveDecode::Outcome CProgressiveDecode::Run(QWidget* parent, const QString& path,
+CProgressiveDecode::Outcome CProgressiveDecode::Run(QWidget* parent, const NativePath& path,
                                                     const ImageLoadLimits& limits) {
     Outcome outcome;
     CImageLoadJob job(path, limits);
@@ -14,8 +14,8 @@ CProgressiveDecode::Outcome CProgressiveDecode::Run(QWidget* parent, const QStri
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     }
     if (!job.IsFinished()) {
-        QProgressDialog progress(QStringLiteral("Loading ") + path, QStringLiteral("Cancel"), 0, 0,
-                                 parent);
+        QProgressDialog progress(QStringLiteral("Loading ") + path.Display(),
+                                 QStringLiteral("Cancel"), 0, 0, parent);
         progress.setObjectName(QStringLiteral("loadProgress"));
         progress.setWindowTitle(QStringLiteral("Texelscope"));
         progress.setWindowModality(Qt::WindowModal);

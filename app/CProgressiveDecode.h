@@ -19,5 +19,6 @@ public:
 
     static constexpr int kQuietMilliseconds = 500;
 
-    static Outcome Run(QWidget* parent, const QString& path, const ImageLoadLimits& limits);
+    // `path` as the bytes that name the file, so that a name which is not valid UTF-8 opens too.
+    static Outcome Run(QWidget* parent, const NativePath& path, const ImageLoadLimits& limits);
 };

@@ -16,7 +16,7 @@ void CTexelscopeApp::SetDefaultSurfaceFormat() {
     QSurfaceFormat::setDefaultFormat(format);
 }
 
-int CTexelscopeApp::InitInstance(const QString& startPicture) {
+int CTexelscopeApp::InitInstance(const NativePath& startPicture) {
     auto dialog = std::make_unique<CTexelscopeDlg>();
     dialog->SetStartPicture(startPicture);
     dialog->exec();

@@ -212,7 +212,7 @@ void CTexelscopeDlg::OnInitDialog() {
         OnInterpolationType(method);
     }
 
-    if (!m_StartPicture.isEmpty()) {
+    if (!m_StartPicture.bytes.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
     }
 }
@@ -531,13 +531,19 @@ void CTexelscopeDlg::OnBnClickedLoadImage() {
 }
 
 bool CTexelscopeDlg::LoadPicture(const QString& path) {
+    return LoadPicture(NativePath::FromString(path));
+}
+
+bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
     if (!m_bInitialised) {
         return false;
     }
+    // What the messages and the title call the file.
+    const QString path = file.Display();
     m_GLSetup.MakeCurrent();
     ImageLoadLimits limits;
     limits.maxSide = CGLTexture::MaxTextureSize();
-    CProgressiveDecode::Outcome outcome = CProgressiveDecode::Run(this, path, limits);
+    CProgressiveDecode::Outcome outcome = CProgressiveDecode::Run(this, file, limits);
     if (outcome.cancelled) {
         if (m_Layout.IsAllInOne()) {
             m_GLSetup.MakeCurrent();

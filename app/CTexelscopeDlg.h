@@ -9,6 +9,7 @@
 #include "CGLFont.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
+#include "CImageIO.h"
 #include "CInterpolationCurve.h"
 #include "CKeyMap.h"
 #include "CProbePin.h"
@@ -40,7 +41,8 @@ public:
     ~CTexelscopeDlg() override;
 
     // A picture to show instead of the built-in one once the window is up.
-    void SetStartPicture(const QString& path) { m_StartPicture = path; }
+    void SetStartPicture(const NativePath& path) { m_StartPicture = path; }
+    void SetStartPicture(const QString& path) { m_StartPicture = NativePath::FromString(path); }
     void SetReleaseObserver(ReleaseObserver observer) { m_ReleaseObserver = std::move(observer); }
 
     // Handlers, public so that the window can be driven like a user would, and tested.
@@ -52,6 +54,8 @@ public:
     void OnBnClickedZoomIn() { Zoom(1.0f); }
     // Loads a picture through the same path as "Load Image", without the file dialog.
     bool LoadPicture(const QString& path);
+    // The same for a file named by its bytes, which need not be valid UTF-8.
+    bool LoadPicture(const NativePath& path);
     // Saves the main view of the last frame drawn: PNG for a .png name, BMP for .bmp or none;
     // any other suffix is refused with the saving message.
     bool SavePicture(const QString& path);
@@ -146,7 +150,7 @@ private:
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;
-    QString m_StartPicture;
+    NativePath m_StartPicture;
     // The base name "Save Image" proposes: the loaded picture's, or the program's for the
     // built-in one.
     QString m_SaveBaseName = QStringLiteral("Texelscope");

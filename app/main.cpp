@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "CImageIO.h"
 #include "CTexelscopeApp.h"
 
 namespace {
@@ -23,6 +24,24 @@ bool AsksOnlyForText(int argc, char* argv[]) {
         }
     }
     return false;
+}
+
+// The bytes of the argument Qt read as `decoded`: a file name need not be valid UTF-8, and Qt's
+// decoding of such a name does not give the same bytes back.
+NativePath RawArgument(int argc, char* argv[], const QString& decoded) {
+    bool optionsEnded = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view argument(argv[i]);
+        if (!optionsEnded && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if ((optionsEnded || argument.empty() || argument.front() != '-') &&
+            QString::fromLocal8Bit(argv[i]) == decoded) {
+            return NativePath{QByteArray(argv[i])};
+        }
+    }
+    return NativePath::FromString(decoded);
 }
 
 void DescribeCommandLine(QCommandLineParser& parser) {
@@ -63,5 +82,6 @@ int main(int argc, char* argv[]) {
     parser.process(application);
     const QStringList pictures = parser.positionalArguments();
     CTexelscopeApp app;
-    return app.InitInstance(pictures.isEmpty() ? QString() : pictures.front());
+    return app.InitInstance(pictures.isEmpty() ? NativePath{}
+                                               : RawArgument(argc, argv, pictures.front()));
 }

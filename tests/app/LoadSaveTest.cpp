@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <cstdio>
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
@@ -458,6 +461,22 @@ TEST(StartPictureTest, ThePictureGivenAtStartReplacesTheBuiltInOne) {
     ASSERT_TRUE(ShowAndWait(dialog));
     EXPECT_TRUE(WaitUntil([&] { return dialog.ImageWidth() == 320; }));
     EXPECT_EQ(240, dialog.ImageHeight());
+}
+
+// `texelscope PICTURE` hands the name's bytes on as they are: a Latin-1 name, not valid UTF-8,
+// opens too. Qt's own file classes could not name such a file, so it is moved into place by its
+// bytes here and removed the same way.
+TEST(StartPictureTest, ANameThatIsNotUtf8OpensByItsBytes) {
+    QTemporaryDir dir;
+    const QString written = WritePicture(dir, QStringLiteral("plain.png"), 160, 90);
+    const QByteArray raw = QFile::encodeName(dir.path()) + QByteArray("/caf\xe9.png");
+    ASSERT_EQ(0, ::rename(QFile::encodeName(written).constData(), raw.constData()));
+    CTexelscopeDlg dialog;
+    dialog.SetStartPicture(NativePath{raw});
+    ASSERT_TRUE(ShowAndWait(dialog));
+    EXPECT_TRUE(WaitUntil([&] { return dialog.ImageWidth() == 160; }));
+    EXPECT_EQ(90, dialog.ImageHeight());
+    ::unlink(raw.constData());
 }
 
 TEST(StartPictureTest, AnUnreadableStartPictureSaysSoAndKeepsTheBuiltInOne) {
