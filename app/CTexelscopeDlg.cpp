@@ -66,8 +66,8 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
               [this](int type) { m_Curve.SetCurveType(type); }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
-      m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
-      m_Input(m_Navigator, m_Layout) {
+      m_Input(m_Navigator, m_Layout),
+      m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);

@@ -181,7 +181,7 @@ TEST_F(AllInOneGlTest, CrossHairMarksTheSamePicturePointInEveryTile) {
         const int x = origin.x + static_cast<int>(std::floor(0.37 * 266));
         const int y = origin.y + static_cast<int>(std::floor(0.61 * 200));
         EXPECT_FALSE(isRed(x, y)) << "tile " << index << ": the marked pixel stays visible";
-        for (const auto [dx, dy] :
+        for (const auto& [dx, dy] :
              {std::pair{-4, 0}, std::pair{4, 0}, std::pair{0, -4}, std::pair{0, 4}}) {
             EXPECT_TRUE(isRed(x + dx, y + dy)) << "tile " << index << " arm " << dx << "," << dy;
         }

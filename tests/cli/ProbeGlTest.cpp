@@ -46,7 +46,8 @@ TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
     ASSERT_TRUE(scene.Init()) << scene.InitFailure();
     std::mt19937 random(11);
     int compared = 0;
-    for (const auto [width, height] : {std::pair{37, 23}, std::pair{300, 200}, std::pair{5, 400}}) {
+    for (const auto& [width, height] :
+         {std::pair{37, 23}, std::pair{300, 200}, std::pair{5, 400}}) {
         ASSERT_TRUE(scene.LoadPicture(WriteRandomPicture(dir, width, height, width)).isEmpty());
         for (int method = 0; method < InterpolationType::kCount; ++method) {
             scene.SelectMethod(InterpolationType::Info(method).buttonId);

@@ -54,7 +54,7 @@ const std::vector<int> kAllMethods = {0, 1, 2, 3, 4, 5, 6};
 // picture gives, at random pixels of random views, edges included.
 TEST(ViewProbeTest, OneSmallBlockExplainsEveryMethodAsTheWholePictureWould) {
     std::mt19937 random(7);
-    for (const auto [w, h] : {std::pair{37, 23}, std::pair{5, 4}, std::pair{1, 9}}) {
+    for (const auto& [w, h] : {std::pair{37, 23}, std::pair{5, 4}, std::pair{1, 9}}) {
         Picture picture(w, h);
         const CReferenceRenderer whole(w, h, picture.bytes.data());
         const CViewProbe probe(w, h, picture.Reader());
