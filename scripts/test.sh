@@ -39,7 +39,10 @@ if cmake --build "$asan" --parallel "$jobs"; then
   # leaked nothing, more often the busier the machine. Without the shader cache there is one
   # such thread fewer; a test that fails is run again, up to three times in all, so that such a
   # crash does not fail the run while a real report, which repeats, still does.
-  MESA_SHADER_CACHE_DISABLE=true run_ctest "$asan" --repeat until-pass:3 "$@" ||
+  # The soak test's random actions cost several times as much under the sanitizers; a third of
+  # them still covers every kind of action many times over.
+  MESA_SHADER_CACHE_DISABLE=true TEXELSCOPE_SOAK_ACTIONS=1000 \
+    run_ctest "$asan" --repeat until-pass:3 "$@" ||
     failed+=("sanitizer tests")
 else
   failed+=("sanitizer build")

@@ -248,7 +248,11 @@ TEST(SoakTest, ThousandsOfRandomActionsLeaveNothingBehind) {
     int loads = 0;
     int loaded = 0;
     int failedSaves = 0;
-    for (int action = 0; action < 3000; ++action) {
+    // TEXELSCOPE_SOAK_ACTIONS shortens the run where every action costs more (the sanitizer build).
+    bool countGiven = false;
+    const int actions = qEnvironmentVariableIntValue("TEXELSCOPE_SOAK_ACTIONS", &countGiven);
+    const int actionCount = countGiven && actions > 0 ? actions : 3000;
+    for (int action = 0; action < actionCount; ++action) {
         switch (random() % 10) {
             case 0:
             case 1:
@@ -299,7 +303,7 @@ TEST(SoakTest, ThousandsOfRandomActionsLeaveNothingBehind) {
     dialog.OnInterpolationType(1002);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_EQ(atStart, CountLiveObjects(dialog));
-    EXPECT_GT(loads, 100);
+    EXPECT_GT(loads, actionCount / 30);
     // Good and bad files alike came up, and every refusal was told.
     EXPECT_GT(loaded, 0);
     EXPECT_GT(notices, 0);
