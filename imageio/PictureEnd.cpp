@@ -1,67 +1,13 @@
 #include "PictureEnd.h"
 
+#include "CByteSource.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <cstdint>
 #include <cstring>
 
 namespace {
-
-constexpr qint64 kChunkBytes = 64 * 1024;
-
-// Bytes from a device in large reads; -1 past the end.
-class ByteSource {
-public:
-    explicit ByteSource(QIODevice& device) : m_Device(device) {}
-
-    int Next() {
-        if (m_nAt == m_Buffer.size()) {
-            m_Buffer = m_Device.read(kChunkBytes);
-            m_nAt = 0;
-            if (m_Buffer.isEmpty())
-                return -1;
-        }
-        return static_cast<std::uint8_t>(m_Buffer[m_nAt++]);
-    }
-
-    // Moves to just after the next 0xFF byte; false when the data ends first.
-    bool SkipPastMarkerByte() {
-        for (;;) {
-            if (m_nAt == m_Buffer.size()) {
-                m_Buffer = m_Device.read(kChunkBytes);
-                m_nAt = 0;
-                if (m_Buffer.isEmpty())
-                    return false;
-            }
-            const char* start = m_Buffer.constData() + m_nAt;
-            const void* found =
-                std::memchr(start, 0xFF, static_cast<std::size_t>(m_Buffer.size() - m_nAt));
-            if (found != nullptr) {
-                m_nAt += static_cast<const char*>(found) - start + 1;
-                return true;
-            }
-            m_nAt = m_Buffer.size();
-        }
-    }
-
-    // Skips `count` bytes; false when the data ends first.
-    bool Skip(qint64 count) {
-        const qint64 buffered = m_Buffer.size() - m_nAt;
-        if (count <= buffered) {
-            m_nAt += count;
-            return true;
-        }
-        const qint64 target = m_Device.pos() + (count - buffered);
-        m_Buffer.clear();
-        m_nAt = 0;
-        return target <= m_Device.size() && m_Device.seek(target);
-    }
-
-private:
-    QIODevice& m_Device;
-    QByteArray m_Buffer;
-    qsizetype m_nAt = 0;
-};
 
 bool IsStandaloneMarker(int marker) {
     // TEM and the restart markers carry no length.
@@ -70,7 +16,7 @@ bool IsStandaloneMarker(int marker) {
 
 // After an SOS segment: scans the entropy-coded data for the marker that ends it. Stuffed zeros
 // and restart markers belong to the data.
-int NextMarkerAfterScan(ByteSource& source) {
+int NextMarkerAfterScan(CByteSource& source) {
     for (;;) {
         if (!source.SkipPastMarkerByte())
             return -1;
@@ -92,7 +38,7 @@ namespace PictureEnd {
 bool JpegIsCutShort(QIODevice& device) {
     if (!device.seek(0))
         return false;
-    ByteSource source(device);
+    CByteSource source(device);
     const int first = source.Next();
     const int second = source.Next();
     if (first < 0 || (first == 0xFF && second < 0))

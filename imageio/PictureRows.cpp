@@ -1,5 +1,7 @@
 #include "PictureRows.h"
 
+#include "CByteSource.h"
+
 #include <QByteArray>
 #include <QIODevice>
 #include <algorithm>
@@ -7,47 +9,6 @@
 
 namespace PictureRows {
 namespace {
-
-constexpr qint64 kChunkBytes = 64 * 1024;
-
-// Bytes from a device in large reads; -1 past the end.
-class ByteReader {
-public:
-    explicit ByteReader(QIODevice& device) : m_Device(device) {}
-
-    int Next() {
-        if (m_nAt == m_Buffer.size()) {
-            m_Buffer = m_Device.read(kChunkBytes);
-            m_nAt = 0;
-            if (m_Buffer.isEmpty())
-                return -1;
-        }
-        return static_cast<std::uint8_t>(m_Buffer[m_nAt++]);
-    }
-
-    // Skips `count` bytes; false when the data ends first.
-    bool Skip(qint64 count) {
-        while (count > 0) {
-            if (m_nAt == m_Buffer.size()) {
-                m_Buffer = m_Device.read(kChunkBytes);
-                m_nAt = 0;
-                if (m_Buffer.isEmpty())
-                    return false;
-            }
-            const qint64 step = std::min<qint64>(count, m_Buffer.size() - m_nAt);
-            m_nAt += step;
-            count -= step;
-        }
-        return true;
-    }
-
-    qint64 Position() const { return m_Device.pos() - (m_Buffer.size() - m_nAt); }
-
-private:
-    QIODevice& m_Device;
-    QByteArray m_Buffer;
-    qsizetype m_nAt = 0;
-};
 
 std::int64_t CeilDiv(std::int64_t value, std::int64_t by) {
     return (value + by - 1) / by;
@@ -71,7 +32,7 @@ RleCoverage WalkBmpRle(QIODevice& device, std::int64_t pixelOffset, std::int64_t
     coverage.codedEnd = pixelOffset;
     if (!device.seek(pixelOffset))
         return coverage;
-    ByteReader reader(device);
+    CByteSource reader(device);
     for (;; coverage.codedEnd = reader.Position()) {
         const int count = reader.Next();
         const int code = reader.Next();
@@ -116,7 +77,7 @@ std::optional<double> JpegRowShareAtMost(QIODevice& device, bool* sequentialHuff
         *sequentialHuffman = false;
     if (!device.seek(0))
         return std::nullopt;
-    ByteReader reader(device);
+    CByteSource reader(device);
     if (reader.Next() != 0xFF || reader.Next() != 0xD8)
         return std::nullopt;
     struct Component {
