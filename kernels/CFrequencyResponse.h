@@ -1,0 +1,35 @@
+#pragma once
+
+#include <vector>
+
+#include "KernelDescription.h"
+
+// The frequency response of a kernel: its continuous Fourier transform
+//     H(f) = integral of k(x) cos(2 pi f x) dx over the support,
+// with f in cycles per texel, divided by the integral of k so that H(0) = 1. The kernels are
+// even, so the transform is real and the sine part vanishes.
+//
+// The integral is taken piece by piece, between the integers and the kernel's other joins,
+// with a Gauss-Legendre rule of 16 points on each piece: each piece is smooth, so the rule is
+// accurate to about 1e-15 for the frequencies plotted (0 to 1) and still to about 1e-10 at four
+// cycles per texel. Plain C++, no GL and no Qt.
+class CFrequencyResponse {
+public:
+    // Samples the kernel once at the quadrature's nodes; the description need not outlive it.
+    explicit CFrequencyResponse(const kernels::KernelDescription& kernel);
+
+    // H(f), signed; 0 for every f if the kernel's integral is 0 (nothing to normalise by).
+    double At(double f) const;
+
+    // The integral of k over its support, by the same rule.
+    double Area() const { return m_dArea; }
+
+private:
+    struct Node {
+        double x;
+        // The rule's weight times k(x), times 2 for the mirror piece on the negative side.
+        double weightedValue;
+    };
+    std::vector<Node> m_Nodes;
+    double m_dArea = 0.0;
+};
