@@ -51,8 +51,8 @@ std::vector<plotpainting::Label> CFrequencyResponsePlot::Labels(
         {Box(0, below, 30, kPlotHeight), QStringLiteral("0.0")},
         half,
         {Box(width - 30, below, width, kPlotHeight), QStringLiteral("1.0"), true},
-        // Weight 1 is on row 25: the label ends just above it.
-        {Box(0, kOneRow - 13, 30, kOneRow), QStringLiteral("1.0")},
+        // |H| = 1 is on row 25: the label ends a row above it, clear of the curve's start.
+        {Box(0, kOneRow - 15, 30, kOneRow - 1), QStringLiteral("1.0")},
         marker,
         {Box(32, 0, width - 1, kMarkerTop),
          QStringLiteral("|H(f)| ") + QString::fromStdString(kernel.caption), true, true},
