@@ -12,8 +12,9 @@ CCurveArea::CCurveArea(QWidget* parent, CInterpolationCurve* curve)
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
-    setToolTip(QStringLiteral("Click or R switches between the kernel's weights and its\n"
-                              "frequency response (f in cycles per texel)"));
+    setToolTip(
+        QStringLiteral("Click or R switches between the kernel's weights and its\n"
+                       "frequency response (f in cycles per texel)"));
     // A key of the whole window, not only of this area, which never takes the focus.
     auto* shortcut = new QShortcut(QKeySequence(kToggleKey), this);
     shortcut->setContext(Qt::WindowShortcut);

@@ -10,9 +10,10 @@
 // even, so the transform is real and the sine part vanishes.
 //
 // The integral is taken piece by piece, between the integers and the kernel's other joins,
-// with a Gauss-Legendre rule of 16 points on each piece: each piece is smooth, so the rule is
-// accurate to about 1e-15 for the frequencies plotted (0 to 1) and still to about 1e-10 at four
-// cycles per texel. Plain C++, no GL and no Qt.
+// with a Gauss-Legendre rule of 16 points on each piece. On a smooth piece of at most one texel
+// that rule is good to well below 1e-9 up to a few cycles per texel (the closed forms of the
+// seven methods' kernels agree to that up to f = 2); a kink inside a piece, a join left out,
+// costs several digits. Plain C++, no GL and no Qt.
 class CFrequencyResponse {
 public:
     // Samples the kernel once at the quadrature's nodes; the description need not outlive it.

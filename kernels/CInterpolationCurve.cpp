@@ -53,8 +53,8 @@ CInterpolationCurve::CInterpolationCurve() {
 
 void CInterpolationCurve::SetCurveType(int type) {
     const kernels::KernelDescription* kernel = kernels::FindMethodKernelDescription(type);
-    m_Kernel = kernel != nullptr ? std::optional<kernels::KernelDescription>(*kernel)
-                                 : std::nullopt;
+    m_Kernel =
+        kernel != nullptr ? std::optional<kernels::KernelDescription>(*kernel) : std::nullopt;
     m_nType = type;
 }
 

@@ -112,8 +112,7 @@ TEST(CurveAreaGuiTest, ClickOrKeySwitchesToTheFrequencyResponse) {
     QTest::keyClick(radio, CCurveArea::kToggleKey);
     EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedPlot(0))) << "after R on a radio button";
     QTest::keyClick(dialog.RenderArea(), CCurveArea::kToggleKey);
-    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(0)))
-        << "after R on the render area";
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(0))) << "after R on the render area";
 
     // Another button does not switch it, and the area keeps its place and size.
     QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, QPoint(40, 60));

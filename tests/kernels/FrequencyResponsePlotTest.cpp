@@ -31,8 +31,10 @@ double Sinc(double x) {
 }
 
 KernelDescription Lanczos3() {
-    return {"lanczos3", 3.0,
-            [](double x) { return std::fabs(x) < 3.0 ? Sinc(x) * Sinc(x / 3) : 0.0; }, {}};
+    return {"lanczos3",
+            3.0,
+            [](double x) { return std::fabs(x) < 3.0 ? Sinc(x) * Sinc(x / 3) : 0.0; },
+            {}};
 }
 
 // The kernels the plot is checked with: the seven methods' and one wider, smooth one.
@@ -100,7 +102,8 @@ TEST(FrequencyResponsePlot, BoxCurveIsTheMagnitudeOfSinc) {
             const int row = static_cast<int>(std::lround(100.0 - 75.0 * std::fabs(Sinc(f))));
             ASSERT_EQ(QPoint(column, row), points[static_cast<std::size_t>(column)])
                 << "width " << width;
-            EXPECT_EQ(kBlack, image.pixel(column, row)) << "width " << width << " column " << column;
+            EXPECT_EQ(kBlack, image.pixel(column, row))
+                << "width " << width << " column " << column;
         }
         // |sinc(1)| = 0: the curve ends on the zero row.
         EXPECT_EQ(100, points.back().y());

@@ -28,7 +28,9 @@ const KernelDescription& Method(int method) {
 
 // A smooth kernel with no join but the integers, beyond the seven.
 KernelDescription Lanczos3() {
-    return {"lanczos3", 3.0, [](double x) { return std::fabs(x) < 3.0 ? Sinc(x) * Sinc(x / 3) : 0.0; },
+    return {"lanczos3",
+            3.0,
+            [](double x) { return std::fabs(x) < 3.0 ? Sinc(x) * Sinc(x / 3) : 0.0; },
             {}};
 }
 
@@ -103,8 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
                        [](double f) { return std::pow(Sinc(2 * f), 2); }},
         ClosedFormCase{kBiCubicBell, "sinc(4f/3)^3",
                        [](double f) { return std::pow(Sinc(4 * f / 3), 3); }},
-        ClosedFormCase{kBiCubicBSpline, "sinc(f)^4",
-                       [](double f) { return std::pow(Sinc(f), 4); }},
+        ClosedFormCase{kBiCubicBSpline, "sinc(f)^4", [](double f) { return std::pow(Sinc(f), 4); }},
         ClosedFormCase{kBiCubicCatmullRom, "sinc(f)^3 (3 sinc(f) - 2 cos(pi f))",
                        [](double f) {
                            return std::pow(Sinc(f), 3) *

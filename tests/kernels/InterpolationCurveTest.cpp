@@ -50,26 +50,33 @@ KernelDescription Lanczos(int radius) {
     auto sinc = [](double x) {
         return x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
     };
-    return {"lanczos" + std::to_string(radius), r,
-            [=](double x) { return std::fabs(x) < r ? sinc(x) * sinc(x / r) : 0.0; }, {}};
+    return {"lanczos" + std::to_string(radius),
+            r,
+            [=](double x) { return std::fabs(x) < r ? sinc(x) * sinc(x / r) : 0.0; },
+            {}};
 }
 
 // The Mitchell-Netravali cubic with parameters B and C.
 KernelDescription Cubic(double b, double c) {
     char caption[32];
     std::snprintf(caption, sizeof caption, "cubic %g %g", b, c);
-    return {caption, 2.0, [=](double x) {
+    return {caption,
+            2.0,
+            [=](double x) {
                 const double f = std::fabs(x);
                 if (f < 1.0) {
                     return ((12 - 9 * b - 6 * c) * f * f * f + (-18 + 12 * b + 6 * c) * f * f +
-                            (6 - 2 * b)) / 6;
+                            (6 - 2 * b)) /
+                           6;
                 }
                 if (f < 2.0) {
                     return ((-b - 6 * c) * f * f * f + (6 * b + 30 * c) * f * f +
-                            (-12 * b - 48 * c) * f + (8 * b + 24 * c)) / 6;
+                            (-12 * b - 48 * c) * f + (8 * b + 24 * c)) /
+                           6;
                 }
                 return 0.0;
-            }, {}};
+            },
+            {}};
 }
 
 QImage DrawKernel(const KernelDescription& kernel, int width = kWidth) {
