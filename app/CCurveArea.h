@@ -4,15 +4,25 @@
 
 class CInterpolationCurve;
 
-// The curve area: paints the kernel plot on every paint, and passes mouse input on to the window.
+// The curve area: paints the kernel plot on every paint. A left click or the R key switches it
+// between the kernel's weight curve and its frequency response; other mouse input is passed on
+// to the window.
 class CCurveArea : public QWidget {
     Q_OBJECT
 public:
-    CCurveArea(QWidget* parent, const CInterpolationCurve* curve);
+    CCurveArea(QWidget* parent, CInterpolationCurve* curve);
+
+    // The key that switches the plot, anywhere in the window.
+    static constexpr Qt::Key kToggleKey = Qt::Key_R;
+
+public slots:
+    // The weight curve becomes the frequency response and back; repaints.
+    void TogglePlot();
 
 protected:
     void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    const CInterpolationCurve* m_pCurve;
+    CInterpolationCurve* m_pCurve;
 };

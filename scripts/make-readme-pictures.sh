@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the README's pictures in docs/: with texelscope-render, one method, All In One and a
 # region at four times the window's size; with the window under a virtual display, a 3:2 photo-like
-# picture fitted, status line and all. Builds the programs first when they are out of date. Needs
-# ImageMagick, xdotool and xvfb (apt-get install imagemagick xdotool xvfb).
+# picture fitted, status line and all, a probe pinned, and the curve area's frequency response.
+# Builds the programs first when they are out of date. Needs ImageMagick, xdotool and xvfb
+# (apt-get install imagemagick xdotool xvfb).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TEXELSCOPE_BUILD_DIR:-$root/build}
@@ -73,5 +74,28 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
   kill "$program"
 ' _ "$build/app/texelscope" "$docs/window-probe.png"
+
+# The curve area showing Catmull-Rom's frequency response (R switches the plot), with its caption,
+# at twice its size, pixel for pixel.
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  "$1" & program=$!
+  for _ in $(seq 50); do
+    window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
+      [[ -n $window ]] && break
+    sleep 0.2
+  done
+  sleep 1.5
+  xdotool windowmove "$window" 0 0
+  sleep 0.5
+  xdotool key --window "$window" 7
+  sleep 0.3
+  xdotool key --window "$window" r
+  sleep 0.5
+  xdotool mousemove 700 100
+  sleep 0.3
+  # The curve area is 165 x 130 at (1032, 286); its caption sits above it.
+  import -window root -crop 177x154+1026+268 +repage -filter point -resize 200% "$2"
+  kill "$program"
+' _ "$build/app/texelscope" "$docs/frequency-response.png"
 
 echo "Wrote the pictures in $docs"

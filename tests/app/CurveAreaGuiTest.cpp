@@ -3,9 +3,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QTest>
 
 #include "CCurveArea.h"
+#include "CFrequencyResponsePlot.h"
 #include "CInterpolationCurve.h"
+#include "CRenderArea.h"
 #include "CTexelscopeDlg.h"
 #include "GuiTestSupport.h"
 
@@ -50,6 +53,71 @@ TEST(CurveAreaGuiTest, ShowsThePlotOfTheChosenMethod) {
                                 << " (" << CInterpolationCurve::Caption(c.type).toStdString()
                                 << ")";
     }
+}
+
+int DifferingPixels(const QImage& shown, const QImage& expected) {
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            differing += shown.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+QImage ExpectedResponse(int type) {
+    QImage image(165, CFrequencyResponsePlot::kPlotHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    CFrequencyResponsePlot::Draw(painter, *kernels::FindMethodKernelDescription(type),
+                                 image.width());
+    painter.end();
+    return image;
+}
+
+QImage Shown(CCurveArea* area) {
+    return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A click on the curve area or the R key, wherever the focus is, switches between the weights
+// and the frequency response; the response follows the method buttons as the weights do.
+TEST(CurveAreaGuiTest, ClickOrKeySwitchesToTheFrequencyResponse) {
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    auto* area = dialog.findChild<CCurveArea*>(QStringLiteral("control1010"));
+    ASSERT_NE(nullptr, area);
+    const QRect geometry = area->geometry();
+    ClickControl(dialog, 1007);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    ASSERT_EQ(0, DifferingPixels(Shown(area), ExpectedPlot(6)));
+
+    QTest::mouseClick(area, Qt::LeftButton, Qt::NoModifier, QPoint(40, 60));
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(6))) << "after a click";
+    // The Nyquist marker stands in the middle column, where Catmull-Rom's curve passes 0.49.
+    const QImage response = Shown(area);
+    EXPECT_EQ(CFrequencyResponsePlot::kMarkerColour.rgb(), response.pixel(82, 40));
+    EXPECT_EQ(qRgb(0, 0, 0), response.pixel(82, 63));
+    EXPECT_EQ(qRgb(0, 0, 0), response.pixel(0, 25));
+
+    ClickControl(dialog, 1001);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(0))) << "nearest's response";
+
+    // The key, sent to a radio button with the focus and to the render area, of the active
+    // window as a user's key would be.
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* radio = dialog.findChild<QWidget*>(QStringLiteral("control1001"));
+    ASSERT_NE(nullptr, radio);
+    radio->setFocus();
+    QTest::keyClick(radio, CCurveArea::kToggleKey);
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedPlot(0))) << "after R on a radio button";
+    QTest::keyClick(dialog.RenderArea(), CCurveArea::kToggleKey);
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(0))) << "after R on the render area";
+
+    // Another button does not switch it, and the area keeps its place and size.
+    QTest::mouseClick(area, Qt::RightButton, Qt::NoModifier, QPoint(40, 60));
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(0))) << "after a right click";
+    EXPECT_EQ(geometry, area->geometry());
 }
 
 }  // namespace

@@ -4,8 +4,13 @@
 #include <QPainter>
 #include <QRect>
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <numbers>
+#include <string>
 
 #include "CInterpolationCurve.h"
+#include "KernelDescription.h"
 #include "KernelWeights.h"
 
 using namespace kernels;
@@ -38,6 +43,51 @@ std::vector<QPoint> Points(int type, int width = kWidth) {
     CInterpolationCurve curve;
     curve.SetCurveType(type);
     return curve.CurvePoints(width);
+}
+
+KernelDescription Lanczos(int radius) {
+    const double r = radius;
+    auto sinc = [](double x) {
+        return x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+    };
+    return {"lanczos" + std::to_string(radius),
+            r,
+            [=](double x) { return std::fabs(x) < r ? sinc(x) * sinc(x / r) : 0.0; },
+            {}};
+}
+
+// The Mitchell-Netravali cubic with parameters B and C.
+KernelDescription Cubic(double b, double c) {
+    char caption[32];
+    std::snprintf(caption, sizeof caption, "cubic %g %g", b, c);
+    return {caption,
+            2.0,
+            [=](double x) {
+                const double f = std::fabs(x);
+                if (f < 1.0) {
+                    return ((12 - 9 * b - 6 * c) * f * f * f + (-18 + 12 * b + 6 * c) * f * f +
+                            (6 - 2 * b)) /
+                           6;
+                }
+                if (f < 2.0) {
+                    return ((-b - 6 * c) * f * f * f + (6 * b + 30 * c) * f * f +
+                            (-12 * b - 48 * c) * f + (8 * b + 24 * c)) /
+                           6;
+                }
+                return 0.0;
+            },
+            {}};
+}
+
+QImage DrawKernel(const KernelDescription& kernel, int width = kWidth) {
+    QImage image(width, CInterpolationCurve::kPlotHeight, QImage::Format_RGB32);
+    image.fill(qRgb(255, 0, 0));
+    CInterpolationCurve curve;
+    curve.SetKernel(kernel);
+    QPainter painter(&image);
+    curve.Draw(painter, width);
+    painter.end();
+    return image;
 }
 
 // The label boxes of the window's plot, left, top, right, bottom (right and bottom exclusive):
@@ -261,60 +311,89 @@ TEST(InterpolationCurve, LabelBoxesAreWhereTheWindowsPlotHasThem) {
     }
 }
 
+// No curve pixel and no axis pixel in any label's box, every label drawn in its box and not cut
+// off by it.
+void ExpectLabelsClear(const std::vector<CInterpolationCurve::Label>& labels,
+                       const std::vector<QPoint>& points, const QImage& image, int zeroRow,
+                       const std::string& name) {
+    const int width = image.width();
+    ASSERT_EQ(5u, labels.size()) << name;
+    // From the geometry, whatever is drawn last: a curve segment between two neighbouring
+    // points covers at most the rectangle they span.
+    for (std::size_t k = 1; k < points.size(); ++k) {
+        const QRect span = QRect(points[k - 1], points[k]).normalized();
+        for (const auto& label : labels) {
+            EXPECT_FALSE(span.intersects(label.box))
+                << name << ": segment to " << points[k].x() << "," << points[k].y()
+                << " crosses the label " << label.text.toStdString();
+        }
+    }
+    for (std::size_t a = 0; a < labels.size(); ++a) {
+        for (std::size_t b = a + 1; b < labels.size(); ++b) {
+            EXPECT_FALSE(labels[a].box.intersects(labels[b].box)) << name << ": " << a << ", " << b;
+        }
+    }
+    for (const auto& label : labels) {
+        const QRect& box = label.box;
+        ASSERT_TRUE(QRect(0, 0, width, CInterpolationCurve::kPlotHeight).contains(box)) << name;
+        const bool onCentre = box.left() <= width / 2 && box.right() >= width / 2;
+        const bool onZeroRow = box.top() <= zeroRow && box.bottom() >= zeroRow;
+        EXPECT_FALSE(onCentre || onZeroRow)
+            << name << ": an axis runs through " << label.text.toStdString();
+        int glyphs = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y) {
+            for (int x = box.left(); x <= box.right(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                ASSERT_TRUE(pixel == kWhite || pixel == kBlue)
+                    << name << ": " << std::hex << pixel << std::dec << " at " << x << "," << y
+                    << " in the label " << label.text.toStdString();
+                glyphs += pixel == kBlue ? 1 : 0;
+            }
+        }
+        EXPECT_GT(glyphs, 10) << name << " label " << label.text.toStdString();
+        // Not cut off: the box's far side from the alignment stays clear, and so does its
+        // bottom.
+        const int farColumn = label.alignRight ? box.left() : box.right();
+        EXPECT_EQ(0, CountInBox(image, QRect(farColumn, box.top(), 1, box.height()), kBlue))
+            << name << " label " << label.text.toStdString();
+        EXPECT_EQ(0, CountInBox(image, QRect(box.left(), box.bottom(), box.width(), 1), kBlue))
+            << name << " label " << label.text.toStdString();
+    }
+}
+
 class NoOverlapTest : public ::testing::TestWithParam<int> {};
 
-// For every method, at the window's width and at a wider one: no curve pixel and no axis pixel
-// in any label's box, every label drawn in its box and not cut off by it.
+// For every method, at the window's width and at a wider one.
 TEST_P(NoOverlapTest, CurvesAndAxesStayOutOfTheLabels) {
     const int width = GetParam();
     for (const int type : kAllMethods) {
-        const auto labels = CInterpolationCurve::Labels(type, width);
-        ASSERT_EQ(5u, labels.size());
-        // From the geometry, whatever is drawn last: a curve segment between two neighbouring
-        // points covers at most the rectangle they span.
-        const std::vector<QPoint> points = Points(type, width);
-        for (std::size_t k = 1; k < points.size(); ++k) {
-            const QRect span = QRect(points[k - 1], points[k]).normalized();
-            for (const auto& label : labels) {
-                EXPECT_FALSE(span.intersects(label.box))
-                    << "type " << type << " segment to " << points[k].x() << "," << points[k].y()
-                    << " crosses the label " << label.text.toStdString();
-            }
-        }
-        for (std::size_t a = 0; a < labels.size(); ++a) {
-            for (std::size_t b = a + 1; b < labels.size(); ++b) {
-                EXPECT_FALSE(labels[a].box.intersects(labels[b].box)) << a << " and " << b;
-            }
-        }
+        ExpectLabelsClear(CInterpolationCurve::Labels(type, width), Points(type, width),
+                          DrawCurve(type, width), 100,
+                          "type " + std::to_string(type) + " width " + std::to_string(width));
+    }
+}
 
-        const QImage image = DrawCurve(type, width);
-        for (const auto& label : labels) {
-            const QRect& box = label.box;
-            ASSERT_TRUE(QRect(0, 0, width, CInterpolationCurve::kPlotHeight).contains(box));
-            const bool onCentre = box.left() <= width / 2 && box.right() >= width / 2;
-            const bool onZeroRow = box.top() <= 100 && box.bottom() >= 100;
-            EXPECT_FALSE(onCentre || onZeroRow)
-                << "an axis runs through " << label.text.toStdString();
-            int glyphs = 0;
-            for (int y = box.top(); y <= box.bottom(); ++y) {
-                for (int x = box.left(); x <= box.right(); ++x) {
-                    const QRgb pixel = image.pixel(x, y);
-                    ASSERT_TRUE(pixel == kWhite || pixel == kBlue)
-                        << "type " << type << " width " << width << ": " << std::hex << pixel
-                        << std::dec << " at " << x << "," << y << " in the label "
-                        << label.text.toStdString();
-                    glyphs += pixel == kBlue ? 1 : 0;
-                }
-            }
-            EXPECT_GT(glyphs, 10) << "type " << type << " label " << label.text.toStdString();
-            // Not cut off: the box's far side from the alignment stays clear, and so does its
-            // bottom.
-            const int farColumn = label.alignRight ? box.left() : box.right();
-            EXPECT_EQ(0, CountInBox(image, QRect(farColumn, box.top(), 1, box.height()), kBlue))
-                << "type " << type << " label " << label.text.toStdString();
-            EXPECT_EQ(0, CountInBox(image, QRect(box.left(), box.bottom(), box.width(), 1), kBlue))
-                << "type " << type << " label " << label.text.toStdString();
+// Kernels beyond the seven: wider supports, deeper lobes and a peak above 1 scale the plot
+// down so that the whole curve stays above the x labels.
+TEST_P(NoOverlapTest, ScaledKernelsStayOutOfTheLabels) {
+    const int width = GetParam();
+    for (const KernelDescription& kernel :
+         {Lanczos(3), Lanczos(4), Cubic(0.0, 2.0), Cubic(-1.0, 0.0)}) {
+        const std::vector<QPoint> points = CInterpolationCurve::CurvePoints(kernel, width);
+        const CInterpolationCurve::Scale scale = CInterpolationCurve::ScaleOf(kernel, width);
+        EXPECT_LT(scale.rowsPerUnit, 100.0) << kernel.caption;
+        const std::string name = kernel.caption + " width " + std::to_string(width);
+        int top = 1000;
+        int bottom = -1;
+        for (const QPoint& point : points) {
+            top = std::min(top, point.y());
+            bottom = std::max(bottom, point.y());
         }
+        EXPECT_EQ(0, top) << name;
+        EXPECT_LE(bottom, 107) << name;
+        EXPECT_GE(bottom, 100) << name;
+        ExpectLabelsClear(CInterpolationCurve::Labels(kernel, width), points,
+                          DrawKernel(kernel, width), scale.zeroRow, name);
     }
 }
 
@@ -378,6 +457,65 @@ TEST(InterpolationCurve, LabelsAreTopAlignedInTheirBoxes) {
         nearTop += CountInBox(image, QRect(kLabelBoxes[k].left(), 108, 30, 4), kBlue);
     }
     EXPECT_GT(nearTop, 6);
+}
+
+// A support of 3: the plot spans -3 to +3 and says so; the lobes of sinc(x) sinc(x / 3) are
+// deeper than -0.08, so the zero row moves up to keep them above the labels.
+TEST(InterpolationCurve, WiderKernelsSpanTheirSupport) {
+    const KernelDescription lanczos3 = Lanczos(3);
+    const auto labels = CInterpolationCurve::Labels(lanczos3, kWidth);
+    ASSERT_EQ(5u, labels.size());
+    EXPECT_EQ(QStringLiteral("-3.0"), labels[0].text);
+    EXPECT_EQ(QStringLiteral("+3.0"), labels[1].text);
+    EXPECT_EQ(QStringLiteral("0.0"), labels[2].text);
+    EXPECT_EQ(QStringLiteral("1.0"), labels[3].text);
+    EXPECT_EQ(QStringLiteral("lanczos3"), labels[4].text);
+    // The boxes are where the window's plot has them.
+    for (std::size_t k = 0; k < labels.size(); ++k) {
+        EXPECT_EQ(kLabelBoxes[k], labels[k].box) << "label " << k;
+    }
+    EXPECT_EQ(QStringLiteral("-4.0"), CInterpolationCurve::Labels(Lanczos(4), kWidth)[0].text);
+    EXPECT_EQ(QStringLiteral("+4.0"), CInterpolationCurve::Labels(Lanczos(4), kWidth)[1].text);
+
+    const CInterpolationCurve::Scale scale = CInterpolationCurve::ScaleOf(lanczos3, kWidth);
+    EXPECT_EQ(3.0, scale.halfWidth);
+    // The lowest lobe, -0.1473 at x = 1.37, spans 107.5 rows with the peak: 93.7 rows a unit.
+    EXPECT_NEAR(107.5 / 1.1473, scale.rowsPerUnit, 0.05);
+    EXPECT_EQ(93, scale.zeroRow);
+    const std::vector<QPoint> points = CInterpolationCurve::CurvePoints(lanczos3, kWidth);
+    ASSERT_EQ(167u, points.size());
+    // Column c is x = -3 + 6c/165: the ends are 0, the peak at x = 0 falls between columns 82
+    // and 83, the zeros at x = +-1 and +-2 at columns 27.5, 55, 110 and 137.5.
+    EXPECT_EQ(QPoint(0, 93), points[1]);
+    EXPECT_NEAR(93, points.back().y(), 1);
+    EXPECT_EQ(0, std::min(points[83].y(), points[84].y()));
+    for (const int column : {27, 28, 55, 110, 137, 138}) {
+        EXPECT_NEAR(93, points[static_cast<std::size_t>(column) + 1].y(), 2) << "column " << column;
+    }
+    const QImage image = DrawKernel(lanczos3);
+    // The dotted zero axis is on the moved row, not on row 100.
+    EXPECT_GT(CountInBox(image, QRect(31, 93, kCentre - 31, 1), kBlue), 5);
+    EXPECT_EQ(0, CountInBox(image, QRect(31, 100, kCentre - 31, 1), kBlue));
+}
+
+// The seven methods' plots are those of their single-precision weights, as before there were
+// descriptions of kernels: the same points at any width.
+TEST(InterpolationCurve, SevenMethodsPlotTheirSinglePrecisionWeights) {
+    for (const int width : {kWidth, 300, 1001}) {
+        for (const int type : kAllMethods) {
+            std::vector<QPoint> expected{QPoint(0, 100)};
+            const float step = 4.0f / static_cast<float>(width);
+            float x = -2.0f;
+            int column = 0;
+            do {
+                const double weight = MethodCurveWeight(type, x);
+                expected.emplace_back(column, static_cast<int>(100.0 - 100.0 * weight));
+                x = x + step;
+                ++column;
+            } while (x < 2.0f);
+            EXPECT_EQ(expected, Points(type, width)) << "type " << type << " width " << width;
+        }
+    }
 }
 
 TEST(InterpolationCurve, OtherWidthsScaleTheGeometry) {
