@@ -83,8 +83,7 @@ CScoresDialog::CScoresDialog(RoundTrip::Picture picture, QWidget* parent)
             m_Picture, factors,
             [this](std::int64_t done, std::int64_t total) {
                 QMetaObject::invokeMethod(
-                    this, [this, done, total] { OnProgress(done, total); },
-                    Qt::QueuedConnection);
+                    this, [this, done, total] { OnProgress(done, total); }, Qt::QueuedConnection);
             },
             &m_Cancel);
         QMetaObject::invokeMethod(
@@ -99,14 +98,12 @@ CScoresDialog::~CScoresDialog() {
     }
 }
 
-void CScoresDialog::Open(QWidget* parent, CGLSetup& setup, GLuint texture, int width,
-                         int height) {
+void CScoresDialog::Open(QWidget* parent, CGLSetup& setup, GLuint texture, int width, int height) {
     RoundTrip::Picture picture;
-    const bool read =
-        setup.MakeCurrent() &&
-        CRoundTripScore::ReadTexture(
-            [&setup](const char* name) { return setup.ResolveEntryPoint(name); }, texture, width,
-            height, picture);
+    const bool read = setup.MakeCurrent() &&
+                      CRoundTripScore::ReadTexture(
+                          [&setup](const char* name) { return setup.ResolveEntryPoint(name); },
+                          texture, width, height, picture);
     if (!read) {
         ShowNotice(parent, QStringLiteral("The picture could not be read back for the scores."));
         return;

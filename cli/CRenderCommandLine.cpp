@@ -252,8 +252,8 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             hasValue = true;
         }
         static const QStringList kValueOptions = {
-            QStringLiteral("--method"), QStringLiteral("--region"), QStringLiteral("--size"),
-            QStringLiteral("--bench"),  QStringLiteral("--output"), QStringLiteral("--probe"),
+            QStringLiteral("--method"),  QStringLiteral("--region"), QStringLiteral("--size"),
+            QStringLiteral("--bench"),   QStringLiteral("--output"), QStringLiteral("--probe"),
             QStringLiteral("--timeout"), QStringLiteral("--score")};
         if (!kValueOptions.contains(argument)) {
             return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));

@@ -153,8 +153,8 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
         program.reset(CGLSLShader::FromResource(info.shaderResource));
         program->LinkProgram();
         if (!program->IsUsable()) {
-            outcome.failure += std::string(info.commandName) + ": " +
-                               program->FailureText().toStdString() + "\n";
+            outcome.failure +=
+                std::string(info.commandName) + ": " + program->FailureText().toStdString() + "\n";
         }
     }
     std::vector<std::uint8_t> band(static_cast<std::size_t>(RowSize(frameWidth)) * frameHeight);
@@ -224,9 +224,9 @@ CRoundTripScore::Outcome CRoundTripScore::ScoreOnOwnContext(const RoundTrip::Pic
     const CEglSurface* egl = surface.get();
     // The frames are drawn into the run's own frame buffer; the setup's stays small.
     if (!setup.InitGL(std::move(surface), 16, 16)) {
-        outcome.failure = setup.HasContext() ? std::string("the scoring context did not start")
-                                             : std::string("no headless OpenGL context: ") +
-                                                   egl->LastError();
+        outcome.failure = setup.HasContext()
+                              ? std::string("the scoring context did not start")
+                              : std::string("no headless OpenGL context: ") + egl->LastError();
         setup.DeleteGL();
         return outcome;
     }

@@ -56,8 +56,7 @@ public:
     // The same on a surfaceless EGL context made for the call on the calling thread, released
     // before it returns: for a worker thread beside the window's own context.
     static Outcome ScoreOnOwnContext(const RoundTrip::Picture& picture,
-                                     const std::vector<int>& factors,
-                                     const Progress& progress = {},
+                                     const std::vector<int>& factors, const Progress& progress = {},
                                      const std::atomic<bool>* cancel = nullptr);
 
     // The picture a texture holds, read back through a frame buffer object on the current

@@ -11,7 +11,9 @@
 namespace RoundTrip {
 
 Picture::Picture(int w, int h)
-    : width(w), height(h), bytes(static_cast<std::size_t>(RowSize(w)) * static_cast<std::size_t>(h)) {}
+    : width(w),
+      height(h),
+      bytes(static_cast<std::size_t>(RowSize(w)) * static_cast<std::size_t>(h)) {}
 
 std::uint8_t* Picture::Row(int y) {
     return bytes.data() + static_cast<std::size_t>(RowSize(width)) * static_cast<std::size_t>(y);
@@ -91,9 +93,8 @@ double Psnr(const Picture& a, const Picture& b) {
     if (a.width != b.width || a.height != b.height) {
         return std::numeric_limits<double>::quiet_NaN();
     }
-    const std::uint64_t error =
-        SquaredError(a.bytes.data(), RowSize(a.width), b.bytes.data(), RowSize(b.width), a.width,
-                     a.height);
+    const std::uint64_t error = SquaredError(a.bytes.data(), RowSize(a.width), b.bytes.data(),
+                                             RowSize(b.width), a.width, a.height);
     return Psnr(error, 3ull * static_cast<std::uint64_t>(a.width) * a.height);
 }
 

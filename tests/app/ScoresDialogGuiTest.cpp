@@ -63,8 +63,7 @@ TEST(ScoresDialogGuiTest, FillsTheTableWithEveryMethodsScoreAndMarksTheBestOfEac
     const QString marker = QString::fromUtf8(CScoresDialog::kBestMarker);
     for (int column = 0; column < 3; ++column) {
         const int factor = CScoresDialog::kFactors[static_cast<std::size_t>(column)];
-        EXPECT_EQ(QStringLiteral("k = %1").arg(factor),
-                  table.horizontalHeaderItem(column)->text());
+        EXPECT_EQ(QStringLiteral("k = %1").arg(factor), table.horizontalHeaderItem(column)->text());
         std::vector<double> figures;
         for (int method = 0; method < InterpolationType::kCount; ++method) {
             QString text = table.item(method, column)->text();

@@ -124,8 +124,10 @@ TEST_F(CliScoreTest, AFactorLargerThanEitherSideIsAUsageError) {
         QString path;
         const char* reason;
     } cases[] = {
-        {Save(tall, "tall.png"), "texelscope-render: --score 11 is larger than the 10 x 40 picture"},
-        {Save(wide, "wide.png"), "texelscope-render: --score 11 is larger than the 40 x 10 picture"},
+        {Save(tall, "tall.png"),
+         "texelscope-render: --score 11 is larger than the 10 x 40 picture"},
+        {Save(wide, "wide.png"),
+         "texelscope-render: --score 11 is larger than the 40 x 10 picture"},
     };
     for (const auto& c : cases) {
         const RenderRun run = RenderProcess::Run({QStringLiteral("--score=11"), c.path});

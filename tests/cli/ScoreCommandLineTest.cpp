@@ -53,13 +53,17 @@ TEST_P(ScoreUsageErrorTest, ExitsWithTwoAReasonAndTheHint) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, ScoreUsageErrorTest,
     ::testing::Values(
-        ScoreUsageCase{"One", {QStringLiteral("--score"), QStringLiteral("1")},
+        ScoreUsageCase{"One",
+                       {QStringLiteral("--score"), QStringLiteral("1")},
                        "--score needs a factor from 2 to 16, not '1'"},
-        ScoreUsageCase{"Seventeen", {QStringLiteral("--score=17"), QStringLiteral("a.png")},
+        ScoreUsageCase{"Seventeen",
+                       {QStringLiteral("--score=17"), QStringLiteral("a.png")},
                        "--score needs a factor from 2 to 16, not '17'"},
-        ScoreUsageCase{"Word", {QStringLiteral("--score=two")},
+        ScoreUsageCase{"Word",
+                       {QStringLiteral("--score=two")},
                        "--score needs a factor from 2 to 16, not 'two'"},
-        ScoreUsageCase{"Fraction", {QStringLiteral("--score=2.5")},
+        ScoreUsageCase{"Fraction",
+                       {QStringLiteral("--score=2.5")},
                        "--score needs a factor from 2 to 16, not '2.5'"},
         ScoreUsageCase{"NoValue", {QStringLiteral("--score")}, "--score needs a value"},
         ScoreUsageCase{"WithOutput",
@@ -68,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreUsageCase{"WithMethod",
                        {QStringLiteral("--method=bell"), QStringLiteral("--score=2")},
                        "--score cannot be given with --method"},
-        ScoreUsageCase{"WithFit", {QStringLiteral("--score=3"), QStringLiteral("--fit")},
+        ScoreUsageCase{"WithFit",
+                       {QStringLiteral("--score=3"), QStringLiteral("--fit")},
                        "--score cannot be given with --fit"}),
     [](const ::testing::TestParamInfo<ScoreUsageCase>& param) {
         return std::string(param.param.name);

@@ -27,7 +27,7 @@ using Status = CRoundTripScore::Outcome::Status;
 // driver's: Mesa's weighs in 8-bit fixed point and rounds between its two passes, which moves
 // many pixels of a smooth picture by a level (0.2 dB at 44 dB, where the mean squared error is
 // only about 2.5).
-constexpr double kToleranceDb[InterpolationType::kCount] = {0.05, 0.3, 0.05, 0.05,
+constexpr double kToleranceDb[InterpolationType::kCount] = {0.05, 0.3,  0.05, 0.05,
                                                             0.05, 0.05, 0.05};
 
 template <typename Fill>
@@ -52,13 +52,17 @@ Picture Noise(int width, int height) {
         state = state * 1664525u + 1013904223u;
         return static_cast<int>(state >> 24);
     };
-    return Make(width, height, [&](int, int) { return std::array<int, 3>{next(), next(), next()}; });
+    return Make(width, height, [&](int, int) {
+        return std::array<int, 3>{next(), next(), next()};
+    });
 }
 
 // Gentle waves of a few dozen pixels: what interpolation is for.
 Picture Smooth(int width, int height) {
     return Make(width, height, [](int x, int y) {
-        const auto wave = [](double value) { return static_cast<int>(std::lround(128 + 100 * value)); };
+        const auto wave = [](double value) {
+            return static_cast<int>(std::lround(128 + 100 * value));
+        };
         return std::array<int, 3>{wave(std::sin(x / 7.0) * std::cos(y / 9.0)),
                                   wave(std::sin((x + 2.0 * y) / 11.0)),
                                   wave(std::cos(x / 13.0 - y / 6.0))};
@@ -126,7 +130,9 @@ TEST_F(RoundTripScoreGlTest, MethodsRankAsTheirBlurOnASmoothPicture) {
     ASSERT_EQ(Status::Done, outcome.status) << outcome.failure;
     ASSERT_EQ(3u, outcome.scores.size());
     for (const CRoundTripScore::Scores& scores : outcome.scores) {
-        const auto psnr = [&scores](int method) { return scores.psnr[static_cast<size_t>(method)]; };
+        const auto psnr = [&scores](int method) {
+            return scores.psnr[static_cast<size_t>(method)];
+        };
         const std::string at = "at k = " + std::to_string(scores.factor);
         EXPECT_GT(psnr(6), psnr(1)) << at;
         EXPECT_GT(psnr(6), psnr(2)) << at;
@@ -139,13 +145,15 @@ TEST_F(RoundTripScoreGlTest, MethodsRankAsTheirBlurOnASmoothPicture) {
 TEST_F(RoundTripScoreGlTest, CancelStopsBeforeTheNextBandAndFactorsThatDoNotFitAreLeftOut) {
     std::atomic<bool> cancel{false};
     int calls = 0;
-    const CRoundTripScore::Outcome cancelled =
-        Score(16, 16).Run(Noise(64, 64), {2}, [&](std::int64_t done, std::int64_t) {
+    const CRoundTripScore::Outcome cancelled = Score(16, 16).Run(
+        Noise(64, 64), {2},
+        [&](std::int64_t done, std::int64_t) {
             ++calls;
             if (done == 3) {
                 cancel = true;
             }
-        }, &cancel);
+        },
+        &cancel);
     EXPECT_EQ(Status::Cancelled, cancelled.status);
     EXPECT_EQ(3, calls);
     EXPECT_TRUE(cancelled.scores.empty());

@@ -111,9 +111,9 @@ TEST(RoundTripTest, FactorFitsFromTwoToSixteenAndNoLargerThanEitherSide) {
         int width;
         int height;
         bool fits;
-    } cases[] = {{2, 2, 2, true},     {1, 100, 100, false}, {17, 100, 100, false},
-                 {16, 16, 16, true},  {16, 15, 100, false}, {16, 100, 15, false},
-                 {3, 1024, 3, true},  {0, 10, 10, false}};
+    } cases[] = {{2, 2, 2, true},    {1, 100, 100, false}, {17, 100, 100, false},
+                 {16, 16, 16, true}, {16, 15, 100, false}, {16, 100, 15, false},
+                 {3, 1024, 3, true}, {0, 10, 10, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(c.fits, RoundTrip::FactorFits(c.factor, c.width, c.height))
             << c.factor << " on " << c.width << " x " << c.height;
