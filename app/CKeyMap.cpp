@@ -61,6 +61,12 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
                 command.action = Action::Grid;
             }
             break;
+        // Ctrl+S saves; S alone opens the scores.
+        case Qt::Key_S:
+            if (plain) {
+                command.action = Action::Scores;
+            }
+            break;
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:

@@ -19,7 +19,8 @@ public:
         Save,
         Copy,
         Probe,
-        Grid
+        Grid,
+        Scores
     };
 
     struct Command {

@@ -32,6 +32,7 @@
 #include "CProgressiveDecode.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
+#include "CScoresDialog.h"
 #include "CStatusLine.h"
 #include "CWindowKeys.h"
 #include "ControlTable.h"
@@ -290,6 +291,12 @@ void CTexelscopeDlg::OnBnClickedAbout() {
     about.exec();
 }
 
+void CTexelscopeDlg::OnScores() {
+    if (m_bInitialised) {
+        CScoresDialog::Open(this, m_GLSetup, m_Texture.Name(), m_nImageWidth, m_nImageHeight);
+    }
+}
+
 void CTexelscopeDlg::Zoom(float step) {
     m_Navigator.ZoomBy(step);
     RequestRepaint();
@@ -380,6 +387,8 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
     } else if (command.action == Action::Grid) {
         m_Layout.SetGrid(!m_Layout.ShowsGrid());
         RequestRepaint();
+    } else if (command.action == Action::Scores) {
+        QTimer::singleShot(0, this, [this] { OnScores(); });  // leave the key's handling first
     }
 }
 
@@ -472,11 +481,14 @@ void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("windowMenu"));
     QAction* about = menu.addAction(QStringLiteral("&About Texelscope..."));
+    QAction* scores = menu.addAction(QStringLiteral("Scores..."));
     QAction* failures = menu.addAction(QStringLiteral("Shader &Messages..."));
     failures->setEnabled(!ShaderFailures().isEmpty());
     QAction* chosen = menu.exec(globalPosition);
     if (chosen == about) {
         OnBnClickedAbout();
+    } else if (chosen == scores) {
+        OnScores();
     } else if (chosen == failures) {
         ShowShaderFailures();
     }

@@ -50,6 +50,8 @@ public:
     void OnBnClickedLoadImage();
     void OnBnClickedSaveImage();
     void OnBnClickedAbout();
+    // The round-trip scores of the current picture, in a dialog of their own.
+    void OnScores();
     void OnBnClickedZoomOut() { Zoom(-1.0f); }
     void OnBnClickedZoomIn() { Zoom(1.0f); }
     // Loads a picture through the same path as "Load Image", without the file dialog.

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "InterpolationType.h"
+#include "RoundTrip.h"
 
 namespace {
 
@@ -90,6 +91,19 @@ bool ParseTimeout(const QString& text, double& seconds, QString& reason) {
     return true;
 }
 
+bool ParseFactor(const QString& text, int& factor, QString& reason) {
+    bool ok = false;
+    factor = text.toInt(&ok);
+    if (!ok || factor < RoundTrip::kSmallestFactor || factor > RoundTrip::kLargestFactor) {
+        reason = QStringLiteral("--score needs a factor from %1 to %2, not '%3'")
+                     .arg(RoundTrip::kSmallestFactor)
+                     .arg(RoundTrip::kLargestFactor)
+                     .arg(text);
+        return false;
+    }
+    return true;
+}
+
 bool IsPictureOutput(const QString& path) {
     return path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ||
            path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
@@ -125,8 +139,10 @@ QString CRenderCommandLine::Usage() {
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
         "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
+        "       texelscope-render --score K [--timeout SECONDS] [--] [PICTURE]\n"
         "\n"
-        "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file.\n"
+        "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file,\n"
+        "or prints how well each method restores PICTURE shrunk by K.\n"
         "\n"
         "  --method NAME      nearest, linear, bilinear, triangular, bell, bspline,\n"
         "                     catmull-rom, or all (every method side by side); default linear\n"
@@ -148,6 +164,13 @@ QString CRenderCommandLine::Usage() {
         "  --probe X,Y        print as JSON why view pixel X,Y (from the main view's top-left,\n"
         "                     0-based) has its value: the texels weighed, their weights, the\n"
         "                     unrounded result and the pixel drawn; for every method with all\n"
+        "  --score K          print the round-trip score of every method, one line\n"
+        "                     'NAME psnr P' each, NAME as --method spells it: PICTURE shrunk\n"
+        "                     by K with box averaging (each K x K block becomes its mean),\n"
+        "                     enlarged back by K through the method on the GPU, and P the\n"
+        "                     PSNR in dB over R, G and B against PICTURE cut to whole blocks\n"
+        "                     (3 decimals, inf when equal). K from 2 to 16 and no larger than\n"
+        "                     either side of PICTURE; takes no view options\n"
         "  --timeout SECONDS  give up when decoding PICTURE takes longer (exit status 1);\n"
         "                     a positive number, default 60\n"
         "  --output FILE      a .bmp or .png file; required unless --bench or --probe is given.\n"
@@ -173,6 +196,8 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
     RenderOptions& options = result.options;
     bool pictureSeen = false;
     bool optionsEnded = false;
+    // The first option given that only a rendered view uses, which --score refuses.
+    QString viewOption;
     QStringList arguments;
     for (const QByteArray& raw : rawArguments) {
         arguments.append(QFile::decodeName(raw));
@@ -203,6 +228,11 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             result.action = Action::Version;
             return result;
         }
+        if (argument == QStringLiteral("--fit") || argument == QStringLiteral("--grid")) {
+            if (viewOption.isEmpty()) {
+                viewOption = argument;
+            }
+        }
         if (argument == QStringLiteral("--fit")) {
             options.fit = true;
             continue;
@@ -222,9 +252,9 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             hasValue = true;
         }
         static const QStringList kValueOptions = {
-            QStringLiteral("--method"), QStringLiteral("--region"), QStringLiteral("--size"),
-            QStringLiteral("--bench"),  QStringLiteral("--output"), QStringLiteral("--probe"),
-            QStringLiteral("--timeout")};
+            QStringLiteral("--method"),  QStringLiteral("--region"), QStringLiteral("--size"),
+            QStringLiteral("--bench"),   QStringLiteral("--output"), QStringLiteral("--probe"),
+            QStringLiteral("--timeout"), QStringLiteral("--score")};
         if (!kValueOptions.contains(argument)) {
             return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));
         }
@@ -235,8 +265,16 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             value = arguments[++i];
             rawValue = rawArguments[i];
         }
+        if (viewOption.isEmpty() && argument != QStringLiteral("--timeout") &&
+            argument != QStringLiteral("--score")) {
+            viewOption = argument;
+        }
         QString reason;
-        if (argument == QStringLiteral("--method")) {
+        if (argument == QStringLiteral("--score")) {
+            if (!ParseFactor(value, options.scoreFactor, reason)) {
+                return UsageError(reason);
+            }
+        } else if (argument == QStringLiteral("--method")) {
             options.methodButton = MethodButton(value);
             if (options.methodButton == 0) {
                 return UsageError(QStringLiteral("unknown method '%1'").arg(value));
@@ -269,6 +307,12 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             options.output = value;
             options.outputPath = NativePath{rawValue};
         }
+    }
+    if (options.scoreFactor > 0) {
+        if (!viewOption.isEmpty()) {
+            return UsageError(QStringLiteral("--score cannot be given with %1").arg(viewOption));
+        }
+        return result;
     }
     if (options.fit && options.hasRegion) {
         return UsageError(QStringLiteral("--fit and --region cannot be given together"));

@@ -29,6 +29,9 @@ struct RenderOptions {
     int mainHeight = 600;
     // Frames to time; 0 for none.
     int benchFrames = 0;
+    // --score K: print the round-trip score of every method at factor K instead of rendering;
+    // 0 for none. Whether K fits the picture is known once it is loaded.
+    int scoreFactor = 0;
     // --timeout SECONDS: how long the picture may take to decode.
     double timeoutSeconds = 60.0;
     // The names as given, for messages, and as the system's bytes, to open them by.
@@ -43,6 +46,7 @@ struct RenderOptions {
 //   texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH] [--bench N]
 //                     [--grid] [--probe X,Y] [--timeout SECONDS] [--output FILE]
 //                     [--] [PICTURE]
+//   texelscope-render --score K [--timeout SECONDS] [--] [PICTURE]
 // Options take their value as the next argument or after '='; '--' ends them.
 class CRenderCommandLine {
 public:

@@ -24,8 +24,10 @@
 #include "CImageLoadJob.h"
 #include "CProbeJson.h"
 #include "CRenderCommandLine.h"
+#include "CRoundTripScore.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
+#include "RoundTrip.h"
 
 namespace {
 
@@ -117,6 +119,44 @@ QString LoadPicture(CHeadlessScene& scene, const RenderOptions& options) {
     return scene.ShowDecoded(job.TakeResult(), options.picture);
 }
 
+// One line per method, NAME psnr P, for the round trip at the --score factor; the picture is read
+// back from the texture, so the score is of what the methods are given to draw.
+int Score(CHeadlessScene& scene, int factor) {
+    if (!RoundTrip::FactorFits(factor, scene.ImageWidth(), scene.ImageHeight())) {
+        return UsageError(QStringLiteral("--score %1 is larger than the %2 x %3 picture")
+                              .arg(factor)
+                              .arg(scene.ImageWidth())
+                              .arg(scene.ImageHeight()));
+    }
+    const auto lookup = [&scene](const char* name) {
+        return scene.Setup().ResolveEntryPoint(name);
+    };
+    RoundTrip::Picture picture;
+    if (!CRoundTripScore::ReadTexture(lookup, scene.Texture().Name(), scene.ImageWidth(),
+                                      scene.ImageHeight(), picture)) {
+        return Fail(QStringLiteral(
+            "texelscope-render: the picture could not be read back from the texture"));
+    }
+    const CRoundTripScore::Outcome outcome = CRoundTripScore(lookup).Run(picture, {factor});
+    if (outcome.status != CRoundTripScore::Outcome::Status::Done || outcome.scores.size() != 1) {
+        return Fail(QStringLiteral("texelscope-render: the round trip failed: ") +
+                    QString::fromStdString(outcome.failure));
+    }
+    QString lines;
+    for (const InterpolationTypeInfo& info : InterpolationType::Table()) {
+        const double psnr = outcome.scores.front().psnr[static_cast<size_t>(info.type)];
+        if (std::isnan(psnr)) {
+            return Fail(QStringLiteral("texelscope-render: a shader did not build:\n") +
+                        QString::fromStdString(outcome.failure));
+        }
+        lines += QStringLiteral("%1 psnr %2\n")
+                     .arg(QLatin1String(info.commandName),
+                          std::isinf(psnr) ? QStringLiteral("inf") : QString::number(psnr, 'f', 3));
+    }
+    Print(stdout, lines);
+    return 0;
+}
+
 int Render(const RenderOptions& options) {
     CHeadlessScene scene;
     if (!scene.Init(options.mainWidth, options.mainHeight)) {
@@ -132,6 +172,9 @@ int Render(const RenderOptions& options) {
     // A damaged picture that could be shown is drawn; the script is told what is wrong with it.
     if (!scene.LoadWarning().isEmpty()) {
         Print(stderr, Said(scene.LoadWarning()));
+    }
+    if (options.scoreFactor > 0) {
+        return Score(scene, options.scoreFactor);
     }
     scene.SelectMethod(options.methodButton);
     if (options.fit) {

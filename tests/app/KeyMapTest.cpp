@@ -85,7 +85,9 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         {Qt::Key_S, ctrl, Act(Action::Save)},
         {Qt::Key_C, ctrl, Act(Action::Copy)},
         {Qt::Key_O, none, Command{}},
-        {Qt::Key_S, none, Command{}},
+        {Qt::Key_S, none, Act(Action::Scores)},
+        {Qt::Key_S, shift, Command{}},
+        {Qt::Key_S, alt, Command{}},
         {Qt::Key_C, none, Command{}},
         {Qt::Key_C, ctrl | shift, Command{}},
         // Left to the window: Escape closes it, F1 opens About, Space presses a button.
