@@ -288,8 +288,8 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             hasValue = true;
         }
         static const QStringList kValueOptions = {
-            QStringLiteral("--method"), QStringLiteral("--region"), QStringLiteral("--size"),
-            QStringLiteral("--bench"),  QStringLiteral("--output"), QStringLiteral("--probe"),
+            QStringLiteral("--method"),  QStringLiteral("--region"),  QStringLiteral("--size"),
+            QStringLiteral("--bench"),   QStringLiteral("--output"),  QStringLiteral("--probe"),
             QStringLiteral("--timeout"), QStringLiteral("--compare"), QStringLiteral("--gain")};
         if (!kValueOptions.contains(argument)) {
             return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));
@@ -369,9 +369,9 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             }
         }
     } else if (options.hasGain || options.stats) {
-        return UsageError(QStringLiteral("%1 needs --compare")
-                              .arg(options.hasGain ? QStringLiteral("--gain")
-                                                   : QStringLiteral("--stats")));
+        return UsageError(
+            QStringLiteral("%1 needs --compare")
+                .arg(options.hasGain ? QStringLiteral("--gain") : QStringLiteral("--stats")));
     }
     if (options.output.isEmpty() && options.benchFrames == 0 && !options.hasProbe &&
         !options.stats) {

@@ -193,7 +193,8 @@ int Render(const RenderOptions& options) {
         if (!scene.CompareStatsOfLastFrame(stats)) {
             return Fail(QStringLiteral("texelscope-render: the compared views could not be read"));
         }
-        Print(stdout, QString::fromStdString(CompareImages::FormatStats(stats)) + QLatin1Char('\n'));
+        Print(stdout,
+              QString::fromStdString(CompareImages::FormatStats(stats)) + QLatin1Char('\n'));
     }
     if (options.output.isEmpty()) {
         return 0;

@@ -355,9 +355,8 @@ void CCompareView::DrawDifferenceOnCpu() {
         return;
     }
     std::vector<std::uint8_t> difference(a.size());
-    CompareImages::Difference(a.data(), b.data(), m_nWidth, m_nHeight,
-                              std::max(1, m_Settings.gain), m_Settings.signedDifference,
-                              difference.data());
+    CompareImages::Difference(a.data(), b.data(), m_nWidth, m_nHeight, std::max(1, m_Settings.gain),
+                              m_Settings.signedDifference, difference.data());
     glDisable(GL_TEXTURE_2D);
     glRasterPos2d(-1.0, -1.0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);

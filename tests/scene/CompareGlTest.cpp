@@ -149,7 +149,7 @@ TEST_F(CompareGlTest, DifferencePictureIsTheCpuDifferenceOfTheSingleViews) {
         int gain;
         bool isSigned;
     };
-    const Case cases[] = {{1, false}, {4, false}, {16, false}, {64, false},
+    const Case cases[] = {{1, false},   {4, false}, {16, false}, {64, false},
                           {255, false}, {1, true},  {16, true}};
     CCompareView* compare = nullptr;
     for (const Case& c : cases) {
@@ -235,12 +235,11 @@ TEST_F(CompareGlTest, OverviewStaysAndOffRestoresTheSingleView) {
     const Bytes single = SingleView(scene, 3);
     const int overviewWidth = CGLSetup::kRenderWidth - kWidth;
     Bytes overview(static_cast<std::size_t>(RowSize(overviewWidth) * kHeight));
-    ASSERT_TRUE(scene.Setup().Frame()->ReadBgr(kWidth, 0, overviewWidth, kHeight,
-                                               overview.data()));
+    ASSERT_TRUE(scene.Setup().Frame()->ReadBgr(kWidth, 0, overviewWidth, kHeight, overview.data()));
     DrawnMainView(scene, Settings(CompareMode::Difference, 0, 6));
     Bytes comparedOverview(overview.size());
-    ASSERT_TRUE(scene.Setup().Frame()->ReadBgr(kWidth, 0, overviewWidth, kHeight,
-                                               comparedOverview.data()));
+    ASSERT_TRUE(
+        scene.Setup().Frame()->ReadBgr(kWidth, 0, overviewWidth, kHeight, comparedOverview.data()));
     EXPECT_EQ(overview, comparedOverview);
     const Bytes after = DrawnMainView(scene, CompareSettings{});
     EXPECT_EQ(0, Mismatches(after, single, kWidth, 0, kWidth, 0, kHeight));
@@ -264,9 +263,8 @@ TEST(CompareSizeGlTest, DifferenceAtAnotherViewSize) {
     ASSERT_EQ(static_cast<std::size_t>(RowSize(333) * 201), drawn.size());
     Bytes expected(drawn.size());
     CompareImages::Difference(viewA.data(), viewB.data(), 333, 201, 4, false, expected.data());
-    EXPECT_EQ(0, Mismatches(drawn, expected, 333, 0, 333, 0, 201))
-        << WriteFailureImages("difference-333x201", AsImage(drawn, 333, 201),
-                              AsImage(expected, 333, 201));
+    EXPECT_EQ(0, Mismatches(drawn, expected, 333, 0, 333, 0, 201)) << WriteFailureImages(
+        "difference-333x201", AsImage(drawn, 333, 201), AsImage(expected, 333, 201));
     Bytes a;
     Bytes b;
     ASSERT_TRUE(scene.ReadCompareViews(a, b));

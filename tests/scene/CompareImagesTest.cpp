@@ -79,10 +79,9 @@ TEST(CompareImagesTest, LevelsOfTheTwoMaps) {
         int absolute, signedLevel;
     };
     const Case cases[] = {
-        {10, 3, 1, 7, 135},   {3, 10, 1, 7, 121},    {0, 0, 64, 0, 128},
-        {5, 4, 64, 64, 192},  {4, 5, 64, 64, 64},    {4, 6, 64, 128, 0},
-        {200, 0, 4, 255, 255}, {255, 0, 1, 255, 255}, {0, 255, 1, 255, 0},
-        {130, 127, 16, 48, 176},
+        {10, 3, 1, 7, 135},  {3, 10, 1, 7, 121},      {0, 0, 64, 0, 128},    {5, 4, 64, 64, 192},
+        {4, 5, 64, 64, 64},  {4, 6, 64, 128, 0},      {200, 0, 4, 255, 255}, {255, 0, 1, 255, 255},
+        {0, 255, 1, 255, 0}, {130, 127, 16, 48, 176},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(c.absolute, CompareImages::AbsoluteLevel(c.a, c.b, c.gain))
@@ -128,8 +127,7 @@ TEST(CompareImagesTest, FormatRoundsToTheStatedDecimals) {
     stats.meanAbsolute = 0.123456;
     stats.psnr = 48.13049;
     stats.differingPixels = 480000;
-    EXPECT_EQ("max 12 mean 0.1235 psnr 48.130 differing 480000",
-              CompareImages::FormatStats(stats));
+    EXPECT_EQ("max 12 mean 0.1235 psnr 48.130 differing 480000", CompareImages::FormatStats(stats));
 }
 
 }  // namespace
