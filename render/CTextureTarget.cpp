@@ -12,8 +12,10 @@ bool CTextureTarget::Create(int width, int height) {
     if (!gl.HasFramebufferObjects() || width <= 0 || height <= 0) {
         return false;
     }
-    GLint previous = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLint previousDraw = 0;
+    GLint previousRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     while (glGetError() != GL_NO_ERROR) {
@@ -36,7 +38,8 @@ bool CTextureTarget::Create(int width, int height) {
         made = gl.glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        gl.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     }
     if (!made) {
         Delete();

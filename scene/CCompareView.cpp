@@ -1,12 +1,10 @@
 #include "CCompareView.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "CGLExtension.h"
 #include "CGLFont.h"
 #include "CGLSLShader.h"
-#include "CGLSetup.h"
 #include "CGLTexture.h"
 #include "CRenderView.h"
 #include "CTextureTarget.h"
