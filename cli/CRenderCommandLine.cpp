@@ -98,7 +98,40 @@ bool ParseFactor(const QString& text, int& factor, QString& reason) {
         reason = QStringLiteral("--score needs a factor from %1 to %2, not '%3'")
                      .arg(RoundTrip::kSmallestFactor)
                      .arg(RoundTrip::kLargestFactor)
+bool ParseGain(const QString& text, int& gain, QString& reason) {
+    bool ok = false;
+    gain = text.toInt(&ok);
+    if (!ok || gain < 1 || gain > CRenderCommandLine::kMaxGain) {
+        reason = QStringLiteral("--gain must be a whole number from 1 to %1, not '%2'")
+                     .arg(CRenderCommandLine::kMaxGain)
                      .arg(text);
+        return false;
+    }
+    return true;
+}
+
+// A --compare method: one of the seven (All In One is no method to compare), as a type.
+int CompareMethod(const QString& name) {
+    return InterpolationType::TypeOfButton(CRenderCommandLine::MethodButton(name));
+}
+
+bool ParseCompare(const QString& text, RenderOptions& options, QString& reason) {
+    QString first;
+    QString second;
+    if (!CRenderCommandLine::SplitMethodPair(text, first, second)) {
+        reason = QStringLiteral("--compare must be A,B with two method names, not '%1'").arg(text);
+        return false;
+    }
+    for (const QString& name : {first, second}) {
+        if (CompareMethod(name) < 0) {
+            reason = QStringLiteral("unknown method '%1' in --compare").arg(name);
+            return false;
+        }
+    }
+    options.compareA = CompareMethod(first);
+    options.compareB = CompareMethod(second);
+    if (options.compareA == options.compareB) {
+        reason = QStringLiteral("--compare needs two different methods, not '%1' twice").arg(first);
         return false;
     }
     return true;
@@ -130,6 +163,16 @@ unsigned CRenderCommandLine::MethodButton(const QString& name) {
     return 0;
 }
 
+bool CRenderCommandLine::SplitMethodPair(const QString& text, QString& first, QString& second) {
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        return false;
+    }
+    first = text.left(comma);
+    second = text.mid(comma + 1);
+    return true;
+}
+
 QString CRenderCommandLine::VersionText() {
     return QStringLiteral("Texelscope Version 1.0");
 }
@@ -140,6 +183,9 @@ QString CRenderCommandLine::Usage() {
         "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
         "       texelscope-render --score K [--timeout SECONDS] [--] [PICTURE]\n"
+        "       texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit]\n"
+        "                         [--size WxH] [--bench N] [--timeout SECONDS]\n"
+        "                         [--output FILE] [--] [PICTURE]\n"
         "\n"
         "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file,\n"
         "or prints how well each method restores PICTURE shrunk by K.\n"
@@ -171,10 +217,18 @@ QString CRenderCommandLine::Usage() {
         "                     PSNR in dB over R, G and B against PICTURE cut to whole blocks\n"
         "                     (3 decimals, inf when equal). K from 2 to 16 and no larger than\n"
         "                     either side of PICTURE; takes no view options\n"
+        "  --compare A,B      the difference of two methods' main views instead of one view:\n"
+        "                     per channel |A - B| x G, clamped to 255, nothing drawn over it.\n"
+        "                     A and B are two different names as --method takes them (not all)\n"
+        "  --gain G           the difference's gain, a whole number from 1 to 255; default 1\n"
+        "  --stats            with --compare, print 'max M mean X psnr P differing N': the\n"
+        "                     largest and the mean per-channel difference, the PSNR in dB ('inf'\n"
+        "                     when equal) and the count of pixels that differ, over every pixel\n"
+        "                     of the two views as --method A and --method B write them\n"
         "  --timeout SECONDS  give up when decoding PICTURE takes longer (exit status 1);\n"
         "                     a positive number, default 60\n"
-        "  --output FILE      a .bmp or .png file; required unless --bench or --probe is given.\n"
-        "                     A file it replaces keeps its permissions\n"
+        "  --output FILE      a .bmp or .png file; required unless --bench, --probe or --stats\n"
+        "                     is given. A file it replaces keeps its permissions\n"
         "  --                 ends the options, so that a PICTURE may start with '-'\n"
         "  --help             print this text\n"
         "  --version          print the version\n"
@@ -198,6 +252,7 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
     bool optionsEnded = false;
     // The first option given that only a rendered view uses, which --score refuses.
     QString viewOption;
+    bool methodGiven = false;
     QStringList arguments;
     for (const QByteArray& raw : rawArguments) {
         arguments.append(QFile::decodeName(raw));
@@ -228,7 +283,8 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             result.action = Action::Version;
             return result;
         }
-        if (argument == QStringLiteral("--fit") || argument == QStringLiteral("--grid")) {
+        if (argument == QStringLiteral("--fit") || argument == QStringLiteral("--grid") ||
+            argument == QStringLiteral("--stats")) {
             if (viewOption.isEmpty()) {
                 viewOption = argument;
             }
@@ -239,6 +295,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
         }
         if (argument == QStringLiteral("--grid")) {
             options.grid = true;
+            continue;
+        }
+        if (argument == QStringLiteral("--stats")) {
+            options.stats = true;
             continue;
         }
         QString value;
@@ -252,9 +312,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             hasValue = true;
         }
         static const QStringList kValueOptions = {
-            QStringLiteral("--method"),  QStringLiteral("--region"), QStringLiteral("--size"),
-            QStringLiteral("--bench"),   QStringLiteral("--output"), QStringLiteral("--probe"),
-            QStringLiteral("--timeout"), QStringLiteral("--score")};
+            QStringLiteral("--method"),  QStringLiteral("--region"),  QStringLiteral("--size"),
+            QStringLiteral("--bench"),   QStringLiteral("--output"),  QStringLiteral("--probe"),
+            QStringLiteral("--timeout"), QStringLiteral("--compare"), QStringLiteral("--gain"),
+            QStringLiteral("--score")};
         if (!kValueOptions.contains(argument)) {
             return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));
         }
@@ -274,7 +335,17 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             if (!ParseFactor(value, options.scoreFactor, reason)) {
                 return UsageError(reason);
             }
+        } else if (argument == QStringLiteral("--compare")) {
+            if (!ParseCompare(value, options, reason)) {
+                return UsageError(reason);
+            }
+        } else if (argument == QStringLiteral("--gain")) {
+            if (!ParseGain(value, options.gain, reason)) {
+                return UsageError(reason);
+            }
+            options.hasGain = true;
         } else if (argument == QStringLiteral("--method")) {
+            methodGiven = true;
             options.methodButton = MethodButton(value);
             if (options.methodButton == 0) {
                 return UsageError(QStringLiteral("unknown method '%1'").arg(value));
@@ -325,9 +396,26 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
                               .arg(options.mainWidth)
                               .arg(options.mainHeight));
     }
-    if (options.output.isEmpty() && options.benchFrames == 0 && !options.hasProbe) {
+    const bool comparing = options.compareA >= 0;
+    if (comparing) {
+        // The figures cover the views as --method writes them, which is one method alone.
+        for (const auto& [given, name] :
+             {std::pair{methodGiven, "--method"}, std::pair{options.grid, "--grid"},
+              std::pair{options.hasProbe, "--probe"}}) {
+            if (given) {
+                return UsageError(
+                    QStringLiteral("--compare and %1 cannot be given together").arg(name));
+            }
+        }
+    } else if (options.hasGain || options.stats) {
         return UsageError(
-            QStringLiteral("--output is required unless --bench or --probe is given"));
+            QStringLiteral("%1 needs --compare")
+                .arg(options.hasGain ? QStringLiteral("--gain") : QStringLiteral("--stats")));
+    }
+    if (options.output.isEmpty() && options.benchFrames == 0 && !options.hasProbe &&
+        !options.stats) {
+        return UsageError(
+            QStringLiteral("--output is required unless --bench, --probe or --stats is given"));
     }
     return result;
 }
