@@ -6,7 +6,6 @@
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
@@ -28,8 +27,8 @@
 #include "CGLSLShader.h"
 #include "CImageIO.h"
 #include "CPictureFileDialogs.h"
+#include "CPictureLoader.h"
 #include "CProbePanel.h"
-#include "CProgressiveDecode.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
 #include "CStatusLine.h"
@@ -50,7 +49,6 @@ constexpr int kStatusHeight = 20;
 constexpr int kBottomMargin = 9;
 // The probe's panel: right of the method group, level with the render area's top.
 constexpr int kPanelGap = 8;
-constexpr char kBuiltInName[] = "Test chart";
 
 constexpr int kMainViewWidth = 800;
 constexpr int kMainViewHeight = 600;
@@ -67,11 +65,11 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Input(m_Navigator, m_Layout),
-      m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator) {
+      m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
+      m_Picture(this, m_GLSetup, m_Texture) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    // The original layout's width, and room under the render area for the status line.
     // The original layout's width with the probe's panel beside the method group, and room under
     // the render area for the status line.
     setFixedSize(
@@ -167,19 +165,14 @@ void CTexelscopeDlg::OnInitDialog() {
         }
     }
 
-    {
-        CImageIO io([this](const QString& text) { ShowNotice(this, text); });
-        std::unique_ptr<std::uint8_t[]> pixels;
-        io.LoadBmpResource(129, m_nImageWidth, m_nImageHeight, pixels, false);
-        m_Texture.CreateTexture(m_nImageWidth, m_nImageHeight, pixels.get(), GL_BGR, GL_RGB8);
-    }
+    m_Picture.LoadBuiltIn();
     m_FullQuad.SetFullQuad();
-    m_Navigator.SetPicture(m_nImageWidth, m_nImageHeight);
+    m_Navigator.SetPicture(m_Picture.Width(), m_Picture.Height());
     m_Navigator.Reset();
     m_pMethodButtons->button(1002)->setChecked(true);
     m_Probe.Create();
     m_Readout.Create();
-    ShowPictureName(QString::fromLatin1(kBuiltInName));
+    ShowPictureName();
 
     std::wstring missingEntryPoint;
     const bool entryPoints = CGLExtension::GetInstance().LoadEntryPoints(
@@ -200,7 +193,7 @@ void CTexelscopeDlg::OnInitDialog() {
     m_Timer.start();
     m_Font.CreateFontLists();
     m_Layout.SetMagFilter(GL_LINEAR);
-    m_Layout.SetImageSize(m_nImageWidth, m_nImageHeight);
+    m_Layout.SetImageSize(m_Picture.Width(), m_Picture.Height());
     m_Layout.CreateSingleView();
     m_bInitialised = true;
     // The method of the last run, unless it needs the shaders this driver lacks.
@@ -264,8 +257,8 @@ void CTexelscopeDlg::RenderScene() {
 void CTexelscopeDlg::DrawPicture() {
     m_GLSetup.BindFrame();
     FrameGeometry geometry;
-    geometry.pictureWidth = m_nImageWidth;
-    geometry.pictureHeight = m_nImageHeight;
+    geometry.pictureWidth = m_Picture.Width();
+    geometry.pictureHeight = m_Picture.Height();
     CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
                               geometry);
 }
@@ -429,8 +422,9 @@ QString CTexelscopeDlg::StatusText() const {
     return m_pStatusLine->text();
 }
 
-void CTexelscopeDlg::ShowPictureName(const QString& name) {
-    setWindowTitle(CStatusText::WindowTitle(name, m_nImageWidth, m_nImageHeight));
+void CTexelscopeDlg::ShowPictureName() {
+    setWindowTitle(
+        CStatusText::WindowTitle(m_Picture.Name(), m_Picture.Width(), m_Picture.Height()));
 }
 
 void CTexelscopeDlg::RestorePosition() {
@@ -538,57 +532,18 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
     if (!m_bInitialised) {
         return false;
     }
-    // What the messages and the title call the file.
-    const QString path = file.Display();
-    m_GLSetup.MakeCurrent();
-    ImageLoadLimits limits;
-    limits.maxSide = CGLTexture::MaxTextureSize();
-    CProgressiveDecode::Outcome outcome = CProgressiveDecode::Run(this, file, limits);
-    if (outcome.cancelled) {
-        if (m_Layout.IsAllInOne()) {
-            m_GLSetup.MakeCurrent();
-            m_Layout.CreateAllInOneViews();
-            RequestRepaint();
-        }
-        return false;
+    const CPictureLoader::Outcome outcome = m_Picture.Load(file, [this](int width, int height) {
+        m_Navigator.SetPicture(width, height);
+        m_Layout.OnPictureLoaded(width, height);
+        RequestRepaint();
+        ShowPictureName();
+    });
+    if (outcome == CPictureLoader::Outcome::Cancelled && m_Layout.IsAllInOne()) {
+        m_GLSetup.MakeCurrent();
+        m_Layout.CreateAllInOneViews();
+        RequestRepaint();
     }
-    LoadStatus status = outcome.result.status;
-    const int width = outcome.result.buffer.width;
-    const int height = outcome.result.buffer.height;
-    std::unique_ptr<std::uint8_t[]> pixels = std::move(outcome.result.buffer.pixels);
-    if (!status.Loaded() || !pixels) {
-        // The status says why; a picture the driver could never hold was refused from its
-        // header, before decoding.
-        if (status.Loaded()) {
-            status.failure = LoadFailure::NoMemory;
-        }
-        ShowNotice(this, PictureMessage::Text(status, path));
-        return false;
-    }
-    m_GLSetup.MakeCurrent();
-    // A picture the driver refuses must not cost the one on screen.
-    const bool uploaded = m_Texture.ReplaceImage(width, height, pixels.get(), GL_BGR, GL_RGB8);
-    pixels.reset();
-    if (!uploaded) {
-        status.failure = LoadFailure::TextureRefused;
-        status.width = width;
-        status.height = height;
-        ShowNotice(this, PictureMessage::Text(status, path));
-        return false;
-    }
-    m_nImageWidth = width;
-    m_nImageHeight = height;
-    m_Navigator.SetPicture(width, height);
-    m_SaveBaseName = QFileInfo(path).completeBaseName();
-    m_Layout.OnPictureLoaded(width, height);
-    RequestRepaint();
-    ShowPictureName(QFileInfo(path).fileName());
-    // A damaged picture stays on screen; the notice says what is wrong with it.
-    const QString warning = PictureMessage::Text(status, path);
-    if (!warning.isEmpty()) {
-        ShowNotice(this, warning);
-    }
-    return true;
+    return outcome == CPictureLoader::Outcome::Loaded;
 }
 
 bool CTexelscopeDlg::ReadMainView(std::uint8_t* out) {
@@ -607,7 +562,7 @@ bool CTexelscopeDlg::ReadMainView(std::uint8_t* out) {
 }
 
 void CTexelscopeDlg::OnBnClickedSaveImage() {
-    const QString path = CPictureFileDialogs::ChooseSavePath(this, m_SaveBaseName);
+    const QString path = CPictureFileDialogs::ChooseSavePath(this, m_Picture.SaveBaseName());
     if (!path.isEmpty()) {
         SavePicture(path);
     }

@@ -12,6 +12,7 @@
 #include "CImageIO.h"
 #include "CInterpolationCurve.h"
 #include "CKeyMap.h"
+#include "CPictureLoader.h"
 #include "CProbePin.h"
 #include "CProbeReadout.h"
 #include "CStatusProbe.h"
@@ -66,8 +67,8 @@ public:
     // A region from its lower-left corner and width; the height follows from square texels.
     void SetRegion(double x, double y, float width);
     const CViewLayout& Layout() const { return m_Layout; }
-    int ImageWidth() const { return m_nImageWidth; }
-    int ImageHeight() const { return m_nImageHeight; }
+    int ImageWidth() const { return m_Picture.Width(); }
+    int ImageHeight() const { return m_Picture.Height(); }
     int FramesDrawn() const { return m_nFramesDrawn; }
     CRenderArea* RenderArea() const { return m_pRenderArea; }
     CGLSetup& GLSetup() { return m_GLSetup; }
@@ -117,7 +118,7 @@ private:
     void UpdateProbePanel();
     // The layout's cross-hair at the pinned pixel's picture point, or none.
     void PlaceCrossHair();
-    void ShowPictureName(const QString& name);
+    void ShowPictureName();
     void RestorePosition();
     void ShowWindowMenu(QPoint globalPosition);
     void ShowShaderFailures();
@@ -126,8 +127,6 @@ private:
     CGLSetup m_GLSetup;
     CGLTexture m_Texture;
     QuadTable m_FullQuad;
-    int m_nImageWidth = 0;
-    int m_nImageHeight = 0;
     ZoomNavigator m_Navigator;
     CInterpolationCurve m_Curve;
     QRect m_rcRender;
@@ -139,6 +138,7 @@ private:
     CViewInput m_Input;
     CProbePin m_Pin;
     CProbeReadout m_Readout;
+    CPictureLoader m_Picture;
     std::optional<QPoint> m_Pointer;
 
     CRenderArea* m_pRenderArea = nullptr;
@@ -151,8 +151,5 @@ private:
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;
     NativePath m_StartPicture;
-    // The base name "Save Image" proposes: the loaded picture's, or the program's for the
-    // built-in one.
-    QString m_SaveBaseName = QStringLiteral("Texelscope");
     ReleaseObserver m_ReleaseObserver;
 };
