@@ -30,7 +30,10 @@ CHeadlessScene::CHeadlessScene()
               [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
               [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
               {}},
-          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {}
+          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
+    // Files show the difference alone.
+    m_Layout.SetCompareLegend(false);
+}
 
 CHeadlessScene::~CHeadlessScene() {
     // Every OpenGL object goes while its context is current, the context last.
@@ -184,9 +187,8 @@ void CHeadlessScene::DrawFrame() {
     geometry.drawOverview = IsWindowSize(m_nMainWidth, m_nMainHeight);
     geometry.pictureWidth = m_nImageWidth;
     geometry.pictureHeight = m_nImageHeight;
-    CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
-                              geometry);
-    CFrameComposer::DrawOverlays(m_Layout.Views(), geometry);
+    m_Layout.DrawFrame(m_Texture, m_FullQuad, m_Navigator.Zoom(), geometry);
+    m_Layout.DrawOverlays(geometry);
     m_GLSetup.Swap();
     glFinish();
 }
@@ -197,6 +199,18 @@ bool CHeadlessScene::ReadMainView(std::vector<std::uint8_t>& out) {
     }
     out.assign(static_cast<size_t>(RowSize(m_nMainWidth)) * static_cast<size_t>(m_nMainHeight), 0);
     return m_GLSetup.Frame()->ReadBgr(0, 0, m_nMainWidth, m_nMainHeight, out.data());
+}
+
+void CHeadlessScene::SetCompare(const CompareSettings& settings) {
+    m_Layout.SetCompare(settings);
+}
+
+bool CHeadlessScene::ReadCompareViews(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b) {
+    return m_Layout.ReadCompareViews(a, b);
+}
+
+bool CHeadlessScene::CompareStatsOfLastFrame(CompareStats& stats) {
+    return m_Layout.LastCompareStats(stats);
 }
 
 QString CHeadlessScene::ShaderFailures() const {

@@ -11,6 +11,7 @@
 #include "CImageLoadJob.h"
 #include "CTexelReader.h"
 #include "CViewLayout.h"
+#include "CompareSettings.h"
 #include "ProbeReading.h"
 #include "QuadTable.h"
 #include "ZoomNavigator.h"
@@ -75,6 +76,14 @@ public:
     void DrawFrame();
     // The main view of the last frame: bottom-up BGR rows of RowSize(width) bytes.
     bool ReadMainView(std::vector<std::uint8_t>& out);
+
+    // Two methods compared in the main view (mode Off: the layout's own views again). The
+    // difference view has no legend here unless Layout().SetCompareLegend(true) asks for it.
+    void SetCompare(const CompareSettings& settings);
+    // A's and B's views of the last frame of the comparison, as ReadMainView lays them out.
+    bool ReadCompareViews(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b);
+    // Their figures. False when no comparison frame was drawn.
+    bool CompareStatsOfLastFrame(CompareStats& stats);
     // The compiler's or linker's messages of the tiles whose programs do not work, else empty.
     QString ShaderFailures() const;
     // Why pixel (px, py) of the main view, counted from its top-left corner, has its value under

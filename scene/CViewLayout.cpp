@@ -1,8 +1,10 @@
 #include "CViewLayout.h"
 
+#include "CCompareView.h"
 #include "CGLFont.h"
 #include "CRenderView.h"
 #include "IFragmentProgram.h"
+#include "CompareImages.h"
 #include "InterpolationType.h"
 
 CViewLayout::CViewLayout(Hooks hooks, CGLTexture* texture, const QuadTable* zoomQuad, CGLFont* font)
@@ -14,6 +16,13 @@ CViewLayout::~CViewLayout() {
 }
 
 void CViewLayout::DeleteViews() {
+    DeleteTiles();
+    if (m_pCompare) {
+        m_pCompare->Delete();
+    }
+}
+
+void CViewLayout::DeleteTiles() {
     for (CRenderView* view : m_Views) {
         delete view;
     }
@@ -61,7 +70,7 @@ void CViewLayout::OnInterpolationType(unsigned buttonId) {
 }
 
 void CViewLayout::CreateSingleView() {
-    DeleteViews();
+    DeleteTiles();
     ++m_nBuildCount;
     auto* view = new CRenderView;
     view->SetViewport(0, 0, 800, 600);
@@ -75,7 +84,7 @@ void CViewLayout::CreateSingleView() {
 }
 
 void CViewLayout::CreateAllInOneViews() {
-    DeleteViews();
+    DeleteTiles();
     DeleteCurrentShader();
     ++m_nBuildCount;
     for (int i = 0; i < InterpolationType::kCount; ++i) {
@@ -107,12 +116,18 @@ void CViewLayout::SetCrossHair(bool shown, float s, float t) {
     for (CRenderView* view : m_Views) {
         view->SetCrossHair(shown, s, t);
     }
+    if (m_pCompare) {
+        m_pCompare->SetCrossHair(shown, s, t);
+    }
 }
 
 void CViewLayout::SetGrid(bool shown) {
     m_bGrid = shown;
     for (CRenderView* view : m_Views) {
         view->SetGrid(shown);
+    }
+    if (m_pCompare) {
+        m_pCompare->SetGrid(shown);
     }
 }
 
@@ -126,6 +141,9 @@ void CViewLayout::OnPictureLoaded(int width, int height) {
 void CViewLayout::SetImageSize(int width, int height) {
     m_nImageWidth = width;
     m_nImageHeight = height;
+    if (m_pCompare) {
+        m_pCompare->SetImage(m_pTexture, width, height);
+    }
     if (IsAllInOne()) {
         CreateAllInOneViews();
     } else {
@@ -136,6 +154,10 @@ void CViewLayout::SetImageSize(int width, int height) {
 }
 
 const CRenderView* CViewLayout::ViewAt(int px, int py) const {
+    if (IsComparing() && m_pCompare && m_pCompare->ViewA() != nullptr) {
+        // The comparison fills the main view.
+        return px >= 0 && px < 800 && py >= 0 && py < 600 ? m_pCompare->ViewA() : nullptr;
+    }
     for (const CRenderView* view : m_Views) {
         // Tiles are placed from the lower-left corner of the 800 x 600 main view.
         const int top = 600 - view->ViewportY() - view->ViewportHeight();
@@ -157,10 +179,75 @@ int CViewLayout::TileHeight() const {
 
 QString CViewLayout::ShaderFailures() const {
     QString text;
+    if (IsComparing() && m_pCompare) {
+        text += m_pCompare->ShaderFailures();
+    }
     for (const CRenderView* view : m_Views) {
         if (view->Shader() != nullptr && !view->Shader()->IsUsable()) {
             text += view->Shader()->FailureText() + QLatin1Char('\n');
         }
     }
     return text;
+}
+
+void CViewLayout::DrawFrame(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom,
+                            const FrameGeometry& geometry) {
+    if (!IsComparing()) {
+        CFrameComposer::DrawFrame(m_Views, texture, fullQuad, zoom, geometry);
+        return;
+    }
+    // The overview first: it lies beside the main view and leaves the state a frame starts with.
+    CFrameComposer::DrawFrame({}, texture, fullQuad, zoom, geometry);
+    m_pCompare->Draw(geometry.mainWidth, geometry.mainHeight);
+}
+
+void CViewLayout::DrawOverlays(const FrameGeometry& geometry) {
+    if (!IsComparing()) {
+        CFrameComposer::DrawOverlays(m_Views, geometry);
+        return;
+    }
+    m_pCompare->DrawOverlays(geometry.mainWidth, geometry.mainHeight);
+}
+
+bool CViewLayout::HasOverlays() const {
+    return IsComparing() ? m_pCompare->HasOverlays() : CFrameComposer::HasOverlays(m_Views);
+}
+
+void CViewLayout::SetCompare(const CompareSettings& settings) {
+    m_CompareSettings = settings;
+    if (!m_pCompare) {
+        m_pCompare = std::make_unique<CCompareView>(m_Hooks.createShader, m_pFont);
+        m_pCompare->SetLegend(m_bCompareLegend);
+        m_pCompare->SetQuad(m_pZoomQuad);
+        m_pCompare->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight);
+        m_pCompare->SetGrid(m_bGrid);
+        m_pCompare->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
+    }
+    m_pCompare->SetSettings(settings);
+}
+
+void CViewLayout::SetCompareLegend(bool shown) {
+    m_bCompareLegend = shown;
+    if (m_pCompare) {
+        m_pCompare->SetLegend(shown);
+    }
+}
+
+bool CViewLayout::ReadCompareViews(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b) {
+    return IsComparing() && m_pCompare && m_pCompare->ReadViews(a, b);
+}
+
+bool CViewLayout::LastCompareStats(CompareStats& stats) {
+    std::vector<std::uint8_t> a;
+    std::vector<std::uint8_t> b;
+    if (!ReadCompareViews(a, b)) {
+        return false;
+    }
+    stats = CompareImages::Stats(a.data(), b.data(), m_pCompare->LastWidth(),
+                                 m_pCompare->LastHeight());
+    return true;
+}
+
+int CViewLayout::CompareDividerX(int mainWidth) const {
+    return CompareImages::DividerColumn(m_CompareSettings.divider, mainWidth);
 }

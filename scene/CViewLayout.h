@@ -1,20 +1,31 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
+#include "CFrameComposer.h"
+#include "CompareSettings.h"
 #include "GLHeaders.h"
 
+class CCompareView;
 class CGLFont;
 class CGLTexture;
 class CRenderView;
 class IFragmentProgram;
 class QuadTable;
+struct ZoomWindow;
 
 // The choice of method and of layout: the single 800 x 600 view, or all seven methods side by
 // side in 266 x 200 tiles. Owns the tiles and, in the single view, the current method's program.
 // Everything that touches the driver comes in through the hooks, so tests can drive it bare.
+//
+// A comparison of two methods (SetCompare with a mode other than Off) takes the main view over,
+// whatever the layout: DrawFrame then draws the comparison (CCompareView) in place of the tiles.
+// Front ends draw through DrawFrame, DrawOverlays and HasOverlays so that they need not know
+// which is shown.
 class CViewLayout {
 public:
     struct Hooks {
@@ -41,7 +52,8 @@ public:
     // A new picture is in the texture: its magnification filter goes back to what the method
     // needs (a fresh texture starts linear), and the views take the new size.
     void OnPictureLoaded(int width, int height);
-    // Deletes every tile, then the current program: the first steps of shutting down.
+    // Deletes every tile and the comparison's GL objects, then the current program: the first
+    // steps of shutting down.
     void DeleteViews();
     void DeleteCurrentShader();
 
@@ -69,7 +81,35 @@ public:
     // How many times the tiles have been built, so a rebuild can be told from none.
     int BuildCount() const { return m_nBuildCount; }
 
+    // One frame: the clear, the tiles or the comparison, the overview (CFrameComposer).
+    void DrawFrame(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom,
+                   const FrameGeometry& geometry = {});
+    // The grid and the cross-hair over the frame just drawn (and the comparison's divider,
+    // labels and legend on top again).
+    void DrawOverlays(const FrameGeometry& geometry = {});
+    bool HasOverlays() const;
+
+    // The comparison shown in the main view; mode Off goes back to the layout's own views.
+    void SetCompare(const CompareSettings& settings);
+    const CompareSettings& Compare() const { return m_CompareSettings; }
+    bool IsComparing() const { return m_CompareSettings.mode != CompareMode::Off; }
+    // The difference view's legend (on unless turned off; files have none).
+    void SetCompareLegend(bool shown);
+    // A's and B's views of the last comparison frame, each bottom-up BGR rows of RowSize(width)
+    // bytes of the main view's size (800 x 600 in the window). False when no comparison frame was
+    // drawn since the comparison was set, or when they could not be read.
+    bool ReadCompareViews(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b);
+    // The figures of those two views (CompareImages::Stats). False as ReadCompareViews.
+    bool LastCompareStats(CompareStats& stats);
+    // The split view's divider: the first column of B, counted from the main view's left edge,
+    // for a main view mainWidth pixels wide.
+    int CompareDividerX(int mainWidth = 800) const;
+    // The comparison's own view, null until a comparison was first set.
+    CCompareView* CompareView() const { return m_pCompare.get(); }
+
 private:
+    void DeleteTiles();
+
     Hooks m_Hooks;
     CGLTexture* m_pTexture;
     const QuadTable* m_pZoomQuad;
@@ -85,4 +125,7 @@ private:
     bool m_bCrossHair = false;
     float m_fCrossHairS = 0.0f;
     float m_fCrossHairT = 0.0f;
+    CompareSettings m_CompareSettings;
+    std::unique_ptr<CCompareView> m_pCompare;
+    bool m_bCompareLegend = true;
 };

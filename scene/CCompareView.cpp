@@ -1,0 +1,522 @@
+#include "CCompareView.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "CGLExtension.h"
+#include "CGLFont.h"
+#include "CGLSLShader.h"
+#include "CGLSetup.h"
+#include "CGLTexture.h"
+#include "CRenderView.h"
+#include "CompareImages.h"
+#include "IFragmentProgram.h"
+#include "ImageBuffer.h"
+#include "InterpolationType.h"
+#include "PixelFill.h"
+
+namespace {
+
+// Rounds each channel's difference to whole 8-bit levels before the gain, so the result is the
+// integer arithmetic of CompareImages to the level. gl_FragCoord is the main view's pixel, since
+// the main view starts at the frame's lower-left corner.
+const char* const kDifferenceProgram = R"(
+uniform sampler2D ViewA;
+uniform sampler2D ViewB;
+uniform float fTexWidth;
+uniform float fTexHeight;
+uniform float fGain;
+uniform float fSigned;
+
+void main()
+{
+    vec2 st = gl_FragCoord.xy / vec2(fTexWidth, fTexHeight);
+    vec3 a = texture2D(ViewA, st).rgb;
+    vec3 b = texture2D(ViewB, st).rgb;
+    vec3 d = floor((a - b) * 255.0 + 0.5);
+    vec3 magnitude = min(abs(d) * fGain, 255.0);
+    vec3 signedLevel = clamp(128.0 + d * fGain, 0.0, 255.0);
+    gl_FragColor = vec4(mix(magnitude, signedLevel, fSigned) / 255.0, 1.0);
+}
+)";
+
+bool NonPowerOfTwoTextures() {
+    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    int major = 0;
+    int minor = 0;
+    if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 && major >= 2) {
+        return true;
+    }
+    return ExtensionListContains(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
+                                 "GL_ARB_texture_non_power_of_two");
+}
+
+int PowerOfTwoAtLeast(int value) {
+    int size = 1;
+    while (size < value) {
+        size *= 2;
+    }
+    return size;
+}
+
+double ToNdc(int pixel, int size) {
+    return 2.0 * pixel / size - 1.0;
+}
+
+}  // namespace
+
+CCompareView::CCompareView(ShaderFactory createShader, CGLFont* font)
+    : m_CreateShader(std::move(createShader)), m_pFont(font) {}
+
+CCompareView::~CCompareView() {
+    Delete();
+}
+
+void CCompareView::Delete() {
+    m_ViewA.reset();
+    m_ViewB.reset();
+    m_nViewMethodA = -1;
+    m_nViewMethodB = -1;
+    for (Capture* capture : {&m_CaptureA, &m_CaptureB}) {
+        if (capture->texture != 0) {
+            glDeleteTextures(1, &capture->texture);
+        }
+        *capture = Capture{};
+    }
+    m_pDifference.reset();
+    m_bDifferenceTried = false;
+    m_bCaptured = false;
+}
+
+void CCompareView::SetSettings(const CompareSettings& settings) {
+    if (settings.methodA != m_Settings.methodA || settings.methodB != m_Settings.methodB) {
+        m_bCaptured = false;
+    }
+    m_Settings = settings;
+}
+
+void CCompareView::SetImage(CGLTexture* texture, int imageWidth, int imageHeight) {
+    m_pTexture = texture;
+    m_nImageWidth = imageWidth;
+    m_nImageHeight = imageHeight;
+    for (CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
+        if (view != nullptr) {
+            view->SetImage(texture, imageWidth, imageHeight, view->MagFilter());
+        }
+    }
+}
+
+void CCompareView::SetQuad(const QuadTable* quad) {
+    m_pQuad = quad;
+    for (CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
+        if (view != nullptr) {
+            view->SetQuad(quad);
+        }
+    }
+}
+
+void CCompareView::SetGrid(bool shown) {
+    m_bGrid = shown;
+    for (CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
+        if (view != nullptr) {
+            view->SetGrid(shown);
+        }
+    }
+}
+
+void CCompareView::SetCrossHair(bool shown, float s, float t) {
+    m_bCrossHair = shown;
+    m_fCrossHairS = s;
+    m_fCrossHairT = t;
+    for (CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
+        if (view != nullptr) {
+            view->SetCrossHair(shown, s, t);
+        }
+    }
+}
+
+std::unique_ptr<CRenderView> CCompareView::MakeView(int method) const {
+    // Built as the layout builds its single view of that method, so the pixels are that view's.
+    const InterpolationTypeInfo& info = InterpolationType::Info(method);
+    auto view = std::make_unique<CRenderView>();
+    view->SetViewport(0, 0, 800, 600);
+    IFragmentProgram* program =
+        info.shaderResource != 0 && m_CreateShader ? m_CreateShader(info.shaderResource) : nullptr;
+    view->SetShader(program, program != nullptr);
+    view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, info.singleViewFilter);
+    view->SetQuad(m_pQuad);
+    view->SetNoticeFont(m_pFont);
+    view->SetGrid(m_bGrid);
+    view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
+    return view;
+}
+
+void CCompareView::RebuildViews() {
+    const int a = std::clamp(m_Settings.methodA, 0, InterpolationType::kCount - 1);
+    const int b = std::clamp(m_Settings.methodB, 0, InterpolationType::kCount - 1);
+    if (a != m_nViewMethodA || !m_ViewA) {
+        m_ViewA = MakeView(a);
+        m_nViewMethodA = a;
+    }
+    if (b != m_nViewMethodB || !m_ViewB) {
+        m_ViewB = MakeView(b);
+        m_nViewMethodB = b;
+    }
+}
+
+QString CCompareView::ShaderFailures() const {
+    QString text;
+    for (const CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
+        if (view != nullptr && view->Shader() != nullptr && !view->Shader()->IsUsable()) {
+            text += view->Shader()->FailureText() + QLatin1Char('\n');
+        }
+    }
+    return text;
+}
+
+bool CCompareView::PrepareCaptures(int width, int height) {
+    if (m_CaptureA.texture != 0 && m_CaptureB.texture != 0 && m_nWidth == width &&
+        m_nHeight == height) {
+        return true;
+    }
+    const bool npot = NonPowerOfTwoTextures();
+    const int textureWidth = npot ? width : PowerOfTwoAtLeast(width);
+    const int textureHeight = npot ? height : PowerOfTwoAtLeast(height);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    bool made = true;
+    for (Capture* capture : {&m_CaptureA, &m_CaptureB}) {
+        if (capture->texture == 0) {
+            glGenTextures(1, &capture->texture);
+        }
+        glBindTexture(GL_TEXTURE_2D, capture->texture);
+        // Nearest both ways and no mipmaps: every fetch is one whole texel of the view.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        capture->width = textureWidth;
+        capture->height = textureHeight;
+        made = made && glGetError() == GL_NO_ERROR;
+    }
+    m_nWidth = width;
+    m_nHeight = height;
+    if (!made) {
+        for (Capture* capture : {&m_CaptureA, &m_CaptureB}) {
+            glDeleteTextures(1, &capture->texture);
+            *capture = Capture{};
+        }
+        m_Failure = QStringLiteral("no texture of %1 x %2 pixels for the compared views")
+                        .arg(textureWidth)
+                        .arg(textureHeight);
+    }
+    return made;
+}
+
+void CCompareView::DrawMethod(CRenderView& view, double sx, double sy) {
+    // As a frame starts: the picture bound, so the view's filter goes to it, colour white.
+    m_pTexture->BindTexture();
+    glColor3f(1.0f, 1.0f, 1.0f);
+    view.Draw(sx, sy);
+}
+
+void CCompareView::CopyToCapture(const Capture& capture) {
+    glBindTexture(GL_TEXTURE_2D, capture.texture);
+    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_nWidth, m_nHeight);
+}
+
+void CCompareView::Draw(int mainWidth, int mainHeight) {
+    m_Failure.clear();
+    m_bCaptured = false;
+    if (m_pTexture == nullptr || m_pQuad == nullptr || mainWidth <= 0 || mainHeight <= 0) {
+        return;
+    }
+    RebuildViews();
+    const double sx = mainWidth / 800.0;
+    const double sy = mainHeight / 600.0;
+    const bool captures = PrepareCaptures(mainWidth, mainHeight);
+    DrawMethod(*m_ViewA, sx, sy);
+    if (captures) {
+        CopyToCapture(m_CaptureA);
+    }
+    DrawMethod(*m_ViewB, sx, sy);
+    if (captures) {
+        CopyToCapture(m_CaptureB);
+        m_bCaptured = true;
+    }
+    // The frame holds B's view now.
+    glViewport(0, 0, mainWidth, mainHeight);
+    if (captures) {
+        switch (m_Settings.mode) {
+            case CompareMode::Split:
+                DrawCapture(m_CaptureA, 0,
+                            CompareImages::DividerColumn(m_Settings.divider, mainWidth));
+                break;
+            case CompareMode::Flicker:
+                if (!m_Settings.showingB) {
+                    DrawCapture(m_CaptureA, 0, mainWidth);
+                }
+                break;
+            case CompareMode::Difference:
+                DrawDifference();
+                break;
+            case CompareMode::Off:
+                break;
+        }
+    }
+    DrawDecorations();
+    m_pTexture->BindTexture();
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void CCompareView::DrawCapture(const Capture& capture, int x0, int x1) {
+    if (x1 <= x0) {
+        return;
+    }
+    const double s0 = static_cast<double>(x0) / capture.width;
+    const double s1 = static_cast<double>(x1) / capture.width;
+    const double t1 = static_cast<double>(m_nHeight) / capture.height;
+    glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, capture.texture);
+    // The texels as they are, one per pixel: the view's own bytes.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+    glBegin(GL_QUADS);
+    glTexCoord2d(s0, 0.0);
+    glVertex2d(ToNdc(x0, m_nWidth), -1.0);
+    glTexCoord2d(s1, 0.0);
+    glVertex2d(ToNdc(x1, m_nWidth), -1.0);
+    glTexCoord2d(s1, t1);
+    glVertex2d(ToNdc(x1, m_nWidth), 1.0);
+    glTexCoord2d(s0, t1);
+    glVertex2d(ToNdc(x0, m_nWidth), 1.0);
+    glEnd();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glDisable(GL_TEXTURE_2D);
+}
+
+void CCompareView::DrawDifference() {
+    m_bLastOnGpu = !m_bForceCpu && DrawDifferenceOnGpu();
+    if (!m_bLastOnGpu) {
+        DrawDifferenceOnCpu();
+    }
+}
+
+bool CCompareView::EnsureDifferenceProgram() {
+    if (!m_bDifferenceTried) {
+        m_bDifferenceTried = true;
+        // Built and linked once; without shader objects it stays unusable and the CPU draws.
+        m_pDifference = std::make_unique<CGLSLShader>();
+        m_pDifference->CreateProgramFromText(QByteArray(kDifferenceProgram));
+        m_pDifference->LinkProgram();
+    }
+    return m_pDifference && m_pDifference->IsUsable();
+}
+
+bool CCompareView::DrawDifferenceOnGpu() {
+    if (!EnsureDifferenceProgram()) {
+        return false;
+    }
+    CGLExtension& gl = CGLExtension::GetInstance();
+    CGLSLShader& program = *m_pDifference;
+    const GLint samplerB = gl.glGetUniformLocationARB(program.ProgramHandle(), "ViewB");
+    if (!program.SetTexture("ViewA", m_CaptureA.texture) || samplerB == -1) {
+        program.DisableShader();
+        return false;
+    }
+    gl.glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_CaptureB.texture);
+    gl.glUniform1iARB(samplerB, 1);
+    gl.glActiveTexture(GL_TEXTURE0);
+    program.SetParam("fTexWidth", static_cast<float>(m_CaptureA.width));
+    program.SetParam("fTexHeight", static_cast<float>(m_CaptureA.height));
+    program.SetParam("fGain", static_cast<float>(std::max(1, m_Settings.gain)));
+    program.SetParam("fSigned", m_Settings.signedDifference ? 1.0f : 0.0f);
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+    program.DisableShader();
+    gl.glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    gl.glActiveTexture(GL_TEXTURE0);
+    return true;
+}
+
+void CCompareView::DrawDifferenceOnCpu() {
+    std::vector<std::uint8_t> a;
+    std::vector<std::uint8_t> b;
+    if (!ReadCapture(m_CaptureA, a) || !ReadCapture(m_CaptureB, b)) {
+        m_Failure = QStringLiteral("the compared views could not be read back");
+        return;
+    }
+    std::vector<std::uint8_t> difference(a.size());
+    CompareImages::Difference(a.data(), b.data(), m_nWidth, m_nHeight,
+                              std::max(1, m_Settings.gain), m_Settings.signedDifference,
+                              difference.data());
+    glDisable(GL_TEXTURE_2D);
+    glRasterPos2d(-1.0, -1.0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glDrawPixels(m_nWidth, m_nHeight, GL_BGR, GL_UNSIGNED_BYTE, difference.data());
+}
+
+bool CCompareView::ReadCapture(const Capture& capture, std::vector<std::uint8_t>& out) const {
+    if (capture.texture == 0 || m_nWidth <= 0 || m_nHeight <= 0) {
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    const std::size_t stride = static_cast<std::size_t>(RowSize(m_nWidth));
+    glBindTexture(GL_TEXTURE_2D, capture.texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (capture.width == m_nWidth && capture.height == m_nHeight) {
+        out.assign(stride * static_cast<std::size_t>(m_nHeight), 0);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, out.data());
+    } else {
+        // A power-of-two texture larger than the view: read it whole, keep the view's corner.
+        const std::size_t fullStride = static_cast<std::size_t>(RowSize(capture.width));
+        std::vector<std::uint8_t> full(fullStride * static_cast<std::size_t>(capture.height));
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, full.data());
+        out.assign(stride * static_cast<std::size_t>(m_nHeight), 0);
+        for (int y = 0; y < m_nHeight; ++y) {
+            std::copy_n(full.data() + y * fullStride, 3 * static_cast<std::size_t>(m_nWidth),
+                        out.data() + y * stride);
+        }
+    }
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool CCompareView::ReadViews(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b) {
+    if (!m_bCaptured) {
+        return false;
+    }
+    const bool read = ReadCapture(m_CaptureA, a) && ReadCapture(m_CaptureB, b);
+    if (m_pTexture != nullptr) {
+        m_pTexture->BindTexture();
+    }
+    return read;
+}
+
+void CCompareView::DrawLabel(const std::u16string& text, int x, bool alignRight) {
+    if (m_pFont == nullptr || !m_pFont->HasLists()) {
+        return;
+    }
+    const int left = alignRight ? x - m_pFont->TextWidth(text) : x;
+    const int baseline = 10 + m_pFont->Descent();
+    m_pFont->PrintBackedTextAt(ToNdc(left, m_nWidth), ToNdc(baseline, m_nHeight), text);
+}
+
+void CCompareView::DrawDecorations() {
+    glViewport(0, 0, m_nWidth, m_nHeight);
+    glDisable(GL_TEXTURE_2D);
+    const std::u16string& labelA = InterpolationType::Info(m_nViewMethodA).label;
+    const std::u16string& labelB = InterpolationType::Info(m_nViewMethodB).label;
+    switch (m_Settings.mode) {
+        case CompareMode::Split: {
+            const int x = CompareImages::DividerColumn(m_Settings.divider, m_nWidth);
+            // Dark edges around a light core, so the line reads on any picture.
+            glColor3f(0.1f, 0.1f, 0.1f);
+            FillViewportPixels(std::max(0, x - kDividerHalfWidth), 0,
+                               std::min(m_nWidth, x + kDividerHalfWidth), m_nHeight, m_nWidth,
+                               m_nHeight);
+            glColor3f(1.0f, 1.0f, 1.0f);
+            FillViewportPixels(std::max(0, x - 1), 0, std::min(m_nWidth, x + 1), m_nHeight,
+                               m_nWidth, m_nHeight);
+            DrawLabel(labelA, 10, false);
+            DrawLabel(labelB, m_nWidth - 10, true);
+            break;
+        }
+        case CompareMode::Flicker:
+            DrawLabel((QStringLiteral("%1: ").arg(m_Settings.showingB ? 'B' : 'A') +
+                       QString::fromStdU16String(m_Settings.showingB ? labelB : labelA))
+                          .toStdU16String(),
+                      10, false);
+            break;
+        case CompareMode::Difference:
+            if (m_bLegend) {
+                DrawLegend();
+            }
+            break;
+        case CompareMode::Off:
+            break;
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void CCompareView::DrawLegend() {
+    if (m_pFont == nullptr || !m_pFont->HasLists()) {
+        return;
+    }
+    // Top right: the map's name, then a bar from the lowest to the highest level with the
+    // difference, in 8-bit levels, that each end stands for.
+    const int gain = std::max(1, m_Settings.gain);
+    const bool isSigned = m_Settings.signedDifference;
+    const int reach = isSigned ? (127 + gain - 1) / gain : (255 + gain - 1) / gain;
+    const std::u16string title =
+        (isSigned ? QStringLiteral("A - B  x%1, grey = 0") : QStringLiteral("|A - B|  x%1"))
+            .arg(gain)
+            .toStdU16String();
+    const std::u16string low =
+        (isSigned ? QStringLiteral("-%1").arg(reach) : QStringLiteral("0")).toStdU16String();
+    const std::u16string high =
+        (isSigned ? QStringLiteral("+%1") : QStringLiteral("%1")).arg(reach).toStdU16String();
+    constexpr int kMargin = 6;
+    constexpr int kBarWidth = 100;
+    constexpr int kBarHeight = 8;
+    const int lineHeight = m_pFont->Ascent() + m_pFont->Descent();
+    const int barLine =
+        m_pFont->TextWidth(low) + m_pFont->TextWidth(high) + kBarWidth + 2 * kMargin;
+    const int width = std::max(m_pFont->TextWidth(title), barLine) + 2 * kMargin;
+    const int height = 2 * lineHeight + 3 * kMargin;
+    const int right = m_nWidth - 4;
+    const int top = m_nHeight - 4;
+    const int left = right - width;
+    const int bottom = top - height;
+    glColor3f(0.12f, 0.12f, 0.12f);
+    FillViewportPixels(left, bottom, right, top, m_nWidth, m_nHeight);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    const int titleBaseline = top - kMargin - m_pFont->Ascent();
+    m_pFont->PrintTextAt(ToNdc(left + kMargin, m_nWidth), ToNdc(titleBaseline, m_nHeight), title);
+    const int barBaseline = bottom + kMargin + m_pFont->Descent();
+    m_pFont->PrintTextAt(ToNdc(left + kMargin, m_nWidth), ToNdc(barBaseline, m_nHeight), low);
+    m_pFont->PrintTextAt(ToNdc(right - kMargin - m_pFont->TextWidth(high), m_nWidth),
+                         ToNdc(barBaseline, m_nHeight), high);
+    const int barLeft = left + kMargin + m_pFont->TextWidth(low) + kMargin;
+    const int barBottom = barBaseline + 1;
+    const auto ramp = [&](int x0, int x1, float from, float to) {
+        glBegin(GL_QUADS);
+        glColor3f(from, from, from);
+        glVertex2d(ToNdc(x0, m_nWidth), ToNdc(barBottom, m_nHeight));
+        glColor3f(to, to, to);
+        glVertex2d(ToNdc(x1, m_nWidth), ToNdc(barBottom, m_nHeight));
+        glVertex2d(ToNdc(x1, m_nWidth), ToNdc(barBottom + kBarHeight, m_nHeight));
+        glColor3f(from, from, from);
+        glVertex2d(ToNdc(x0, m_nWidth), ToNdc(barBottom + kBarHeight, m_nHeight));
+        glEnd();
+    };
+    if (isSigned) {
+        ramp(barLeft, barLeft + kBarWidth / 2, 0.0f, 128.0f / 255.0f);
+        ramp(barLeft + kBarWidth / 2, barLeft + kBarWidth, 128.0f / 255.0f, 1.0f);
+    } else {
+        ramp(barLeft, barLeft + kBarWidth, 0.0f, 1.0f);
+    }
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+void CCompareView::DrawOverlays(int mainWidth, int mainHeight) {
+    if (!HasOverlays() || mainWidth != m_nWidth || mainHeight != m_nHeight) {
+        return;
+    }
+    m_ViewA->DrawOverlays(mainWidth / 800.0, mainHeight / 600.0);
+    DrawDecorations();
+    glEnable(GL_TEXTURE_2D);
+    glColor3f(1.0f, 1.0f, 1.0f);
+}
+
+bool CCompareView::HasOverlays() const {
+    return m_ViewA != nullptr && m_ViewA->HasOverlays();
+}
