@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 
+#include "CompareSettings.h"
+
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method and the window's position. Kept in the application's QSettings unless a store is
+// the method, the comparison of two methods and the window's position. Kept in the application's QSettings unless a store is
 // given (tests give their own). Widget-free.
 class CWindowSettings {
 public:
@@ -24,6 +26,10 @@ public:
     // The method button last chosen, 0 when none is remembered.
     unsigned Method() const;
     void SetMethod(unsigned buttonId);
+    // The comparison last set up (mode, methods, divider, gain, signed map); the defaults for
+    // whatever is missing or out of range. The flicker's phase is not kept.
+    CompareSettings Compare() const;
+    void SetCompare(const CompareSettings& settings);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
 

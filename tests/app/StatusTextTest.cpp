@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "CStatusText.h"
+#include "CompareText.h"
 
 namespace {
 
@@ -69,6 +73,50 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected.toStdString(), CStatusText::Format(c.info).toStdString()) << c.name;
+    }
+}
+
+TEST(StatusTextTest, WhileComparingASecondLineGivesTheFiguresOfTheWholeView) {
+    StatusInfo info = RegionOnly();
+    const QString first = CStatusText::Format(info);
+    EXPECT_FALSE(first.contains(QLatin1Char('\n'))) << "one line while not comparing";
+    info.comparing = true;
+    info.methodA = QStringLiteral("GLSL CatMull rom Spline");
+    info.methodB = QStringLiteral("GLSL BiCubic BSpline");
+    info.comparedPixels = 480000;
+    EXPECT_EQ(first + QStringLiteral("\nA GLSL CatMull rom Spline, B GLSL BiCubic BSpline: "
+                                     "measuring the whole view..."),
+              CStatusText::Format(info))
+        << "before the first figures";
+
+    CompareStats stats;
+    stats.maxDifference = 37;
+    stats.meanAbsolute = 1.23456;
+    stats.psnr = 38.2149;
+    stats.differingPixels = 123456;
+    info.compare = stats;
+    EXPECT_EQ(first + QStringLiteral("\nA GLSL CatMull rom Spline, B GLSL BiCubic BSpline: max 37"
+                                     "   mean 1.2346   PSNR 38.21 dB   differing 123456 of "
+                                     "480000 px"),
+              CStatusText::Format(info));
+
+    const CompareStats equal;  // no difference: PSNR is infinite
+    ASSERT_TRUE(std::isinf(equal.psnr));
+    EXPECT_EQ(QStringLiteral("A a, B b: max 0   mean 0.0000   PSNR inf (the views are equal)   "
+                             "differing 0 of 100 px"),
+              CompareText::Figures(QStringLiteral("a"), QStringLiteral("b"), equal, 100));
+}
+
+TEST(StatusTextTest, TheProbesPairShowsBothLevelsAndTheirSignedDifference) {
+    EXPECT_EQ(QStringLiteral("A 255 128 0   B 250 130 0   A-B +5 -2 0"),
+              CompareText::ProbePair({255, 128, 0}, {250, 130, 0}));
+    const struct {
+        double value;
+        int level;
+    } levels[] = {{0.0, 0}, {1.0, 255}, {-0.2, 0}, {1.3, 255}, {0.5, 128}, {0.4979, 127},
+                  {std::numeric_limits<double>::quiet_NaN(), 0}};
+    for (const auto& c : levels) {
+        EXPECT_EQ(c.level, CompareText::Level(c.value)) << c.value;
     }
 }
 

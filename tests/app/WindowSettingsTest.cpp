@@ -47,6 +47,36 @@ TEST_F(WindowSettingsTest, AMethodThatIsNoButtonIsIgnored) {
     }
 }
 
+TEST_F(WindowSettingsTest, TheComparisonIsRememberedAndNonsenseFallsBackToTheDefaults) {
+    EXPECT_EQ(CompareSettings{}, CWindowSettings(Store()).Compare()) << "nothing kept yet";
+    CompareSettings chosen;
+    chosen.mode = CompareMode::Difference;
+    chosen.methodA = 0;
+    chosen.methodB = 5;
+    chosen.divider = 0.25;
+    chosen.gain = 16;
+    chosen.signedDifference = true;
+    chosen.showingB = true;
+    CWindowSettings(Store()).SetCompare(chosen);
+    CompareSettings expected = chosen;
+    expected.showingB = false;  // the flicker's phase is no setting
+    EXPECT_EQ(expected, CWindowSettings(Store()).Compare());
+
+    const struct {
+        const char* key;
+        QVariant value;
+    } nonsense[] = {
+        {"compare/mode", 4},      {"compare/mode", -1},          {"compare/methodA", 7},
+        {"compare/methodB", -1},  {"compare/gain", 8},           {"compare/gain", "x16"},
+        {"compare/divider", 1.5}, {"compare/divider", "middle"},
+    };
+    for (const auto& c : nonsense) {
+        Store()->clear();
+        Store()->setValue(QString::fromLatin1(c.key), c.value);
+        EXPECT_EQ(CompareSettings{}, CWindowSettings(Store()).Compare()) << c.key;
+    }
+}
+
 TEST(WindowPlacementTest, APositionOffEveryScreenIsNotReachable) {
     const QList<QRect> oneScreen = {QRect(0, 0, 1600, 1000)};
     const QList<QRect> twoScreens = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1920, 1080)};
