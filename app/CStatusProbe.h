@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "CStatusText.h"
+#include "CompareSettings.h"
 #include "CTexelProbe.h"
 #include "CTexelReader.h"
 #include "ZoomWindow.h"
@@ -44,6 +45,7 @@ private:
         int method = 0;
         int builds = 0;
         bool allInOne = false;
+        CompareSettings compare;
         bool operator==(const State& other) const;
     };
     State Current() const;

@@ -19,10 +19,11 @@
 #include <algorithm>
 
 #include "CAboutDlg.h"
+#include "CCompareControl.h"
+#include "CComparePanel.h"
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
-#include "CFrameComposer.h"
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CImageIO.h"
@@ -43,9 +44,10 @@ using ControlTable::ControlName;
 
 namespace {
 
-// The status line: a strip under the render area, as wide as it, and the margin below it.
+// The status line (two lines: the second for a comparison's figures) and the "Compare" strip
+// under the render area, as wide as it, and the margin below them.
 constexpr int kStatusGap = 4;
-constexpr int kStatusHeight = 20;
+constexpr int kStatusHeight = 34;
 constexpr int kBottomMargin = 9;
 // The probe's panel: right of the method group, level with the render area's top.
 constexpr int kPanelGap = 8;
@@ -74,7 +76,8 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     // the render area for the status line.
     setFixedSize(
         DialogUnits::X(805) + CProbePanel::kWidth + kPanelGap,
-        DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap + kStatusHeight + kBottomMargin);
+        DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap + kStatusHeight + kStatusGap +
+            CComparePanel::kHeight + kBottomMargin);
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/texelscope-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
@@ -84,7 +87,12 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     setAcceptDrops(true);
     BuildControls();
     m_Timer.setInterval(200);
-    connect(&m_Timer, &QTimer::timeout, this, [this] { m_pRenderArea->update(); });
+    connect(&m_Timer, &QTimer::timeout, this, [this] {
+        if (m_pCompare->Measure()) {
+            UpdateStatus();
+        }
+        m_pRenderArea->update();
+    });
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
     RestorePosition();
@@ -128,6 +136,11 @@ void CTexelscopeDlg::BuildControls() {
     m_pStatusLine = new CStatusLine(this);
     m_pStatusLine->setGeometry(m_rcRender.x(), m_rcRender.bottom() + 1 + kStatusGap,
                                m_rcRender.width(), kStatusHeight);
+    m_pComparePanel = new CComparePanel(this);
+    m_pComparePanel->setGeometry(m_rcRender.x(), m_pStatusLine->geometry().bottom() + 1 + kStatusGap,
+                                 m_rcRender.width(), CComparePanel::kHeight);
+    m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
+                                     [this] { RequestRepaint(); });
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -204,6 +217,7 @@ void CTexelscopeDlg::OnInitDialog() {
         m_pMethodButtons->button(static_cast<int>(method))->setChecked(true);
         OnInterpolationType(method);
     }
+    m_pCompare->Start(entryPoints && !anyMissing);
 
     if (!m_StartPicture.bytes.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
@@ -243,6 +257,7 @@ void CTexelscopeDlg::RenderScene() {
     }
     PlaceCrossHair();
     DrawPicture();
+    m_pCompare->FrameDrawn(m_Navigator.Zoom(), m_Texture.Name());
     ++m_nFramesDrawn;
     // Read before the grid and the cross-hair go over the picture: the status and the probe
     // report what the method drew.
@@ -250,7 +265,7 @@ void CTexelscopeDlg::RenderScene() {
     if (m_Probe.IsStale()) {
         UpdateStatus();
     }
-    CFrameComposer::DrawOverlays(m_Layout.Views());
+    m_Layout.DrawOverlays();
     m_GLSetup.Swap();
 }
 
@@ -259,8 +274,7 @@ void CTexelscopeDlg::DrawPicture() {
     FrameGeometry geometry;
     geometry.pictureWidth = m_Picture.Width();
     geometry.pictureHeight = m_Picture.Height();
-    CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
-                              geometry);
+    m_Layout.DrawFrame(m_Texture, m_FullQuad, m_Navigator.Zoom(), geometry);
 }
 
 void CTexelscopeDlg::RequestRepaint() {
@@ -301,20 +315,23 @@ void CTexelscopeDlg::SetRegion(double x, double y, float width) {
 void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
     const QPoint point = position.toPoint();
+    const CSplitDivider::Result divider = m_pCompare->Mouse(point, buttons.testFlag(Qt::LeftButton));
+    if (divider.taken) {
+        SetCursorShape(Qt::SizeHorCursor);
+        return;
+    }
     const std::optional<QPoint> pinnedBefore = m_Pin.Pinned();
     // A press that has not moved 3 pixels yet may be a click that pins the probe: it pans nothing.
     const bool navigate = m_Pin.Mouse(point, buttons.testFlag(Qt::LeftButton),
                                       m_Layout.ViewAt(point.x(), point.y()) != nullptr);
     const ZoomNavigator::MoveResult result =
         navigate ? m_Input.Mouse(point, buttons, mods) : ZoomNavigator::MoveResult{};
-    if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
-        const Qt::CursorShape shape =
-            result.cursor == ZoomNavigator::Cursor::SizeAll ? Qt::SizeAllCursor
-            : result.cursor == ZoomNavigator::Cursor::Cross ? Qt::CrossCursor
-                                                            : Qt::ArrowCursor;
-        // The render area is a window of its own and keeps a cursor of its own.
-        setCursor(shape);
-        m_pRenderArea->setCursor(shape);
+    if (divider.onDivider) {
+        SetCursorShape(Qt::SizeHorCursor);
+    } else if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
+        SetCursorShape(result.cursor == ZoomNavigator::Cursor::SizeAll ? Qt::SizeAllCursor
+                       : result.cursor == ZoomNavigator::Cursor::Cross ? Qt::CrossCursor
+                                                                       : Qt::ArrowCursor);
     }
     const bool inArea = QRect(QPoint(0, 0), m_rcRender.size()).contains(point);
     m_Pointer = inArea ? std::optional<QPoint>(point) : std::nullopt;
@@ -322,11 +339,17 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
     // The read-outs are taken from a frame before its overlays go on; with any shown, a new
     // frame brings them.
     if (result.repaint || m_Pin.Pinned() != pinnedBefore ||
-        CFrameComposer::HasOverlays(m_Layout.Views())) {
+        m_Layout.HasOverlays()) {
         RequestRepaint();  // the status line follows with the frame
     } else {
         UpdateStatus();
     }
+}
+
+void CTexelscopeDlg::SetCursorShape(Qt::CursorShape shape) {
+    // The render area is a window of its own and keeps a cursor of its own.
+    setCursor(shape);
+    m_pRenderArea->setCursor(shape);
 }
 
 void CTexelscopeDlg::mouseMoveEvent(QMouseEvent* event) {
@@ -373,6 +396,8 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
     } else if (command.action == Action::Grid) {
         m_Layout.SetGrid(!m_Layout.ShowsGrid());
         RequestRepaint();
+    } else if (command.action == Action::HoldB) {
+        m_pCompare->Hold(command.down);
     }
 }
 
@@ -413,7 +438,9 @@ void CTexelscopeDlg::UpdateProbePanel() {
 
 void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
-        m_pStatusLine->Show(m_Probe.Describe());
+        StatusInfo info = m_Probe.Describe();
+        m_pCompare->Describe(info, m_Pointer);
+        m_pStatusLine->Show(info);
         UpdateProbePanel();
     }
 }
@@ -550,14 +577,14 @@ bool CTexelscopeDlg::ReadMainView(std::uint8_t* out) {
     if (!m_bInitialised || m_GLSetup.Frame() == nullptr || !m_GLSetup.MakeCurrent()) {
         return false;
     }
-    if (!CFrameComposer::HasOverlays(m_Layout.Views())) {
+    if (!m_Layout.HasOverlays()) {
         return m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
     }
     // The grid and the cross-hair are for the eye, not for the saved or copied picture: the same
     // frame is drawn again without them for the read, then they go back over it.
     DrawPicture();
     const bool read = m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
-    CFrameComposer::DrawOverlays(m_Layout.Views());
+    m_Layout.DrawOverlays();
     return read;
 }
 

@@ -29,6 +29,8 @@ class CRenderArea;
 class CCurveArea;
 class CStatusLine;
 class CProbePanel;
+class CComparePanel;
+class CCompareControl;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -85,6 +87,8 @@ public:
     CWindowSettings& Settings() { return m_Settings; }
     QString StatusText() const;
     const CProbePanel* ProbePanel() const { return m_pProbePanel; }
+    CComparePanel* ComparePanel() const { return m_pComparePanel; }
+    CCompareControl* Compare() const { return m_pCompare; }
     bool IsProbePinned() const { return m_Pin.IsPinned(); }
     // The messages of programs that did not build, for the user to read.
     QString ShaderFailures() const;
@@ -113,6 +117,7 @@ private:
     void HandleMouseMove(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
     void HandleWheel(int delta, QPointF position, Qt::KeyboardModifiers mods);
     void SetPointer(std::optional<QPoint> pointer);
+    void SetCursorShape(Qt::CursorShape shape);
     void UpdateStatus();
     // The probe's panel for the pinned pixel, else the pointer's.
     void UpdateProbePanel();
@@ -147,6 +152,8 @@ private:
     QButtonGroup* m_pMethodButtons = nullptr;
     CStatusLine* m_pStatusLine = nullptr;
     CProbePanel* m_pProbePanel = nullptr;
+    CComparePanel* m_pComparePanel = nullptr;
+    CCompareControl* m_pCompare = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;

@@ -1,7 +1,9 @@
 #include "CompareText.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "CompareImages.h"
+#include "InterpolationType.h"
 
 namespace CompareText {
 
@@ -29,6 +31,28 @@ QString Figures(const QString& a, const QString& b, const std::optional<CompareS
                       .arg(pixels);
 }
 
+QString ShownAt(const CompareSettings& settings, int column, int width) {
+    const auto method = [](int type, char letter) {
+        return QStringLiteral("%1 (%2)")
+            .arg(QString::fromLatin1(InterpolationType::Info(type).caption), QChar::fromLatin1(letter));
+    };
+    switch (settings.mode) {
+        case CompareMode::Split:
+            return column < CompareImages::DividerColumn(settings.divider, width)
+                       ? method(settings.methodA, 'A')
+                       : method(settings.methodB, 'B');
+        case CompareMode::Flicker:
+            return settings.showingB ? method(settings.methodB, 'B') : method(settings.methodA, 'A');
+        case CompareMode::Difference:
+            return settings.signedDifference
+                       ? QStringLiteral("A - B x%1, grey at zero").arg(settings.gain)
+                       : QStringLiteral("|A - B| x%1").arg(settings.gain);
+        case CompareMode::Off:
+            break;
+    }
+    return {};
+}
+
 QString ProbePair(const Rgb& a, const Rgb& b) {
     return QStringLiteral("A %1 %2 %3   B %4 %5 %6   A-B %7 %8 %9")
         .arg(a[0])
@@ -38,13 +62,6 @@ QString ProbePair(const Rgb& a, const Rgb& b) {
         .arg(b[1])
         .arg(b[2])
         .arg(Signed(a[0] - b[0]), Signed(a[1] - b[1]), Signed(a[2] - b[2]));
-}
-
-int Level(double value) {
-    if (!(value > 0.0)) {
-        return 0;
-    }
-    return std::min(255, static_cast<int>(std::lround(value * 255.0)));
 }
 
 }  // namespace CompareText

@@ -20,9 +20,12 @@ using Rgb = std::array<int, 3>;
 QString Figures(const QString& a, const QString& b, const std::optional<CompareStats>& stats,
                 std::int64_t pixels);
 
+// What the compared main view shows at column `column` of a view `width` pixels wide: the caption
+// of A or B with its letter, "GLSL Bi-Linear (A)", or the difference, "|A - B| x16" (signed:
+// "A - B x16, grey at zero").
+QString ShownAt(const CompareSettings& settings, int column, int width);
+
 // The probe's pair: "A r g b   B r g b   A-B dr dg db", each 0-255, the difference signed.
 QString ProbePair(const Rgb& a, const Rgb& b);
-// A value of 0 to 1 as the 8-bit level a view shows for it: rounded and clamped.
-int Level(double value);
 
 }  // namespace CompareText

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <limits>
 
 #include "CStatusText.h"
 #include "CompareText.h"
@@ -107,16 +106,42 @@ TEST(StatusTextTest, WhileComparingASecondLineGivesTheFiguresOfTheWholeView) {
               CompareText::Figures(QStringLiteral("a"), QStringLiteral("b"), equal, 100));
 }
 
-TEST(StatusTextTest, TheProbesPairShowsBothLevelsAndTheirSignedDifference) {
+TEST(StatusTextTest, TheProbesPairShowsBothValuesAndTheirSignedDifference) {
     EXPECT_EQ(QStringLiteral("A 255 128 0   B 250 130 0   A-B +5 -2 0"),
               CompareText::ProbePair({255, 128, 0}, {250, 130, 0}));
+}
+
+TEST(StatusTextTest, ThePointersViewIsNamedByWhatTheComparisonShowsThere) {
+    CompareSettings settings;
+    settings.methodA = 6;
+    settings.methodB = 2;
+    settings.divider = 0.25;  // B from column 200 of 800
+    const QString a = QStringLiteral("GLSL CatMull rom Spline (A)");
+    const QString b = QStringLiteral("GLSL Bi-Linear (B)");
     const struct {
-        double value;
-        int level;
-    } levels[] = {{0.0, 0}, {1.0, 255}, {-0.2, 0}, {1.3, 255}, {0.5, 128}, {0.4979, 127},
-                  {std::numeric_limits<double>::quiet_NaN(), 0}};
-    for (const auto& c : levels) {
-        EXPECT_EQ(c.level, CompareText::Level(c.value)) << c.value;
+        CompareMode mode;
+        bool showingB;
+        bool signedMap;
+        int column;
+        QString expected;
+    } cases[] = {
+        {CompareMode::Split, false, false, 0, a},
+        {CompareMode::Split, false, false, 199, a},
+        {CompareMode::Split, false, false, 200, b},
+        {CompareMode::Split, true, false, 799, b},
+        {CompareMode::Flicker, false, false, 700, a},
+        {CompareMode::Flicker, true, false, 10, b},
+        {CompareMode::Difference, false, false, 10, QStringLiteral("|A - B| x16")},
+        {CompareMode::Difference, false, true, 10, QStringLiteral("A - B x16, grey at zero")},
+        {CompareMode::Off, false, false, 10, QString()},
+    };
+    for (const auto& c : cases) {
+        settings.mode = c.mode;
+        settings.showingB = c.showingB;
+        settings.signedDifference = c.signedMap;
+        settings.gain = 16;
+        EXPECT_EQ(c.expected, CompareText::ShownAt(settings, c.column, 800))
+            << int(c.mode) << " at " << c.column;
     }
 }
 

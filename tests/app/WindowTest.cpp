@@ -40,9 +40,9 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
     EXPECT_EQ(QStringLiteral("Test chart - 1024 x 768 - Texelscope"), dialog.windowTitle());
-    // The original width and the probe's panel beside it; taller by the status line under the
-    // render area.
-    EXPECT_EQ(QSize(1596, 646), dialog.size());
+    // The original width and the probe's panel beside it; taller by the status line and the
+    // "Compare" strip under the render area.
+    EXPECT_EQ(QSize(1596, 710), dialog.size());
     auto* panel = dialog.findChild<QWidget*>(QStringLiteral("probePanel"));
     ASSERT_NE(nullptr, panel);
     auto* methodGroup = dialog.findChild<QWidget*>(QStringLiteral("interpolationGroup"));
