@@ -432,7 +432,8 @@ void CTexelscopeDlg::UpdateProbePanel() {
     if (result.readings.empty()) {
         m_pProbePanel->Clear();
     } else {
-        m_pProbePanel->Show(result.readings, result.method, m_Pin.IsPinned());
+        m_pProbePanel->Show(result.readings, result.method, m_Pin.IsPinned(),
+                            {result.methodA, result.methodB, result.difference, result.shown});
     }
 }
 

@@ -13,8 +13,11 @@
 
 #include "CCompareControl.h"
 #include "CComparePanel.h"
+#include "CReferenceRenderer.h"
 #include "CRenderArea.h"
+#include "CProbePanel.h"
 #include "CTexelscopeDlg.h"
+#include "CompareText.h"
 #include "CViewLayout.h"
 #include "CompareImages.h"
 #include "GuiTestSupport.h"
@@ -258,6 +261,49 @@ TEST_F(CompareGuiTest, DifferenceWithAGainShowsThePictureAndTheFiguresOfTheWhole
             ASSERT_EQ(CompareImages::SignedLevel(catmull[at], bspline[at], 16), signedView[at]);
         }
     }
+}
+
+TEST_F(CompareGuiTest, ThePinnedProbeShowsAsAndBsValuesSideBySide) {
+    ChooseMode("compareSplit");
+    ChooseMethods(6, 5);
+    const CProbePanel& panel = *dialog.ProbePanel();
+    const auto levels = [&](int method) {
+        for (const ProbeReading& reading : panel.Readings()) {
+            if (reading.method == method) {
+                const auto& v = reading.explanation.value;
+                return CompareText::Rgb{CReferenceRenderer::ToUnorm8(v[0]),
+                                        CReferenceRenderer::ToUnorm8(v[1]),
+                                        CReferenceRenderer::ToUnorm8(v[2])};
+            }
+        }
+        ADD_FAILURE() << "no reading of method " << method;
+        return CompareText::Rgb{};
+    };
+    // Left of the divider the probe is over A, right of it over B; both pairs are listed.
+    for (const QPoint at : {QPoint(300, 200), QPoint(500, 260)}) {
+        Press(at);
+        Release(at);
+        ASSERT_TRUE(dialog.IsProbePinned());
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+        EXPECT_EQ(at.x() < 400 ? 6 : 5, panel.Current()) << at.x();
+        const QStringList lines = panel.Lines();
+        EXPECT_TRUE(lines.contains(CompareText::ProbePair(levels(6), levels(5))))
+            << lines.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(1, lines.filter(QStringLiteral("GLSL CatMull rom Spline (A): ")).size());
+        EXPECT_EQ(1, lines.filter(QStringLiteral("GLSL BiCubic BSpline (B): ")).size());
+        EXPECT_TRUE(lines.filter(QStringLiteral("GPU differs")).isEmpty())
+            << "the pixel on screen is the shown method's";
+        QTest::keyClick(&dialog, Qt::Key_P);  // release it for the next place
+    }
+    // Over the difference the pixel on screen is not a method's value, and says so.
+    ChooseMode("compareDifference");
+    Press(QPoint(300, 300));
+    Release(QPoint(300, 300));
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const QStringList lines = panel.Lines();
+    EXPECT_EQ(1, lines.filter(QStringLiteral("on screen (the difference)")).size())
+        << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("GPU differs")).isEmpty());
 }
 
 TEST_F(CompareGuiTest, TheComparisonIsThereAgainInTheNextRun) {
