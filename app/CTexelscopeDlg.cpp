@@ -1,22 +1,10 @@
 #include "CTexelscopeDlg.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
-#include <QIcon>
-#include <QImage>
-#include <QLabel>
-#include <QLoggingCategory>
 #include <QMenu>
-#include <QMimeData>
 #include <QOpenGLContext>
-#include <QScreen>
-#include <QThread>
-#include <QUrl>
-#include <algorithm>
 
 #include "CAboutDlg.h"
 #include "CCompareControl.h"
@@ -24,21 +12,18 @@
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
-#include "CGLExtension.h"
 #include "CGLSLShader.h"
-#include "CImageIO.h"
+#include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
 #include "CPictureLoader.h"
 #include "CProbePanel.h"
 #include "CRenderArea.h"
-#include "CRenderView.h"
+#include "CShaderSupport.h"
 #include "CStatusLine.h"
 #include "CWindowKeys.h"
 #include "ControlTable.h"
 #include "DialogUnits.h"
-#include "InterpolationType.h"
 #include "Notice.h"
-#include "PictureMessage.h"
 
 using ControlTable::ControlName;
 
@@ -52,8 +37,8 @@ constexpr int kBottomMargin = 9;
 // The probe's panel: right of the method group, level with the render area's top.
 constexpr int kPanelGap = 8;
 
-constexpr int kMainViewWidth = 800;
-constexpr int kMainViewHeight = 600;
+constexpr int kMainViewWidth = CMainViewExport::kWidth;
+constexpr int kMainViewHeight = CMainViewExport::kHeight;
 
 }  // namespace
 
@@ -68,7 +53,8 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Input(m_Navigator, m_Layout),
       m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
-      m_Picture(this, m_GLSetup, m_Texture) {
+      m_Picture(this, m_GLSetup, m_Texture),
+      m_Export(this, [this](std::uint8_t* out) { return ReadMainView(out); }) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -78,11 +64,7 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
         DialogUnits::X(805) + CProbePanel::kWidth + kPanelGap,
         DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap + kStatusHeight + kStatusGap +
             CComparePanel::kHeight + kBottomMargin);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/texelscope-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/texelscope.svg"));
-    setWindowIcon(icon);
+    setWindowIcon(ControlTable::WindowIcon());
     setMouseTracking(true);
     setAcceptDrops(true);
     BuildControls();
@@ -95,7 +77,9 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     });
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
-    RestorePosition();
+    if (const std::optional<QPoint> position = m_Settings.ReachablePosition(size())) {
+        move(*position);
+    }
 }
 
 void CTexelscopeDlg::BuildControls() {
@@ -125,12 +109,7 @@ void CTexelscopeDlg::BuildControls() {
     m_pRenderContainer->setGeometry(DialogUnits::X(7), DialogUnits::Y(8), CGLSetup::kRenderWidth,
                                     CGLSetup::kRenderHeight);
     m_rcRender = m_pRenderContainer->geometry();
-    m_pRenderArea->SetToolTip(
-        QStringLiteral("Drag to pan; wheel to zoom, Ctrl+wheel about the pointer\n"
-                       "Arrows pan a texel, Shift+arrows a tenth of the view\n"
-                       "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method\n"
-                       "Click or P pins the probe, Escape or P releases it; G shows the texel "
-                       "grid"));
+    m_pRenderArea->SetToolTip(ControlTable::RenderAreaTip());
     m_pProbePanel = new CProbePanel(this);
     m_pProbePanel->move(DialogUnits::X(805) - 2, m_rcRender.y());
     m_pStatusLine = new CStatusLine(this);
@@ -169,15 +148,6 @@ void CTexelscopeDlg::OnInitDialog() {
     }
     m_GLSetup.InitGL(std::make_unique<CWidgetSurface>(m_pRenderArea));
 
-    QString missing;
-    bool anyMissing = false;
-    for (const char* extension : {"GL_ARB_fragment_shader", "GL_ARB_vertex_shader"}) {
-        if (!m_GLSetup.IsExtensionSupported(extension)) {
-            missing += QStringLiteral("\n ") + QString::fromLatin1(extension);
-            anyMissing = true;
-        }
-    }
-
     m_Picture.LoadBuiltIn();
     m_FullQuad.SetFullQuad();
     m_Navigator.SetPicture(m_Picture.Width(), m_Picture.Height());
@@ -187,14 +157,12 @@ void CTexelscopeDlg::OnInitDialog() {
     m_Readout.Create();
     ShowPictureName();
 
-    std::wstring missingEntryPoint;
-    const bool entryPoints = CGLExtension::GetInstance().LoadEntryPoints(
-        [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); }, missingEntryPoint);
-    if (!entryPoints || anyMissing) {
+    const CShaderSupport shaders = CShaderSupport::Check(m_GLSetup);
+    if (!shaders.usable) {
         // Told once the render area is up: the notice's own event loop must not run inside the
         // context's first initialisation.
-        QTimer::singleShot(0, this, [this, missing] {
-            ShowNotice(this, QStringLiteral("Following Extensions are not supported.") + missing);
+        QTimer::singleShot(0, this, [this, shaders] {
+            ShowNotice(this, shaders.Notice());
             for (unsigned id : ControlTable::ShaderButtons()) {
                 m_pMethodButtons->button(static_cast<int>(id))->setEnabled(false);
             }
@@ -209,15 +177,11 @@ void CTexelscopeDlg::OnInitDialog() {
     m_Layout.SetImageSize(m_Picture.Width(), m_Picture.Height());
     m_Layout.CreateSingleView();
     m_bInitialised = true;
-    // The method of the last run, unless it needs the shaders this driver lacks.
-    const unsigned method = m_Settings.Method();
-    const int type = InterpolationType::TypeOfButton(method);
-    const bool needsShaders = type >= 0 && InterpolationType::Info(type).shaderResource != 0;
-    if (method != 0 && method != 1002 && ((entryPoints && !anyMissing) || !needsShaders)) {
+    if (const unsigned method = m_Settings.MethodToRestore(shaders.usable)) {
         m_pMethodButtons->button(static_cast<int>(method))->setChecked(true);
         OnInterpolationType(method);
     }
-    m_pCompare->Start(entryPoints && !anyMissing);
+    m_pCompare->Start(shaders.usable);
 
     if (!m_StartPicture.bytes.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
@@ -401,18 +365,6 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
     }
 }
 
-bool CTexelscopeDlg::CopyMainView() {
-    std::vector<std::uint8_t> rows(static_cast<size_t>(RowSize(kMainViewWidth)) * kMainViewHeight);
-    if (!ReadMainView(rows.data())) {
-        return false;
-    }
-    const QImage view(rows.data(), kMainViewWidth, kMainViewHeight, RowSize(kMainViewWidth),
-                      QImage::Format_BGR888);
-    // The frame's rows run bottom-up, a picture's top-down; mirroring also copies the pixels.
-    QGuiApplication::clipboard()->setImage(view.mirrored());
-    return true;
-}
-
 void CTexelscopeDlg::SetPointer(std::optional<QPoint> pointer) {
     m_Pointer = pointer;
     m_Probe.SetPointer(pointer);
@@ -453,17 +405,6 @@ QString CTexelscopeDlg::StatusText() const {
 void CTexelscopeDlg::ShowPictureName() {
     setWindowTitle(
         CStatusText::WindowTitle(m_Picture.Name(), m_Picture.Width(), m_Picture.Height()));
-}
-
-void CTexelscopeDlg::RestorePosition() {
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        screens.push_back(screen->availableGeometry());
-    }
-    if (const std::optional<QPoint> position = m_Settings.Position();
-        position && CWindowSettings::IsReachable(QRect(*position, size()), screens)) {
-        move(*position);
-    }
 }
 
 void CTexelscopeDlg::hideEvent(QHideEvent* event) {
@@ -525,17 +466,14 @@ void CTexelscopeDlg::focusInEvent(QFocusEvent* event) {
 }
 
 void CTexelscopeDlg::dragEnterEvent(QDragEnterEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile()) {
+    if (!CPictureFileDialogs::DroppedFile(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void CTexelscopeDlg::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile()) {
+    if (const QString path = CPictureFileDialogs::DroppedFile(event->mimeData()); !path.isEmpty()) {
         event->acceptProposedAction();
-        const QString path = urls.front().toLocalFile();
         // Loading runs its own event loop; leave the drop's handling first.
         QTimer::singleShot(0, this, [this, path] { LoadPicture(path); });
     }
@@ -594,23 +532,4 @@ void CTexelscopeDlg::OnBnClickedSaveImage() {
     if (!path.isEmpty()) {
         SavePicture(path);
     }
-}
-
-bool CTexelscopeDlg::SavePicture(const QString& path) {
-    SaveStatus status;
-    std::unique_ptr<std::uint8_t[]> buffer(new (
-        std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(kMainViewWidth)) * kMainViewHeight]);
-    CImageIO io;
-    if (!buffer) {
-        status.failure = SaveFailure::NoMemory;
-    } else if (!ReadMainView(buffer.get())) {
-        status.failure = SaveFailure::NothingToSave;
-    } else if (!io.SavePictureFile(path, kMainViewWidth, kMainViewHeight, buffer.get())) {
-        status = io.LastSaveStatus();
-    }
-    if (!status.Saved()) {
-        ShowNotice(this, PictureMessage::Text(status, path));
-        return false;
-    }
-    return true;
 }

@@ -12,6 +12,7 @@
 #include "CImageIO.h"
 #include "CInterpolationCurve.h"
 #include "CKeyMap.h"
+#include "CMainViewExport.h"
 #include "CPictureLoader.h"
 #include "CProbePin.h"
 #include "CProbeReadout.h"
@@ -61,7 +62,7 @@ public:
     bool LoadPicture(const NativePath& path);
     // Saves the main view of the last frame drawn: PNG for a .png name, BMP for .bmp or none;
     // any other suffix is refused with the saving message.
-    bool SavePicture(const QString& path);
+    bool SavePicture(const QString& path) { return m_Export.Save(path); }
 
     // State, for tests and the headless comparison.
     const ZoomWindow& CurrentZoomWindow() const { return m_Navigator.Zoom(); }
@@ -81,7 +82,7 @@ public:
     // texel grid or the probe's cross-hair.
     bool ReadMainView(std::uint8_t* out);
     // Puts the main view of the last frame on the clipboard as a picture.
-    bool CopyMainView();
+    bool CopyMainView() { return m_Export.Copy(); }
     // What a key does, as the window-wide keys do it.
     void OnKeyCommand(const CKeyMap::Command& command);
     CWindowSettings& Settings() { return m_Settings; }
@@ -124,7 +125,6 @@ private:
     // The layout's cross-hair at the pinned pixel's picture point, or none.
     void PlaceCrossHair();
     void ShowPictureName();
-    void RestorePosition();
     void ShowWindowMenu(QPoint globalPosition);
     void ShowShaderFailures();
     void Released(const char* what);
@@ -144,6 +144,7 @@ private:
     CProbePin m_Pin;
     CProbeReadout m_Readout;
     CPictureLoader m_Picture;
+    CMainViewExport m_Export;
     std::optional<QPoint> m_Pointer;
 
     CRenderArea* m_pRenderArea = nullptr;

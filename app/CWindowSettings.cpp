@@ -1,5 +1,7 @@
 #include "CWindowSettings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
 
 #include "InterpolationType.h"
@@ -86,6 +88,13 @@ void CWindowSettings::SetCompare(const CompareSettings& settings) {
     m_pStore->setValue(kCompareSigned, settings.signedDifference);
 }
 
+unsigned CWindowSettings::MethodToRestore(bool shadersUsable) const {
+    const unsigned method = Method();
+    const int type = InterpolationType::TypeOfButton(method);
+    const bool needsShaders = type >= 0 && InterpolationType::Info(type).shaderResource != 0;
+    return method != 1002 && (shadersUsable || !needsShaders) ? method : 0;
+}
+
 std::optional<QPoint> CWindowSettings::Position() const {
     const QVariant value = m_pStore->value(kPosition);
     if (!value.isValid() || !value.canConvert<QPoint>()) {
@@ -96,6 +105,18 @@ std::optional<QPoint> CWindowSettings::Position() const {
 
 void CWindowSettings::SetPosition(QPoint position) {
     m_pStore->setValue(kPosition, position);
+}
+
+std::optional<QPoint> CWindowSettings::ReachablePosition(QSize size) const {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens.push_back(screen->availableGeometry());
+    }
+    const std::optional<QPoint> position = Position();
+    if (position && IsReachable(QRect(*position, size), screens)) {
+        return position;
+    }
+    return std::nullopt;
 }
 
 bool CWindowSettings::IsReachable(const QRect& frame, const QList<QRect>& screens) {

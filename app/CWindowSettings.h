@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 #include <QSettings>
 #include <QString>
 #include <memory>
@@ -26,12 +27,17 @@ public:
     // The method button last chosen, 0 when none is remembered.
     unsigned Method() const;
     void SetMethod(unsigned buttonId);
+    // The method button to choose at start: the remembered one unless it is the start's own or
+    // needs shaders the driver cannot run; 0 for none.
+    unsigned MethodToRestore(bool shadersUsable) const;
     // The comparison last set up (mode, methods, divider, gain, signed map); the defaults for
     // whatever is missing or out of range. The flicker's phase is not kept.
     CompareSettings Compare() const;
     void SetCompare(const CompareSettings& settings);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
+    // The remembered position for a window of `size`, when it is reachable on a screen now.
+    std::optional<QPoint> ReachablePosition(QSize size) const;
 
     // Whether a window of frame `frame` would be reachable on one of `screens`: a piece of its top
     // edge, where the title bar is, at least kGrip pixels wide lies on a screen.
