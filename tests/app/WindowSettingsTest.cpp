@@ -77,6 +77,23 @@ TEST_F(WindowSettingsTest, TheComparisonIsRememberedAndNonsenseFallsBackToTheDef
     }
 }
 
+TEST_F(WindowSettingsTest, TheMethodToRestoreIsOneTheDriverCanDraw) {
+    const struct {
+        unsigned remembered;
+        bool shaders;
+        unsigned restored;
+    } cases[] = {
+        {0, true, 0},       {1002, true, 0},   // nothing, or the start's own method
+        {1007, true, 1007}, {1007, false, 0},  // Catmull-Rom needs the shaders
+        {1001, false, 1001}, {1008, false, 1008}, {1005, false, 0},
+    };
+    for (const auto& c : cases) {
+        Store()->setValue(QStringLiteral("view/method"), c.remembered);
+        EXPECT_EQ(c.restored, CWindowSettings(Store()).MethodToRestore(c.shaders))
+            << c.remembered << (c.shaders ? " with" : " without") << " shaders";
+    }
+}
+
 TEST(WindowPlacementTest, APositionOffEveryScreenIsNotReachable) {
     const QList<QRect> oneScreen = {QRect(0, 0, 1600, 1000)};
     const QList<QRect> twoScreens = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1920, 1080)};
