@@ -90,6 +90,45 @@ bool ParseTimeout(const QString& text, double& seconds, QString& reason) {
     return true;
 }
 
+bool ParseGain(const QString& text, int& gain, QString& reason) {
+    bool ok = false;
+    gain = text.toInt(&ok);
+    if (!ok || gain < 1 || gain > CRenderCommandLine::kMaxGain) {
+        reason = QStringLiteral("--gain must be a whole number from 1 to %1, not '%2'")
+                     .arg(CRenderCommandLine::kMaxGain)
+                     .arg(text);
+        return false;
+    }
+    return true;
+}
+
+// A --compare method: one of the seven (All In One is no method to compare), as a type.
+int CompareMethod(const QString& name) {
+    return InterpolationType::TypeOfButton(CRenderCommandLine::MethodButton(name));
+}
+
+bool ParseCompare(const QString& text, RenderOptions& options, QString& reason) {
+    QString first;
+    QString second;
+    if (!CRenderCommandLine::SplitMethodPair(text, first, second)) {
+        reason = QStringLiteral("--compare must be A,B with two method names, not '%1'").arg(text);
+        return false;
+    }
+    for (const QString& name : {first, second}) {
+        if (CompareMethod(name) < 0) {
+            reason = QStringLiteral("unknown method '%1' in --compare").arg(name);
+            return false;
+        }
+    }
+    options.compareA = CompareMethod(first);
+    options.compareB = CompareMethod(second);
+    if (options.compareA == options.compareB) {
+        reason = QStringLiteral("--compare needs two different methods, not '%1' twice").arg(first);
+        return false;
+    }
+    return true;
+}
+
 bool IsPictureOutput(const QString& path) {
     return path.endsWith(QStringLiteral(".bmp"), Qt::CaseInsensitive) ||
            path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
@@ -116,6 +155,16 @@ unsigned CRenderCommandLine::MethodButton(const QString& name) {
     return 0;
 }
 
+bool CRenderCommandLine::SplitMethodPair(const QString& text, QString& first, QString& second) {
+    const qsizetype comma = text.indexOf(QLatin1Char(','));
+    if (comma < 0) {
+        return false;
+    }
+    first = text.left(comma);
+    second = text.mid(comma + 1);
+    return true;
+}
+
 QString CRenderCommandLine::VersionText() {
     return QStringLiteral("Texelscope Version 1.0");
 }
@@ -124,6 +173,9 @@ QString CRenderCommandLine::Usage() {
     return QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
         "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
+        "                         [--output FILE] [--] [PICTURE]\n"
+        "       texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit]\n"
+        "                         [--size WxH] [--bench N] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
         "\n"
         "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file.\n"
@@ -148,9 +200,18 @@ QString CRenderCommandLine::Usage() {
         "  --probe X,Y        print as JSON why view pixel X,Y (from the main view's top-left,\n"
         "                     0-based) has its value: the texels weighed, their weights, the\n"
         "                     unrounded result and the pixel drawn; for every method with all\n"
+        "  --compare A,B      the difference of two methods' main views instead of one view:\n"
+        "                     per channel |A - B| x G, clamped to 255, nothing drawn over it.\n"
+        "                     A and B are two different names as --method takes them (not all)\n"
+        "  --gain G           the difference's gain, a whole number from 1 to 255; default 1\n"
+        "  --stats            with --compare, print 'max M mean X psnr P differing N': the\n"
+        "                     largest and the mean per-channel difference, the PSNR in dB ('inf'\n"
+        "                     when equal) and the count of pixels that differ, over every pixel\n"
+        "                     of the two views as --method A and --method B write them\n"
         "  --timeout SECONDS  give up when decoding PICTURE takes longer (exit status 1);\n"
         "                     a positive number, default 60\n"
-        "  --output FILE      a .bmp or .png file; required unless --bench or --probe is given.\n"
+        "  --output FILE      a .bmp or .png file; required unless --bench, --probe or --stats\n"
+        "                     is given.\n"
         "                     A file it replaces keeps its permissions\n"
         "  --                 ends the options, so that a PICTURE may start with '-'\n"
         "  --help             print this text\n"
@@ -173,6 +234,7 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
     RenderOptions& options = result.options;
     bool pictureSeen = false;
     bool optionsEnded = false;
+    bool methodGiven = false;
     QStringList arguments;
     for (const QByteArray& raw : rawArguments) {
         arguments.append(QFile::decodeName(raw));
@@ -211,6 +273,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             options.grid = true;
             continue;
         }
+        if (argument == QStringLiteral("--stats")) {
+            options.stats = true;
+            continue;
+        }
         QString value;
         QByteArray rawValue;
         bool hasValue = false;
@@ -222,9 +288,9 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             hasValue = true;
         }
         static const QStringList kValueOptions = {
-            QStringLiteral("--method"), QStringLiteral("--region"), QStringLiteral("--size"),
-            QStringLiteral("--bench"),  QStringLiteral("--output"), QStringLiteral("--probe"),
-            QStringLiteral("--timeout")};
+            QStringLiteral("--method"),  QStringLiteral("--region"),  QStringLiteral("--size"),
+            QStringLiteral("--bench"),   QStringLiteral("--output"),  QStringLiteral("--probe"),
+            QStringLiteral("--timeout"), QStringLiteral("--compare"), QStringLiteral("--gain")};
         if (!kValueOptions.contains(argument)) {
             return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));
         }
@@ -236,7 +302,17 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             rawValue = rawArguments[i];
         }
         QString reason;
-        if (argument == QStringLiteral("--method")) {
+        if (argument == QStringLiteral("--compare")) {
+            if (!ParseCompare(value, options, reason)) {
+                return UsageError(reason);
+            }
+        } else if (argument == QStringLiteral("--gain")) {
+            if (!ParseGain(value, options.gain, reason)) {
+                return UsageError(reason);
+            }
+            options.hasGain = true;
+        } else if (argument == QStringLiteral("--method")) {
+            methodGiven = true;
             options.methodButton = MethodButton(value);
             if (options.methodButton == 0) {
                 return UsageError(QStringLiteral("unknown method '%1'").arg(value));
@@ -281,9 +357,26 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
                               .arg(options.mainWidth)
                               .arg(options.mainHeight));
     }
-    if (options.output.isEmpty() && options.benchFrames == 0 && !options.hasProbe) {
+    const bool comparing = options.compareA >= 0;
+    if (comparing) {
+        // The figures cover the views as --method writes them, which is one method alone.
+        for (const auto& [given, name] :
+             {std::pair{methodGiven, "--method"}, std::pair{options.grid, "--grid"},
+              std::pair{options.hasProbe, "--probe"}}) {
+            if (given) {
+                return UsageError(
+                    QStringLiteral("--compare and %1 cannot be given together").arg(name));
+            }
+        }
+    } else if (options.hasGain || options.stats) {
         return UsageError(
-            QStringLiteral("--output is required unless --bench or --probe is given"));
+            QStringLiteral("%1 needs --compare")
+                .arg(options.hasGain ? QStringLiteral("--gain") : QStringLiteral("--stats")));
+    }
+    if (options.output.isEmpty() && options.benchFrames == 0 && !options.hasProbe &&
+        !options.stats) {
+        return UsageError(
+            QStringLiteral("--output is required unless --bench, --probe or --stats is given"));
     }
     return result;
 }

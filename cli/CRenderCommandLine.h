@@ -27,6 +27,15 @@ struct RenderOptions {
     int probeY = 0;
     int mainWidth = 800;
     int mainHeight = 600;
+    // --compare A,B: the difference view of two methods (0 to 6, as InterpolationType numbers
+    // them) in place of one method's view; -1 when not comparing.
+    int compareA = -1;
+    int compareB = -1;
+    // --gain G: |A - B| x G, from 1 to kMaxGain.
+    int gain = 1;
+    bool hasGain = false;
+    // --stats: print the comparison's figures.
+    bool stats = false;
     // Frames to time; 0 for none.
     int benchFrames = 0;
     // --timeout SECONDS: how long the picture may take to decode.
@@ -43,6 +52,8 @@ struct RenderOptions {
 //   texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH] [--bench N]
 //                     [--grid] [--probe X,Y] [--timeout SECONDS] [--output FILE]
 //                     [--] [PICTURE]
+//   texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit] [--size WxH]
+//                     [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]
 // Options take their value as the next argument or after '='; '--' ends them.
 class CRenderCommandLine {
 public:
@@ -57,12 +68,18 @@ public:
 
     static constexpr int kMaxSide = 16384;
     static constexpr int kMaxBenchFrames = 1000000;
+    // From a gain of 255 on, any difference at all is white: larger gains would show nothing
+    // more.
+    static constexpr int kMaxGain = 255;
 
     // `arguments` without the program's name, as argv holds them.
     static Result Parse(const QList<QByteArray>& arguments);
     static Result Parse(const QStringList& arguments);
     static QString Usage();
     static QString VersionText();
-    // The method button for a --method name, or 0 for a name that is not a method.
+    // The method button for a --method name, or 0 for a name that is not a method. Every option
+    // that names methods reads them here.
     static unsigned MethodButton(const QString& name);
+    // The two names of --compare A,B, split at the first comma; false without one.
+    static bool SplitMethodPair(const QString& text, QString& first, QString& second);
 };

@@ -24,6 +24,7 @@
 #include "CImageLoadJob.h"
 #include "CProbeJson.h"
 #include "CRenderCommandLine.h"
+#include "CompareImages.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
 
@@ -145,6 +146,14 @@ int Render(const RenderOptions& options) {
         }
     }
     scene.Layout().SetGrid(options.grid);
+    if (options.compareA >= 0) {
+        CompareSettings compare;
+        compare.mode = CompareMode::Difference;
+        compare.methodA = options.compareA;
+        compare.methodB = options.compareB;
+        compare.gain = options.gain;
+        scene.SetCompare(compare);
+    }
     if (options.hasProbe) {
         // Each method as if it filled the main view, its own frame giving what is on screen.
         std::vector<ProbeReading> readings;
@@ -178,6 +187,14 @@ int Render(const RenderOptions& options) {
     if (!failures.isEmpty()) {
         Print(stderr,
               QStringLiteral("texelscope-render: warning: a shader did not build:\n") + failures);
+    }
+    if (options.stats) {
+        CompareStats stats;
+        if (!scene.CompareStatsOfLastFrame(stats)) {
+            return Fail(QStringLiteral("texelscope-render: the compared views could not be read"));
+        }
+        Print(stdout,
+              QString::fromStdString(CompareImages::FormatStats(stats)) + QLatin1Char('\n'));
     }
     if (options.output.isEmpty()) {
         return 0;

@@ -355,9 +355,8 @@ void CCompareView::DrawDifferenceOnCpu() {
         return;
     }
     std::vector<std::uint8_t> difference(a.size());
-    CompareImages::Difference(a.data(), b.data(), m_nWidth, m_nHeight,
-                              std::max(1, m_Settings.gain), m_Settings.signedDifference,
-                              difference.data());
+    CompareImages::Difference(a.data(), b.data(), m_nWidth, m_nHeight, std::max(1, m_Settings.gain),
+                              m_Settings.signedDifference, difference.data());
     glDisable(GL_TEXTURE_2D);
     glRasterPos2d(-1.0, -1.0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -417,8 +416,11 @@ void CCompareView::DrawDecorations() {
     const std::u16string& labelB = InterpolationType::Info(m_nViewMethodB).label;
     switch (m_Settings.mode) {
         case CompareMode::Split: {
+            DrawLabel(labelA, 10, false);
+            DrawLabel(labelB, m_nWidth - 10, true);
+            // Over the labels, where a divider near an edge meets them. Dark edges around a
+            // light core, so the line reads on any picture.
             const int x = CompareImages::DividerColumn(m_Settings.divider, m_nWidth);
-            // Dark edges around a light core, so the line reads on any picture.
             glColor3f(0.1f, 0.1f, 0.1f);
             FillViewportPixels(std::max(0, x - kDividerHalfWidth), 0,
                                std::min(m_nWidth, x + kDividerHalfWidth), m_nHeight, m_nWidth,
@@ -426,8 +428,6 @@ void CCompareView::DrawDecorations() {
             glColor3f(1.0f, 1.0f, 1.0f);
             FillViewportPixels(std::max(0, x - 1), 0, std::min(m_nWidth, x + 1), m_nHeight,
                                m_nWidth, m_nHeight);
-            DrawLabel(labelA, 10, false);
-            DrawLabel(labelB, m_nWidth - 10, true);
             break;
         }
         case CompareMode::Flicker:

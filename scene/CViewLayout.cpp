@@ -3,8 +3,8 @@
 #include "CCompareView.h"
 #include "CGLFont.h"
 #include "CRenderView.h"
-#include "IFragmentProgram.h"
 #include "CompareImages.h"
+#include "IFragmentProgram.h"
 #include "InterpolationType.h"
 
 CViewLayout::CViewLayout(Hooks hooks, CGLTexture* texture, const QuadTable* zoomQuad, CGLFont* font)
@@ -243,8 +243,8 @@ bool CViewLayout::LastCompareStats(CompareStats& stats) {
     if (!ReadCompareViews(a, b)) {
         return false;
     }
-    stats = CompareImages::Stats(a.data(), b.data(), m_pCompare->LastWidth(),
-                                 m_pCompare->LastHeight());
+    stats =
+        CompareImages::Stats(a.data(), b.data(), m_pCompare->LastWidth(), m_pCompare->LastHeight());
     return true;
 }
 

@@ -77,9 +77,8 @@ std::string FormatStats(const CompareStats& stats) {
         std::snprintf(psnr, sizeof psnr, "%.3f", stats.psnr);
     }
     char line[128];
-    std::snprintf(line, sizeof line, "max %d mean %.4f psnr %s differing %lld",
-                  stats.maxDifference, stats.meanAbsolute, psnr,
-                  static_cast<long long>(stats.differingPixels));
+    std::snprintf(line, sizeof line, "max %d mean %.4f psnr %s differing %lld", stats.maxDifference,
+                  stats.meanAbsolute, psnr, static_cast<long long>(stats.differingPixels));
     return line;
 }
 
