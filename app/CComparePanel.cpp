@@ -62,8 +62,9 @@ CComparePanel::CComparePanel(QWidget* parent) : QGroupBox(QStringLiteral("Compar
         return caption;
     };
     label(QStringLiteral("A"));
-    m_pMethodA = MethodChoice(QStringLiteral("compareMethodA"),
-                              QStringLiteral("Method A: left of the divider, first in the flicker"));
+    m_pMethodA =
+        MethodChoice(QStringLiteral("compareMethodA"),
+                     QStringLiteral("Method A: left of the divider, first in the flicker"));
     row->addWidget(m_pMethodA);
     label(QStringLiteral("B"));
     m_pMethodB = MethodChoice(QStringLiteral("compareMethodB"),
@@ -79,7 +80,8 @@ CComparePanel::CComparePanel(QWidget* parent) : QGroupBox(QStringLiteral("Compar
     label(QStringLiteral("Gain"))->setToolTip(QStringLiteral("The difference's gain"));
     m_pGain = new QComboBox(this);
     m_pGain->setObjectName(QStringLiteral("compareGain"));
-    m_pGain->setToolTip(QStringLiteral("Difference: |A - B| is multiplied by this, clamped to 255"));
+    m_pGain->setToolTip(
+        QStringLiteral("Difference: |A - B| is multiplied by this, clamped to 255"));
     for (int gain : kGains) {
         m_pGain->addItem(QStringLiteral("x%1").arg(gain), gain);
     }

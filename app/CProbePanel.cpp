@@ -28,7 +28,8 @@ QString Levels(const CReferenceRenderer::Rgb& value, int decimals) {
 
 // The 8-bit levels a view shows for a value.
 CompareText::Rgb Unorm8(const CReferenceRenderer::Rgb& value) {
-    return {CReferenceRenderer::ToUnorm8(float(value[0])), CReferenceRenderer::ToUnorm8(float(value[1])),
+    return {CReferenceRenderer::ToUnorm8(float(value[0])),
+            CReferenceRenderer::ToUnorm8(float(value[1])),
             CReferenceRenderer::ToUnorm8(float(value[2]))};
 }
 

@@ -17,8 +17,8 @@ bool CSplitDivider::IsNear(QPoint point, int column, int mainWidth, int mainHeig
     return point.x() >= column - kGrab && point.x() < column + kGrab;
 }
 
-CSplitDivider::Result CSplitDivider::Mouse(QPoint point, bool leftDown, bool split,
-                                           double divider, int mainWidth, int mainHeight) {
+CSplitDivider::Result CSplitDivider::Mouse(QPoint point, bool leftDown, bool split, double divider,
+                                           int mainWidth, int mainHeight) {
     Result result;
     result.divider = divider;
     const bool pressed = leftDown && !m_bDown;

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "CStatusText.h"
-#include "CompareSettings.h"
 #include "CTexelProbe.h"
 #include "CTexelReader.h"
+#include "CompareSettings.h"
 #include "ZoomWindow.h"
 
 class CGLSetup;

@@ -59,11 +59,10 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // The original layout's width with the probe's panel beside the method group, and room under
-    // the render area for the status line.
-    setFixedSize(
-        DialogUnits::X(805) + CProbePanel::kWidth + kPanelGap,
-        DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap + kStatusHeight + kStatusGap +
-            CComparePanel::kHeight + kBottomMargin);
+    // the render area for the status line and the "Compare" strip.
+    setFixedSize(DialogUnits::X(805) + CProbePanel::kWidth + kPanelGap,
+                 DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap + kStatusHeight +
+                     kStatusGap + CComparePanel::kHeight + kBottomMargin);
     setWindowIcon(ControlTable::WindowIcon());
     setMouseTracking(true);
     setAcceptDrops(true);
@@ -116,7 +115,8 @@ void CTexelscopeDlg::BuildControls() {
     m_pStatusLine->setGeometry(m_rcRender.x(), m_rcRender.bottom() + 1 + kStatusGap,
                                m_rcRender.width(), kStatusHeight);
     m_pComparePanel = new CComparePanel(this);
-    m_pComparePanel->setGeometry(m_rcRender.x(), m_pStatusLine->geometry().bottom() + 1 + kStatusGap,
+    m_pComparePanel->setGeometry(m_rcRender.x(),
+                                 m_pStatusLine->geometry().bottom() + 1 + kStatusGap,
                                  m_rcRender.width(), CComparePanel::kHeight);
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
                                      [this] { RequestRepaint(); });
@@ -279,7 +279,8 @@ void CTexelscopeDlg::SetRegion(double x, double y, float width) {
 void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
     const QPoint point = position.toPoint();
-    const CSplitDivider::Result divider = m_pCompare->Mouse(point, buttons.testFlag(Qt::LeftButton));
+    const CSplitDivider::Result divider =
+        m_pCompare->Mouse(point, buttons.testFlag(Qt::LeftButton));
     if (divider.taken) {
         SetCursorShape(Qt::SizeHorCursor);
         return;
@@ -302,8 +303,7 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
     m_Probe.SetPointer(m_Pointer);
     // The read-outs are taken from a frame before its overlays go on; with any shown, a new
     // frame brings them.
-    if (result.repaint || m_Pin.Pinned() != pinnedBefore ||
-        m_Layout.HasOverlays()) {
+    if (result.repaint || m_Pin.Pinned() != pinnedBefore || m_Layout.HasOverlays()) {
         RequestRepaint();  // the status line follows with the frame
     } else {
         UpdateStatus();

@@ -36,8 +36,8 @@ bool CWindowKeys::eventFilter(QObject* watched, QEvent* event) {
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    const CKeyMap::Command command = press ? CKeyMap::CommandFor(key->key(), key->modifiers())
-                                           : CKeyMap::ReleaseFor(key->key());
+    const CKeyMap::Command command =
+        press ? CKeyMap::CommandFor(key->key(), key->modifiers()) : CKeyMap::ReleaseFor(key->key());
     if (command.action == CKeyMap::Action::HoldB && key->isAutoRepeat()) {
         return true;  // a held key repeats; it is still the one hold
     }

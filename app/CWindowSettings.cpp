@@ -62,14 +62,15 @@ CompareSettings CWindowSettings::Compare() const {
         return ok && valid(value) ? value : fallback;
     };
     const auto method = [](int value) { return value >= 0 && value < InterpolationType::kCount; };
-    settings.mode = static_cast<CompareMode>(
-        integer(kCompareMode, int(settings.mode), [](int value) {
+    settings.mode =
+        static_cast<CompareMode>(integer(kCompareMode, int(settings.mode), [](int value) {
             return value >= int(CompareMode::Off) && value <= int(CompareMode::Difference);
         }));
     settings.methodA = integer(kCompareA, settings.methodA, method);
     settings.methodB = integer(kCompareB, settings.methodB, method);
-    settings.gain = integer(kCompareGain, settings.gain,
-                            [](int value) { return value == 1 || value == 4 || value == 16 || value == 64; });
+    settings.gain = integer(kCompareGain, settings.gain, [](int value) {
+        return value == 1 || value == 4 || value == 16 || value == 64;
+    });
     bool ok = false;
     const double divider = m_pStore->value(kCompareDivider).toDouble(&ok);
     if (ok && divider >= 0.0 && divider <= 1.0) {

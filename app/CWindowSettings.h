@@ -3,8 +3,8 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 #include <QSettings>
+#include <QSize>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -12,8 +12,8 @@
 #include "CompareSettings.h"
 
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method, the comparison of two methods and the window's position. Kept in the application's QSettings unless a store is
-// given (tests give their own). Widget-free.
+// the method, the comparison of two methods and the window's position. Kept in the application's
+// QSettings unless a store is given (tests give their own). Widget-free.
 class CWindowSettings {
 public:
     CWindowSettings();

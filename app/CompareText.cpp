@@ -33,8 +33,8 @@ QString Figures(const QString& a, const QString& b, const std::optional<CompareS
 
 QString ShownAt(const CompareSettings& settings, int column, int width) {
     const auto method = [](int type, char letter) {
-        return QStringLiteral("%1 (%2)")
-            .arg(QString::fromLatin1(InterpolationType::Info(type).caption), QChar::fromLatin1(letter));
+        return QStringLiteral("%1 (%2)").arg(
+            QString::fromLatin1(InterpolationType::Info(type).caption), QChar::fromLatin1(letter));
     };
     switch (settings.mode) {
         case CompareMode::Split:
@@ -42,7 +42,8 @@ QString ShownAt(const CompareSettings& settings, int column, int width) {
                        ? method(settings.methodA, 'A')
                        : method(settings.methodB, 'B');
         case CompareMode::Flicker:
-            return settings.showingB ? method(settings.methodB, 'B') : method(settings.methodA, 'A');
+            return settings.showingB ? method(settings.methodB, 'B')
+                                     : method(settings.methodA, 'A');
         case CompareMode::Difference:
             return settings.signedDifference
                        ? QStringLiteral("A - B x%1, grey at zero").arg(settings.gain)

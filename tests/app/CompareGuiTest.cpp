@@ -13,13 +13,13 @@
 
 #include "CCompareControl.h"
 #include "CComparePanel.h"
+#include "CProbePanel.h"
 #include "CReferenceRenderer.h"
 #include "CRenderArea.h"
-#include "CProbePanel.h"
 #include "CTexelscopeDlg.h"
-#include "CompareText.h"
 #include "CViewLayout.h"
 #include "CompareImages.h"
+#include "CompareText.h"
 #include "GuiTestSupport.h"
 #include "InterpolationType.h"
 
@@ -116,10 +116,12 @@ TEST_F(CompareGuiTest, TheStripStaysInsideTheEnvelopeAndOverlapsNoOtherControl) 
         if (!control->isVisible() || qobject_cast<QLabel*>(control) != nullptr) {
             continue;
         }
-        EXPECT_TRUE(panel->rect().contains(control->geometry())) << control->objectName().toStdString();
+        EXPECT_TRUE(panel->rect().contains(control->geometry()))
+            << control->objectName().toStdString();
         EXPECT_FALSE(control->toolTip().isEmpty()) << control->objectName().toStdString();
         for (const QRect& other : own) {
-            EXPECT_FALSE(other.intersects(control->geometry())) << control->objectName().toStdString();
+            EXPECT_FALSE(other.intersects(control->geometry()))
+                << control->objectName().toStdString();
         }
         own << control->geometry();
     }

@@ -83,8 +83,8 @@ TEST_F(WindowSettingsTest, TheMethodToRestoreIsOneTheDriverCanDraw) {
         bool shaders;
         unsigned restored;
     } cases[] = {
-        {0, true, 0},       {1002, true, 0},   // nothing, or the start's own method
-        {1007, true, 1007}, {1007, false, 0},  // Catmull-Rom needs the shaders
+        {0, true, 0},        {1002, true, 0},   // nothing, or the start's own method
+        {1007, true, 1007},  {1007, false, 0},  // Catmull-Rom needs the shaders
         {1001, false, 1001}, {1008, false, 1008}, {1005, false, 0},
     };
     for (const auto& c : cases) {

@@ -373,8 +373,9 @@ TEST(MissingExtensionsChild, ShowsTheNoticeOnceAndDisablesTheShaderMethods) {
         for (int i = 0; i < choice->count(); ++i) {
             const bool shader = i >= 2;
             EXPECT_EQ(!shader, model->item(i)->isEnabled()) << name << " " << i;
-            EXPECT_EQ(shader, choice->itemData(i, Qt::ToolTipRole).toString().contains(
-                                  QStringLiteral("shader extensions")))
+            EXPECT_EQ(shader, choice->itemData(i, Qt::ToolTipRole)
+                                  .toString()
+                                  .contains(QStringLiteral("shader extensions")))
                 << name << " " << i;
         }
         EXPECT_LT(choice->currentData().toInt(), 2) << name << " holds a method that can be drawn";
