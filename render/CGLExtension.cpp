@@ -27,6 +27,17 @@ CGLExtension& CGLExtension::GetInstance() {
 
 bool CGLExtension::LoadEntryPoints(const Resolver& resolve, std::wstring& missingName) {
     missingName.clear();
+    const bool loaded = LoadSlots(resolve, missingName);
+    static const std::array<const char*, kFramebufferSlotCount> framebufferNames = {
+        "glGenFramebuffers", "glDeleteFramebuffers", "glBindFramebuffer", "glFramebufferTexture2D",
+        "glCheckFramebufferStatus"};
+    for (int slot = 0; slot < kFramebufferSlotCount; ++slot) {
+        m_FramebufferSlots[slot] = resolve ? resolve(framebufferNames[slot]) : nullptr;
+    }
+    return loaded;
+}
+
+bool CGLExtension::LoadSlots(const Resolver& resolve, std::wstring& missingName) {
     const auto& names = SlotNames();
     for (int slot = 0; slot < kSlotCount; ++slot) {
         m_Slots[slot] = resolve ? resolve(names[slot]) : nullptr;
@@ -121,4 +132,43 @@ void CGLExtension::glGetObjectParameterivARB(GLhandleARB object, GLenum name, GL
     if (auto fn = As<PFNGLGETOBJECTPARAMETERIVARBPROC>(m_GetObjectParameteriv)) {
         fn(object, name, value);
     }
+}
+
+bool CGLExtension::HasFramebufferObjects() const {
+    for (void* slot : m_FramebufferSlots) {
+        if (slot == nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void CGLExtension::glGenFramebuffers(GLsizei count, GLuint* names) {
+    if (auto fn = As<PFNGLGENFRAMEBUFFERSPROC>(m_FramebufferSlots[kGenFramebuffers])) {
+        fn(count, names);
+    }
+}
+
+void CGLExtension::glDeleteFramebuffers(GLsizei count, const GLuint* names) {
+    if (auto fn = As<PFNGLDELETEFRAMEBUFFERSPROC>(m_FramebufferSlots[kDeleteFramebuffers])) {
+        fn(count, names);
+    }
+}
+
+void CGLExtension::glBindFramebuffer(GLenum target, GLuint name) {
+    if (auto fn = As<PFNGLBINDFRAMEBUFFERPROC>(m_FramebufferSlots[kBindFramebuffer])) {
+        fn(target, name);
+    }
+}
+
+void CGLExtension::glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget,
+                                          GLuint texture, GLint level) {
+    if (auto fn = As<PFNGLFRAMEBUFFERTEXTURE2DPROC>(m_FramebufferSlots[kFramebufferTexture2D])) {
+        fn(target, attachment, textureTarget, texture, level);
+    }
+}
+
+GLenum CGLExtension::glCheckFramebufferStatus(GLenum target) {
+    auto fn = As<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(m_FramebufferSlots[kCheckFramebufferStatus]);
+    return fn ? fn(target) : 0;
 }

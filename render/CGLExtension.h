@@ -68,7 +68,29 @@ public:
     // resolver, not counted among the slots.
     void glGetObjectParameterivARB(GLhandleARB object, GLenum name, GLint* value);
 
+    // Framebuffer objects with texture attachments, for drawing views into textures. Resolved
+    // by LoadEntryPoints after the slots, whether or not every slot resolved, and not counted
+    // among them: they say nothing about shader support.
+    bool HasFramebufferObjects() const;
+    void glGenFramebuffers(GLsizei count, GLuint* names);
+    void glDeleteFramebuffers(GLsizei count, const GLuint* names);
+    void glBindFramebuffer(GLenum target, GLuint name);
+    void glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget,
+                                GLuint texture, GLint level);
+    GLenum glCheckFramebufferStatus(GLenum target);
+
 private:
+    enum FramebufferSlot {
+        kGenFramebuffers,
+        kDeleteFramebuffers,
+        kBindFramebuffer,
+        kFramebufferTexture2D,
+        kCheckFramebufferStatus,
+        kFramebufferSlotCount
+    };
+    bool LoadSlots(const Resolver& resolve, std::wstring& missingName);
+
     std::array<void*, kSlotCount> m_Slots{};
     void* m_GetObjectParameteriv = nullptr;
+    std::array<void*, kFramebufferSlotCount> m_FramebufferSlots{};
 };

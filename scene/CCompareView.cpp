@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include "CGLExtension.h"
 #include "CGLFont.h"
@@ -10,6 +9,7 @@
 #include "CGLSetup.h"
 #include "CGLTexture.h"
 #include "CRenderView.h"
+#include "CTextureTarget.h"
 #include "CompareImages.h"
 #include "IFragmentProgram.h"
 #include "ImageBuffer.h"
@@ -24,14 +24,14 @@ namespace {
 const char* const kDifferenceProgram = R"(
 uniform sampler2D ViewA;
 uniform sampler2D ViewB;
-uniform float fTexWidth;
-uniform float fTexHeight;
+uniform float fWidth;
+uniform float fHeight;
 uniform float fGain;
 uniform float fSigned;
 
 void main()
 {
-    vec2 st = gl_FragCoord.xy / vec2(fTexWidth, fTexHeight);
+    vec2 st = gl_FragCoord.xy / vec2(fWidth, fHeight);
     vec3 a = texture2D(ViewA, st).rgb;
     vec3 b = texture2D(ViewB, st).rgb;
     vec3 d = floor((a - b) * 255.0 + 0.5);
@@ -41,24 +41,23 @@ void main()
 }
 )";
 
-bool NonPowerOfTwoTextures() {
-    const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    int major = 0;
-    int minor = 0;
-    if (version != nullptr && std::sscanf(version, "%d.%d", &major, &minor) == 2 && major >= 2) {
-        return true;
-    }
-    return ExtensionListContains(reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS)),
-                                 "GL_ARB_texture_non_power_of_two");
-}
+// The framebuffers bound for drawing and for reading, to go back to.
+struct Bindings {
+    GLint draw = 0;
+    GLint read = 0;
 
-int PowerOfTwoAtLeast(int value) {
-    int size = 1;
-    while (size < value) {
-        size *= 2;
+    static Bindings Current() {
+        Bindings bindings;
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bindings.draw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bindings.read);
+        return bindings;
     }
-    return size;
-}
+    void Restore() const {
+        CGLExtension& gl = CGLExtension::GetInstance();
+        gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+        gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    }
+};
 
 double ToNdc(int pixel, int size) {
     return 2.0 * pixel / size - 1.0;
@@ -78,12 +77,10 @@ void CCompareView::Delete() {
     m_ViewB.reset();
     m_nViewMethodA = -1;
     m_nViewMethodB = -1;
-    for (Capture* capture : {&m_CaptureA, &m_CaptureB}) {
-        if (capture->texture != 0) {
-            glDeleteTextures(1, &capture->texture);
-        }
-        *capture = Capture{};
-    }
+    m_TargetA.Delete();
+    m_TargetB.Delete();
+    m_nWidth = 0;
+    m_nHeight = 0;
     m_pDifference.reset();
     m_bDifferenceTried = false;
     m_bCaptured = false;
@@ -175,45 +172,22 @@ QString CCompareView::ShaderFailures() const {
     return text;
 }
 
-bool CCompareView::PrepareCaptures(int width, int height) {
-    if (m_CaptureA.texture != 0 && m_CaptureB.texture != 0 && m_nWidth == width &&
-        m_nHeight == height) {
+bool CCompareView::PrepareTargets(int width, int height) {
+    if (m_TargetA.IsValid() && m_TargetB.IsValid() && m_TargetA.Width() == width &&
+        m_TargetA.Height() == height) {
         return true;
-    }
-    const bool npot = NonPowerOfTwoTextures();
-    const int textureWidth = npot ? width : PowerOfTwoAtLeast(width);
-    const int textureHeight = npot ? height : PowerOfTwoAtLeast(height);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    bool made = true;
-    for (Capture* capture : {&m_CaptureA, &m_CaptureB}) {
-        if (capture->texture == 0) {
-            glGenTextures(1, &capture->texture);
-        }
-        glBindTexture(GL_TEXTURE_2D, capture->texture);
-        // Nearest both ways and no mipmaps: every fetch is one whole texel of the view.
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, textureWidth, textureHeight, 0, GL_RGBA,
-                     GL_UNSIGNED_BYTE, nullptr);
-        capture->width = textureWidth;
-        capture->height = textureHeight;
-        made = made && glGetError() == GL_NO_ERROR;
     }
     m_nWidth = width;
     m_nHeight = height;
-    if (!made) {
-        for (Capture* capture : {&m_CaptureA, &m_CaptureB}) {
-            glDeleteTextures(1, &capture->texture);
-            *capture = Capture{};
-        }
-        m_Failure = QStringLiteral("no texture of %1 x %2 pixels for the compared views")
-                        .arg(textureWidth)
-                        .arg(textureHeight);
+    if (m_TargetA.Create(width, height) && m_TargetB.Create(width, height)) {
+        return true;
     }
-    return made;
+    m_TargetA.Delete();
+    m_TargetB.Delete();
+    m_Failure = QStringLiteral("no texture targets of %1 x %2 pixels for the compared views")
+                    .arg(width)
+                    .arg(height);
+    return false;
 }
 
 void CCompareView::DrawMethod(CRenderView& view, double sx, double sy) {
@@ -223,64 +197,72 @@ void CCompareView::DrawMethod(CRenderView& view, double sx, double sy) {
     view.Draw(sx, sy);
 }
 
-void CCompareView::CopyToCapture(const Capture& capture) {
-    glBindTexture(GL_TEXTURE_2D, capture.texture);
-    glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, m_nWidth, m_nHeight);
-}
-
-void CCompareView::Draw(int mainWidth, int mainHeight) {
+void CCompareView::DrawViews(int mainWidth, int mainHeight) {
     m_Failure.clear();
     m_bCaptured = false;
+    m_bViewsDrawn = false;
     if (m_pTexture == nullptr || m_pQuad == nullptr || mainWidth <= 0 || mainHeight <= 0) {
         return;
     }
     RebuildViews();
-    const double sx = mainWidth / 800.0;
-    const double sy = mainHeight / 600.0;
-    const bool captures = PrepareCaptures(mainWidth, mainHeight);
-    DrawMethod(*m_ViewA, sx, sy);
-    if (captures) {
-        CopyToCapture(m_CaptureA);
+    m_bViewsDrawn = true;
+    if (!PrepareTargets(mainWidth, mainHeight)) {
+        return;
     }
-    DrawMethod(*m_ViewB, sx, sy);
-    if (captures) {
-        CopyToCapture(m_CaptureB);
-        m_bCaptured = true;
+    const Bindings frame = Bindings::Current();
+    // As a frame starts, so that each target holds the single view's pixels.
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    for (auto [target, view] :
+         {std::pair{&m_TargetA, m_ViewA.get()}, std::pair{&m_TargetB, m_ViewB.get()}}) {
+        target->Bind();
+        glClear(GL_COLOR_BUFFER_BIT);
+        DrawMethod(*view, mainWidth / 800.0, mainHeight / 600.0);
     }
-    // The frame holds B's view now.
-    glViewport(0, 0, mainWidth, mainHeight);
-    if (captures) {
-        switch (m_Settings.mode) {
-            case CompareMode::Split:
-                DrawCapture(m_CaptureA, 0,
-                            CompareImages::DividerColumn(m_Settings.divider, mainWidth));
-                break;
-            case CompareMode::Flicker:
-                if (!m_Settings.showingB) {
-                    DrawCapture(m_CaptureA, 0, mainWidth);
-                }
-                break;
-            case CompareMode::Difference:
-                DrawDifference();
-                break;
-            case CompareMode::Off:
-                break;
+    frame.Restore();
+    m_bCaptured = true;
+}
+
+void CCompareView::Compose() {
+    if (!m_bViewsDrawn) {
+        return;
+    }
+    if (!m_bCaptured) {
+        // Something to look at all the same: A's view, said to be alone by Failure().
+        DrawMethod(*m_ViewA, m_nWidth / 800.0, m_nHeight / 600.0);
+    }
+    glViewport(0, 0, m_nWidth, m_nHeight);
+    switch (m_bCaptured ? m_Settings.mode : CompareMode::Off) {
+        case CompareMode::Split: {
+            const int x = CompareImages::DividerColumn(m_Settings.divider, m_nWidth);
+            DrawTarget(m_TargetA, 0, x);
+            DrawTarget(m_TargetB, x, m_nWidth);
+            break;
         }
+        case CompareMode::Flicker:
+            DrawTarget(m_Settings.showingB ? m_TargetB : m_TargetA, 0, m_nWidth);
+            break;
+        case CompareMode::Difference:
+            DrawDifference();
+            break;
+        case CompareMode::Off:
+            break;
     }
     DrawDecorations();
     m_pTexture->BindTexture();
     glColor3f(1.0f, 1.0f, 1.0f);
 }
 
-void CCompareView::DrawCapture(const Capture& capture, int x0, int x1) {
+void CCompareView::DrawTarget(const CTextureTarget& target, int x0, int x1) {
     if (x1 <= x0) {
         return;
     }
-    const double s0 = static_cast<double>(x0) / capture.width;
-    const double s1 = static_cast<double>(x1) / capture.width;
-    const double t1 = static_cast<double>(m_nHeight) / capture.height;
+    const double s0 = static_cast<double>(x0) / m_nWidth;
+    const double s1 = static_cast<double>(x1) / m_nWidth;
     glEnable(GL_TEXTURE_2D);
-    glBindTexture(GL_TEXTURE_2D, capture.texture);
+    glBindTexture(GL_TEXTURE_2D, target.Texture());
     // The texels as they are, one per pixel: the view's own bytes.
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
     glBegin(GL_QUADS);
@@ -288,9 +270,9 @@ void CCompareView::DrawCapture(const Capture& capture, int x0, int x1) {
     glVertex2d(ToNdc(x0, m_nWidth), -1.0);
     glTexCoord2d(s1, 0.0);
     glVertex2d(ToNdc(x1, m_nWidth), -1.0);
-    glTexCoord2d(s1, t1);
+    glTexCoord2d(s1, 1.0);
     glVertex2d(ToNdc(x1, m_nWidth), 1.0);
-    glTexCoord2d(s0, t1);
+    glTexCoord2d(s0, 1.0);
     glVertex2d(ToNdc(x0, m_nWidth), 1.0);
     glEnd();
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
@@ -322,16 +304,16 @@ bool CCompareView::DrawDifferenceOnGpu() {
     CGLExtension& gl = CGLExtension::GetInstance();
     CGLSLShader& program = *m_pDifference;
     const GLint samplerB = gl.glGetUniformLocationARB(program.ProgramHandle(), "ViewB");
-    if (!program.SetTexture("ViewA", m_CaptureA.texture) || samplerB == -1) {
+    if (!program.SetTexture("ViewA", m_TargetA.Texture()) || samplerB == -1) {
         program.DisableShader();
         return false;
     }
     gl.glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_CaptureB.texture);
+    glBindTexture(GL_TEXTURE_2D, m_TargetB.Texture());
     gl.glUniform1iARB(samplerB, 1);
     gl.glActiveTexture(GL_TEXTURE0);
-    program.SetParam("fTexWidth", static_cast<float>(m_CaptureA.width));
-    program.SetParam("fTexHeight", static_cast<float>(m_CaptureA.height));
+    program.SetParam("fWidth", static_cast<float>(m_nWidth));
+    program.SetParam("fHeight", static_cast<float>(m_nHeight));
     program.SetParam("fGain", static_cast<float>(std::max(1, m_Settings.gain)));
     program.SetParam("fSigned", m_Settings.signedDifference ? 1.0f : 0.0f);
     glBegin(GL_QUADS);
@@ -350,7 +332,7 @@ bool CCompareView::DrawDifferenceOnGpu() {
 void CCompareView::DrawDifferenceOnCpu() {
     std::vector<std::uint8_t> a;
     std::vector<std::uint8_t> b;
-    if (!ReadCapture(m_CaptureA, a) || !ReadCapture(m_CaptureB, b)) {
+    if (!ReadTarget(m_TargetA, a) || !ReadTarget(m_TargetB, b)) {
         m_Failure = QStringLiteral("the compared views could not be read back");
         return;
     }
@@ -363,41 +345,19 @@ void CCompareView::DrawDifferenceOnCpu() {
     glDrawPixels(m_nWidth, m_nHeight, GL_BGR, GL_UNSIGNED_BYTE, difference.data());
 }
 
-bool CCompareView::ReadCapture(const Capture& capture, std::vector<std::uint8_t>& out) const {
-    if (capture.texture == 0 || m_nWidth <= 0 || m_nHeight <= 0) {
+bool CCompareView::ReadTarget(CTextureTarget& target, std::vector<std::uint8_t>& out) const {
+    if (!target.IsValid()) {
         return false;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    const std::size_t stride = static_cast<std::size_t>(RowSize(m_nWidth));
-    glBindTexture(GL_TEXTURE_2D, capture.texture);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    if (capture.width == m_nWidth && capture.height == m_nHeight) {
-        out.assign(stride * static_cast<std::size_t>(m_nHeight), 0);
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, out.data());
-    } else {
-        // A power-of-two texture larger than the view: read it whole, keep the view's corner.
-        const std::size_t fullStride = static_cast<std::size_t>(RowSize(capture.width));
-        std::vector<std::uint8_t> full(fullStride * static_cast<std::size_t>(capture.height));
-        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, full.data());
-        out.assign(stride * static_cast<std::size_t>(m_nHeight), 0);
-        for (int y = 0; y < m_nHeight; ++y) {
-            std::copy_n(full.data() + y * fullStride, 3 * static_cast<std::size_t>(m_nWidth),
-                        out.data() + y * stride);
-        }
-    }
-    return glGetError() == GL_NO_ERROR;
+    out.assign(static_cast<std::size_t>(RowSize(target.Width()) * target.Height()), 0);
+    const Bindings bound = Bindings::Current();
+    const bool read = target.ReadBgr(out.data(), static_cast<GLuint>(bound.draw));
+    bound.Restore();
+    return read;
 }
 
 bool CCompareView::ReadViews(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b) {
-    if (!m_bCaptured) {
-        return false;
-    }
-    const bool read = ReadCapture(m_CaptureA, a) && ReadCapture(m_CaptureB, b);
-    if (m_pTexture != nullptr) {
-        m_pTexture->BindTexture();
-    }
-    return read;
+    return m_bCaptured && ReadTarget(m_TargetA, a) && ReadTarget(m_TargetB, b);
 }
 
 void CCompareView::DrawLabel(const std::u16string& text, int x, bool alignRight) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "CTextureTarget.h"
 #include "CompareSettings.h"
 #include "GLHeaders.h"
 
@@ -16,9 +17,9 @@ class CRenderView;
 class IFragmentProgram;
 class QuadTable;
 
-// The main view of a comparison of two methods. Each frame draws A's view, then B's view, over
-// the whole main view exactly as the single view of that method draws it, and copies each into
-// a texture of the main view's size; the main view is then composed from the two:
+// The main view of a comparison of two methods. Each frame draws A's view and B's view, each
+// into a texture of the main view's size (CTextureTarget) exactly as the single view of that
+// method draws the main view; the main view is then composed from the two:
 //   Split       A left of the divider, B right of it, a light divider line, each side labelled;
 //   Flicker     A or B as CompareSettings::showingB says, labelled;
 //   Difference  per channel |A - B| x gain (or the signed map) by a fragment program reading both
@@ -57,10 +58,13 @@ public:
     // For tests: work the difference out on the CPU even when the program is usable.
     void SetForceCpuDifference(bool force) { m_bForceCpu = force; }
 
-    // Draws the main view of a frame whose main view is mainWidth x mainHeight pixels at the
-    // frame's lower-left corner; the frame is bound, cleared and its matrices identity. Leaves
-    // texturing on and the colour white, as a frame does.
-    void Draw(int mainWidth, int mainHeight);
+    // A frame of a comparison is drawn in two steps. First, before the frame is cleared, A's
+    // and B's views of a mainWidth x mainHeight main view go into their textures; the frame's
+    // framebuffer stays bound.
+    void DrawViews(int mainWidth, int mainHeight);
+    // Then, into the cleared frame, whose main view is at its lower-left corner, the main view
+    // composed from the two. Leaves texturing on and the colour white, as a frame does.
+    void Compose();
     // The grid and cross-hair over the composed view, with the divider, labels and legend on top
     // again; nothing when neither is shown.
     void DrawOverlays(int mainWidth, int mainHeight);
@@ -87,19 +91,12 @@ public:
     void Delete();
 
 private:
-    struct Capture {
-        GLuint texture = 0;
-        int width = 0;
-        int height = 0;
-    };
-
     std::unique_ptr<CRenderView> MakeView(int method) const;
     void RebuildViews();
-    bool PrepareCaptures(int width, int height);
+    bool PrepareTargets(int width, int height);
     void DrawMethod(CRenderView& view, double sx, double sy);
-    void CopyToCapture(const Capture& capture);
-    bool ReadCapture(const Capture& capture, std::vector<std::uint8_t>& out) const;
-    void DrawCapture(const Capture& capture, int x0, int x1);
+    bool ReadTarget(CTextureTarget& target, std::vector<std::uint8_t>& out) const;
+    void DrawTarget(const CTextureTarget& target, int x0, int x1);
     void DrawDifference();
     bool DrawDifferenceOnGpu();
     void DrawDifferenceOnCpu();
@@ -125,12 +122,13 @@ private:
     std::unique_ptr<CRenderView> m_ViewB;
     int m_nViewMethodA = -1;
     int m_nViewMethodB = -1;
-    Capture m_CaptureA;
-    Capture m_CaptureB;
+    CTextureTarget m_TargetA;
+    CTextureTarget m_TargetB;
     std::unique_ptr<CGLSLShader> m_pDifference;
     bool m_bDifferenceTried = false;
     bool m_bLastOnGpu = false;
     bool m_bCaptured = false;
+    bool m_bViewsDrawn = false;
     int m_nWidth = 0;
     int m_nHeight = 0;
     QString m_Failure;

@@ -196,9 +196,11 @@ void CViewLayout::DrawFrame(CGLTexture& texture, const QuadTable& fullQuad, cons
         CFrameComposer::DrawFrame(m_Views, texture, fullQuad, zoom, geometry);
         return;
     }
-    // The overview first: it lies beside the main view and leaves the state a frame starts with.
+    // The two views first, each into its texture, so that the frame is then drawn in one go:
+    // the clear, the overview, the view composed from the two.
+    m_pCompare->DrawViews(geometry.mainWidth, geometry.mainHeight);
     CFrameComposer::DrawFrame({}, texture, fullQuad, zoom, geometry);
-    m_pCompare->Draw(geometry.mainWidth, geometry.mainHeight);
+    m_pCompare->Compose();
 }
 
 void CViewLayout::DrawOverlays(const FrameGeometry& geometry) {

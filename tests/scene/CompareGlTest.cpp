@@ -10,6 +10,8 @@
 
 #include "CCompareView.h"
 #include "CFrameBuffer.h"
+#include "CGLExtension.h"
+#include "CGLSetup.h"
 #include "CHeadlessScene.h"
 #include "CompareImages.h"
 #include "HeadlessGL.h"
@@ -270,6 +272,40 @@ TEST(CompareSizeGlTest, DifferenceAtAnotherViewSize) {
     ASSERT_TRUE(scene.ReadCompareViews(a, b));
     EXPECT_EQ(viewA, a);
     EXPECT_EQ(viewB, b);
+}
+
+// A driver without shader objects: the two OpenGL methods are still compared, the difference
+// worked out on the CPU, to the same pixels.
+TEST(CompareSizeGlTest, WithoutShaderObjectsTheOpenGlMethodsAreStillCompared) {
+    QTemporaryDir dir;
+    CHeadlessScene scene;
+    ASSERT_TRUE(scene.Init()) << scene.InitFailure();
+    LoadScene(scene, dir);
+    const Bytes viewA = SingleView(scene, 0);
+    const Bytes viewB = SingleView(scene, 1);
+    std::wstring missing;
+    CGLSetup& setup = scene.Setup();
+    const auto withoutShaders = [&setup](const char* name) -> void* {
+        return std::string(name) == "glCreateProgramObjectARB" ? nullptr
+                                                               : setup.ResolveEntryPoint(name);
+    };
+    ASSERT_FALSE(CGLExtension::GetInstance().LoadEntryPoints(withoutShaders, missing));
+    CompareSettings settings = Settings(CompareMode::Difference, 0, 1);
+    settings.gain = 64;
+    const Bytes drawn = DrawnMainView(scene, settings);
+    const bool onGpu = scene.Layout().CompareView()->DifferenceOnGpu();
+    // The table goes back to the driver's own for the tests that follow.
+    ASSERT_TRUE(CGLExtension::GetInstance().LoadEntryPoints(
+        [&setup](const char* name) { return setup.ResolveEntryPoint(name); }, missing));
+    EXPECT_FALSE(onGpu);
+    Bytes expected(drawn.size());
+    CompareImages::Difference(viewA.data(), viewB.data(), kWidth, kHeight, 64, false,
+                              expected.data());
+    EXPECT_EQ(0, Mismatches(drawn, expected, kWidth, 0, kWidth, 0, kHeight));
+    CompareStats stats;
+    ASSERT_TRUE(scene.CompareStatsOfLastFrame(stats));
+    EXPECT_EQ(CompareImages::Stats(viewA.data(), viewB.data(), kWidth, kHeight), stats);
+    EXPECT_GT(stats.differingPixels, 0);
 }
 
 }  // namespace
