@@ -67,6 +67,11 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
                 command.action = Action::Scores;
             }
             break;
+        case Qt::Key_Space:
+            if (plain) {
+                command.action = Action::HoldB;
+            }
+            break;
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:
@@ -80,6 +85,15 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
             break;
         default:
             break;
+    }
+    return command;
+}
+
+CKeyMap::Command CKeyMap::ReleaseFor(int key) {
+    Command command;
+    if (key == Qt::Key_Space) {
+        command.action = Action::HoldB;
+        command.down = false;
     }
     return command;
 }

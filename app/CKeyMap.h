@@ -20,7 +20,9 @@ public:
         Copy,
         Probe,
         Grid,
-        Scores
+        Scores,
+        // Space: held, the flicker view shows B.
+        HoldB
     };
 
     struct Command {
@@ -32,6 +34,8 @@ public:
         int right = 0;
         int up = 0;
         bool tenth = false;
+        // HoldB: whether the key went down (true) or up.
+        bool down = true;
 
         bool operator==(const Command&) const = default;
     };
@@ -42,6 +46,9 @@ public:
 
     // The command of a key press; Action::None leaves the key to the control with the focus.
     static Command CommandFor(int key, Qt::KeyboardModifiers modifiers);
+    // The command of a key release: only Space's ends its hold, whatever modifiers are down by
+    // then; every other release is Action::None.
+    static Command ReleaseFor(int key);
 
     // The texels a pan command moves the region by, for a region of width x height fractions of
     // a W x H picture: one texel, or a tenth of the view's texels along that axis.

@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QMimeData>
+#include <QUrl>
 
 #include "CImageFileFilter.h"
 
@@ -43,4 +45,9 @@ QString CPictureFileDialogs::ChooseSavePath(QWidget* parent, const QString& base
         return {};
     }
     return dialog.selectedFiles().front();
+}
+
+QString CPictureFileDialogs::DroppedFile(const QMimeData* data) {
+    const QList<QUrl> urls = data->urls();
+    return urls.size() == 1 && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QMimeData;
 class QWidget;
 
 // The file dialogs of "Load Image" and "Save Image": which files they offer and propose. Both are
@@ -14,4 +15,6 @@ public:
     // Where to save, proposing baseName.bmp; a name typed without a suffix gets the chosen
     // filter's (.bmp or .png). Empty when cancelled.
     static QString ChooseSavePath(QWidget* parent, const QString& baseName);
+    // The one local file a drag carries, else empty.
+    static QString DroppedFile(const QMimeData* data);
 };

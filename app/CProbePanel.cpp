@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "CViewProbe.h"
+#include "CompareText.h"
 #include "InterpolationType.h"
 
 namespace {
@@ -25,6 +26,13 @@ QString Levels(const CReferenceRenderer::Rgb& value, int decimals) {
              Fixed(value[2] * 255.0, decimals));
 }
 
+// The 8-bit levels a view shows for a value.
+CompareText::Rgb Unorm8(const CReferenceRenderer::Rgb& value) {
+    return {CReferenceRenderer::ToUnorm8(float(value[0])),
+            CReferenceRenderer::ToUnorm8(float(value[1])),
+            CReferenceRenderer::ToUnorm8(float(value[2]))};
+}
+
 QString Caption(int method) {
     return QString::fromLatin1(InterpolationType::Info(method).caption);
 }
@@ -37,10 +45,12 @@ CProbePanel::CProbePanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CProbePanel::Show(std::vector<ProbeReading> readings, int current, bool pinned) {
+void CProbePanel::Show(std::vector<ProbeReading> readings, int current, bool pinned,
+                       const ProbeComparison& compared) {
     m_Readings = std::move(readings);
     m_nCurrent = current;
     m_bPinned = pinned;
+    m_Compared = compared;
     update();
 }
 
@@ -48,12 +58,17 @@ void CProbePanel::Clear() {
     m_Readings.clear();
     m_nCurrent = -1;
     m_bPinned = false;
+    m_Compared = {};
     update();
 }
 
 const ProbeReading* CProbePanel::CurrentReading() const {
+    return ReadingOf(m_nCurrent);
+}
+
+const ProbeReading* CProbePanel::ReadingOf(int method) const {
     for (const ProbeReading& reading : m_Readings) {
-        if (reading.method == m_nCurrent) {
+        if (reading.method == method) {
             return &reading;
         }
     }
@@ -84,17 +99,33 @@ QStringList CProbePanel::Lines() const {
                      .arg(Fixed(e.a, 3), Fixed(e.b, 3));
     }
     lines << QStringLiteral("result %1").arg(Levels(e.value, 2));
-    lines << QStringLiteral("on screen %1  %2  %3")
-                 .arg(reading->rendered[0])
-                 .arg(reading->rendered[1])
-                 .arg(reading->rendered[2]);
-    const int differs = CViewProbe::Disagreement(*reading);
-    if (differs > CViewProbe::Tolerance(reading->method)) {
-        lines << QStringLiteral("GPU differs from the CPU by %1 levels").arg(differs);
+    if (m_Compared.difference) {
+        // The pixel is the difference of the two: no method's value to check it against.
+        lines << QStringLiteral("on screen (the difference) %1  %2  %3")
+                     .arg(m_Compared.shown[0])
+                     .arg(m_Compared.shown[1])
+                     .arg(m_Compared.shown[2]);
+    } else {
+        lines << QStringLiteral("on screen %1  %2  %3")
+                     .arg(reading->rendered[0])
+                     .arg(reading->rendered[1])
+                     .arg(reading->rendered[2]);
+        const int differs = CViewProbe::Disagreement(*reading);
+        if (differs > CViewProbe::Tolerance(reading->method)) {
+            lines << QStringLiteral("GPU differs from the CPU by %1 levels").arg(differs);
+        }
+    }
+    const ProbeReading* a = IsComparing() ? ReadingOf(m_Compared.methodA) : nullptr;
+    const ProbeReading* b = IsComparing() ? ReadingOf(m_Compared.methodB) : nullptr;
+    if (a != nullptr && b != nullptr) {
+        lines << CompareText::ProbePair(Unorm8(a->explanation.value), Unorm8(b->explanation.value));
     }
     for (const ProbeReading& other : m_Readings) {
-        lines << QStringLiteral("%1: %2").arg(Caption(other.method),
-                                              Levels(other.explanation.value, 1));
+        const QString mark = other.method == m_Compared.methodA   ? QStringLiteral(" (A)")
+                             : other.method == m_Compared.methodB ? QStringLiteral(" (B)")
+                                                                  : QString();
+        lines << QStringLiteral("%1%2: %3")
+                     .arg(Caption(other.method), mark, Levels(other.explanation.value, 1));
     }
     return lines;
 }
@@ -172,6 +203,9 @@ void CProbePanel::paintEvent(QPaintEvent*) {
     line(lines[index++], kText);
     if (index < lines.size() && lines[index].startsWith(QStringLiteral("GPU"))) {
         line(lines[index++], kNegative, true);
+    }
+    if (index < lines.size() && lines[index].startsWith(QStringLiteral("A "))) {
+        line(lines[index++], kText, true);  // A's and B's values side by side
     }
     y += 4;
     for (const ProbeReading& other : m_Readings) {

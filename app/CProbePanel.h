@@ -1,15 +1,26 @@
 #pragma once
 
 #include <QWidget>
+#include <array>
 #include <vector>
 
 #include "ProbeReading.h"
+
+// The comparison at the probe's pixel: the two methods (-1 when none is compared), and when the
+// view shows their difference, the pixel it shows.
+struct ProbeComparison {
+    int methodA = -1;
+    int methodB = -1;
+    bool difference = false;
+    std::array<int, 3> shown{};
+};
 
 // The probe's read-out: for the method of the view under the probe, the view pixel and the point
 // it samples, the base texel and fraction, the grid of texels weighed with their values and
 // weights (negative ones in red), the result before rounding and clamping beside the 8-bit value
 // on screen (red where the GPU strays from the CPU beyond the method's tolerance), and every other
-// method's value at the same point.
+// method's value at the same point. While two methods are compared, A's and B's values stand side
+// by side, and the two are marked in the list.
 class CProbePanel : public QWidget {
     Q_OBJECT
 public:
@@ -20,7 +31,8 @@ public:
 
     // `readings` holds every method at the point; `current` is the one whose view the probe is
     // over. `pinned` tells a pinned probe from one following the pointer.
-    void Show(std::vector<ProbeReading> readings, int current, bool pinned);
+    void Show(std::vector<ProbeReading> readings, int current, bool pinned,
+              const ProbeComparison& compared = {});
     // Nothing under the probe: the pointer is off the views.
     void Clear();
 
@@ -35,8 +47,11 @@ protected:
 
 private:
     const ProbeReading* CurrentReading() const;
+    const ProbeReading* ReadingOf(int method) const;
+    bool IsComparing() const { return m_Compared.methodA >= 0 && m_Compared.methodB >= 0; }
 
     std::vector<ProbeReading> m_Readings;
     int m_nCurrent = -1;
     bool m_bPinned = false;
+    ProbeComparison m_Compared;
 };

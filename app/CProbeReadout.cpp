@@ -40,6 +40,16 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
     // Side by side, the tiles stand in the order of the method table.
     result.method = m_Layout.IsAllInOne() ? CTexelProbe::TileIndex(m_Layout, pixel)
                                           : m_Layout.InterpolationType();
+    if (m_Layout.IsComparing()) {
+        const CompareSettings& compare = m_Layout.Compare();
+        result.methodA = compare.methodA;
+        result.methodB = compare.methodB;
+        result.difference = compare.mode == CompareMode::Difference;
+        const bool showsB = compare.mode == CompareMode::Split
+                                ? pixel.x() >= m_Layout.CompareDividerX()
+                                : compare.mode == CompareMode::Flicker && compare.showingB;
+        result.method = showsB ? compare.methodB : compare.methodA;
+    }
     const GLuint texture = m_Texture.Name();
     const RegionGeometry& geometry = m_Navigator.Geometry();
     const CViewProbe probe(geometry.PictureWidth(), geometry.PictureHeight(),
@@ -59,9 +69,10 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
         result.readings.clear();
         return result;
     }
+    result.shown = {pixelBytes[2], pixelBytes[1], pixelBytes[0]};
     // The readings' pixel is the one in the view (the tile), from its top-left corner.
     for (ProbeReading& reading : result.readings) {
-        if (reading.method == result.method) {
+        if (reading.method == result.method && !result.difference) {
             reading.rendered = {pixelBytes[2], pixelBytes[1], pixelBytes[0]};
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPoint>
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -19,8 +20,15 @@ class CProbeReadout {
 public:
     struct Result {
         std::vector<ProbeReading> readings;
-        // The method of the view under the pixel, -1 when it is over none.
+        // The method of the view under the pixel, -1 when it is over none; while two methods are
+        // compared, the one shown at the pixel (A in the difference view).
         int method = -1;
+        // While comparing: the two methods, -1 otherwise, and whether the pixel on screen is their
+        // difference rather than a method's value (then no reading holds it).
+        int methodA = -1;
+        int methodB = -1;
+        bool difference = false;
+        std::array<int, 3> shown{};
     };
 
     CProbeReadout(CGLSetup& setup, const CGLTexture& texture, const CViewLayout& layout,

@@ -13,7 +13,8 @@ bool CStatusProbe::State::operator==(const State& other) const {
     return zoom.x == other.zoom.x && zoom.y == other.zoom.y && zoom.width == other.zoom.width &&
            zoom.height == other.zoom.height && pictureWidth == other.pictureWidth &&
            pictureHeight == other.pictureHeight && texture == other.texture &&
-           method == other.method && builds == other.builds && allInOne == other.allInOne;
+           method == other.method && builds == other.builds && allInOne == other.allInOne &&
+           compare == other.compare;
 }
 
 CStatusProbe::CStatusProbe(CGLSetup& setup, const CGLTexture& texture, const CViewLayout& layout,
@@ -37,6 +38,7 @@ CStatusProbe::State CStatusProbe::Current() const {
     state.method = m_Layout.InterpolationType();
     state.builds = m_Layout.BuildCount();
     state.allInOne = m_Layout.IsAllInOne();
+    state.compare = m_Layout.Compare();
     return state;
 }
 

@@ -6,6 +6,7 @@
 #include "CStatusText.h"
 #include "CTexelProbe.h"
 #include "CTexelReader.h"
+#include "CompareSettings.h"
 #include "ZoomWindow.h"
 
 class CGLSetup;
@@ -44,6 +45,7 @@ private:
         int method = 0;
         int builds = 0;
         bool allInOne = false;
+        CompareSettings compare;
         bool operator==(const State& other) const;
     };
     State Current() const;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "CompareText.h"
+
 namespace {
 
 QString Rgb(const StatusInfo::Rgb& rgb) {
@@ -34,6 +36,15 @@ QString CStatusText::ZoomFactor(double pixelsPerTexel) {
 }
 
 QString CStatusText::Format(const StatusInfo& info) {
+    QString text = PointerLine(info);
+    if (info.comparing) {
+        text += QLatin1Char('\n') +
+                CompareText::Figures(info.methodA, info.methodB, info.compare, info.comparedPixels);
+    }
+    return text;
+}
+
+QString CStatusText::PointerLine(const StatusInfo& info) {
     QString text = QStringLiteral("Zoom %1   Region %2, %3, %4 x %5 px")
                        .arg(ZoomFactor(info.pixelsPerTexel), Pixels(info.left), Pixels(info.top),
                             Pixels(info.width), Pixels(info.height));

@@ -3,6 +3,9 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <optional>
+
+#include "CompareSettings.h"
 
 // Everything the status line says, gathered by the window.
 struct StatusInfo {
@@ -25,15 +28,28 @@ struct StatusInfo {
     Rgb texel{};
     bool viewKnown = false;
     Rgb view{};
+
+    // While two methods are compared, a second line: their captions and, once measured, the
+    // figures over the whole view of `comparedPixels` pixels.
+    bool comparing = false;
+    QString methodA;
+    QString methodB;
+    std::optional<CompareStats> compare;
+    std::int64_t comparedPixels = 0;
 };
 
 // The texts the window shows about what it shows: the status line and the title. Widget-free,
 // so that their wording is tested without a window.
 class CStatusText {
 public:
+    // The zoom, the region and what lies under the pointer; while comparing, the comparison's
+    // figures on a second line.
     static QString Format(const StatusInfo& info);
     // "NAME - W x H - Texelscope".
     static QString WindowTitle(const QString& pictureName, int width, int height);
     // A zoom factor with three significant digits and no trailing zeros: "12.5x", "6.25x".
     static QString ZoomFactor(double pixelsPerTexel);
+
+private:
+    static QString PointerLine(const StatusInfo& info);
 };

@@ -1,60 +1,46 @@
 #include "CTexelscopeDlg.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QButtonGroup>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QElapsedTimer>
-#include <QFileInfo>
-#include <QIcon>
-#include <QImage>
-#include <QLabel>
-#include <QLoggingCategory>
 #include <QMenu>
-#include <QMimeData>
 #include <QOpenGLContext>
-#include <QScreen>
-#include <QThread>
-#include <QUrl>
-#include <algorithm>
 
 #include "CAboutDlg.h"
+#include "CCompareControl.h"
+#include "CComparePanel.h"
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
-#include "CFrameComposer.h"
-#include "CGLExtension.h"
 #include "CGLSLShader.h"
-#include "CImageIO.h"
+#include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
+#include "CPictureLoader.h"
 #include "CProbePanel.h"
-#include "CProgressiveDecode.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
 #include "CScoresDialog.h"
+#include "CShaderSupport.h"
 #include "CStatusLine.h"
 #include "CWindowKeys.h"
 #include "ControlTable.h"
 #include "DialogUnits.h"
-#include "InterpolationType.h"
 #include "Notice.h"
-#include "PictureMessage.h"
 
 using ControlTable::ControlName;
 
 namespace {
 
-// The status line: a strip under the render area, as wide as it, and the margin below it.
+// The status line (two lines: the second for a comparison's figures) and the "Compare" strip
+// under the render area, as wide as it, and the margin below them.
 constexpr int kStatusGap = 4;
-constexpr int kStatusHeight = 20;
+constexpr int kStatusHeight = 34;
 constexpr int kBottomMargin = 9;
 // The probe's panel: right of the method group, level with the render area's top.
 constexpr int kPanelGap = 8;
-constexpr char kBuiltInName[] = "Test chart";
 
-constexpr int kMainViewWidth = 800;
-constexpr int kMainViewHeight = 600;
+constexpr int kMainViewWidth = CMainViewExport::kWidth;
+constexpr int kMainViewHeight = CMainViewExport::kHeight;
 
 }  // namespace
 
@@ -68,29 +54,33 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Input(m_Navigator, m_Layout),
-      m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator) {
+      m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
+      m_Picture(this, m_GLSetup, m_Texture),
+      m_Export(this, [this](std::uint8_t* out) { return ReadMainView(out); }) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    // The original layout's width, and room under the render area for the status line.
     // The original layout's width with the probe's panel beside the method group, and room under
-    // the render area for the status line.
-    setFixedSize(
-        DialogUnits::X(805) + CProbePanel::kWidth + kPanelGap,
-        DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap + kStatusHeight + kBottomMargin);
-    QIcon icon;
-    icon.addFile(QStringLiteral(":/icons/texelscope-16.png"), QSize(16, 16));
-    icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/texelscope.svg"));
-    setWindowIcon(icon);
+    // the render area for the status line and the "Compare" strip.
+    setFixedSize(DialogUnits::X(805) + CProbePanel::kWidth + kPanelGap,
+                 DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap + kStatusHeight +
+                     kStatusGap + CComparePanel::kHeight + kBottomMargin);
+    setWindowIcon(ControlTable::WindowIcon());
     setMouseTracking(true);
     setAcceptDrops(true);
     BuildControls();
     m_Timer.setInterval(200);
-    connect(&m_Timer, &QTimer::timeout, this, [this] { m_pRenderArea->update(); });
+    connect(&m_Timer, &QTimer::timeout, this, [this] {
+        if (m_pCompare->Measure()) {
+            UpdateStatus();
+        }
+        m_pRenderArea->update();
+    });
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
-    RestorePosition();
+    if (const std::optional<QPoint> position = m_Settings.ReachablePosition(size())) {
+        move(*position);
+    }
 }
 
 void CTexelscopeDlg::BuildControls() {
@@ -120,17 +110,18 @@ void CTexelscopeDlg::BuildControls() {
     m_pRenderContainer->setGeometry(DialogUnits::X(7), DialogUnits::Y(8), CGLSetup::kRenderWidth,
                                     CGLSetup::kRenderHeight);
     m_rcRender = m_pRenderContainer->geometry();
-    m_pRenderArea->SetToolTip(
-        QStringLiteral("Drag to pan; wheel to zoom, Ctrl+wheel about the pointer\n"
-                       "Arrows pan a texel, Shift+arrows a tenth of the view\n"
-                       "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method\n"
-                       "Click or P pins the probe, Escape or P releases it; G shows the texel "
-                       "grid"));
+    m_pRenderArea->SetToolTip(ControlTable::RenderAreaTip());
     m_pProbePanel = new CProbePanel(this);
     m_pProbePanel->move(DialogUnits::X(805) - 2, m_rcRender.y());
     m_pStatusLine = new CStatusLine(this);
     m_pStatusLine->setGeometry(m_rcRender.x(), m_rcRender.bottom() + 1 + kStatusGap,
                                m_rcRender.width(), kStatusHeight);
+    m_pComparePanel = new CComparePanel(this);
+    m_pComparePanel->setGeometry(m_rcRender.x(),
+                                 m_pStatusLine->geometry().bottom() + 1 + kStatusGap,
+                                 m_rcRender.width(), CComparePanel::kHeight);
+    m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
+                                     [this] { RequestRepaint(); });
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -159,37 +150,21 @@ void CTexelscopeDlg::OnInitDialog() {
     }
     m_GLSetup.InitGL(std::make_unique<CWidgetSurface>(m_pRenderArea));
 
-    QString missing;
-    bool anyMissing = false;
-    for (const char* extension : {"GL_ARB_fragment_shader", "GL_ARB_vertex_shader"}) {
-        if (!m_GLSetup.IsExtensionSupported(extension)) {
-            missing += QStringLiteral("\n ") + QString::fromLatin1(extension);
-            anyMissing = true;
-        }
-    }
-
-    {
-        CImageIO io([this](const QString& text) { ShowNotice(this, text); });
-        std::unique_ptr<std::uint8_t[]> pixels;
-        io.LoadBmpResource(129, m_nImageWidth, m_nImageHeight, pixels, false);
-        m_Texture.CreateTexture(m_nImageWidth, m_nImageHeight, pixels.get(), GL_BGR, GL_RGB8);
-    }
+    m_Picture.LoadBuiltIn();
     m_FullQuad.SetFullQuad();
-    m_Navigator.SetPicture(m_nImageWidth, m_nImageHeight);
+    m_Navigator.SetPicture(m_Picture.Width(), m_Picture.Height());
     m_Navigator.Reset();
     m_pMethodButtons->button(1002)->setChecked(true);
     m_Probe.Create();
     m_Readout.Create();
-    ShowPictureName(QString::fromLatin1(kBuiltInName));
+    ShowPictureName();
 
-    std::wstring missingEntryPoint;
-    const bool entryPoints = CGLExtension::GetInstance().LoadEntryPoints(
-        [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); }, missingEntryPoint);
-    if (!entryPoints || anyMissing) {
+    const CShaderSupport shaders = CShaderSupport::Check(m_GLSetup);
+    if (!shaders.usable) {
         // Told once the render area is up: the notice's own event loop must not run inside the
         // context's first initialisation.
-        QTimer::singleShot(0, this, [this, missing] {
-            ShowNotice(this, QStringLiteral("Following Extensions are not supported.") + missing);
+        QTimer::singleShot(0, this, [this, shaders] {
+            ShowNotice(this, shaders.Notice());
             for (unsigned id : ControlTable::ShaderButtons()) {
                 m_pMethodButtons->button(static_cast<int>(id))->setEnabled(false);
             }
@@ -201,17 +176,14 @@ void CTexelscopeDlg::OnInitDialog() {
     m_Timer.start();
     m_Font.CreateFontLists();
     m_Layout.SetMagFilter(GL_LINEAR);
-    m_Layout.SetImageSize(m_nImageWidth, m_nImageHeight);
+    m_Layout.SetImageSize(m_Picture.Width(), m_Picture.Height());
     m_Layout.CreateSingleView();
     m_bInitialised = true;
-    // The method of the last run, unless it needs the shaders this driver lacks.
-    const unsigned method = m_Settings.Method();
-    const int type = InterpolationType::TypeOfButton(method);
-    const bool needsShaders = type >= 0 && InterpolationType::Info(type).shaderResource != 0;
-    if (method != 0 && method != 1002 && ((entryPoints && !anyMissing) || !needsShaders)) {
+    if (const unsigned method = m_Settings.MethodToRestore(shaders.usable)) {
         m_pMethodButtons->button(static_cast<int>(method))->setChecked(true);
         OnInterpolationType(method);
     }
+    m_pCompare->Start(shaders.usable);
 
     if (!m_StartPicture.bytes.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
@@ -251,6 +223,7 @@ void CTexelscopeDlg::RenderScene() {
     }
     PlaceCrossHair();
     DrawPicture();
+    m_pCompare->FrameDrawn(m_Navigator.Zoom(), m_Texture.Name());
     ++m_nFramesDrawn;
     // Read before the grid and the cross-hair go over the picture: the status and the probe
     // report what the method drew.
@@ -258,17 +231,16 @@ void CTexelscopeDlg::RenderScene() {
     if (m_Probe.IsStale()) {
         UpdateStatus();
     }
-    CFrameComposer::DrawOverlays(m_Layout.Views());
+    m_Layout.DrawOverlays();
     m_GLSetup.Swap();
 }
 
 void CTexelscopeDlg::DrawPicture() {
     m_GLSetup.BindFrame();
     FrameGeometry geometry;
-    geometry.pictureWidth = m_nImageWidth;
-    geometry.pictureHeight = m_nImageHeight;
-    CFrameComposer::DrawFrame(m_Layout.Views(), m_Texture, m_FullQuad, m_Navigator.Zoom(),
-                              geometry);
+    geometry.pictureWidth = m_Picture.Width();
+    geometry.pictureHeight = m_Picture.Height();
+    m_Layout.DrawFrame(m_Texture, m_FullQuad, m_Navigator.Zoom(), geometry);
 }
 
 void CTexelscopeDlg::RequestRepaint() {
@@ -315,32 +287,41 @@ void CTexelscopeDlg::SetRegion(double x, double y, float width) {
 void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
     const QPoint point = position.toPoint();
+    const CSplitDivider::Result divider =
+        m_pCompare->Mouse(point, buttons.testFlag(Qt::LeftButton));
+    if (divider.taken) {
+        SetCursorShape(Qt::SizeHorCursor);
+        return;
+    }
     const std::optional<QPoint> pinnedBefore = m_Pin.Pinned();
     // A press that has not moved 3 pixels yet may be a click that pins the probe: it pans nothing.
     const bool navigate = m_Pin.Mouse(point, buttons.testFlag(Qt::LeftButton),
                                       m_Layout.ViewAt(point.x(), point.y()) != nullptr);
     const ZoomNavigator::MoveResult result =
         navigate ? m_Input.Mouse(point, buttons, mods) : ZoomNavigator::MoveResult{};
-    if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
-        const Qt::CursorShape shape =
-            result.cursor == ZoomNavigator::Cursor::SizeAll ? Qt::SizeAllCursor
-            : result.cursor == ZoomNavigator::Cursor::Cross ? Qt::CrossCursor
-                                                            : Qt::ArrowCursor;
-        // The render area is a window of its own and keeps a cursor of its own.
-        setCursor(shape);
-        m_pRenderArea->setCursor(shape);
+    if (divider.onDivider) {
+        SetCursorShape(Qt::SizeHorCursor);
+    } else if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
+        SetCursorShape(result.cursor == ZoomNavigator::Cursor::SizeAll ? Qt::SizeAllCursor
+                       : result.cursor == ZoomNavigator::Cursor::Cross ? Qt::CrossCursor
+                                                                       : Qt::ArrowCursor);
     }
     const bool inArea = QRect(QPoint(0, 0), m_rcRender.size()).contains(point);
     m_Pointer = inArea ? std::optional<QPoint>(point) : std::nullopt;
     m_Probe.SetPointer(m_Pointer);
     // The read-outs are taken from a frame before its overlays go on; with any shown, a new
     // frame brings them.
-    if (result.repaint || m_Pin.Pinned() != pinnedBefore ||
-        CFrameComposer::HasOverlays(m_Layout.Views())) {
+    if (result.repaint || m_Pin.Pinned() != pinnedBefore || m_Layout.HasOverlays()) {
         RequestRepaint();  // the status line follows with the frame
     } else {
         UpdateStatus();
     }
+}
+
+void CTexelscopeDlg::SetCursorShape(Qt::CursorShape shape) {
+    // The render area is a window of its own and keeps a cursor of its own.
+    setCursor(shape);
+    m_pRenderArea->setCursor(shape);
 }
 
 void CTexelscopeDlg::mouseMoveEvent(QMouseEvent* event) {
@@ -389,19 +370,9 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         RequestRepaint();
     } else if (command.action == Action::Scores) {
         QTimer::singleShot(0, this, [this] { OnScores(); });  // leave the key's handling first
+    } else if (command.action == Action::HoldB) {
+        m_pCompare->Hold(command.down);
     }
-}
-
-bool CTexelscopeDlg::CopyMainView() {
-    std::vector<std::uint8_t> rows(static_cast<size_t>(RowSize(kMainViewWidth)) * kMainViewHeight);
-    if (!ReadMainView(rows.data())) {
-        return false;
-    }
-    const QImage view(rows.data(), kMainViewWidth, kMainViewHeight, RowSize(kMainViewWidth),
-                      QImage::Format_BGR888);
-    // The frame's rows run bottom-up, a picture's top-down; mirroring also copies the pixels.
-    QGuiApplication::clipboard()->setImage(view.mirrored());
-    return true;
 }
 
 void CTexelscopeDlg::SetPointer(std::optional<QPoint> pointer) {
@@ -423,13 +394,16 @@ void CTexelscopeDlg::UpdateProbePanel() {
     if (result.readings.empty()) {
         m_pProbePanel->Clear();
     } else {
-        m_pProbePanel->Show(result.readings, result.method, m_Pin.IsPinned());
+        m_pProbePanel->Show(result.readings, result.method, m_Pin.IsPinned(),
+                            {result.methodA, result.methodB, result.difference, result.shown});
     }
 }
 
 void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
-        m_pStatusLine->Show(m_Probe.Describe());
+        StatusInfo info = m_Probe.Describe();
+        m_pCompare->Describe(info, m_Pointer);
+        m_pStatusLine->Show(info);
         UpdateProbePanel();
     }
 }
@@ -438,19 +412,9 @@ QString CTexelscopeDlg::StatusText() const {
     return m_pStatusLine->text();
 }
 
-void CTexelscopeDlg::ShowPictureName(const QString& name) {
-    setWindowTitle(CStatusText::WindowTitle(name, m_nImageWidth, m_nImageHeight));
-}
-
-void CTexelscopeDlg::RestorePosition() {
-    QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) {
-        screens.push_back(screen->availableGeometry());
-    }
-    if (const std::optional<QPoint> position = m_Settings.Position();
-        position && CWindowSettings::IsReachable(QRect(*position, size()), screens)) {
-        move(*position);
-    }
+void CTexelscopeDlg::ShowPictureName() {
+    setWindowTitle(
+        CStatusText::WindowTitle(m_Picture.Name(), m_Picture.Width(), m_Picture.Height()));
 }
 
 void CTexelscopeDlg::hideEvent(QHideEvent* event) {
@@ -515,17 +479,14 @@ void CTexelscopeDlg::focusInEvent(QFocusEvent* event) {
 }
 
 void CTexelscopeDlg::dragEnterEvent(QDragEnterEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile()) {
+    if (!CPictureFileDialogs::DroppedFile(event->mimeData()).isEmpty()) {
         event->acceptProposedAction();
     }
 }
 
 void CTexelscopeDlg::dropEvent(QDropEvent* event) {
-    const QList<QUrl> urls = event->mimeData()->urls();
-    if (urls.size() == 1 && urls.front().isLocalFile()) {
+    if (const QString path = CPictureFileDialogs::DroppedFile(event->mimeData()); !path.isEmpty()) {
         event->acceptProposedAction();
-        const QString path = urls.front().toLocalFile();
         // Loading runs its own event loop; leave the drop's handling first.
         QTimer::singleShot(0, this, [this, path] { LoadPicture(path); });
     }
@@ -550,96 +511,38 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
     if (!m_bInitialised) {
         return false;
     }
-    // What the messages and the title call the file.
-    const QString path = file.Display();
-    m_GLSetup.MakeCurrent();
-    ImageLoadLimits limits;
-    limits.maxSide = CGLTexture::MaxTextureSize();
-    CProgressiveDecode::Outcome outcome = CProgressiveDecode::Run(this, file, limits);
-    if (outcome.cancelled) {
-        if (m_Layout.IsAllInOne()) {
-            m_GLSetup.MakeCurrent();
-            m_Layout.CreateAllInOneViews();
-            RequestRepaint();
-        }
-        return false;
+    const CPictureLoader::Outcome outcome = m_Picture.Load(file, [this](int width, int height) {
+        m_Navigator.SetPicture(width, height);
+        m_Layout.OnPictureLoaded(width, height);
+        RequestRepaint();
+        ShowPictureName();
+    });
+    if (outcome == CPictureLoader::Outcome::Cancelled && m_Layout.IsAllInOne()) {
+        m_GLSetup.MakeCurrent();
+        m_Layout.CreateAllInOneViews();
+        RequestRepaint();
     }
-    LoadStatus status = outcome.result.status;
-    const int width = outcome.result.buffer.width;
-    const int height = outcome.result.buffer.height;
-    std::unique_ptr<std::uint8_t[]> pixels = std::move(outcome.result.buffer.pixels);
-    if (!status.Loaded() || !pixels) {
-        // The status says why; a picture the driver could never hold was refused from its
-        // header, before decoding.
-        if (status.Loaded()) {
-            status.failure = LoadFailure::NoMemory;
-        }
-        ShowNotice(this, PictureMessage::Text(status, path));
-        return false;
-    }
-    m_GLSetup.MakeCurrent();
-    // A picture the driver refuses must not cost the one on screen.
-    const bool uploaded = m_Texture.ReplaceImage(width, height, pixels.get(), GL_BGR, GL_RGB8);
-    pixels.reset();
-    if (!uploaded) {
-        status.failure = LoadFailure::TextureRefused;
-        status.width = width;
-        status.height = height;
-        ShowNotice(this, PictureMessage::Text(status, path));
-        return false;
-    }
-    m_nImageWidth = width;
-    m_nImageHeight = height;
-    m_Navigator.SetPicture(width, height);
-    m_SaveBaseName = QFileInfo(path).completeBaseName();
-    m_Layout.OnPictureLoaded(width, height);
-    RequestRepaint();
-    ShowPictureName(QFileInfo(path).fileName());
-    // A damaged picture stays on screen; the notice says what is wrong with it.
-    const QString warning = PictureMessage::Text(status, path);
-    if (!warning.isEmpty()) {
-        ShowNotice(this, warning);
-    }
-    return true;
+    return outcome == CPictureLoader::Outcome::Loaded;
 }
 
 bool CTexelscopeDlg::ReadMainView(std::uint8_t* out) {
     if (!m_bInitialised || m_GLSetup.Frame() == nullptr || !m_GLSetup.MakeCurrent()) {
         return false;
     }
-    if (!CFrameComposer::HasOverlays(m_Layout.Views())) {
+    if (!m_Layout.HasOverlays()) {
         return m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
     }
     // The grid and the cross-hair are for the eye, not for the saved or copied picture: the same
     // frame is drawn again without them for the read, then they go back over it.
     DrawPicture();
     const bool read = m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
-    CFrameComposer::DrawOverlays(m_Layout.Views());
+    m_Layout.DrawOverlays();
     return read;
 }
 
 void CTexelscopeDlg::OnBnClickedSaveImage() {
-    const QString path = CPictureFileDialogs::ChooseSavePath(this, m_SaveBaseName);
+    const QString path = CPictureFileDialogs::ChooseSavePath(this, m_Picture.SaveBaseName());
     if (!path.isEmpty()) {
         SavePicture(path);
     }
-}
-
-bool CTexelscopeDlg::SavePicture(const QString& path) {
-    SaveStatus status;
-    std::unique_ptr<std::uint8_t[]> buffer(new (
-        std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(kMainViewWidth)) * kMainViewHeight]);
-    CImageIO io;
-    if (!buffer) {
-        status.failure = SaveFailure::NoMemory;
-    } else if (!ReadMainView(buffer.get())) {
-        status.failure = SaveFailure::NothingToSave;
-    } else if (!io.SavePictureFile(path, kMainViewWidth, kMainViewHeight, buffer.get())) {
-        status = io.LastSaveStatus();
-    }
-    if (!status.Saved()) {
-        ShowNotice(this, PictureMessage::Text(status, path));
-        return false;
-    }
-    return true;
 }

@@ -12,6 +12,8 @@
 #include "CImageIO.h"
 #include "CInterpolationCurve.h"
 #include "CKeyMap.h"
+#include "CMainViewExport.h"
+#include "CPictureLoader.h"
 #include "CProbePin.h"
 #include "CProbeReadout.h"
 #include "CStatusProbe.h"
@@ -28,6 +30,8 @@ class CRenderArea;
 class CCurveArea;
 class CStatusLine;
 class CProbePanel;
+class CComparePanel;
+class CCompareControl;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -60,7 +64,7 @@ public:
     bool LoadPicture(const NativePath& path);
     // Saves the main view of the last frame drawn: PNG for a .png name, BMP for .bmp or none;
     // any other suffix is refused with the saving message.
-    bool SavePicture(const QString& path);
+    bool SavePicture(const QString& path) { return m_Export.Save(path); }
 
     // State, for tests and the headless comparison.
     const ZoomWindow& CurrentZoomWindow() const { return m_Navigator.Zoom(); }
@@ -68,8 +72,8 @@ public:
     // A region from its lower-left corner and width; the height follows from square texels.
     void SetRegion(double x, double y, float width);
     const CViewLayout& Layout() const { return m_Layout; }
-    int ImageWidth() const { return m_nImageWidth; }
-    int ImageHeight() const { return m_nImageHeight; }
+    int ImageWidth() const { return m_Picture.Width(); }
+    int ImageHeight() const { return m_Picture.Height(); }
     int FramesDrawn() const { return m_nFramesDrawn; }
     CRenderArea* RenderArea() const { return m_pRenderArea; }
     CGLSetup& GLSetup() { return m_GLSetup; }
@@ -80,12 +84,14 @@ public:
     // texel grid or the probe's cross-hair.
     bool ReadMainView(std::uint8_t* out);
     // Puts the main view of the last frame on the clipboard as a picture.
-    bool CopyMainView();
+    bool CopyMainView() { return m_Export.Copy(); }
     // What a key does, as the window-wide keys do it.
     void OnKeyCommand(const CKeyMap::Command& command);
     CWindowSettings& Settings() { return m_Settings; }
     QString StatusText() const;
     const CProbePanel* ProbePanel() const { return m_pProbePanel; }
+    CComparePanel* ComparePanel() const { return m_pComparePanel; }
+    CCompareControl* Compare() const { return m_pCompare; }
     bool IsProbePinned() const { return m_Pin.IsPinned(); }
     // The messages of programs that did not build, for the user to read.
     QString ShaderFailures() const;
@@ -114,13 +120,13 @@ private:
     void HandleMouseMove(QPointF position, Qt::MouseButtons buttons, Qt::KeyboardModifiers mods);
     void HandleWheel(int delta, QPointF position, Qt::KeyboardModifiers mods);
     void SetPointer(std::optional<QPoint> pointer);
+    void SetCursorShape(Qt::CursorShape shape);
     void UpdateStatus();
     // The probe's panel for the pinned pixel, else the pointer's.
     void UpdateProbePanel();
     // The layout's cross-hair at the pinned pixel's picture point, or none.
     void PlaceCrossHair();
-    void ShowPictureName(const QString& name);
-    void RestorePosition();
+    void ShowPictureName();
     void ShowWindowMenu(QPoint globalPosition);
     void ShowShaderFailures();
     void Released(const char* what);
@@ -128,8 +134,6 @@ private:
     CGLSetup m_GLSetup;
     CGLTexture m_Texture;
     QuadTable m_FullQuad;
-    int m_nImageWidth = 0;
-    int m_nImageHeight = 0;
     ZoomNavigator m_Navigator;
     CInterpolationCurve m_Curve;
     QRect m_rcRender;
@@ -141,6 +145,8 @@ private:
     CViewInput m_Input;
     CProbePin m_Pin;
     CProbeReadout m_Readout;
+    CPictureLoader m_Picture;
+    CMainViewExport m_Export;
     std::optional<QPoint> m_Pointer;
 
     CRenderArea* m_pRenderArea = nullptr;
@@ -149,12 +155,11 @@ private:
     QButtonGroup* m_pMethodButtons = nullptr;
     CStatusLine* m_pStatusLine = nullptr;
     CProbePanel* m_pProbePanel = nullptr;
+    CComparePanel* m_pComparePanel = nullptr;
+    CCompareControl* m_pCompare = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;
     NativePath m_StartPicture;
-    // The base name "Save Image" proposes: the loaded picture's, or the program's for the
-    // built-in one.
-    QString m_SaveBaseName = QStringLiteral("Texelscope");
     ReleaseObserver m_ReleaseObserver;
 };

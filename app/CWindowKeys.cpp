@@ -31,14 +31,22 @@ bool CWindowKeys::IsOurs(QObject* watched) const {
 }
 
 bool CWindowKeys::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() != QEvent::KeyPress || !IsOurs(watched)) {
+    const bool press = event->type() == QEvent::KeyPress;
+    if ((!press && event->type() != QEvent::KeyRelease) || !IsOurs(watched)) {
         return false;
     }
     auto* key = static_cast<QKeyEvent*>(event);
-    const CKeyMap::Command command = CKeyMap::CommandFor(key->key(), key->modifiers());
+    const CKeyMap::Command command =
+        press ? CKeyMap::CommandFor(key->key(), key->modifiers()) : CKeyMap::ReleaseFor(key->key());
+    if (command.action == CKeyMap::Action::HoldB && key->isAutoRepeat()) {
+        return true;  // a held key repeats; it is still the one hold
+    }
     if (command.action != CKeyMap::Action::None) {
         m_Handler(command);
         return true;
+    }
+    if (!press) {
+        return false;
     }
     if (watched == m_pRenderArea) {
         // The render area is a window of its own; the rest of its keys (Escape, F1) are the

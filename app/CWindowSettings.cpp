@@ -1,12 +1,22 @@
 #include "CWindowSettings.h"
 
+#include <QGuiApplication>
+#include <QScreen>
 #include <algorithm>
+
+#include "InterpolationType.h"
 
 namespace {
 
 const QString kLoadFolder = QStringLiteral("dialogs/loadFolder");
 const QString kSaveFolder = QStringLiteral("dialogs/saveFolder");
 const QString kMethod = QStringLiteral("view/method");
+const QString kCompareMode = QStringLiteral("compare/mode");
+const QString kCompareA = QStringLiteral("compare/methodA");
+const QString kCompareB = QStringLiteral("compare/methodB");
+const QString kCompareDivider = QStringLiteral("compare/divider");
+const QString kCompareGain = QStringLiteral("compare/gain");
+const QString kCompareSigned = QStringLiteral("compare/signed");
 const QString kPosition = QStringLiteral("window/position");
 
 }  // namespace
@@ -44,6 +54,48 @@ void CWindowSettings::SetMethod(unsigned buttonId) {
     m_pStore->setValue(kMethod, buttonId);
 }
 
+CompareSettings CWindowSettings::Compare() const {
+    CompareSettings settings;
+    const auto integer = [this](const QString& key, int fallback, auto valid) {
+        bool ok = false;
+        const int value = m_pStore->value(key).toInt(&ok);
+        return ok && valid(value) ? value : fallback;
+    };
+    const auto method = [](int value) { return value >= 0 && value < InterpolationType::kCount; };
+    settings.mode =
+        static_cast<CompareMode>(integer(kCompareMode, int(settings.mode), [](int value) {
+            return value >= int(CompareMode::Off) && value <= int(CompareMode::Difference);
+        }));
+    settings.methodA = integer(kCompareA, settings.methodA, method);
+    settings.methodB = integer(kCompareB, settings.methodB, method);
+    settings.gain = integer(kCompareGain, settings.gain, [](int value) {
+        return value == 1 || value == 4 || value == 16 || value == 64;
+    });
+    bool ok = false;
+    const double divider = m_pStore->value(kCompareDivider).toDouble(&ok);
+    if (ok && divider >= 0.0 && divider <= 1.0) {
+        settings.divider = divider;
+    }
+    settings.signedDifference = m_pStore->value(kCompareSigned, false).toBool();
+    return settings;
+}
+
+void CWindowSettings::SetCompare(const CompareSettings& settings) {
+    m_pStore->setValue(kCompareMode, int(settings.mode));
+    m_pStore->setValue(kCompareA, settings.methodA);
+    m_pStore->setValue(kCompareB, settings.methodB);
+    m_pStore->setValue(kCompareDivider, settings.divider);
+    m_pStore->setValue(kCompareGain, settings.gain);
+    m_pStore->setValue(kCompareSigned, settings.signedDifference);
+}
+
+unsigned CWindowSettings::MethodToRestore(bool shadersUsable) const {
+    const unsigned method = Method();
+    const int type = InterpolationType::TypeOfButton(method);
+    const bool needsShaders = type >= 0 && InterpolationType::Info(type).shaderResource != 0;
+    return method != 1002 && (shadersUsable || !needsShaders) ? method : 0;
+}
+
 std::optional<QPoint> CWindowSettings::Position() const {
     const QVariant value = m_pStore->value(kPosition);
     if (!value.isValid() || !value.canConvert<QPoint>()) {
@@ -54,6 +106,18 @@ std::optional<QPoint> CWindowSettings::Position() const {
 
 void CWindowSettings::SetPosition(QPoint position) {
     m_pStore->setValue(kPosition, position);
+}
+
+std::optional<QPoint> CWindowSettings::ReachablePosition(QSize size) const {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        screens.push_back(screen->availableGeometry());
+    }
+    const std::optional<QPoint> position = Position();
+    if (position && IsReachable(QRect(*position, size), screens)) {
+        return position;
+    }
+    return std::nullopt;
 }
 
 bool CWindowSettings::IsReachable(const QRect& frame, const QList<QRect>& screens) {

@@ -4,13 +4,16 @@
 #include <QPoint>
 #include <QRect>
 #include <QSettings>
+#include <QSize>
 #include <QString>
 #include <memory>
 #include <optional>
 
+#include "CompareSettings.h"
+
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method and the window's position. Kept in the application's QSettings unless a store is
-// given (tests give their own). Widget-free.
+// the method, the comparison of two methods and the window's position. Kept in the application's
+// QSettings unless a store is given (tests give their own). Widget-free.
 class CWindowSettings {
 public:
     CWindowSettings();
@@ -24,8 +27,17 @@ public:
     // The method button last chosen, 0 when none is remembered.
     unsigned Method() const;
     void SetMethod(unsigned buttonId);
+    // The method button to choose at start: the remembered one unless it is the start's own or
+    // needs shaders the driver cannot run; 0 for none.
+    unsigned MethodToRestore(bool shadersUsable) const;
+    // The comparison last set up (mode, methods, divider, gain, signed map); the defaults for
+    // whatever is missing or out of range. The flicker's phase is not kept.
+    CompareSettings Compare() const;
+    void SetCompare(const CompareSettings& settings);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
+    // The remembered position for a window of `size`, when it is reachable on a screen now.
+    std::optional<QPoint> ReachablePosition(QSize size) const;
 
     // Whether a window of frame `frame` would be reachable on one of `screens`: a piece of its top
     // edge, where the title bar is, at least kGrip pixels wide lies on a screen.

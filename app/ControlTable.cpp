@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 #include <QGroupBox>
+#include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -81,6 +82,23 @@ void BuildPushButtons(QWidget* window, const std::function<void(unsigned id)>& c
         const unsigned id = control.id;
         QObject::connect(button, &QPushButton::clicked, window, [clicked, id] { clicked(id); });
     }
+}
+
+QIcon WindowIcon() {
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/texelscope-16.png"), QSize(16, 16));
+    icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
+    icon.addFile(QStringLiteral(":/icons/texelscope.svg"));
+    return icon;
+}
+
+QString RenderAreaTip() {
+    return QStringLiteral(
+        "Drag to pan; wheel to zoom, Ctrl+wheel about the pointer\n"
+        "Arrows pan a texel, Shift+arrows a tenth of the view\n"
+        "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method\n"
+        "Click or P pins the probe, Escape or P releases it; G shows the texel grid\n"
+        "Comparing: drag the split's divider to move it; in the flicker, hold Space for B");
 }
 
 void BuildCurveCaption(QWidget* window) {

@@ -5,6 +5,7 @@
 #include <span>
 
 class QButtonGroup;
+class QIcon;
 class QWidget;
 
 // The window's original controls: their numbers, captions, places in dialog units and the
@@ -36,6 +37,10 @@ QButtonGroup* BuildMethodGroup(QWidget* window);
 // Builds the push buttons on `window`; a click (or, for the zoom buttons, a held button's repeat)
 // calls `clicked` with the button's number.
 void BuildPushButtons(QWidget* window, const std::function<void(unsigned id)>& clicked);
+// The program's icon in its three sizes.
+QIcon WindowIcon();
+// The render area's tooltip: what the mouse and the keys do over the views.
+QString RenderAreaTip();
 // The "Interpolation Curve" caption above the curve area.
 void BuildCurveCaption(QWidget* window);
 

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Regenerates the README's pictures in docs/: with texelscope-render, one method, All In One and a
 # region at four times the window's size; with the window under a virtual display, a 3:2 photo-like
-# picture fitted, status line and all, a probe pinned, and the curve area's frequency response.
-# Builds the programs first when they are out of date. Needs ImageMagick, xdotool and xvfb
-# (apt-get install imagemagick xdotool xvfb).
+# picture fitted, status line and all, a probe pinned, two methods compared in a split view and
+# as their difference, and the curve area's frequency response. Builds the programs first when
+# they are out of date. Needs ImageMagick, xdotool and xvfb (apt-get install imagemagick xdotool
+# xvfb).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${TEXELSCOPE_BUILD_DIR:-$root/build}
@@ -27,6 +28,8 @@ mkdir -p "$docs"
 # with the pointer over the disc's edge so the status line reports a texel.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The window starts from settings of its own, not from what the user's last run left.
+export XDG_CONFIG_HOME=$work/config
 convert -seed 7 -size 1500x1000 plasma:fractal -blur 0x2 \
   -fill 'rgb(240,220,60)' -draw 'circle 750,500 750,200' "$work/photo-3x2.png"
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
@@ -74,6 +77,54 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
   kill "$program"
 ' _ "$build/app/texelscope" "$docs/window-probe.png"
+
+# Catmull-Rom (A) against the B-spline (B) on the built-in chart at about 12 view pixels a texel:
+# the split view with the probe pinned on the white bar left of the divider, then the same
+# region as the difference at gain 4. The window stands at 0, 0; the "Compare" strip's row of
+# controls is at y = 684 (Split at x = 76, Difference 192, A's list 373, B's 555, the gain 795).
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  "$1" & program=$!
+  for _ in $(seq 50); do
+    window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
+      [[ -n $window ]] && break
+    sleep 0.2
+  done
+  sleep 1.5
+  xdotool windowmove "$window" 0 0
+  sleep 0.5
+  xdotool key --window "$window" 7
+  xdotool mousemove 76 684 click 1
+  sleep 0.4
+  # A: from OpenGL Linear down to Catmull-Rom; B: from Catmull-Rom up to the B-spline.
+  xdotool mousemove 373 684 click 1
+  sleep 0.4
+  xdotool key Down Down Down Down Down Return
+  sleep 0.3
+  xdotool mousemove 555 684 click 1
+  sleep 0.4
+  xdotool key Up Return
+  sleep 0.3
+  for _ in $(seq 30); do xdotool key --window "$window" plus; done
+  sleep 0.5
+  xdotool mousemove 311 233 click 1
+  sleep 0.3
+  xdotool mousemove 1100 650
+  sleep 0.5
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  eval "$geometry"
+  import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
+  xdotool key --window "$window" p
+  xdotool mousemove 192 684 click 1
+  sleep 0.4
+  xdotool mousemove 795 684 click 1
+  sleep 0.4
+  xdotool key Down Return
+  sleep 0.3
+  xdotool mousemove 1100 650
+  sleep 1
+  import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$3"
+  kill "$program"
+' _ "$build/app/texelscope" "$docs/window-split.png" "$docs/window-difference.png"
 
 # The curve area showing Catmull-Rom's frequency response (R switches the plot), with its caption,
 # at twice its size, pixel for pixel.

@@ -90,16 +90,27 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         {Qt::Key_S, alt, Command{}},
         {Qt::Key_C, none, Command{}},
         {Qt::Key_C, ctrl | shift, Command{}},
-        // Left to the window: Escape closes it, F1 opens About, Space presses a button.
+        // Space holds the flicker view on B, whatever has the focus; no button takes it.
+        {Qt::Key_Space, none, Act(Action::HoldB)},
+        {Qt::Key_Space, ctrl, Command{}},
+        // Left to the window: Escape closes it, F1 opens About.
         {Qt::Key_Escape, none, Command{}},
         {Qt::Key_F1, none, Command{}},
-        {Qt::Key_Space, none, Command{}},
     };
     for (const auto& c : cases) {
         const Command actual = CKeyMap::CommandFor(c.key, c.modifiers);
         EXPECT_EQ(c.expected, actual)
             << "key 0x" << std::hex << c.key << " modifiers 0x" << c.modifiers.toInt()
             << ": action " << static_cast<int>(actual.action) << " button " << actual.button;
+    }
+}
+
+TEST(KeyMapTest, OnlySpacesReleaseIsACommandAndItEndsTheHold) {
+    Command released = Act(Action::HoldB);
+    released.down = false;
+    EXPECT_EQ(released, CKeyMap::ReleaseFor(Qt::Key_Space));
+    for (int key : {Qt::Key_G, Qt::Key_Left, Qt::Key_Plus, Qt::Key_1, Qt::Key_Escape}) {
+        EXPECT_EQ(Command{}, CKeyMap::ReleaseFor(key)) << "key 0x" << std::hex << key;
     }
 }
 

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "CStatusText.h"
+#include "CompareText.h"
 
 namespace {
 
@@ -69,6 +72,76 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected.toStdString(), CStatusText::Format(c.info).toStdString()) << c.name;
+    }
+}
+
+TEST(StatusTextTest, WhileComparingASecondLineGivesTheFiguresOfTheWholeView) {
+    StatusInfo info = RegionOnly();
+    const QString first = CStatusText::Format(info);
+    EXPECT_FALSE(first.contains(QLatin1Char('\n'))) << "one line while not comparing";
+    info.comparing = true;
+    info.methodA = QStringLiteral("GLSL CatMull rom Spline");
+    info.methodB = QStringLiteral("GLSL BiCubic BSpline");
+    info.comparedPixels = 480000;
+    EXPECT_EQ(first + QStringLiteral("\nA GLSL CatMull rom Spline, B GLSL BiCubic BSpline: "
+                                     "measuring the whole view..."),
+              CStatusText::Format(info))
+        << "before the first figures";
+
+    CompareStats stats;
+    stats.maxDifference = 37;
+    stats.meanAbsolute = 1.23456;
+    stats.psnr = 38.2149;
+    stats.differingPixels = 123456;
+    info.compare = stats;
+    EXPECT_EQ(first + QStringLiteral("\nA GLSL CatMull rom Spline, B GLSL BiCubic BSpline: max 37"
+                                     "   mean 1.2346   PSNR 38.21 dB   differing 123456 of "
+                                     "480000 px"),
+              CStatusText::Format(info));
+
+    const CompareStats equal;  // no difference: PSNR is infinite
+    ASSERT_TRUE(std::isinf(equal.psnr));
+    EXPECT_EQ(QStringLiteral("A a, B b: max 0   mean 0.0000   PSNR inf (the views are equal)   "
+                             "differing 0 of 100 px"),
+              CompareText::Figures(QStringLiteral("a"), QStringLiteral("b"), equal, 100));
+}
+
+TEST(StatusTextTest, TheProbesPairShowsBothValuesAndTheirSignedDifference) {
+    EXPECT_EQ(QStringLiteral("A 255 128 0   B 250 130 0   A-B +5 -2 0"),
+              CompareText::ProbePair({255, 128, 0}, {250, 130, 0}));
+}
+
+TEST(StatusTextTest, ThePointersViewIsNamedByWhatTheComparisonShowsThere) {
+    CompareSettings settings;
+    settings.methodA = 6;
+    settings.methodB = 2;
+    settings.divider = 0.25;  // B from column 200 of 800
+    const QString a = QStringLiteral("GLSL CatMull rom Spline (A)");
+    const QString b = QStringLiteral("GLSL Bi-Linear (B)");
+    const struct {
+        CompareMode mode;
+        bool showingB;
+        bool signedMap;
+        int column;
+        QString expected;
+    } cases[] = {
+        {CompareMode::Split, false, false, 0, a},
+        {CompareMode::Split, false, false, 199, a},
+        {CompareMode::Split, false, false, 200, b},
+        {CompareMode::Split, true, false, 799, b},
+        {CompareMode::Flicker, false, false, 700, a},
+        {CompareMode::Flicker, true, false, 10, b},
+        {CompareMode::Difference, false, false, 10, QStringLiteral("|A - B| x16")},
+        {CompareMode::Difference, false, true, 10, QStringLiteral("A - B x16, grey at zero")},
+        {CompareMode::Off, false, false, 10, QString()},
+    };
+    for (const auto& c : cases) {
+        settings.mode = c.mode;
+        settings.showingB = c.showingB;
+        settings.signedDifference = c.signedMap;
+        settings.gain = 16;
+        EXPECT_EQ(c.expected, CompareText::ShownAt(settings, c.column, 800))
+            << int(c.mode) << " at " << c.column;
     }
 }
 

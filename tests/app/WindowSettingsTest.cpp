@@ -47,6 +47,53 @@ TEST_F(WindowSettingsTest, AMethodThatIsNoButtonIsIgnored) {
     }
 }
 
+TEST_F(WindowSettingsTest, TheComparisonIsRememberedAndNonsenseFallsBackToTheDefaults) {
+    EXPECT_EQ(CompareSettings{}, CWindowSettings(Store()).Compare()) << "nothing kept yet";
+    CompareSettings chosen;
+    chosen.mode = CompareMode::Difference;
+    chosen.methodA = 0;
+    chosen.methodB = 5;
+    chosen.divider = 0.25;
+    chosen.gain = 16;
+    chosen.signedDifference = true;
+    chosen.showingB = true;
+    CWindowSettings(Store()).SetCompare(chosen);
+    CompareSettings expected = chosen;
+    expected.showingB = false;  // the flicker's phase is no setting
+    EXPECT_EQ(expected, CWindowSettings(Store()).Compare());
+
+    const struct {
+        const char* key;
+        QVariant value;
+    } nonsense[] = {
+        {"compare/mode", 4},      {"compare/mode", -1},          {"compare/methodA", 7},
+        {"compare/methodB", -1},  {"compare/gain", 8},           {"compare/gain", "x16"},
+        {"compare/divider", 1.5}, {"compare/divider", "middle"},
+    };
+    for (const auto& c : nonsense) {
+        Store()->clear();
+        Store()->setValue(QString::fromLatin1(c.key), c.value);
+        EXPECT_EQ(CompareSettings{}, CWindowSettings(Store()).Compare()) << c.key;
+    }
+}
+
+TEST_F(WindowSettingsTest, TheMethodToRestoreIsOneTheDriverCanDraw) {
+    const struct {
+        unsigned remembered;
+        bool shaders;
+        unsigned restored;
+    } cases[] = {
+        {0, true, 0},        {1002, true, 0},   // nothing, or the start's own method
+        {1007, true, 1007},  {1007, false, 0},  // Catmull-Rom needs the shaders
+        {1001, false, 1001}, {1008, false, 1008}, {1005, false, 0},
+    };
+    for (const auto& c : cases) {
+        Store()->setValue(QStringLiteral("view/method"), c.remembered);
+        EXPECT_EQ(c.restored, CWindowSettings(Store()).MethodToRestore(c.shaders))
+            << c.remembered << (c.shaders ? " with" : " without") << " shaders";
+    }
+}
+
 TEST(WindowPlacementTest, APositionOffEveryScreenIsNotReachable) {
     const QList<QRect> oneScreen = {QRect(0, 0, 1600, 1000)};
     const QList<QRect> twoScreens = {QRect(0, 0, 1600, 1000), QRect(1600, 0, 1920, 1080)};

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStandardItemModel>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,9 +42,9 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
     EXPECT_EQ(QStringLiteral("Test chart - 1024 x 768 - Texelscope"), dialog.windowTitle());
-    // The original width and the probe's panel beside it; taller by the status line under the
-    // render area.
-    EXPECT_EQ(QSize(1596, 646), dialog.size());
+    // The original width and the probe's panel beside it; taller by the status line and the
+    // "Compare" strip under the render area.
+    EXPECT_EQ(QSize(1596, 710), dialog.size());
     auto* panel = dialog.findChild<QWidget*>(QStringLiteral("probePanel"));
     ASSERT_NE(nullptr, panel);
     auto* methodGroup = dialog.findChild<QWidget*>(QStringLiteral("interpolationGroup"));
@@ -361,6 +363,22 @@ TEST(MissingExtensionsChild, ShowsTheNoticeOnceAndDisablesTheShaderMethods) {
     }
     for (unsigned id : {1001u, 1002u, 1008u}) {
         EXPECT_TRUE(Button(dialog, id)->isEnabled()) << id;
+    }
+    // The comparison offers only what can be drawn: the shader methods are greyed and say why.
+    for (const char* name : {"compareMethodA", "compareMethodB"}) {
+        auto* choice = dialog.findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_NE(nullptr, choice);
+        auto* model = qobject_cast<QStandardItemModel*>(choice->model());
+        ASSERT_NE(nullptr, model);
+        for (int i = 0; i < choice->count(); ++i) {
+            const bool shader = i >= 2;
+            EXPECT_EQ(!shader, model->item(i)->isEnabled()) << name << " " << i;
+            EXPECT_EQ(shader, choice->itemData(i, Qt::ToolTipRole)
+                                  .toString()
+                                  .contains(QStringLiteral("shader extensions")))
+                << name << " " << i;
+        }
+        EXPECT_LT(choice->currentData().toInt(), 2) << name << " holds a method that can be drawn";
     }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QGroupBox>
+
+#include "CompareSettings.h"
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+
+// The "Compare" strip: the mode (Off, Split, Flicker, Difference), the two methods A and B (every
+// method of the method table, by its caption), the difference's gain and its signed map. Every
+// change the user makes is sent as the whole settings; the divider's place and the flicker's
+// phase are not controls here and pass through unchanged.
+class CComparePanel : public QGroupBox {
+    Q_OBJECT
+public:
+    static constexpr int kHeight = 46;
+
+    explicit CComparePanel(QWidget* parent);
+
+    // Shows `settings` without sending them.
+    void SetSettings(const CompareSettings& settings);
+    const CompareSettings& Settings() const { return m_Settings; }
+    // Without the shader extensions the methods that need them cannot be chosen; their entries
+    // are greyed and say why.
+    void SetShadersAvailable(bool available);
+    static bool NeedsShaders(int method);
+
+signals:
+    void settingsChanged(const CompareSettings& settings);
+
+private:
+    QComboBox* MethodChoice(const QString& name, const QString& tip);
+    // Reads the controls into the settings and sends them.
+    void Changed();
+    void ShowEnabledParts();
+
+    CompareSettings m_Settings;
+    QButtonGroup* m_pModes = nullptr;
+    QComboBox* m_pMethodA = nullptr;
+    QComboBox* m_pMethodB = nullptr;
+    QComboBox* m_pGain = nullptr;
+    QCheckBox* m_pSigned = nullptr;
+    QLabel* m_pHint = nullptr;
+    bool m_bShowing = false;
+};

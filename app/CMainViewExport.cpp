@@ -1,0 +1,45 @@
+#include "CMainViewExport.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImage>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "CImageIO.h"
+#include "Notice.h"
+#include "PictureMessage.h"
+
+CMainViewExport::CMainViewExport(QWidget* window, Reader read)
+    : m_pWindow(window), m_Read(std::move(read)) {}
+
+bool CMainViewExport::Save(const QString& path) {
+    SaveStatus status;
+    std::unique_ptr<std::uint8_t[]> buffer(
+        new (std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(kWidth)) * kHeight]);
+    CImageIO io;
+    if (!buffer) {
+        status.failure = SaveFailure::NoMemory;
+    } else if (!m_Read(buffer.get())) {
+        status.failure = SaveFailure::NothingToSave;
+    } else if (!io.SavePictureFile(path, kWidth, kHeight, buffer.get())) {
+        status = io.LastSaveStatus();
+    }
+    if (!status.Saved()) {
+        ShowNotice(m_pWindow, PictureMessage::Text(status, path));
+        return false;
+    }
+    return true;
+}
+
+bool CMainViewExport::Copy() {
+    std::vector<std::uint8_t> rows(static_cast<size_t>(RowSize(kWidth)) * kHeight);
+    if (!m_Read(rows.data())) {
+        return false;
+    }
+    const QImage view(rows.data(), kWidth, kHeight, RowSize(kWidth), QImage::Format_BGR888);
+    // The frame's rows run bottom-up, a picture's top-down; mirroring also copies the pixels.
+    QGuiApplication::clipboard()->setImage(view.mirrored());
+    return true;
+}

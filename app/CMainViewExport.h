@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+class QWidget;
+
+// The main view of the last frame, out of the window: saved to a file (PNG for a .png name, BMP
+// for .bmp or none, any other suffix refused) or put on the clipboard as a picture. A failed save
+// is told in the saving message.
+class CMainViewExport {
+public:
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 600;
+    // Reads the main view as bottom-up BGR rows into `out`; false when there is none.
+    using Reader = std::function<bool(std::uint8_t* out)>;
+
+    CMainViewExport(QWidget* window, Reader read);
+
+    bool Save(const QString& path);
+    bool Copy();
+
+private:
+    QWidget* m_pWindow;
+    Reader m_Read;
+};

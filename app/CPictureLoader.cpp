@@ -1,0 +1,74 @@
+#include "CPictureLoader.h"
+
+#include <QFileInfo>
+
+#include "CGLSetup.h"
+#include "CGLTexture.h"
+#include "CProgressiveDecode.h"
+#include "Notice.h"
+#include "PictureMessage.h"
+
+namespace {
+
+constexpr char kBuiltInName[] = "Test chart";
+constexpr std::uint16_t kBuiltInResource = 129;
+
+}  // namespace
+
+CPictureLoader::CPictureLoader(QWidget* window, CGLSetup& setup, CGLTexture& texture)
+    : m_pWindow(window), m_GLSetup(setup), m_Texture(texture) {}
+
+void CPictureLoader::LoadBuiltIn() {
+    CImageIO io([this](const QString& text) { ShowNotice(m_pWindow, text); });
+    std::unique_ptr<std::uint8_t[]> pixels;
+    io.LoadBmpResource(kBuiltInResource, m_nWidth, m_nHeight, pixels, false);
+    m_Texture.CreateTexture(m_nWidth, m_nHeight, pixels.get(), GL_BGR, GL_RGB8);
+    m_Name = QString::fromLatin1(kBuiltInName);
+}
+
+CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const LoadedHandler& loaded) {
+    // What the messages and the title call the file.
+    const QString path = file.Display();
+    m_GLSetup.MakeCurrent();
+    ImageLoadLimits limits;
+    limits.maxSide = CGLTexture::MaxTextureSize();
+    CProgressiveDecode::Outcome outcome = CProgressiveDecode::Run(m_pWindow, file, limits);
+    if (outcome.cancelled) {
+        return Outcome::Cancelled;
+    }
+    LoadStatus status = outcome.result.status;
+    const int width = outcome.result.buffer.width;
+    const int height = outcome.result.buffer.height;
+    std::unique_ptr<std::uint8_t[]> pixels = std::move(outcome.result.buffer.pixels);
+    if (!status.Loaded() || !pixels) {
+        // The status says why; a picture the driver could never hold was refused from its
+        // header, before decoding.
+        if (status.Loaded()) {
+            status.failure = LoadFailure::NoMemory;
+        }
+        ShowNotice(m_pWindow, PictureMessage::Text(status, path));
+        return Outcome::Failed;
+    }
+    m_GLSetup.MakeCurrent();
+    // A picture the driver refuses must not cost the one on screen.
+    const bool uploaded = m_Texture.ReplaceImage(width, height, pixels.get(), GL_BGR, GL_RGB8);
+    pixels.reset();
+    if (!uploaded) {
+        status.failure = LoadFailure::TextureRefused;
+        status.width = width;
+        status.height = height;
+        ShowNotice(m_pWindow, PictureMessage::Text(status, path));
+        return Outcome::Failed;
+    }
+    m_nWidth = width;
+    m_nHeight = height;
+    m_SaveBaseName = QFileInfo(path).completeBaseName();
+    m_Name = QFileInfo(path).fileName();
+    loaded(width, height);
+    // A damaged picture stays on screen; the notice says what is wrong with it.
+    const QString warning = PictureMessage::Text(status, path);
+    if (!warning.isEmpty()) {
+        ShowNotice(m_pWindow, warning);
+    }
+    return Outcome::Loaded;
+}

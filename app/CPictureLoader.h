@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+
+#include "CImageIO.h"
+
+class CGLSetup;
+class CGLTexture;
+class QWidget;
+
+// Puts pictures into the window's texture: the built-in chart at start, and files decoded on a
+// worker with progress. A picture the driver refuses never costs the one on screen; every failure
+// and every damage found is told in a notice. Holds what the window says about the picture shown:
+// its size, its name and the base name "Save Image" proposes.
+class CPictureLoader {
+public:
+    enum class Outcome { Loaded, Cancelled, Failed };
+    // Told of a new picture in the texture, before any warning about it is shown.
+    using LoadedHandler = std::function<void(int width, int height)>;
+
+    CPictureLoader(QWidget* window, CGLSetup& setup, CGLTexture& texture);
+
+    // The built-in chart, into a fresh texture; with the context current.
+    void LoadBuiltIn();
+    Outcome Load(const NativePath& file, const LoadedHandler& loaded);
+
+    int Width() const { return m_nWidth; }
+    int Height() const { return m_nHeight; }
+    // The file's name, or the chart's own.
+    QString Name() const { return m_Name; }
+    QString SaveBaseName() const { return m_SaveBaseName; }
+
+private:
+    QWidget* m_pWindow;
+    CGLSetup& m_GLSetup;
+    CGLTexture& m_Texture;
+    int m_nWidth = 0;
+    int m_nHeight = 0;
+    QString m_Name;
+    // The built-in chart saves under the program's name.
+    QString m_SaveBaseName = QStringLiteral("Texelscope");
+};
