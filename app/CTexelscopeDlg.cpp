@@ -265,7 +265,7 @@ void CTexelscopeDlg::OnBnClickedAbout() {
 
 void CTexelscopeDlg::OnScores() {
     if (m_bInitialised) {
-        CScoresDialog::Open(this, m_GLSetup, m_Texture.Name(), m_nImageWidth, m_nImageHeight);
+        CScoresDialog::Open(this, m_GLSetup, m_Texture.Name(), ImageWidth(), ImageHeight());
     }
 }
 

@@ -98,6 +98,12 @@ bool ParseFactor(const QString& text, int& factor, QString& reason) {
         reason = QStringLiteral("--score needs a factor from %1 to %2, not '%3'")
                      .arg(RoundTrip::kSmallestFactor)
                      .arg(RoundTrip::kLargestFactor)
+                     .arg(text);
+        return false;
+    }
+    return true;
+}
+
 bool ParseGain(const QString& text, int& gain, QString& reason) {
     bool ok = false;
     gain = text.toInt(&ok);
