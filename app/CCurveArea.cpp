@@ -1,9 +1,7 @@
 #include "CCurveArea.h"
 
-#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QShortcut>
 
 #include "CInterpolationCurve.h"
 
@@ -15,10 +13,6 @@ CCurveArea::CCurveArea(QWidget* parent, CInterpolationCurve* curve)
     setToolTip(
         QStringLiteral("Click or R switches between the kernel's weights and its\n"
                        "frequency response (f in cycles per texel)"));
-    // A key of the whole window, not only of this area, which never takes the focus.
-    auto* shortcut = new QShortcut(QKeySequence(kToggleKey), this);
-    shortcut->setContext(Qt::WindowShortcut);
-    connect(shortcut, &QShortcut::activated, this, &CCurveArea::TogglePlot);
 }
 
 void CCurveArea::TogglePlot() {

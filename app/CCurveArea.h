@@ -12,9 +12,6 @@ class CCurveArea : public QWidget {
 public:
     CCurveArea(QWidget* parent, CInterpolationCurve* curve);
 
-    // The key that switches the plot, anywhere in the window.
-    static constexpr Qt::Key kToggleKey = Qt::Key_R;
-
 public slots:
     // The weight curve becomes the frequency response and back; repaints.
     void TogglePlot();

@@ -61,6 +61,11 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
                 command.action = Action::Grid;
             }
             break;
+        case Qt::Key_R:
+            if (plain) {
+                command.action = Action::CurvePlot;
+            }
+            break;
         // Ctrl+S saves; S alone opens the scores.
         case Qt::Key_S:
             if (plain) {

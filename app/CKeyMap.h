@@ -21,6 +21,8 @@ public:
         Probe,
         Grid,
         Scores,
+        // R: the curve area between the kernel's weights and its frequency response.
+        CurvePlot,
         // Space: held, the flicker view shows B.
         HoldB
     };

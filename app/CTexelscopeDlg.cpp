@@ -368,6 +368,8 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
     } else if (command.action == Action::Grid) {
         m_Layout.SetGrid(!m_Layout.ShowsGrid());
         RequestRepaint();
+    } else if (command.action == Action::CurvePlot) {
+        m_pCurveArea->TogglePlot();
     } else if (command.action == Action::Scores) {
         QTimer::singleShot(0, this, [this] { OnScores(); });  // leave the key's handling first
     } else if (command.action == Action::HoldB) {

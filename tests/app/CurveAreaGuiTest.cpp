@@ -102,16 +102,13 @@ TEST(CurveAreaGuiTest, ClickOrKeySwitchesToTheFrequencyResponse) {
     ASSERT_TRUE(WaitForFrames(dialog, 1));
     EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(0))) << "nearest's response";
 
-    // The key, sent to a radio button with the focus and to the render area, of the active
-    // window as a user's key would be.
-    dialog.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    // The key, sent to a radio button with the focus and to the render area.
     auto* radio = dialog.findChild<QWidget*>(QStringLiteral("control1001"));
     ASSERT_NE(nullptr, radio);
     radio->setFocus();
-    QTest::keyClick(radio, CCurveArea::kToggleKey);
+    QTest::keyClick(radio, Qt::Key_R);
     EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedPlot(0))) << "after R on a radio button";
-    QTest::keyClick(dialog.RenderArea(), CCurveArea::kToggleKey);
+    QTest::keyClick(dialog.RenderArea(), Qt::Key_R);
     EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(0))) << "after R on the render area";
 
     // Another button does not switch it, and the area keeps its place and size.

@@ -81,6 +81,8 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         {Qt::Key_P, ctrl, Command{}},
         {Qt::Key_G, none, Act(Action::Grid)},
         {Qt::Key_G, shift, Command{}},
+        {Qt::Key_R, none, Act(Action::CurvePlot)},
+        {Qt::Key_R, ctrl, Command{}},
         {Qt::Key_O, ctrl, Act(Action::Load)},
         {Qt::Key_S, ctrl, Act(Action::Save)},
         {Qt::Key_C, ctrl, Act(Action::Copy)},
