@@ -2,50 +2,58 @@
 
 #include <QByteArray>
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CGLSetup.h"
+#include "FamilyAxisTable.h"
 
 namespace {
 
-// What every pass shares: the picture's size, texel fetches at texel centres and the kernel.
-// Every family kernel but Lanczos is a piecewise cubic in |x|, one vec4 of Horner coefficients a
-// piece, so one function serves them all and a kernel change is a change of uniforms.
+// Texture units: the picture (or, in the second pass, the intermediate), then the two tables.
+constexpr int kColumnUnit = 1;
+constexpr int kRowUnit = 2;
+
+// What every pass shares, in GLSL 1.20 (for arrays as out parameters). TAPS = 2r, set in front
+// of this text, makes every loop one of constant length, which the compiler unrolls.
 const char* const kCommonText = R"(
 uniform sampler2D ImageTexture;
+uniform sampler2D ColumnTable;
+uniform sampler2D RowTable;
 uniform float fWidth;
 uniform float fHeight;
+// The viewport's lower-left corner and size in window pixels.
+uniform vec2 uViewOrigin;
+uniform vec2 uViewSize;
 
-uniform vec4 uPiece0;
-uniform vec4 uPiece1;
-uniform vec4 uPiece2;
-uniform vec4 uPiece3;
-// Lanczos when 1.0, else the pieces.
-uniform float uLanczos;
-// The support r: k(x) = 0 for |x| >= r; 2r taps along an axis.
-uniform float uSupport;
-uniform int uTaps;
+const float kFirst = 1.0 - float(TAPS) * 0.5;
 
-float Kernel(float x)
+// Entry `entry` (0: the base texel, 1 and 2: the weights) of pixel `pixel` of a table `size`
+// pixels long.
+vec4 TableEntry(sampler2D table, float pixel, float size, float entry)
 {
-    float f = abs(x);
-    if (f >= uSupport)
-        return 0.0;
-    if (uLanczos > 0.5)
-    {
-        // sinc(x) sinc(x / r), 1 at 0.
-        if (f < 1.0e-4)
-            return 1.0;
-        float p = 3.14159265358979 * f;
-        return uSupport * sin(p) * sin(p / uSupport) / (p * p);
-    }
-    vec4 c = f < 1.0 ? uPiece0 : (f < 2.0 ? uPiece1 : (f < 3.0 ? uPiece2 : uPiece3));
-    float g = f - floor(f);
-    return ((c.x * g + c.y) * g + c.z) * g + c.w;
+    return texture2D(table, vec2((pixel + 0.5) / size, (entry + 0.5) / 3.0), -16.0);
+}
+
+// The weights of the taps of one pixel, tap 0 first.
+void Weights(sampler2D table, float pixel, float size, out float w[TAPS])
+{
+    vec4 low = TableEntry(table, pixel, size, 1.0);
+    w[0] = low.x;
+    w[1] = low.y;
+    w[2] = low.z;
+    w[3] = low.w;
+#if TAPS > 4
+    vec4 high = TableEntry(table, pixel, size, 2.0);
+    w[4] = high.x;
+    w[5] = high.y;
+#endif
+#if TAPS > 6
+    w[6] = high.z;
+    w[7] = high.w;
+#endif
 }
 
 // Texel (i, j) of the picture at its centre; with nearest filtering and clamp-to-edge wrapping
@@ -61,37 +69,23 @@ vec4 Texel(float i, float j)
 const char* const kDirectText = R"(
 void main()
 {
-    float u = gl_TexCoord[0].s * fWidth - 0.5;
-    float v = gl_TexCoord[0].t * fHeight - 0.5;
-    // floor, not int(): u and v are negative within half a texel of the left and lower edges.
-    float nX = floor(u);
-    float nY = floor(v);
-    float a = u - nX;
-    float b = v - nY;
-    float first = 1.0 - uSupport;
-    float wx[8];
-    float wy[8];
-    for (int k = 0; k < 8; ++k)
-    {
-        wx[k] = Kernel(first + float(k) - a);
-        wy[k] = Kernel(first + float(k) - b);
-    }
+    float px = floor(gl_FragCoord.x - uViewOrigin.x);
+    float py = floor(gl_FragCoord.y - uViewOrigin.y);
+    float nX = TableEntry(ColumnTable, px, uViewSize.x, 0.0).x;
+    float nY = TableEntry(RowTable, py, uViewSize.y, 0.0).x;
+    float wx[TAPS];
+    float wy[TAPS];
+    Weights(ColumnTable, px, uViewSize.x, wx);
+    Weights(RowTable, py, uViewSize.y, wy);
     vec4 sum = vec4(0.0);
-    float total = 0.0;
-    for (int n = 0; n < 8; ++n)
+    for (int n = 0; n < TAPS; ++n)
     {
-        if (n >= uTaps)
-            break;
-        for (int m = 0; m < 8; ++m)
-        {
-            if (m >= uTaps)
-                break;
-            float w = wx[m] * wy[n];
-            sum = sum + Texel(nX + first + float(m), nY + first + float(n)) * w;
-            total = total + w;
-        }
+        vec4 row = vec4(0.0);
+        for (int m = 0; m < TAPS; ++m)
+            row = row + Texel(nX + kFirst + float(m), nY + kFirst + float(n)) * wx[m];
+        sum = sum + row * wy[n];
     }
-    gl_FragColor = sum / total;
+    gl_FragColor = sum;
 }
 )";
 
@@ -102,55 +96,53 @@ uniform float uFirstRow;
 
 void main()
 {
-    float u = gl_TexCoord[0].s * fWidth - 0.5;
-    float nX = floor(u);
-    float a = u - nX;
+    float px = floor(gl_FragCoord.x);
     float j = uFirstRow + floor(gl_FragCoord.y);
-    float first = 1.0 - uSupport;
+    float nX = TableEntry(ColumnTable, px, uViewSize.x, 0.0).x;
+    float wx[TAPS];
+    Weights(ColumnTable, px, uViewSize.x, wx);
     vec4 sum = vec4(0.0);
-    float total = 0.0;
-    for (int m = 0; m < 8; ++m)
-    {
-        if (m >= uTaps)
-            break;
-        float w = Kernel(first + float(m) - a);
-        sum = sum + Texel(nX + first + float(m), j) * w;
-        total = total + w;
-    }
-    gl_FragColor = sum / total;
+    for (int m = 0; m < TAPS; ++m)
+        sum = sum + Texel(nX + kFirst + float(m), j) * wx[m];
+    gl_FragColor = sum;
 }
 )";
 
 // The second pass: the view's fragments weigh the filtered rows of their own column.
 const char* const kColumnsText = R"(
-uniform sampler2D RowTexture;
 uniform float uFirstRow;
-uniform float uRowCount;
-uniform float uViewX;
-uniform float uViewWidth;
+// The intermediate's size, which may exceed what this view uses of it.
+uniform vec2 uIntermediateSize;
 
 void main()
 {
-    float v = gl_TexCoord[0].t * fHeight - 0.5;
-    float nY = floor(v);
-    float b = v - nY;
-    float x = (floor(gl_FragCoord.x - uViewX) + 0.5) / uViewWidth;
-    float first = 1.0 - uSupport;
+    float px = floor(gl_FragCoord.x - uViewOrigin.x);
+    float py = floor(gl_FragCoord.y - uViewOrigin.y);
+    float nY = TableEntry(RowTable, py, uViewSize.y, 0.0).x;
+    float wy[TAPS];
+    Weights(RowTable, py, uViewSize.y, wy);
+    float x = (px + 0.5) / uIntermediateSize.x;
     vec4 sum = vec4(0.0);
-    float total = 0.0;
-    for (int n = 0; n < 8; ++n)
+    for (int n = 0; n < TAPS; ++n)
     {
-        if (n >= uTaps)
-            break;
-        float w = Kernel(first + float(n) - b);
-        // The rows past the picture repeat its edge rows, as the picture's own clamping would.
-        float row = clamp(nY + first + float(n), 0.0, fHeight - 1.0) - uFirstRow;
-        sum = sum + texture2D(RowTexture, vec2(x, (row + 0.5) / uRowCount), -16.0) * w;
-        total = total + w;
+        // Rows past the picture repeat its edge rows, as the picture's own clamping would.
+        float row = clamp(nY + kFirst + float(n), 0.0, fHeight - 1.0) - uFirstRow;
+        sum = sum + texture2D(ImageTexture, vec2(x, (row + 0.5) / uIntermediateSize.y), -16.0) * wy[n];
     }
-    gl_FragColor = sum / total;
+    gl_FragColor = sum;
 }
 )";
+
+const char* PassText(int pass) {
+    switch (pass) {
+        case 1:
+            return kRowsText;
+        case 2:
+            return kColumnsText;
+        default:
+            return kDirectText;
+    }
+}
 
 // Whether the context has float textures that can be drawn into.
 bool HasFloatTargets() {
@@ -163,19 +155,11 @@ bool HasFloatTargets() {
            ExtensionListContains(extensions, "GL_ARB_framebuffer_object");
 }
 
-std::unique_ptr<CGLSLShader> BuildProgram(const char* body) {
-    auto program = std::make_unique<CGLSLShader>();
-    const QByteArray text = QByteArray(kCommonText) + body;
-    program->CreateProgramFromText(text);
-    program->LinkProgram();
-    return program;
-}
-
 }  // namespace
 
-// The entry points beyond the shader objects' that the uniforms and the two passes need.
+// The entry points beyond the shader objects' that the programs and the two passes need.
 struct CKernelFamilyProgram::Entry {
-    PFNGLUNIFORM4FARBPROC uniform4f = nullptr;
+    PFNGLUNIFORM2FARBPROC uniform2f = nullptr;
     PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
@@ -187,12 +171,36 @@ struct CKernelFamilyProgram::Entry {
             fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lookup(name));
             return fn != nullptr;
         };
-        return load(uniform4f, "glUniform4fARB") && load(genFramebuffers, "glGenFramebuffers") &&
+        return load(uniform2f, "glUniform2fARB") && load(genFramebuffers, "glGenFramebuffers") &&
                load(bindFramebuffer, "glBindFramebuffer") &&
                load(deleteFramebuffers, "glDeleteFramebuffers") &&
                load(framebufferTexture2D, "glFramebufferTexture2D") &&
                load(checkFramebufferStatus, "glCheckFramebufferStatus");
     }
+};
+
+// The float textures: the two tables, the intermediate and the frame buffer that draws into it.
+struct CKernelFamilyProgram::Textures {
+    GLuint columns = 0;
+    GLuint rows = 0;
+    GLuint intermediate = 0;
+    GLuint framebuffer = 0;
+    int columnsWidth = 0;
+    int columnsHeight = 0;
+    int rowsWidth = 0;
+    int rowsHeight = 0;
+    int intermediateWidth = 0;
+    int intermediateHeight = 0;
+    // What the tables were made for, so that an unchanged view uploads nothing.
+    kernels::KernelFamily kernel;
+    float corners[4] = {};
+    int viewWidth = -1;
+    int viewHeight = -1;
+    float pictureWidth = 0.0f;
+    float pictureHeight = 0.0f;
+    // The texel rows the tables' column taps reach.
+    int firstRow = 0;
+    int lastRow = 0;
 };
 
 CKernelFamilyProgram::CKernelFamilyProgram(const kernels::KernelFamily& kernel)
@@ -212,48 +220,90 @@ CKernelFamilyProgram* CKernelFamilyProgram::Create(const kernels::KernelFamily& 
 bool CKernelFamilyProgram::Build(const ProcLookup& lookup) {
     Delete();
     m_Gl = std::make_unique<Entry>();
-    const bool entries = m_Gl->Load(lookup);
-    m_Direct = BuildProgram(kDirectText);
-    if (!entries || !m_Direct->IsUsable()) {
+    // The tables are float textures as well, so even the direct pass needs them.
+    m_bEntryPoints = m_Gl->Load(lookup) && HasFloatTargets();
+    if (!m_bEntryPoints) {
         return false;
     }
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
-    if (!HasFloatTargets()) {
-        return true;
-    }
-    m_Rows = BuildProgram(kRowsText);
-    m_Columns = BuildProgram(kColumnsText);
-    m_Gl->genFramebuffers(1, &m_hFramebuffer);
-    glGenTextures(1, &m_hIntermediate);
-    m_bTwoPassAvailable = m_Rows->IsUsable() && m_Columns->IsUsable() && m_hFramebuffer != 0 &&
-                          m_hIntermediate != 0 && PrepareIntermediate(16, 16);
-    return true;
+    m_Textures = std::make_unique<Textures>();
+    glGenTextures(1, &m_Textures->columns);
+    glGenTextures(1, &m_Textures->rows);
+    glGenTextures(1, &m_Textures->intermediate);
+    m_Gl->genFramebuffers(1, &m_Textures->framebuffer);
+    // Whether the driver draws into a float texture.
+    Upload(m_Textures->intermediate, m_Textures->intermediateWidth, m_Textures->intermediateHeight,
+           16, 16, nullptr);
+    GLint previousDraw = 0;
+    GLint previousRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    m_Gl->bindFramebuffer(GL_FRAMEBUFFER, m_Textures->framebuffer);
+    m_Gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               m_Textures->intermediate, 0);
+    m_bTwoPassAvailable = m_Gl->checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    return LinkProgram();
 }
 
 void CKernelFamilyProgram::Delete() {
-    if (m_hFramebuffer != 0 && m_Gl) {
-        m_Gl->deleteFramebuffers(1, &m_hFramebuffer);
+    if (m_Textures) {
+        if (m_Textures->framebuffer != 0) {
+            m_Gl->deleteFramebuffers(1, &m_Textures->framebuffer);
+        }
+        const GLuint textures[] = {m_Textures->columns, m_Textures->rows, m_Textures->intermediate};
+        glDeleteTextures(3, textures);
+        m_Textures.reset();
     }
-    m_hFramebuffer = 0;
-    if (m_hIntermediate != 0) {
-        glDeleteTextures(1, &m_hIntermediate);
-        m_hIntermediate = 0;
+    for (auto& pass : m_Programs) {
+        for (auto& program : pass) {
+            program.reset();
+        }
     }
-    m_nIntermediateWidth = 0;
-    m_nIntermediateHeight = 0;
-    m_Direct.reset();
-    m_Rows.reset();
-    m_Columns.reset();
     m_bTwoPassAvailable = false;
+    m_bEntryPoints = false;
+}
+
+bool CKernelFamilyProgram::UsesTwoPasses() const {
+    return m_Passes == Passes::Automatic && m_bTwoPassAvailable;
+}
+
+CGLSLShader* CKernelFamilyProgram::Program(Pass pass) {
+    const int support = m_Kernel.Support();
+    std::unique_ptr<CGLSLShader>& program =
+        m_Programs[static_cast<int>(pass)][support - kernels::KernelFamily::kMinLanczosRadius];
+    if (!program && m_bEntryPoints) {
+        program = std::make_unique<CGLSLShader>();
+        const QByteArray text = "#version 120\n#define TAPS " + QByteArray::number(2 * support) +
+                                "\n" + kCommonText + PassText(static_cast<int>(pass));
+        program->CreateProgramFromText(text);
+        program->LinkProgram();
+    }
+    return program.get();
+}
+
+const CGLSLShader* CKernelFamilyProgram::Built(Pass pass) const {
+    return m_Programs[static_cast<int>(pass)]
+                     [m_Kernel.Support() - kernels::KernelFamily::kMinLanczosRadius]
+                         .get();
 }
 
 bool CKernelFamilyProgram::LinkProgram() {
-    return true;
+    if (UsesTwoPasses()) {
+        Program(Pass::Rows);
+        Program(Pass::Columns);
+    } else {
+        Program(Pass::Direct);
+    }
+    return IsUsable();
 }
 
-bool CKernelFamilyProgram::SetTexture(const char* uniformName, GLuint textureName) {
+bool CKernelFamilyProgram::SetTexture(const char* /*uniformName*/, GLuint textureName) {
     m_hPictureTexture = textureName;
-    return m_Direct && m_Direct->SetTexture(uniformName, textureName);
+    CGLExtension::GetInstance().glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureName);
+    return glGetError() == GL_NO_ERROR;
 }
 
 bool CKernelFamilyProgram::SetParam(const char* uniformName, float value) {
@@ -274,154 +324,184 @@ bool CKernelFamilyProgram::DisableShader() {
 }
 
 bool CKernelFamilyProgram::IsUsable() const {
-    return m_Direct && m_Direct->IsUsable();
+    const auto usable = [this](Pass pass) {
+        const CGLSLShader* program = Built(pass);
+        return program != nullptr && program->IsUsable();
+    };
+    return m_bEntryPoints &&
+           (UsesTwoPasses() ? usable(Pass::Rows) && usable(Pass::Columns) : usable(Pass::Direct));
 }
 
 QString CKernelFamilyProgram::FailureText() const {
-    if (!m_Direct) {
-        return QStringLiteral("No shader program exists.");
+    if (!m_bEntryPoints) {
+        return QStringLiteral(
+            "The kernel family needs float textures, frame buffer objects and glUniform2fARB.");
     }
-    if (!m_Direct->IsUsable()) {
-        return m_Direct->FailureText();
+    for (const Pass pass : {Pass::Direct, Pass::Rows, Pass::Columns}) {
+        const CGLSLShader* program = Built(pass);
+        if (program != nullptr && !program->IsUsable()) {
+            return program->FailureText();
+        }
     }
-    if (!m_Gl || m_Gl->uniform4f == nullptr) {
-        return QStringLiteral("glUniform4fARB is missing.");
-    }
-    return {};
+    return IsUsable() ? QString() : QStringLiteral("The shader program has not been linked.");
 }
 
-void CKernelFamilyProgram::SetCommonUniforms(CGLSLShader& program) {
+void CKernelFamilyProgram::Upload(GLuint texture, int& width, int& height, int newWidth,
+                                  int newHeight, const float* rgba) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (width != newWidth || height != newHeight) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, newWidth, newHeight, 0, GL_RGBA, GL_FLOAT, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        width = newWidth;
+        height = newHeight;
+    } else if (rgba != nullptr) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, newWidth, newHeight, GL_RGBA, GL_FLOAT, rgba);
+    }
+}
+
+void CKernelFamilyProgram::UpdateTables(const QuadTable& quad, int width, int height) {
+    Textures& t = *m_Textures;
+    const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
+                              quad.Corner(0).t};
+    if (t.kernel == m_Kernel && std::equal(corners, corners + 4, t.corners) &&
+        t.viewWidth == width && t.viewHeight == height && t.pictureWidth == m_fWidth &&
+        t.pictureHeight == m_fHeight) {
+        return;
+    }
+    const int pictureWidth = static_cast<int>(m_fWidth);
+    const int pictureHeight = static_cast<int>(m_fHeight);
+    const FamilyAxisTable columns =
+        FamilyAxisTable::Make(m_Kernel, corners[0], corners[1], width, pictureWidth);
+    const FamilyAxisTable rows =
+        FamilyAxisTable::Make(m_Kernel, corners[2], corners[3], height, pictureHeight);
+    Upload(t.columns, t.columnsWidth, t.columnsHeight, width, FamilyAxisTable::kRows,
+           columns.rgba.data());
+    Upload(t.rows, t.rowsWidth, t.rowsHeight, height, FamilyAxisTable::kRows, rows.rgba.data());
+    const int support = m_Kernel.Support();
+    t.firstRow = std::clamp(rows.lowestBase - support + 1, 0, pictureHeight - 1);
+    t.lastRow = std::clamp(rows.highestBase + support, 0, pictureHeight - 1);
+    t.kernel = m_Kernel;
+    std::copy(corners, corners + 4, t.corners);
+    t.viewWidth = width;
+    t.viewHeight = height;
+    t.pictureWidth = m_fWidth;
+    t.pictureHeight = m_fHeight;
+}
+
+void CKernelFamilyProgram::UseProgram(CGLSLShader& program, const GLint viewport[4]) {
     CGLExtension& gl = CGLExtension::GetInstance();
     const GLhandleARB handle = program.ProgramHandle();
     gl.glUseProgramObjectARB(handle);
     const auto location = [&gl, handle](const char* name) {
         return gl.glGetUniformLocationARB(handle, name);
     };
-    const auto pieces = m_Kernel.Pieces();
-    const char* const names[] = {"uPiece0", "uPiece1", "uPiece2", "uPiece3"};
-    for (int p = 0; p < kernels::KernelFamily::kMaxSupport; ++p) {
-        const kernels::KernelFamily::Piece& c = pieces[p];
-        m_Gl->uniform4f(location(names[p]), static_cast<float>(c[0]), static_cast<float>(c[1]),
-                        static_cast<float>(c[2]), static_cast<float>(c[3]));
-    }
-    gl.glUniform1fARB(location("uLanczos"),
-                      m_Kernel.Kind() == kernels::FamilyKind::Lanczos ? 1.0f : 0.0f);
-    gl.glUniform1fARB(location("uSupport"), static_cast<float>(m_Kernel.Support()));
-    gl.glUniform1iARB(location("uTaps"), m_Kernel.Taps());
     gl.glUniform1fARB(location("fWidth"), m_fWidth);
     gl.glUniform1fARB(location("fHeight"), m_fHeight);
+    m_Gl->uniform2f(location("uViewOrigin"), static_cast<float>(viewport[0]),
+                    static_cast<float>(viewport[1]));
+    m_Gl->uniform2f(location("uViewSize"), static_cast<float>(viewport[2]),
+                    static_cast<float>(viewport[3]));
     gl.glUniform1iARB(location("ImageTexture"), 0);
-}
-
-bool CKernelFamilyProgram::RowsNeeded(const QuadTable& quad, int viewHeight, int& first,
-                                      int& count) const {
-    const int height = static_cast<int>(m_fHeight);
-    const int support = m_Kernel.Support();
-    // The fragments' t lies between the quad's lower and upper edge; a row to spare each way
-    // covers any rounding of the interpolation.
-    const double low = std::floor(static_cast<double>(quad.Corner(1).t) * height - 0.5);
-    const double high = std::floor(static_cast<double>(quad.Corner(0).t) * height - 0.5);
-    const double begin = std::clamp(low - support, 0.0, height - 1.0);
-    const double end = std::clamp(high + support + 1.0, 0.0, height - 1.0);
-    first = static_cast<int>(begin);
-    count = static_cast<int>(end - begin) + 1;
-    // Filtering more rows than the view has pixels times the support costs more than the direct
-    // pass saves: a view that shrinks the picture a lot is drawn directly.
-    return count <= std::max(viewHeight, 1) * support && count <= m_nMaxTextureSize;
-}
-
-bool CKernelFamilyProgram::PrepareIntermediate(int width, int height) {
-    if (width == m_nIntermediateWidth && height == m_nIntermediateHeight) {
-        return true;
-    }
-    GLint previousTexture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    glBindTexture(GL_TEXTURE_2D, m_hIntermediate);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-
-    GLint previousDraw = 0;
-    GLint previousRead = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    m_Gl->bindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
-    m_Gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_hIntermediate,
-                               0);
-    const bool complete = m_Gl->checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
-    m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
-    if (!complete) {
-        m_nIntermediateWidth = 0;
-        m_nIntermediateHeight = 0;
-        return false;
-    }
-    m_nIntermediateWidth = width;
-    m_nIntermediateHeight = height;
-    return true;
+    gl.glUniform1iARB(location("ColumnTable"), kColumnUnit);
+    gl.glUniform1iARB(location("RowTable"), kRowUnit);
 }
 
 void CKernelFamilyProgram::DrawQuad(const QuadTable& quad) {
     m_bLastTwoPass = false;
-    if (!IsUsable()) {
+    // The kernel may have changed since CRenderView asked LinkProgram.
+    if (!LinkProgram() || m_fWidth < 1.0f || m_fHeight < 1.0f) {
         return;
     }
+    CGLExtension& gl = CGLExtension::GetInstance();
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
-    int firstRow = 0;
-    int rowCount = 0;
-    const bool twoPass = m_Passes == Passes::Automatic && m_bTwoPassAvailable &&
-                         m_Kernel.Support() > 2 && viewport[2] <= m_nMaxTextureSize &&
-                         RowsNeeded(quad, viewport[3], firstRow, rowCount) &&
-                         PrepareIntermediate(viewport[2], rowCount);
-    if (!twoPass) {
-        SetCommonUniforms(*m_Direct);
-        quad.DrawQuad(GL_QUADS);
+    if (viewport[2] <= 0 || viewport[3] <= 0 || viewport[2] > m_nMaxTextureSize ||
+        viewport[3] > m_nMaxTextureSize) {
         return;
     }
-    DrawTwoPasses(quad, viewport, firstRow, rowCount);
-    m_bLastTwoPass = true;
+    GLint previous[3] = {};
+    for (int unit = 0; unit < 3; ++unit) {
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous[unit]);
+    }
+    gl.glActiveTexture(GL_TEXTURE0 + kColumnUnit);
+    UpdateTables(quad, viewport[2], viewport[3]);
+    glBindTexture(GL_TEXTURE_2D, m_Textures->columns);
+    gl.glActiveTexture(GL_TEXTURE0 + kRowUnit);
+    glBindTexture(GL_TEXTURE_2D, m_Textures->rows);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, m_hPictureTexture);
+
+    const int firstRow = m_Textures->firstRow;
+    const int rowCount = m_Textures->lastRow - firstRow + 1;
+    // Filtering more rows than the view has pixels times the support costs more than the direct
+    // pass saves: a view that shrinks the picture a lot is drawn directly.
+    const bool twoPass = UsesTwoPasses() && rowCount <= viewport[3] * m_Kernel.Support() &&
+                         rowCount <= m_nMaxTextureSize;
+    if (twoPass) {
+        DrawTwoPasses(viewport, firstRow, rowCount);
+        m_bLastTwoPass = true;
+    } else if (CGLSLShader* direct = Program(Pass::Direct);
+               direct != nullptr && direct->IsUsable()) {
+        // A wide kernel falls back on the direct program only here; it is built on first use.
+        UseProgram(*direct, viewport);
+        quad.DrawQuad(GL_QUADS);
+    }
+    for (int unit = 2; unit >= 0; --unit) {
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous[unit]));
+    }
 }
 
-void CKernelFamilyProgram::DrawTwoPasses(const QuadTable& quad, const GLint viewport[4],
-                                         int firstRow, int rowCount) {
+void CKernelFamilyProgram::DrawTwoPasses(const GLint viewport[4], int firstRow, int rowCount) {
     CGLExtension& gl = CGLExtension::GetInstance();
+    Textures& t = *m_Textures;
     GLint previousDraw = 0;
     GLint previousRead = 0;
-    GLint previousTexture = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    gl.glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-
-    // Along the rows: the same quad over a viewport as wide as the view, so every column gets
-    // the s its view column gets, one row of fragments per texel row.
-    m_Gl->bindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
-    glViewport(0, 0, viewport[2], rowCount);
-    SetCommonUniforms(*m_Rows);
-    const GLhandleARB rows = m_Rows->ProgramHandle();
-    gl.glUniform1fARB(gl.glGetUniformLocationARB(rows, "uFirstRow"), static_cast<float>(firstRow));
+    // Unit 0 is active. The intermediate only grows, so that a zoom does not allocate it anew
+    // at every step.
+    Upload(t.intermediate, t.intermediateWidth, t.intermediateHeight,
+           std::max(viewport[2], t.intermediateWidth), std::max(rowCount, t.intermediateHeight),
+           nullptr);
     glBindTexture(GL_TEXTURE_2D, m_hPictureTexture);
-    quad.DrawQuad(GL_QUADS);
+
+    // Along the rows: one fragment per view column and texel row. The fragments find their
+    // column's weights by their position alone, so a plain quad over the rows will do.
+    m_Gl->bindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glViewport(0, 0, viewport[2], rowCount);
+    CGLSLShader& rows = *Program(Pass::Rows);
+    UseProgram(rows, viewport);
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
+                      static_cast<float>(firstRow));
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
 
     // Along the columns, into the view.
     m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
-    SetCommonUniforms(*m_Columns);
-    const GLhandleARB columns = m_Columns->ProgramHandle();
-    const auto set = [&gl, columns](const char* name, float value) {
-        gl.glUniform1fARB(gl.glGetUniformLocationARB(columns, name), value);
-    };
-    set("uFirstRow", static_cast<float>(firstRow));
-    set("uRowCount", static_cast<float>(rowCount));
-    set("uViewX", static_cast<float>(viewport[0]));
-    set("uViewWidth", static_cast<float>(viewport[2]));
-    gl.glUniform1iARB(gl.glGetUniformLocationARB(columns, "RowTexture"), 0);
-    glBindTexture(GL_TEXTURE_2D, m_hIntermediate);
-    quad.DrawQuad(GL_QUADS);
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    CGLSLShader& columns = *Program(Pass::Columns);
+    UseProgram(columns, viewport);
+    const GLhandleARB handle = columns.ProgramHandle();
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "uFirstRow"),
+                      static_cast<float>(firstRow));
+    m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uIntermediateSize"),
+                    static_cast<float>(t.intermediateWidth),
+                    static_cast<float>(t.intermediateHeight));
+    glBindTexture(GL_TEXTURE_2D, t.intermediate);
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
 }

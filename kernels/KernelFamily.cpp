@@ -190,37 +190,6 @@ std::array<double, KernelFamily::kMaxTaps> KernelFamily::TapWeights(double a) co
     return weights;
 }
 
-std::array<KernelFamily::Piece, KernelFamily::kMaxSupport> KernelFamily::Pieces() const {
-    std::array<Piece, kMaxSupport> pieces{};
-    switch (m_Kind) {
-        case FamilyKind::Cubic: {
-            const double b = m_B;
-            const double c = m_C;
-            pieces[0] = {(12.0 - 9.0 * b - 6.0 * c) / 6.0, (-18.0 + 12.0 * b + 6.0 * c) / 6.0, 0.0,
-                         (6.0 - 2.0 * b) / 6.0};
-            // The outer piece is a polynomial in f; with f = g + 1 it becomes one in g.
-            const double a3 = (-b - 6.0 * c) / 6.0;
-            const double a2 = (6.0 * b + 30.0 * c) / 6.0;
-            const double a1 = (-12.0 * b - 48.0 * c) / 6.0;
-            const double a0 = (8.0 * b + 24.0 * c) / 6.0;
-            pieces[1] = {a3, 3.0 * a3 + a2, 3.0 * a3 + 2.0 * a2 + a1, a3 + a2 + a1 + a0};
-            break;
-        }
-        case FamilyKind::Spline16:
-            pieces[0] = {1.0, -9.0 / 5.0, -1.0 / 5.0, 1.0};
-            pieces[1] = {-1.0 / 3.0, 4.0 / 5.0, -7.0 / 15.0, 0.0};
-            break;
-        case FamilyKind::Spline36:
-            pieces[0] = {13.0 / 11.0, -453.0 / 209.0, -3.0 / 209.0, 1.0};
-            pieces[1] = {-6.0 / 11.0, 270.0 / 209.0, -156.0 / 209.0, 0.0};
-            pieces[2] = {1.0 / 11.0, -45.0 / 209.0, 26.0 / 209.0, 0.0};
-            break;
-        case FamilyKind::Lanczos:
-            break;
-    }
-    return pieces;
-}
-
 std::span<const KernelPreset> KernelPresets() {
     return PresetTable();
 }

@@ -65,12 +65,6 @@ public:
     // t - Support() + 1, with k(t - Support() + 1 - a) / (sum of those). Taps past Taps() are 0.
     std::array<double, kMaxTaps> TapWeights(double a) const;
 
-    // Every kind but Lanczos is a piecewise cubic: piece p (p <= |x| < p + 1) is
-    // ((c[0] g + c[1]) g + c[2]) g + c[3] with g = |x| - p. Pieces past the support are 0; for
-    // Lanczos all are 0. The GPU programs evaluate the kernels from these.
-    using Piece = std::array<double, 4>;
-    std::array<Piece, kMaxSupport> Pieces() const;
-
     bool operator==(const KernelFamily& other) const = default;
 
 private:

@@ -153,26 +153,6 @@ TEST(KernelFamilyTest, TapWeightsAreNormalisedAndPlacedAroundTheSample) {
     }
 }
 
-TEST(KernelFamilyTest, PiecesReproduceTheWeights) {
-    for (const char* name : kAllNames) {
-        const KernelFamily kernel = Named(name);
-        if (kernel.Kind() == FamilyKind::Lanczos) {
-            for (const auto& piece : kernel.Pieces()) {
-                EXPECT_EQ((KernelFamily::Piece{}), piece) << name;
-            }
-            continue;
-        }
-        const auto pieces = kernel.Pieces();
-        for (double x = 0.0; x < KernelFamily::kMaxSupport; x += 1.0 / 64.0 + 1e-9) {
-            const int p = static_cast<int>(std::floor(x));
-            const double g = x - p;
-            const auto& c = pieces[p];
-            const double value = ((c[0] * g + c[1]) * g + c[2]) * g + c[3];
-            EXPECT_NEAR(kernel.Weight(x), value, 1e-12) << name << " at " << x;
-        }
-    }
-}
-
 TEST(KernelFamilyTest, NamesReadBackToTheSameKernel) {
     for (const auto& preset : kernels::KernelPresets()) {
         const KernelFamily kernel = Named(preset.name);
