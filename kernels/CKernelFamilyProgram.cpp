@@ -34,7 +34,7 @@ const float kFirst = 1.0 - float(TAPS) * 0.5;
 // pixels long.
 vec4 TableEntry(sampler2D table, float pixel, float size, float entry)
 {
-    return texture2D(table, vec2((pixel + 0.5) / size, (entry + 0.5) / 3.0), -16.0);
+    return texture2D(table, vec2((pixel + 0.5) / size, (entry + 0.5) / 3.0));
 }
 
 // The weights of the taps of one pixel, tap 0 first.
@@ -85,7 +85,7 @@ void main()
             row = row + Texel(nX + kFirst + float(m), nY + kFirst + float(n)) * wx[m];
         sum = sum + row * wy[n];
     }
-    gl_FragColor = sum;
+    gl_FragColor = vec4(sum.rgb, 1.0);
 }
 )";
 
@@ -104,7 +104,7 @@ void main()
     vec4 sum = vec4(0.0);
     for (int m = 0; m < TAPS; ++m)
         sum = sum + Texel(nX + kFirst + float(m), j) * wx[m];
-    gl_FragColor = sum;
+    gl_FragColor = vec4(sum.rgb, 1.0);
 }
 )";
 
@@ -127,9 +127,9 @@ void main()
     {
         // Rows past the picture repeat its edge rows, as the picture's own clamping would.
         float row = clamp(nY + kFirst + float(n), 0.0, fHeight - 1.0) - uFirstRow;
-        sum = sum + texture2D(ImageTexture, vec2(x, (row + 0.5) / uIntermediateSize.y), -16.0) * wy[n];
+        sum = sum + texture2D(ImageTexture, vec2(x, (row + 0.5) / uIntermediateSize.y)) * wy[n];
     }
-    gl_FragColor = sum;
+    gl_FragColor = vec4(sum.rgb, 1.0);
 }
 )";
 
