@@ -57,6 +57,12 @@ public:
 
     int ImageWidth() const { return m_nWidth; }
     int ImageHeight() const { return m_nHeight; }
+    // Whether there is a picture to sample.
+    bool HasPicture() const {
+        return m_nWidth > 0 && m_nHeight > 0 && (!m_Texels.empty() || m_Source);
+    }
+    // Texel (i, j), j counted from the bottom row, clamped to the edge texels.
+    Rgb TexelAt(int i, int j) const { return Texel(i, j); }
 
     // The texture coordinates of fragment (px, py) of a viewW x viewH view of `zoom`, py counted
     // from the bottom: the zoom quad spans the viewport and fragments sit at pixel centres.

@@ -119,7 +119,7 @@ void CRenderView::Draw(double sx, double sy) {
             // filters nearest the driver need not work out a level of detail for every fetch.
             // The overview's linear minification comes back right after.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            m_pQuad->DrawQuad(GL_QUADS);
+            m_pShader->DrawQuad(*m_pQuad);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         } else {
             failed = true;

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "GLHeaders.h"
+#include "QuadTable.h"
 
 // What a view tile needs from a fragment program while it draws. The kernels library provides
 // the implementation; tiles only hold this interface so that rendering does not depend on it.
@@ -14,6 +15,10 @@ public:
     virtual bool SetTexture(const char* uniformName, GLuint textureName) = 0;
     virtual bool SetParam(const char* uniformName, float value) = 0;
     virtual bool DisableShader() = 0;
+    // Draws the view's quad through the program, once SetTexture and SetParam have prepared it.
+    // A program that needs more than one pass draws them all here, and leaves the viewport, the
+    // frame buffer and the texture on unit 0 as it found them.
+    virtual void DrawQuad(const QuadTable& quad) { quad.DrawQuad(GL_QUADS); }
 
     // False when the program did not compile or link: such a program must never pass for a
     // working method. Valid after LinkProgram.
