@@ -23,7 +23,7 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
         }
         return command;
     }
-    if (key >= Qt::Key_1 && key <= Qt::Key_8 && plain) {
+    if (key >= Qt::Key_1 && key <= Qt::Key_9 && plain) {
         command.action = Action::Method;
         command.button = kMethodButtons[static_cast<size_t>(key - Qt::Key_1)];
         return command;
@@ -70,6 +70,17 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
         case Qt::Key_S:
             if (plain) {
                 command.action = Action::Scores;
+            }
+            break;
+        case Qt::Key_K:
+            if (plain || shift) {
+                command.action = Action::StepKernel;
+                command.step = shift ? -1 : 1;
+            }
+            break;
+        case Qt::Key_T:
+            if (plain) {
+                command.action = Action::TileSet;
             }
             break;
         case Qt::Key_Space:

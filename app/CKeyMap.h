@@ -24,7 +24,11 @@ public:
         // R: the curve area between the kernel's weights and its frequency response.
         CurvePlot,
         // Space: held, the flicker view shows B.
-        HoldB
+        HoldB,
+        // K and Shift+K: the next or previous kernel of the "More kernels" list.
+        StepKernel,
+        // T: the dialog that chooses All In One's seven tiles.
+        TileSet
     };
 
     struct Command {
@@ -38,13 +42,16 @@ public:
         bool tenth = false;
         // HoldB: whether the key went down (true) or up.
         bool down = true;
+        // StepKernel: 1 for the next kernel, -1 for the previous one.
+        int step = 0;
 
         bool operator==(const Command&) const = default;
     };
 
-    // The method buttons from top to bottom as they stand in the group; keys 1 to 8 choose them.
-    static constexpr std::array<unsigned, 8> kMethodButtons = {1001, 1002, 1003, 1004,
-                                                               1006, 1005, 1007, 1008};
+    // The method buttons from top to bottom as they stand in the group, then "More kernels"
+    // beside it; keys 1 to 9 choose them.
+    static constexpr std::array<unsigned, 9> kMethodButtons = {1001, 1002, 1003, 1004, 1006,
+                                                               1005, 1007, 1008, 1015};
 
     // The command of a key press; Action::None leaves the key to the control with the focus.
     static Command CommandFor(int key, Qt::KeyboardModifiers modifiers);

@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPen>
+#include <algorithm>
 #include <cmath>
 
 #include "CViewProbe.h"
@@ -36,6 +37,12 @@ CompareText::Rgb Unorm8(const CReferenceRenderer::Rgb& value) {
 QString Caption(int method) {
     return QString::fromLatin1(InterpolationType::Info(method).caption);
 }
+
+// Grids wider than the bicubic kernels' 4 x 4 get smaller cells, with the texels' columns and
+// rows along the edges instead of in every cell.
+constexpr int kLargestFullGrid = 4;
+constexpr int kRowHeaderWidth = 28;
+constexpr int kColumnHeaderHeight = 13;
 
 }  // namespace
 
@@ -98,6 +105,9 @@ QStringList CProbePanel::Lines() const {
                      .arg(e.baseRow)
                      .arg(Fixed(e.a, 3), Fixed(e.b, 3));
     }
+    if (GridSide(e) > kLargestFullGrid) {
+        lines << SummaryLine(e);
+    }
     lines << QStringLiteral("result %1").arg(Levels(e.value, 2));
     if (m_Compared.difference) {
         // The pixel is the difference of the two: no method's value to check it against.
@@ -128,6 +138,38 @@ QStringList CProbePanel::Lines() const {
                      .arg(Caption(other.method), mark, Levels(other.explanation.value, 1));
     }
     return lines;
+}
+
+int CProbePanel::GridSide(const CReferenceRenderer::Explanation& e) {
+    int side = 0;
+    for (const CReferenceRenderer::Tap& tap : e.taps) {
+        side = std::max({side, tap.gridX + 1, tap.gridY + 1});
+    }
+    return side;
+}
+
+QString CProbePanel::SummaryLine(const CReferenceRenderer::Explanation& e) {
+    int firstColumn = e.taps.front().column;
+    int lastColumn = firstColumn;
+    int firstRow = e.taps.front().row;
+    int lastRow = firstRow;
+    double negative = 0.0;
+    for (const CReferenceRenderer::Tap& tap : e.taps) {
+        firstColumn = std::min(firstColumn, tap.column);
+        lastColumn = std::max(lastColumn, tap.column);
+        firstRow = std::min(firstRow, tap.row);
+        lastRow = std::max(lastRow, tap.row);
+        negative += std::min(0.0, tap.weight);
+    }
+    const int side = GridSide(e);
+    return QStringLiteral("%1 x %2 taps, columns %3-%4, rows %5-%6, negative %7")
+        .arg(side)
+        .arg(side)
+        .arg(firstColumn)
+        .arg(lastColumn)
+        .arg(firstRow)
+        .arg(lastRow)
+        .arg(Fixed(negative, 4));
 }
 
 void CProbePanel::paintEvent(QPaintEvent*) {
@@ -164,11 +206,47 @@ void CProbePanel::paintEvent(QPaintEvent*) {
 
     // The taps as the grid the kernel weighs.
     const CReferenceRenderer::Explanation& e = reading->explanation;
-    const int side = e.taps.size() == 16 ? 4 : e.taps.size() == 4 ? 2 : 1;
+    const int side = std::max(1, GridSide(e));
+    int index = 4;
+    painter.setFont(font);
+    if (side > kLargestFullGrid) {
+        line(lines[index++], kText);
+        y = PaintWideGrid(painter, e, side, y + 2);
+    } else {
+        y = PaintGrid(painter, e, side, y);
+    }
+    if (e.taps.empty()) {
+        y += 4;
+    }
+    // The result, on screen, the GPU check, then every method.
+    line(lines[index++], kText);
+    line(lines[index++], kText);
+    if (index < lines.size() && lines[index].startsWith(QStringLiteral("GPU"))) {
+        line(lines[index++], kNegative, true);
+    }
+    if (index < lines.size() && lines[index].startsWith(QStringLiteral("A "))) {
+        line(lines[index++], kText, true);  // A's and B's values side by side
+    }
+    y += 4;
+    for (const ProbeReading& other : m_Readings) {
+        line(lines[index++], kText, other.method == reading->method);
+    }
+}
+
+CProbePanel::CellPlace CProbePanel::WideCell(int side) const {
+    CellPlace place;
+    place.width = std::min(60, (width() - 16 - kRowHeaderWidth) / side);
+    place.height = side > 6 ? 30 : 36;
+    place.left = kRowHeaderWidth + (width() - kRowHeaderWidth - side * place.width) / 2;
+    return place;
+}
+
+int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
+                           int y) const {
     const int cellWidth = 90;
     const int cellHeight = 44;
     const int gridLeft = (width() - side * cellWidth) / 2;
-    QFont small = font;
+    QFont small = painter.font();
     small.setPixelSize(10);
     for (const CReferenceRenderer::Tap& tap : e.taps) {
         const QRect cell(gridLeft + tap.gridX * cellWidth, y + tap.gridY * cellHeight,
@@ -193,22 +271,56 @@ void CProbePanel::paintEvent(QPaintEvent*) {
         painter.drawText(cell.adjusted(4, 0, -2, -3), Qt::AlignLeft | Qt::AlignBottom,
                          QStringLiteral("w %1").arg(Fixed(tap.weight, 4)));
     }
-    y += side * cellHeight + 6;
-    if (e.taps.empty()) {
-        y += 4;
+    return y + side * cellHeight + 6;
+}
+
+int CProbePanel::PaintWideGrid(QPainter& painter, const CReferenceRenderer::Explanation& e,
+                               int side, int y) const {
+    const CellPlace place = WideCell(side);
+    const int top = y + kColumnHeaderHeight;
+    QFont small = painter.font();
+    small.setBold(false);
+    small.setPixelSize(side > 6 ? 9 : 10);
+    painter.setFont(small);
+    // The texels' columns above the grid and their rows left of it.
+    for (const CReferenceRenderer::Tap& tap : e.taps) {
+        painter.setPen(kFaint);
+        if (tap.gridY == 0) {
+            painter.drawText(QRect(place.left + tap.gridX * place.width, y, place.width - 2,
+                                   kColumnHeaderHeight),
+                             Qt::AlignHCenter | Qt::AlignVCenter, QString::number(tap.column));
+        }
+        if (tap.gridX == 0) {
+            painter.drawText(QRect(place.left - kRowHeaderWidth, top + tap.gridY * place.height,
+                                   kRowHeaderWidth - 3, place.height - 2),
+                             Qt::AlignRight | Qt::AlignVCenter, QString::number(tap.row));
+        }
     }
-    // The result, on screen, the GPU check, then every method.
-    int index = 4;
-    line(lines[index++], kText);
-    line(lines[index++], kText);
-    if (index < lines.size() && lines[index].startsWith(QStringLiteral("GPU"))) {
-        line(lines[index++], kNegative, true);
+    // Each cell shows its texel's colour in a band at the top; the value where the cell is
+    // wide enough for it, and the weight.
+    const bool values = side <= 6;
+    for (const CReferenceRenderer::Tap& tap : e.taps) {
+        const QRect cell(place.left + tap.gridX * place.width, top + tap.gridY * place.height,
+                         place.width - 2, place.height - 2);
+        const bool negative = tap.weight < -0.00005;
+        const QColor colour(qRound(tap.value[0] * 255), qRound(tap.value[1] * 255),
+                            qRound(tap.value[2] * 255));
+        painter.fillRect(cell, QColor(255, 255, 255));
+        painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), 5), colour);
+        painter.setPen(QPen(negative ? kNegative : QColor(150, 150, 150), negative ? 2 : 1));
+        painter.drawRect(cell);
+        if (values) {
+            painter.setPen(kText);
+            painter.drawText(cell.adjusted(2, 5, -1, 0), Qt::AlignHCenter | Qt::AlignTop,
+                             QStringLiteral("%1 %2 %3")
+                                 .arg(colour.red())
+                                 .arg(colour.green())
+                                 .arg(colour.blue()));
+        }
+        painter.setPen(negative ? kNegative : kText);
+        painter.drawText(cell.adjusted(1, values ? 0 : 5, -1, -2),
+                         Qt::AlignHCenter | (values ? Qt::AlignBottom : Qt::AlignVCenter),
+                         Fixed(tap.weight, side > 6 ? 3 : 4));
     }
-    if (index < lines.size() && lines[index].startsWith(QStringLiteral("A "))) {
-        line(lines[index++], kText, true);  // A's and B's values side by side
-    }
-    y += 4;
-    for (const ProbeReading& other : m_Readings) {
-        line(lines[index++], kText, other.method == reading->method);
-    }
+    return top + side * place.height + 6;
 }

@@ -21,6 +21,8 @@ struct ProbeComparison {
 // on screen (red where the GPU strays from the CPU beyond the method's tolerance), and every other
 // method's value at the same point. While two methods are compared, A's and B's values stand side
 // by side, and the two are marked in the list.
+class QPainter;
+
 class CProbePanel : public QWidget {
     Q_OBJECT
 public:
@@ -45,7 +47,27 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
 
+    // The side of the taps' square grid: 1, 2, 4, or up to 8 for the family's wide kernels.
+    static int GridSide(const CReferenceRenderer::Explanation& explanation);
+    // Where the cells of a grid wider than 4 x 4 lie: the left edge of its first column, and each
+    // cell's pitch, all inside the panel.
+    struct CellPlace {
+        int left = 0;
+        int width = 0;
+        int height = 0;
+    };
+    CellPlace WideCell(int side) const;
+
 private:
+    // A grid of up to 4 x 4 with each texel's place, value and weight in its cell; returns the
+    // first row below it.
+    int PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
+                  int y) const;
+    // A wider one in smaller cells, with the columns and rows along its edges.
+    int PaintWideGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
+                      int y) const;
+    // The line over a wide grid: its size, the texels it spans and its negative weight.
+    static QString SummaryLine(const CReferenceRenderer::Explanation& e);
     const ProbeReading* CurrentReading() const;
     const ProbeReading* ReadingOf(int method) const;
     bool IsComparing() const { return m_Compared.methodA >= 0 && m_Compared.methodB >= 0; }

@@ -1,7 +1,9 @@
 #include "CWindowKeys.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QWidget>
 #include <QWindow>
 
@@ -27,6 +29,11 @@ bool CWindowKeys::IsOurs(QObject* watched) const {
         return true;
     }
     auto* widget = qobject_cast<QWidget*>(watched);
+    // A field being typed into (the kernel's B and C) needs its digits, minus sign and arrows.
+    if (qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
+        qobject_cast<QLineEdit*>(widget) != nullptr) {
+        return false;
+    }
     return widget != nullptr && widget->window() == m_pWindow;
 }
 

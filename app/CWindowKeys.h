@@ -10,7 +10,8 @@ class QWindow;
 
 // Makes the window's keys work whatever control has the focus: an application-wide filter that
 // takes the key presses meant for the window (its widgets or its render area) before a radio or
-// push button can use them for itself. Keys of other windows and dialogs are left alone.
+// push button can use them for itself. Keys of other windows and dialogs, and of a field being
+// typed into, are left alone.
 class CWindowKeys : public QObject {
     Q_OBJECT
 public:

@@ -47,6 +47,11 @@ std::vector<plotpainting::Label> CFrequencyResponsePlot::Labels(
     plotpainting::Label half{Box(nyquist - 15, below, nyquist + 16, kPlotHeight),
                              QStringLiteral("0.5")};
     half.centred = true;
+    plotpainting::Label caption{Box(32, 0, width - 1, kMarkerTop),
+                                QStringLiteral("|H(f)| ") + QString::fromStdString(kernel.caption),
+                                true, true};
+    // The marker's label lies just below: a long name is set smaller instead of on two lines.
+    plotpainting::FitCaption(caption, kMarkerTop);
     return {
         {Box(0, below, 30, kPlotHeight), QStringLiteral("0.0")},
         half,
@@ -54,8 +59,7 @@ std::vector<plotpainting::Label> CFrequencyResponsePlot::Labels(
         // |H| = 1 is on row 25: the label ends a row above it, clear of the curve's start.
         {Box(0, kOneRow - 15, 30, kOneRow - 1), QStringLiteral("1.0")},
         marker,
-        {Box(32, 0, width - 1, kMarkerTop),
-         QStringLiteral("|H(f)| ") + QString::fromStdString(kernel.caption), true, true},
+        caption,
     };
 }
 

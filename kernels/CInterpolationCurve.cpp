@@ -140,12 +140,17 @@ std::vector<CInterpolationCurve::Label> CInterpolationCurve::Labels(
     const int one = std::max(0, static_cast<int>(scale.zeroRow - scale.rowsPerUnit));
     const int captionLeft = (5 * width + 7) / 8 + 2;
     const QString end = QString::number(scale.halfWidth, 'f', 1);
+    Label caption{Box(captionLeft, 0, width - 1, 14), QString::fromStdString(kernel.caption), true,
+                  true};
+    // A long name ("robidoux-sharp", "cubic:0.3:0.3") takes a second line, which stays above
+    // every kernel's curve in these columns.
+    plotpainting::FitCaption(caption, kCaptionLowestBottom);
     return {
         {Box(0, below, 30, kPlotHeight), QStringLiteral("-") + end},
         {Box(width - 30, below, width, kPlotHeight), QStringLiteral("+") + end},
         {Box(centre + 10, below, centre + 40, kPlotHeight), QStringLiteral("0.0")},
         {Box(0, one, 30, one + 20), QStringLiteral("1.0")},
-        {Box(captionLeft, 0, width - 1, 14), QString::fromStdString(kernel.caption), true, true},
+        caption,
     };
 }
 

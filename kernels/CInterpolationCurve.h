@@ -25,6 +25,8 @@ public:
     // The first row below every curve: Catmull-Rom's negative lobe (-2/27) reaches row 107, and
     // kernels with deeper lobes are scaled to stay above this row.
     static constexpr int kBelowCurvesRow = 108;
+    // A caption too long for one line may take rows down to this one (exclusive).
+    static constexpr int kCaptionLowestBottom = 26;
 
     using Label = plotpainting::Label;
 

@@ -4,6 +4,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace plotpainting {
@@ -55,14 +56,96 @@ QFont LabelFont(const QPaintDevice* device, double cellHeight) {
     return font;
 }
 
+double CellHeightOf(const Label& label) {
+    return label.cellHeight > 0.0 ? label.cellHeight
+           : label.caption        ? kCaptionCellHeight
+                                  : kLabelCellHeight;
+}
+
+namespace {
+
+double TextWidth(const QFontMetricsF& metrics, const QString& text) {
+    double widest = 0.0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) {
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    }
+    return widest;
+}
+
+// The text on two lines, broken after the break character that makes the wider line narrowest;
+// empty when it has none.
+QString TwoLines(const QString& text, const QFontMetricsF& metrics) {
+    QString best;
+    double bestWidth = 0.0;
+    for (qsizetype k = 1; k + 1 < text.size(); ++k) {
+        const QChar c = text[k - 1];
+        if (c != QLatin1Char('-') && c != QLatin1Char(':') && c != QLatin1Char(' ')) {
+            continue;
+        }
+        // A space ends the first line unseen.
+        const QString first = c == QLatin1Char(' ') ? text.left(k - 1) : text.left(k);
+        const QString lines = first + QLatin1Char('\n') + text.mid(k);
+        const double width = TextWidth(metrics, lines);
+        if (best.isEmpty() || width < bestWidth) {
+            best = lines;
+            bestWidth = width;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+void FitCaption(Label& label, int lowestBottom, const QPaintDevice* device) {
+    const QString text = label.text;
+    const int boxWidth = label.box.width();
+    const auto fits = [&](const QFontMetricsF& metrics, const QString& candidate, int bottom) {
+        const int lines = int(candidate.count(QLatin1Char('\n'))) + 1;
+        return TextWidth(metrics, candidate) <= boxWidth &&
+               label.box.top() + lines * metrics.lineSpacing() <= bottom;
+    };
+    const int ownBottom = label.box.bottom() + 1;
+    const int lowest = std::max(ownBottom, lowestBottom);
+    for (double cell = CellHeightOf(label); cell >= kSmallestCaptionCell; cell -= 1.0) {
+        const QFontMetricsF metrics(LabelFont(device, cell), device);
+        if (fits(metrics, text, ownBottom)) {
+            if (cell != CellHeightOf(label)) {
+                label.cellHeight = cell;
+            }
+            return;
+        }
+        const QString lines = TwoLines(text, metrics);
+        if (!lines.isEmpty() && fits(metrics, lines, lowest)) {
+            label.text = lines;
+            label.cellHeight = cell;
+            const int bottom = label.box.top() + int(std::ceil(2 * metrics.lineSpacing()));
+            label.box.setBottom(std::max(label.box.bottom(), std::min(lowest, bottom + 1) - 1));
+            return;
+        }
+    }
+    // Too long even so: the smallest size, each line cut short with an ellipsis.
+    const QFontMetricsF metrics(LabelFont(device, kSmallestCaptionCell), device);
+    QString lines = TwoLines(text, metrics);
+    if (lines.isEmpty() || label.box.top() + 2 * metrics.lineSpacing() > lowest) {
+        lines = text;
+    }
+    QStringList parts = lines.split(QLatin1Char('\n'));
+    for (QString& part : parts) {
+        part = metrics.elidedText(part, Qt::ElideRight, boxWidth);
+    }
+    label.text = parts.join(QLatin1Char('\n'));
+    label.cellHeight = kSmallestCaptionCell;
+    if (parts.size() > 1) {
+        label.box.setBottom(lowest - 1);
+    }
+}
+
 void DrawLabels(QPainter& painter, const std::vector<Label>& labels) {
-    const QFont labelFont = LabelFont(painter.device(), kLabelCellHeight);
-    const QFont captionFont = LabelFont(painter.device(), kCaptionCellHeight);
     painter.setBackgroundMode(Qt::TransparentMode);
     for (const Label& label : labels) {
         painter.save();
         painter.setPen(label.colour);
-        painter.setFont(label.caption ? captionFont : labelFont);
+        painter.setFont(LabelFont(painter.device(), CellHeightOf(label)));
         painter.setClipRect(label.box);
         const Qt::Alignment across = label.centred      ? Qt::AlignHCenter
                                      : label.alignRight ? Qt::AlignRight

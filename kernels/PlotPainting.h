@@ -31,6 +31,8 @@ struct Label {
     bool centred = false;
     // The label's colour; the plots' blue unless said otherwise.
     QColor colour = kLabelColour;
+    // The cell height it is set in when not its kind's usual one (a long caption made to fit).
+    double cellHeight = 0.0;
 };
 
 // A box given as left, top, right, bottom (right and bottom exclusive).
@@ -46,6 +48,19 @@ void DrawPolyline(QPainter& painter, const std::vector<QPoint>& points, const QC
 // Arial (or a metric-compatible stand-in) with the given cell height: ascent plus descent,
 // whereas a Qt pixel size is the em height.
 QFont LabelFont(const QPaintDevice* device, double cellHeight);
+
+// The cell height a label is set in: its own, else the caption's or the axis labels'.
+double CellHeightOf(const Label& label);
+
+// The smallest cell height a caption is set in to make it fit.
+constexpr double kSmallestCaptionCell = 8.0;
+
+// Makes a caption that is too wide for its box fit, for a plot drawn on `device` (null: a
+// 96 dpi screen): first on two lines of the caption's size, broken after a '-', ':' or space,
+// when the box may grow down to row `lowestBottom` (exclusive) to take the second line; else in
+// a smaller cell on one line, then on two; else cut at the box's edge. A caption that fits is
+// left as it is, box and all.
+void FitCaption(Label& label, int lowestBottom, const QPaintDevice* device = nullptr);
 
 // Every label in its box, top-aligned, in its font and colour.
 void DrawLabels(QPainter& painter, const std::vector<Label>& labels);

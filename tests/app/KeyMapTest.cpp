@@ -19,6 +19,12 @@ Command Method(unsigned button) {
     return command;
 }
 
+Command Step(int step) {
+    Command command = Act(Action::StepKernel);
+    command.step = step;
+    return command;
+}
+
 Command Pan(int right, int up, bool tenth) {
     Command command = Act(Action::Pan);
     command.right = right;
@@ -48,7 +54,9 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         {Qt::Key_7, none, Method(1007)},
         {Qt::Key_8, none, Method(1008)},
         {Qt::Key_5, keypad, Method(1006)},
-        {Qt::Key_9, none, Command{}},
+        // 9 is "More kernels", beside the group; 0 is nothing.
+        {Qt::Key_9, none, Method(1015)},
+        {Qt::Key_9, ctrl, Command{}},
         {Qt::Key_0, none, Command{}},
         {Qt::Key_1, ctrl, Command{}},
         {Qt::Key_1, alt, Command{}},
@@ -83,6 +91,14 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         {Qt::Key_G, shift, Command{}},
         {Qt::Key_R, none, Act(Action::CurvePlot)},
         {Qt::Key_R, ctrl, Command{}},
+        // K steps through the family's kernels, Shift+K back; T opens the tile set.
+        {Qt::Key_K, none, Step(1)},
+        {Qt::Key_K, shift, Step(-1)},
+        {Qt::Key_K, ctrl, Command{}},
+        {Qt::Key_K, alt, Command{}},
+        {Qt::Key_T, none, Act(Action::TileSet)},
+        {Qt::Key_T, shift, Command{}},
+        {Qt::Key_T, ctrl, Command{}},
         {Qt::Key_O, ctrl, Act(Action::Load)},
         {Qt::Key_S, ctrl, Act(Action::Save)},
         {Qt::Key_C, ctrl, Act(Action::Copy)},

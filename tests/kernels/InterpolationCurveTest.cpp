@@ -361,6 +361,80 @@ void ExpectLabelsClear(const std::vector<CInterpolationCurve::Label>& labels,
     }
 }
 
+// A caption drawn without its clip: the blue pixels inside its box and outside it.
+struct CaptionInk {
+    int inside = 0;
+    int outside = 0;
+};
+CaptionInk DrawUnclipped(const CInterpolationCurve::Label& label) {
+    // A margin around the plot's size so that whatever would spill out of the box shows.
+    const QPoint offset(100, 60);
+    QImage image(kWidth + 200, CInterpolationCurve::kPlotHeight + 120, QImage::Format_RGB32);
+    image.fill(kWhite);
+    QPainter painter(&image);
+    painter.setPen(kBlue);
+    painter.setFont(plotpainting::LabelFont(&image, plotpainting::CellHeightOf(label)));
+    const QRect box = label.box.translated(offset);
+    painter.drawText(box, (label.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop,
+                     label.text);
+    painter.end();
+    CaptionInk ink;
+    ink.inside = CountInBox(image, box, kBlue);
+    ink.outside = CountInBox(image, image.rect(), kBlue) - ink.inside;
+    return ink;
+}
+
+// The family's long names are neither cut off by their box nor drawn over by a curve; short
+// ones keep the one-line box of the seven methods.
+TEST(InterpolationCurve, LongCaptionsFitTheirBoxAndStayClearOfTheCurve) {
+    struct Case {
+        const char* caption;
+        KernelDescription kernel;
+        // Whether it keeps the one-line box of the caption's own size.
+        bool asItIs;
+    };
+    const Case cases[] = {
+        {"mitchell", Cubic(1.0 / 3.0, 1.0 / 3.0), true},
+        {"lanczos4", Lanczos(4), true},
+        {"robidoux-sharp", Cubic(0.2620145123990142, 0.3689927438004929), false},
+        {"cubic:0.3:0.3", Cubic(0.3, 0.3), false},
+        {"cubic:-0.3782:-0.3109", Cubic(-0.3782, -0.3109), false},
+        {"cubic:-1:2", Cubic(-1.0, 2.0), false},
+    };
+    for (const Case& c : cases) {
+        KernelDescription kernel = c.kernel;
+        kernel.caption = c.caption;
+        const auto labels = CInterpolationCurve::Labels(kernel, kWidth);
+        ASSERT_EQ(5u, labels.size());
+        const CInterpolationCurve::Label& caption = labels.back();
+        QString joined = caption.text;
+        joined.remove(QLatin1Char('\n'));
+        EXPECT_EQ(QString::fromLatin1(c.caption), joined) << "nothing of the name is lost";
+        EXPECT_EQ(kLabelBoxes[4].topLeft(), caption.box.topLeft()) << c.caption;
+        EXPECT_EQ(kLabelBoxes[4].right(), caption.box.right()) << c.caption;
+        EXPECT_LE(caption.box.bottom(), CInterpolationCurve::kCaptionLowestBottom - 1);
+        EXPECT_GE(plotpainting::CellHeightOf(caption), plotpainting::kSmallestCaptionCell);
+        if (c.asItIs) {
+            EXPECT_EQ(kLabelBoxes[4], caption.box) << c.caption;
+            EXPECT_EQ(QString::fromLatin1(c.caption), caption.text);
+            EXPECT_EQ(plotpainting::kCaptionCellHeight, plotpainting::CellHeightOf(caption));
+        }
+        const CaptionInk ink = DrawUnclipped(caption);
+        EXPECT_GT(ink.inside, 20) << c.caption;
+        EXPECT_EQ(0, ink.outside) << c.caption << ": the box cuts it off";
+        const CInterpolationCurve::Scale scale = CInterpolationCurve::ScaleOf(kernel, kWidth);
+        ExpectLabelsClear(labels, CInterpolationCurve::CurvePoints(kernel, kWidth),
+                          DrawKernel(kernel), scale.zeroRow, c.caption);
+    }
+    // A name that fits no way is cut short with an ellipsis, never past the box.
+    KernelDescription longest = Cubic(0.37821575509399867, 0.31089212245300067);
+    longest.caption = "cubic:0.37821575509399867:0.31089212245300067";
+    const CInterpolationCurve::Label caption = CInterpolationCurve::Labels(longest, kWidth).back();
+    EXPECT_TRUE(caption.text.contains(QChar(0x2026))) << caption.text.toStdString();
+    EXPECT_TRUE(caption.text.startsWith(QStringLiteral("cubic:"))) << caption.text.toStdString();
+    EXPECT_EQ(0, DrawUnclipped(caption).outside);
+}
+
 class NoOverlapTest : public ::testing::TestWithParam<int> {};
 
 // For every method, at the window's width and at a wider one.
