@@ -4,6 +4,7 @@
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QMenu>
+#include <QRadioButton>
 #include <QOpenGLContext>
 
 #include "CAboutDlg.h"
@@ -12,6 +13,7 @@
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
+#include "CKernelPanel.h"
 #include "CGLSLShader.h"
 #include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
@@ -122,6 +124,10 @@ void CTexelscopeDlg::BuildControls() {
                                  m_rcRender.width(), CComparePanel::kHeight);
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
                                      [this] { RequestRepaint(); });
+    m_pKernelPanel = new CKernelPanel(this);
+    m_pKernelPanel->setGeometry(m_pProbePanel->x(), m_pProbePanel->geometry().bottom() + 1 + kPanelGap,
+                                CProbePanel::kWidth, CKernelPanel::kHeight);
+    m_pMethodButtons->addButton(m_pKernelPanel->Button(), int(CKernelPanel::kButtonId));
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,

@@ -32,6 +32,7 @@ class CStatusLine;
 class CProbePanel;
 class CComparePanel;
 class CCompareControl;
+class CKernelPanel;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -157,6 +158,7 @@ private:
     CProbePanel* m_pProbePanel = nullptr;
     CComparePanel* m_pComparePanel = nullptr;
     CCompareControl* m_pCompare = nullptr;
+    CKernelPanel* m_pKernelPanel = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;

@@ -97,7 +97,7 @@ TEST_F(CompareGuiTest, TheStripStaysInsideTheEnvelopeAndOverlapsNoOtherControl) 
     // Everything that was there before, the probe's panel included.
     QList<QWidget*> others{status, Child<QWidget>("interpolationGroup"),
                            Child<QWidget>("curveCaption"), Child<QWidget>("control1010"),
-                           Child<QWidget>("probePanel")};
+                           Child<QWidget>("probePanel"), Child<QWidget>("kernelPanel")};
     for (unsigned id : {1009u, 1014u, 1011u, 1012u, 1013u}) {
         others << Child<QWidget>(QStringLiteral("control%1").arg(id).toLatin1().constData());
     }
