@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "InterpolationType.h"
+#include "KernelFamily.h"
 
 namespace {
 
@@ -18,6 +19,10 @@ const QString kCompareDivider = QStringLiteral("compare/divider");
 const QString kCompareGain = QStringLiteral("compare/gain");
 const QString kCompareSigned = QStringLiteral("compare/signed");
 const QString kPosition = QStringLiteral("window/position");
+const QString kMoreKernel = QStringLiteral("view/moreKernel");
+const QString kTiles = QStringLiteral("view/tiles");
+// The "More kernels" entry beside the method group.
+constexpr unsigned kMoreKernelsButton = 1015;
 
 }  // namespace
 
@@ -47,7 +52,7 @@ unsigned CWindowSettings::Method() const {
     bool ok = false;
     const unsigned id = m_pStore->value(kMethod).toUInt(&ok);
     // Only a method button counts; anything else in the file is ignored.
-    return ok && id >= 1001 && id <= 1008 ? id : 0;
+    return ok && ((id >= 1001 && id <= 1008) || id == kMoreKernelsButton) ? id : 0;
 }
 
 void CWindowSettings::SetMethod(unsigned buttonId) {
@@ -92,8 +97,28 @@ void CWindowSettings::SetCompare(const CompareSettings& settings) {
 unsigned CWindowSettings::MethodToRestore(bool shadersUsable) const {
     const unsigned method = Method();
     const int type = InterpolationType::TypeOfButton(method);
-    const bool needsShaders = type >= 0 && InterpolationType::Info(type).shaderResource != 0;
+    // The family's kernels are drawn by shaders too.
+    const bool needsShaders = (type >= 0 && InterpolationType::Info(type).shaderResource != 0) ||
+                              method == kMoreKernelsButton;
     return method != 1002 && (shadersUsable || !needsShaders) ? method : 0;
+}
+
+QString CWindowSettings::MoreKernel() const {
+    const QString name = m_pStore->value(kMoreKernel).toString();
+    return kernels::ParseKernelName(name.toStdString()).kernel ? name : QString();
+}
+
+void CWindowSettings::SetMoreKernel(const QString& name) {
+    m_pStore->setValue(kMoreKernel, name);
+}
+
+QStringList CWindowSettings::Tiles() const {
+    const QStringList names = m_pStore->value(kTiles).toStringList();
+    return names.size() == 7 ? names : QStringList();
+}
+
+void CWindowSettings::SetTiles(const QStringList& names) {
+    m_pStore->setValue(kTiles, names);
 }
 
 std::optional<QPoint> CWindowSettings::Position() const {

@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 
@@ -24,7 +25,8 @@ public:
     void SetLoadFolder(const QString& folder);
     QString SaveFolder() const;
     void SetSaveFolder(const QString& folder);
-    // The method button last chosen, 0 when none is remembered.
+    // The method button last chosen (the group's, or "More kernels"), 0 when none is
+    // remembered.
     unsigned Method() const;
     void SetMethod(unsigned buttonId);
     // The method button to choose at start: the remembered one unless it is the start's own or
@@ -34,6 +36,14 @@ public:
     // whatever is missing or out of range. The flicker's phase is not kept.
     CompareSettings Compare() const;
     void SetCompare(const CompareSettings& settings);
+    // The "More kernels" choice by its command name ("mitchell", "cubic:0.3:0.3"), empty when
+    // none is remembered or the name is not a family kernel.
+    QString MoreKernel() const;
+    void SetMoreKernel(const QString& name);
+    // All In One's seven tiles by their command names; empty unless seven were kept. The caller
+    // checks that each names a method.
+    QStringList Tiles() const;
+    void SetTiles(const QStringList& names);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
     // The remembered position for a window of `size`, when it is reachable on a screen now.

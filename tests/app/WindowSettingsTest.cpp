@@ -47,6 +47,36 @@ TEST_F(WindowSettingsTest, AMethodThatIsNoButtonIsIgnored) {
     }
 }
 
+TEST_F(WindowSettingsTest, TheFamilyKernelAndTheTilesAreRememberedAndNonsenseIsNot) {
+    EXPECT_TRUE(CWindowSettings(Store()).MoreKernel().isEmpty());
+    EXPECT_TRUE(CWindowSettings(Store()).Tiles().isEmpty());
+    const QStringList tiles = {QStringLiteral("catmull-rom"), QStringLiteral("mitchell"),
+                               QStringLiteral("lanczos2"),    QStringLiteral("lanczos3"),
+                               QStringLiteral("lanczos4"),    QStringLiteral("spline36"),
+                               QStringLiteral("robidoux")};
+    {
+        CWindowSettings settings(Store());
+        settings.SetMoreKernel(QStringLiteral("cubic:0.3:0.25"));
+        settings.SetTiles(tiles);
+        settings.SetMethod(1015);
+    }
+    const CWindowSettings next(Store());
+    EXPECT_EQ(QStringLiteral("cubic:0.3:0.25"), next.MoreKernel());
+    EXPECT_EQ(tiles, next.Tiles());
+    EXPECT_EQ(1015u, next.Method());
+    for (const char* bad : {"cubic:3:0", "lanczos5", "linear", ""}) {
+        Store()->setValue(QStringLiteral("view/moreKernel"), QString::fromLatin1(bad));
+        EXPECT_TRUE(CWindowSettings(Store()).MoreKernel().isEmpty()) << bad;
+    }
+    // Six or eight are no tile set.
+    for (qsizetype count : {6, 8}) {
+        QStringList names = tiles;
+        names.resize(count, QStringLiteral("mitchell"));
+        Store()->setValue(QStringLiteral("view/tiles"), names);
+        EXPECT_TRUE(CWindowSettings(Store()).Tiles().isEmpty()) << count;
+    }
+}
+
 TEST_F(WindowSettingsTest, TheComparisonIsRememberedAndNonsenseFallsBackToTheDefaults) {
     EXPECT_EQ(CompareSettings{}, CWindowSettings(Store()).Compare()) << "nothing kept yet";
     CompareSettings chosen;
@@ -86,6 +116,7 @@ TEST_F(WindowSettingsTest, TheMethodToRestoreIsOneTheDriverCanDraw) {
         {0, true, 0},        {1002, true, 0},   // nothing, or the start's own method
         {1007, true, 1007},  {1007, false, 0},  // Catmull-Rom needs the shaders
         {1001, false, 1001}, {1008, false, 1008}, {1005, false, 0},
+        {1015, true, 1015},  {1015, false, 0},  // "More kernels": the family needs them too
     };
     for (const auto& c : cases) {
         Store()->setValue(QStringLiteral("view/method"), c.remembered);
