@@ -48,7 +48,7 @@ QString CProbeJson::FormatOne(const ProbeReading& reading) {
     }
     QString text =
         QStringLiteral("{\"method\": \"%1\", \"pixel\": [%2, %3], \"position\": %4, ")
-            .arg(QString::fromLatin1(InterpolationType::Info(reading.method).commandName))
+            .arg(QString::fromStdString(reading.method.Name()))
             .arg(reading.pixelX)
             .arg(reading.pixelY)
             .arg(Pair(e.x, e.y));

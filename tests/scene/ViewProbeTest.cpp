@@ -48,7 +48,7 @@ struct Picture {
     }
 };
 
-const std::vector<int> kAllMethods = {0, 1, 2, 3, 4, 5, 6};
+const std::vector<MethodChoice> kAllMethods = {0, 1, 2, 3, 4, 5, 6};
 
 // From one small block the probe gives every method exactly what a renderer holding the whole
 // picture gives, at random pixels of random views, edges included.
@@ -80,7 +80,7 @@ TEST(ViewProbeTest, OneSmallBlockExplainsEveryMethodAsTheWholePictureWould) {
                     continue;
                 }
                 const CReferenceRenderer::Explanation expected =
-                    whole.Explain(reading.method, sample.s, sample.t, minified);
+                    whole.Explain(reading.method.Type(), sample.s, sample.t, minified);
                 EXPECT_EQ(expected.value, reading.explanation.value) << "method " << reading.method;
                 ASSERT_EQ(expected.taps.size(), reading.explanation.taps.size());
                 for (std::size_t k = 0; k < expected.taps.size(); ++k) {
