@@ -113,11 +113,48 @@ QComboBox* CComparePanel::MethodChoice(const QString& name, const QString& tip) 
     auto* choice = new QComboBox(this);
     choice->setObjectName(name);
     choice->setToolTip(tip);
-    for (const InterpolationTypeInfo& info : InterpolationType::Table()) {
-        choice->addItem(QString::fromLatin1(info.caption), info.type);
+    for (const ::MethodChoice& method : MethodPresets()) {
+        choice->addItem(Text(method), Data(method));
     }
     choice->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return choice;
+}
+
+QVariant CComparePanel::Data(const ::MethodChoice& method) {
+    // The seven by their numbers, the family by name.
+    return method.IsFamily() ? QVariant(QString::fromStdString(method.Name()))
+                             : QVariant(method.Type());
+}
+
+QString CComparePanel::Text(const ::MethodChoice& method) {
+    return QString::fromStdString(method.IsFamily() ? method.Name() : method.Caption());
+}
+
+::MethodChoice CComparePanel::MethodOf(const QVariant& data) {
+    if (data.typeId() == QMetaType::Int) {
+        return data.toInt();
+    }
+    const MethodParse parsed = ParseMethod(data.toString().toStdString());
+    return parsed.method.value_or(::MethodChoice());
+}
+
+void CComparePanel::AddMethod(const ::MethodChoice& method) {
+    for (QComboBox* choice : {m_pMethodA, m_pMethodB}) {
+        if (choice->findData(Data(method)) >= 0) {
+            continue;
+        }
+        // One entry past the presets for a kernel of the user's own, the latest.
+        const int own = int(MethodPresets().size());
+        if (choice->count() > own && choice->currentIndex() != own) {
+            choice->removeItem(own);
+        }
+        choice->addItem(Text(method), Data(method));
+        const int added = choice->count() - 1;
+        if (!m_bShaders) {
+            qobject_cast<QStandardItemModel*>(choice->model())->item(added)->setEnabled(false);
+            choice->setItemData(added, kNeedsShaders, Qt::ToolTipRole);
+        }
+    }
 }
 
 bool CComparePanel::NeedsShaders(const ::MethodChoice& method) {
@@ -125,10 +162,11 @@ bool CComparePanel::NeedsShaders(const ::MethodChoice& method) {
 }
 
 void CComparePanel::SetShadersAvailable(bool available) {
+    m_bShaders = available;
     for (QComboBox* choice : {m_pMethodA, m_pMethodB}) {
         auto* model = qobject_cast<QStandardItemModel*>(choice->model());
         for (int i = 0; i < choice->count(); ++i) {
-            if (NeedsShaders(choice->itemData(i).toInt())) {
+            if (NeedsShaders(MethodOf(choice->itemData(i)))) {
                 model->item(i)->setEnabled(available);
                 choice->setItemData(i, available ? QVariant() : QVariant(kNeedsShaders),
                                     Qt::ToolTipRole);
@@ -149,8 +187,10 @@ void CComparePanel::SetSettings(const CompareSettings& settings) {
     m_Settings = settings;
     m_bShowing = true;
     m_pModes->button(static_cast<int>(settings.mode))->setChecked(true);
-    m_pMethodA->setCurrentIndex(m_pMethodA->findData(settings.methodA.Type()));
-    m_pMethodB->setCurrentIndex(m_pMethodB->findData(settings.methodB.Type()));
+    AddMethod(settings.methodA);
+    AddMethod(settings.methodB);
+    m_pMethodA->setCurrentIndex(m_pMethodA->findData(Data(settings.methodA)));
+    m_pMethodB->setCurrentIndex(m_pMethodB->findData(Data(settings.methodB)));
     m_pGain->setCurrentIndex(std::max(0, m_pGain->findData(settings.gain)));
     m_pSigned->setChecked(settings.signedDifference);
     m_bShowing = false;
@@ -162,8 +202,8 @@ void CComparePanel::Changed() {
         return;
     }
     m_Settings.mode = static_cast<CompareMode>(m_pModes->checkedId());
-    m_Settings.methodA = m_pMethodA->currentData().toInt();
-    m_Settings.methodB = m_pMethodB->currentData().toInt();
+    m_Settings.methodA = MethodOf(m_pMethodA->currentData());
+    m_Settings.methodB = MethodOf(m_pMethodB->currentData());
     m_Settings.gain = m_pGain->currentData().toInt();
     m_Settings.signedDifference = m_pSigned->isChecked();
     ShowEnabledParts();

@@ -9,8 +9,8 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 
-// The "Compare" strip: the mode (Off, Split, Flicker, Difference), the two methods A and B (every
-// method of the method table, by its caption), the difference's gain and its signed map. Every
+// The "Compare" strip: the mode (Off, Split, Flicker, Difference), the two methods A and B (the
+// seven by their captions, the family's presets and the "More kernels" choice by their names), the difference's gain and its signed map. Every
 // change the user makes is sent as the whole settings; the divider's place and the flicker's
 // phase are not controls here and pass through unchanged.
 class CComparePanel : public QGroupBox {
@@ -27,12 +27,19 @@ public:
     // are greyed and say why.
     void SetShadersAvailable(bool available);
     static bool NeedsShaders(const ::MethodChoice& method);
+    // Offers `method` in both lists when it is none of the presets (the "More kernels" choice),
+    // in place of the last such one unless that is chosen.
+    void AddMethod(const ::MethodChoice& method);
+    // A list entry's data: an original's number, a family kernel's name.
+    static QVariant Data(const ::MethodChoice& method);
+    static ::MethodChoice MethodOf(const QVariant& data);
 
 signals:
     void settingsChanged(const CompareSettings& settings);
 
 private:
     QComboBox* MethodChoice(const QString& name, const QString& tip);
+    static QString Text(const ::MethodChoice& method);
     // Reads the controls into the settings and sends them.
     void Changed();
     void ShowEnabledParts();
@@ -45,4 +52,5 @@ private:
     QCheckBox* m_pSigned = nullptr;
     QLabel* m_pHint = nullptr;
     bool m_bShowing = false;
+    bool m_bShaders = true;
 };

@@ -80,7 +80,7 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
             break;
         case Qt::Key_T:
             if (plain) {
-                command.action = Action::TileSet;
+                command.action = Action::Tiles;
             }
             break;
         case Qt::Key_Space:

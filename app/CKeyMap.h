@@ -28,7 +28,7 @@ public:
         // K and Shift+K: the next or previous kernel of the "More kernels" list.
         StepKernel,
         // T: the dialog that chooses All In One's seven tiles.
-        TileSet
+        Tiles
     };
 
     struct Command {

@@ -52,10 +52,11 @@ CProbePanel::CProbePanel(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void CProbePanel::Show(std::vector<ProbeReading> readings, int current, bool pinned,
+void CProbePanel::Show(std::vector<ProbeReading> readings, std::optional<MethodChoice> current,
+                       bool pinned,
                        const ProbeComparison& compared) {
     m_Readings = std::move(readings);
-    m_nCurrent = current;
+    m_Current = std::move(current);
     m_bPinned = pinned;
     m_Compared = compared;
     update();
@@ -63,19 +64,19 @@ void CProbePanel::Show(std::vector<ProbeReading> readings, int current, bool pin
 
 void CProbePanel::Clear() {
     m_Readings.clear();
-    m_nCurrent = -1;
+    m_Current.reset();
     m_bPinned = false;
     m_Compared = {};
     update();
 }
 
 const ProbeReading* CProbePanel::CurrentReading() const {
-    return ReadingOf(m_nCurrent);
+    return ReadingOf(m_Current);
 }
 
-const ProbeReading* CProbePanel::ReadingOf(int method) const {
+const ProbeReading* CProbePanel::ReadingOf(const std::optional<MethodChoice>& method) const {
     for (const ProbeReading& reading : m_Readings) {
-        if (reading.method == method) {
+        if (method && reading.method == *method) {
             return &reading;
         }
     }

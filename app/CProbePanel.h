@@ -2,15 +2,16 @@
 
 #include <QWidget>
 #include <array>
+#include <optional>
 #include <vector>
 
 #include "ProbeReading.h"
 
-// The comparison at the probe's pixel: the two methods (-1 when none is compared), and when the
+// The comparison at the probe's pixel: the two methods (none when none is compared), and when the
 // view shows their difference, the pixel it shows.
 struct ProbeComparison {
-    int methodA = -1;
-    int methodB = -1;
+    std::optional<MethodChoice> methodA;
+    std::optional<MethodChoice> methodB;
     bool difference = false;
     std::array<int, 3> shown{};
 };
@@ -33,13 +34,13 @@ public:
 
     // `readings` holds every method at the point; `current` is the one whose view the probe is
     // over. `pinned` tells a pinned probe from one following the pointer.
-    void Show(std::vector<ProbeReading> readings, int current, bool pinned,
+    void Show(std::vector<ProbeReading> readings, std::optional<MethodChoice> current, bool pinned,
               const ProbeComparison& compared = {});
     // Nothing under the probe: the pointer is off the views.
     void Clear();
 
     const std::vector<ProbeReading>& Readings() const { return m_Readings; }
-    int Current() const { return m_nCurrent; }
+    const std::optional<MethodChoice>& Current() const { return m_Current; }
     bool IsPinned() const { return m_bPinned; }
     // The read-out as lines of text, as painted (for tests and the clipboard).
     QStringList Lines() const;
@@ -69,11 +70,11 @@ private:
     // The line over a wide grid: its size, the texels it spans and its negative weight.
     static QString SummaryLine(const CReferenceRenderer::Explanation& e);
     const ProbeReading* CurrentReading() const;
-    const ProbeReading* ReadingOf(int method) const;
-    bool IsComparing() const { return m_Compared.methodA >= 0 && m_Compared.methodB >= 0; }
+    const ProbeReading* ReadingOf(const std::optional<MethodChoice>& method) const;
+    bool IsComparing() const { return m_Compared.methodA && m_Compared.methodB; }
 
     std::vector<ProbeReading> m_Readings;
-    int m_nCurrent = -1;
+    std::optional<MethodChoice> m_Current;
     bool m_bPinned = false;
     ProbeComparison m_Compared;
 };

@@ -1,5 +1,7 @@
 #include "CProbeReadout.h"
 
+#include <algorithm>
+
 #include <cstdint>
 
 #include "CFrameBuffer.h"
@@ -37,18 +39,16 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
     if (!point.overView || m_GLSetup.Frame() == nullptr) {
         return result;
     }
-    // Side by side, the tiles stand in the order of the method table.
-    result.method = m_Layout.IsAllInOne() ? CTexelProbe::TileIndex(m_Layout, pixel)
-                                          : m_Layout.InterpolationType();
+    result.method = CTexelProbe::MethodAt(m_Layout, pixel);
     if (m_Layout.IsComparing()) {
         const CompareSettings& compare = m_Layout.Compare();
-        result.methodA = compare.methodA.Type();
-        result.methodB = compare.methodB.Type();
+        result.methodA = compare.methodA;
+        result.methodB = compare.methodB;
         result.difference = compare.mode == CompareMode::Difference;
         const bool showsB = compare.mode == CompareMode::Split
                                 ? pixel.x() >= m_Layout.CompareDividerX()
                                 : compare.mode == CompareMode::Flicker && compare.showingB;
-        result.method = (showsB ? compare.methodB : compare.methodA).Type();
+        result.method = showsB ? compare.methodB : compare.methodA;
     }
     const GLuint texture = m_Texture.Name();
     const RegionGeometry& geometry = m_Navigator.Geometry();
@@ -57,9 +57,25 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
                                            std::vector<CViewProbe::Rgb8>& out) {
                                return m_Reader.ReadBlock(texture, column, row, width, height, out);
                            });
+    // All In One's own tiles; else the seven, and the family kernels on screen after them.
     std::vector<MethodChoice> methods;
-    for (int method = 0; method < InterpolationType::kCount; ++method) {
-        methods.push_back(method);
+    const auto add = [&methods](const MethodChoice& method) {
+        if (std::find(methods.begin(), methods.end(), method) == methods.end()) {
+            methods.push_back(method);
+        }
+    };
+    if (m_Layout.IsAllInOne() && !m_Layout.IsComparing()) {
+        std::for_each(m_Layout.Tiles().begin(), m_Layout.Tiles().end(), add);
+    } else {
+        for (int method = 0; method < InterpolationType::kCount; ++method) {
+            add(method);
+        }
+        for (const std::optional<MethodChoice>& shown :
+             {result.method, result.methodA, result.methodB}) {
+            if (shown) {
+                add(*shown);
+            }
+        }
     }
     result.readings = probe.Explain(methods, m_Navigator.Zoom(), point.tileWidth, point.tileHeight,
                                     point.tileX, point.tileHeight - 1 - point.tileY);

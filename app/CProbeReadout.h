@@ -14,19 +14,19 @@ class CViewLayout;
 class ZoomNavigator;
 
 // What the probe's panel shows for a render-area pixel (y downward): every method explained at the
-// point the pixel samples, from one block of texels read back from the texture, and the pixel the
+// point the pixel samples (the seven and the family kernels shown, or All In One's tiles), from one block of texels read back from the texture, and the pixel the
 // frame holds for the method of the view it lies in. Needs the context current.
 class CProbeReadout {
 public:
     struct Result {
         std::vector<ProbeReading> readings;
-        // The method of the view under the pixel, -1 when it is over none; while two methods are
-        // compared, the one shown at the pixel (A in the difference view).
-        int method = -1;
-        // While comparing: the two methods, -1 otherwise, and whether the pixel on screen is their
-        // difference rather than a method's value (then no reading holds it).
-        int methodA = -1;
-        int methodB = -1;
+        // The method of the view under the pixel, none when it is over none; while two methods
+        // are compared, the one shown at the pixel (A in the difference view).
+        std::optional<MethodChoice> method;
+        // While comparing: the two methods, none otherwise, and whether the pixel on screen is
+        // their difference rather than a method's value (then no reading holds it).
+        std::optional<MethodChoice> methodA;
+        std::optional<MethodChoice> methodB;
         bool difference = false;
         std::array<int, 3> shown{};
     };

@@ -13,7 +13,7 @@ bool CStatusProbe::State::operator==(const State& other) const {
     return zoom.x == other.zoom.x && zoom.y == other.zoom.y && zoom.width == other.zoom.width &&
            zoom.height == other.zoom.height && pictureWidth == other.pictureWidth &&
            pictureHeight == other.pictureHeight && texture == other.texture &&
-           method == other.method && builds == other.builds && allInOne == other.allInOne &&
+           method == other.method && tiles == other.tiles && builds == other.builds && allInOne == other.allInOne &&
            compare == other.compare;
 }
 
@@ -35,7 +35,8 @@ CStatusProbe::State CStatusProbe::Current() const {
     state.pictureWidth = m_Navigator.Geometry().PictureWidth();
     state.pictureHeight = m_Navigator.Geometry().PictureHeight();
     state.texture = m_Texture.Name();
-    state.method = m_Layout.InterpolationType();
+    state.method = m_Layout.Method();
+    state.tiles = m_Layout.Tiles();
     state.builds = m_Layout.BuildCount();
     state.allInOne = m_Layout.IsAllInOne();
     state.compare = m_Layout.Compare();
@@ -73,11 +74,8 @@ StatusInfo CStatusProbe::Describe() {
         return info;
     }
     info.overView = true;
-    // Side by side, the tiles stand in the order of the method table.
-    const int method = m_Layout.IsAllInOne() ? CTexelProbe::TileIndex(m_Layout, *m_Pointer)
-                                             : m_Layout.InterpolationType();
-    if (method >= 0 && method < InterpolationType::kCount) {
-        info.method = QString::fromLatin1(InterpolationType::Info(method).caption);
+    if (const std::optional<MethodChoice> method = CTexelProbe::MethodAt(m_Layout, *m_Pointer)) {
+        info.method = QString::fromStdString(method->Caption());
     }
     info.onPicture = point.onPicture;
     info.column = point.column;

@@ -71,3 +71,16 @@ int CTexelProbe::TileIndex(const CViewLayout& layout, QPoint pointer) {
     const auto found = std::find(views.begin(), views.end(), view);
     return view != nullptr && found != views.end() ? static_cast<int>(found - views.begin()) : -1;
 }
+
+std::optional<MethodChoice> CTexelProbe::MethodAt(const CViewLayout& layout, QPoint pointer) {
+    if (!layout.IsAllInOne()) {
+        return layout.ViewAt(pointer.x(), pointer.y()) != nullptr
+                   ? std::optional<MethodChoice>(layout.Method())
+                   : std::nullopt;
+    }
+    // The tiles stand in the order of the tile set.
+    const int tile = TileIndex(layout, pointer);
+    return tile >= 0 && tile < int(layout.Tiles().size())
+               ? std::optional<MethodChoice>(layout.Tiles()[size_t(tile)])
+               : std::nullopt;
+}

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QPoint>
+#include <optional>
 
+#include "MethodChoice.h"
 #include "RegionGeometry.h"
 #include "ZoomWindow.h"
 
@@ -47,6 +49,9 @@ public:
                             QPoint pointer);
     // The tile's index in the layout's views, -1 when none is under the pointer.
     static int TileIndex(const CViewLayout& layout, QPoint pointer);
+    // The method of the view under the pointer: the single view's, or its tile's; none over no
+    // view.
+    static std::optional<MethodChoice> MethodAt(const CViewLayout& layout, QPoint pointer);
     // The region's texels in picture pixels from the picture's top-left corner.
     struct Region {
         double left = 0;

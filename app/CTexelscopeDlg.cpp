@@ -13,6 +13,7 @@
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
+#include "CKernelControl.h"
 #include "CKernelPanel.h"
 #include "CGLSLShader.h"
 #include "CKernelFamilyProgram.h"
@@ -57,6 +58,11 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
               [this](const kernels::KernelFamily& kernel) {
                   return CKernelFamilyProgram::Create(
                       kernel, [this](const char* name) { return m_GLSetup.GetProcAddress(name); });
+              },
+              [this](const MethodChoice& method) {
+                  if (method.IsFamily()) {
+                      m_Curve.SetKernel(method.Description());
+                  }
               }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
@@ -133,6 +139,9 @@ void CTexelscopeDlg::BuildControls() {
     m_pKernelPanel->setGeometry(m_pProbePanel->x(), m_pProbePanel->geometry().bottom() + 1 + kPanelGap,
                                 CProbePanel::kWidth, CKernelPanel::kHeight);
     m_pMethodButtons->addButton(m_pKernelPanel->Button(), int(CKernelPanel::kButtonId));
+    m_pKernels = new CKernelControl(m_pKernelPanel, m_pMethodButtons, m_Layout, m_GLSetup,
+                                    m_Settings, [this] { RequestRepaint(); });
+    connect(m_pKernels, &CKernelControl::choiceChanged, m_pComparePanel, &CComparePanel::AddMethod);
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -190,6 +199,7 @@ void CTexelscopeDlg::OnInitDialog() {
     m_Layout.SetImageSize(m_Picture.Width(), m_Picture.Height());
     m_Layout.CreateSingleView();
     m_bInitialised = true;
+    m_pKernels->Start(shaders.usable);
     if (const unsigned method = m_Settings.MethodToRestore(shaders.usable)) {
         m_pMethodButtons->button(static_cast<int>(method))->setChecked(true);
         OnInterpolationType(method);
@@ -264,7 +274,9 @@ void CTexelscopeDlg::OnInterpolationType(unsigned buttonId) {
         return;
     }
     m_GLSetup.MakeCurrent();
-    m_Layout.OnInterpolationType(buttonId);
+    if (!m_pKernels->Choose(buttonId)) {
+        m_Layout.OnInterpolationType(buttonId);
+    }
     m_Settings.SetMethod(buttonId);
     RequestRepaint();
 }
@@ -383,6 +395,10 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         m_pCurveArea->TogglePlot();
     } else if (command.action == Action::Scores) {
         QTimer::singleShot(0, this, [this] { OnScores(); });  // leave the key's handling first
+    } else if (command.action == Action::StepKernel) {
+        m_pKernels->Step(command.step);
+    } else if (command.action == Action::Tiles) {
+        QTimer::singleShot(0, this, [this] { m_pKernels->ChooseTiles(this); });
     } else if (command.action == Action::HoldB) {
         m_pCompare->Hold(command.down);
     }
@@ -459,6 +475,7 @@ void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
     menu.setObjectName(QStringLiteral("windowMenu"));
     QAction* about = menu.addAction(QStringLiteral("&About Texelscope..."));
     QAction* scores = menu.addAction(QStringLiteral("Scores..."));
+    QAction* tiles = menu.addAction(QStringLiteral("All In One &Tiles..."));
     QAction* failures = menu.addAction(QStringLiteral("Shader &Messages..."));
     failures->setEnabled(!ShaderFailures().isEmpty());
     QAction* chosen = menu.exec(globalPosition);
@@ -466,6 +483,8 @@ void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
         OnBnClickedAbout();
     } else if (chosen == scores) {
         OnScores();
+    } else if (chosen == tiles) {
+        m_pKernels->ChooseTiles(this);
     } else if (chosen == failures) {
         ShowShaderFailures();
     }

@@ -33,6 +33,7 @@ class CProbePanel;
 class CComparePanel;
 class CCompareControl;
 class CKernelPanel;
+class CKernelControl;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -93,6 +94,7 @@ public:
     const CProbePanel* ProbePanel() const { return m_pProbePanel; }
     CComparePanel* ComparePanel() const { return m_pComparePanel; }
     CCompareControl* Compare() const { return m_pCompare; }
+    CKernelControl* Kernels() const { return m_pKernels; }
     bool IsProbePinned() const { return m_Pin.IsPinned(); }
     // The messages of programs that did not build, for the user to read.
     QString ShaderFailures() const;
@@ -159,6 +161,7 @@ private:
     CComparePanel* m_pComparePanel = nullptr;
     CCompareControl* m_pCompare = nullptr;
     CKernelPanel* m_pKernelPanel = nullptr;
+    CKernelControl* m_pKernels = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;

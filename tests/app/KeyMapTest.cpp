@@ -96,7 +96,7 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         {Qt::Key_K, shift, Step(-1)},
         {Qt::Key_K, ctrl, Command{}},
         {Qt::Key_K, alt, Command{}},
-        {Qt::Key_T, none, Act(Action::TileSet)},
+        {Qt::Key_T, none, Act(Action::Tiles)},
         {Qt::Key_T, shift, Command{}},
         {Qt::Key_T, ctrl, Command{}},
         {Qt::Key_O, ctrl, Act(Action::Load)},

@@ -1,0 +1,164 @@
+#include "CKernelControl.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QRadioButton>
+
+#include "CGLSetup.h"
+#include "CKernelPanel.h"
+#include "CViewLayout.h"
+#include "CWindowSettings.h"
+#include "InterpolationType.h"
+
+namespace {
+
+const QString kNeedsShaders = QStringLiteral(
+    "Needs the shader extensions (GL_ARB_fragment_shader, GL_ARB_vertex_shader), which this "
+    "driver lacks");
+
+bool NeedsShaders(const MethodChoice& method) {
+    return method.IsFamily() || method.ShaderResource() != 0;
+}
+
+QString Text(const MethodChoice& method) {
+    return QString::fromStdString(method.IsFamily() ? method.Name() : method.Caption());
+}
+
+}  // namespace
+
+CKernelControl::CKernelControl(CKernelPanel* panel, QButtonGroup* methods, CViewLayout& layout,
+                               CGLSetup& setup, CWindowSettings& settings,
+                               std::function<void()> repaint)
+    : QObject(panel),
+      m_pPanel(panel),
+      m_pMethods(methods),
+      m_Layout(layout),
+      m_GLSetup(setup),
+      m_Settings(settings),
+      m_Repaint(std::move(repaint)) {
+    connect(m_pPanel, &CKernelPanel::kernelChanged, this, [this] {
+        m_Settings.SetMoreKernel(QString::fromStdString(Choice().Name()));
+        emit choiceChanged(Choice());
+        if (m_bStarted && m_bShaders) {
+            m_pPanel->Button()->setChecked(true);
+            m_Settings.SetMethod(CKernelPanel::kButtonId);
+            Show();
+        }
+    });
+    connect(m_pPanel, &CKernelPanel::tileSetRequested, this,
+            [this] { ChooseTiles(m_pPanel->window()); });
+}
+
+void CKernelControl::Start(bool shadersAvailable) {
+    m_bShaders = shadersAvailable;
+    const kernels::KernelParse kept =
+        kernels::ParseKernelName(m_Settings.MoreKernel().toStdString());
+    if (kept.kernel) {
+        m_pPanel->SetKernel(*kept.kernel);
+    }
+    m_pPanel->SetShadersAvailable(shadersAvailable);
+    TileSet tiles = DefaultTiles();
+    const QStringList names = m_Settings.Tiles();
+    bool keptTiles = names.size() == int(tiles.size());
+    for (int i = 0; keptTiles && i < names.size(); ++i) {
+        const MethodParse parsed = ParseMethod(names[i].toStdString());
+        keptTiles = parsed.method && (shadersAvailable || !NeedsShaders(*parsed.method));
+        if (keptTiles) {
+            tiles[size_t(i)] = *parsed.method;
+        }
+    }
+    if (keptTiles) {
+        m_Layout.SetTiles(tiles);
+    }
+    m_bStarted = true;
+    emit choiceChanged(Choice());
+}
+
+MethodChoice CKernelControl::Choice() const {
+    return MethodChoice::Family(m_pPanel->Kernel());
+}
+
+bool CKernelControl::IsShown() const {
+    return !m_Layout.IsAllInOne() && m_Layout.Method() == Choice();
+}
+
+bool CKernelControl::Choose(unsigned buttonId) {
+    if (buttonId != CKernelPanel::kButtonId) {
+        return false;
+    }
+    Show();
+    return true;
+}
+
+void CKernelControl::Show() {
+    if (!m_bStarted || !m_bShaders || !m_GLSetup.MakeCurrent()) {
+        return;
+    }
+    // A family kernel after a family kernel keeps the program: new weights, no new build.
+    m_Layout.SelectMethod(Choice());
+    m_Repaint();
+}
+
+void CKernelControl::Step(int delta) {
+    if (m_bShaders) {
+        m_pPanel->Step(delta);
+    }
+}
+
+std::vector<CTileSetDialog::Entry> CKernelControl::Offered(const MethodChoice& current,
+                                                          bool shadersAvailable) {
+    std::vector<CTileSetDialog::Entry> offered;
+    bool listed = false;
+    const auto add = [&](const MethodChoice& method) {
+        const bool usable = shadersAvailable || !NeedsShaders(method);
+        offered.push_back({QString::fromStdString(method.Name()), Text(method), usable,
+                           usable ? QString() : kNeedsShaders});
+    };
+    for (const MethodChoice& method : MethodPresets()) {
+        add(method);
+        listed = listed || method == current;
+    }
+    if (!listed) {
+        add(current);
+    }
+    return offered;
+}
+
+void CKernelControl::ChooseTiles(QWidget* parent) {
+    QStringList current;
+    QStringList defaults;
+    for (std::size_t i = 0; i < DefaultTiles().size(); ++i) {
+        current << QString::fromStdString(m_Layout.Tiles()[i].Name());
+        defaults << QString::fromStdString(DefaultTiles()[i].Name());
+    }
+    CTileSetDialog dialog(Offered(Choice(), m_bShaders), current, defaults, parent);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
+    TileSet tiles = DefaultTiles();
+    const QStringList names = dialog.Tiles();
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
+        const MethodParse parsed = ParseMethod(names[int(i)].toStdString());
+        if (parsed.method) {
+            tiles[i] = *parsed.method;
+        }
+    }
+    SetTiles(tiles);
+}
+
+void CKernelControl::SetTiles(const TileSet& tiles) {
+    QStringList names;
+    for (const MethodChoice& method : tiles) {
+        names << QString::fromStdString(method.Name());
+    }
+    m_Settings.SetTiles(names);
+    if (!m_GLSetup.MakeCurrent()) {
+        return;
+    }
+    m_Layout.SetTiles(tiles);
+    if (!m_Layout.IsAllInOne()) {
+        // Shown at once, as the All In One button shows it.
+        m_pMethods->button(int(InterpolationType::kAllInOneButton))->click();
+    }
+    m_Repaint();
+}
