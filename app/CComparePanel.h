@@ -10,9 +10,9 @@ class QComboBox;
 class QLabel;
 
 // The "Compare" strip: the mode (Off, Split, Flicker, Difference), the two methods A and B (the
-// seven by their captions, the family's presets and the "More kernels" choice by their names), the difference's gain and its signed map. Every
-// change the user makes is sent as the whole settings; the divider's place and the flicker's
-// phase are not controls here and pass through unchanged.
+// seven by their captions, the family's presets and the "More kernels" choice by their names), the
+// difference's gain and its signed map. Every change the user makes is sent as the whole settings;
+// the divider's place and the flicker's phase are not controls here and pass through unchanged.
 class CComparePanel : public QGroupBox {
     Q_OBJECT
 public:

@@ -106,7 +106,7 @@ void CKernelControl::Step(int delta) {
 }
 
 std::vector<CTileSetDialog::Entry> CKernelControl::Offered(const MethodChoice& current,
-                                                          bool shadersAvailable) {
+                                                           bool shadersAvailable) {
     std::vector<CTileSetDialog::Entry> offered;
     bool listed = false;
     const auto add = [&](const MethodChoice& method) {

@@ -20,8 +20,8 @@ class QWidget;
 class CKernelControl : public QObject {
     Q_OBJECT
 public:
-    CKernelControl(CKernelPanel* panel, QButtonGroup* methods, CViewLayout& layout,
-                   CGLSetup& setup, CWindowSettings& settings, std::function<void()> repaint);
+    CKernelControl(CKernelPanel* panel, QButtonGroup* methods, CViewLayout& layout, CGLSetup& setup,
+                   CWindowSettings& settings, std::function<void()> repaint);
 
     // Once the context and the layout exist: the kernel and the tiles of the last run, and the
     // panel greyed out where the driver runs no shaders.

@@ -63,7 +63,8 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
     QHBoxLayout* first = row();
     m_pButton = new QRadioButton(QStringLiteral("More kernels"), this);
     m_pButton->setObjectName(QStringLiteral("control%1").arg(kButtonId));
-    m_pButton->setToolTip(QStringLiteral("The kernel chosen on the right in the main view (key 9)"));
+    m_pButton->setToolTip(
+        QStringLiteral("The kernel chosen on the right in the main view (key 9)"));
     first->addWidget(m_pButton);
     m_pName = new QComboBox(this);
     m_pName->setObjectName(QStringLiteral("kernelName"));
@@ -136,7 +137,14 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
     for (QDoubleSpinBox* spin : {m_pB, m_pC}) {
         connect(spin, &QDoubleSpinBox::valueChanged, this, [this] {
             if (!m_bShowing) {
-                Choose(KernelFamily::Cubic(m_pB->value(), m_pC->value()), true);
+                // A parameter the user left alone keeps its exact value, not the four decimals
+                // its box shows.
+                const auto value = [](const QDoubleSpinBox* box, double kept) {
+                    return box->textFromValue(kept) == box->text() ? kept : box->value();
+                };
+                Choose(
+                    KernelFamily::Cubic(value(m_pB, m_LastCubic.B()), value(m_pC, m_LastCubic.C())),
+                    true);
             }
         });
     }
@@ -193,8 +201,7 @@ void CKernelPanel::ShowKernel() {
     // The spin boxes show the last cubic while another kind is chosen, ready to go back to.
     m_pB->setValue(m_LastCubic.B());
     m_pC->setValue(m_LastCubic.C());
-    m_pCubicPreset->setCurrentIndex(
-        cubic ? std::max(0, m_pCubicPreset->findData(name)) : 0);
+    m_pCubicPreset->setCurrentIndex(cubic ? std::max(0, m_pCubicPreset->findData(name)) : 0);
     m_pRadius->setValue(m_nLastRadius);
     m_bShowing = false;
     const bool lanczos = m_Kernel.Kind() == FamilyKind::Lanczos;
@@ -212,8 +219,8 @@ void CKernelPanel::SetShadersAvailable(bool available) {
         }
     }
     setToolTip(available ? QString() : kNeedsShaders);
-    m_pButton->setToolTip(available ? QStringLiteral(
-                                          "The kernel chosen on the right in the main view (key 9)")
-                                    : kNeedsShaders);
+    m_pButton->setToolTip(
+        available ? QStringLiteral("The kernel chosen on the right in the main view (key 9)")
+                  : kNeedsShaders);
     ShowKernel();
 }

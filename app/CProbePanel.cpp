@@ -53,8 +53,7 @@ CProbePanel::CProbePanel(QWidget* parent) : QWidget(parent) {
 }
 
 void CProbePanel::Show(std::vector<ProbeReading> readings, std::optional<MethodChoice> current,
-                       bool pinned,
-                       const ProbeComparison& compared) {
+                       bool pinned, const ProbeComparison& compared) {
     m_Readings = std::move(readings);
     m_Current = std::move(current);
     m_bPinned = pinned;

@@ -44,10 +44,6 @@ public:
     bool IsPinned() const { return m_bPinned; }
     // The read-out as lines of text, as painted (for tests and the clipboard).
     QStringList Lines() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
     // The side of the taps' square grid: 1, 2, 4, or up to 8 for the family's wide kernels.
     static int GridSide(const CReferenceRenderer::Explanation& explanation);
     // Where the cells of a grid wider than 4 x 4 lie: the left edge of its first column, and each
@@ -58,6 +54,9 @@ protected:
         int height = 0;
     };
     CellPlace WideCell(int side) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     // A grid of up to 4 x 4 with each texel's place, value and weight in its cell; returns the

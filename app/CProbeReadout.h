@@ -14,8 +14,9 @@ class CViewLayout;
 class ZoomNavigator;
 
 // What the probe's panel shows for a render-area pixel (y downward): every method explained at the
-// point the pixel samples (the seven and the family kernels shown, or All In One's tiles), from one block of texels read back from the texture, and the pixel the
-// frame holds for the method of the view it lies in. Needs the context current.
+// point the pixel samples (the seven and the family kernels shown, or All In One's tiles), from one
+// block of texels read back from the texture, and the pixel the frame holds for the method of the
+// view it lies in. Needs the context current.
 class CProbeReadout {
 public:
     struct Result {

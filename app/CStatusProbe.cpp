@@ -13,8 +13,8 @@ bool CStatusProbe::State::operator==(const State& other) const {
     return zoom.x == other.zoom.x && zoom.y == other.zoom.y && zoom.width == other.zoom.width &&
            zoom.height == other.zoom.height && pictureWidth == other.pictureWidth &&
            pictureHeight == other.pictureHeight && texture == other.texture &&
-           method == other.method && tiles == other.tiles && builds == other.builds && allInOne == other.allInOne &&
-           compare == other.compare;
+           method == other.method && tiles == other.tiles && builds == other.builds &&
+           allInOne == other.allInOne && compare == other.compare;
 }
 
 CStatusProbe::CStatusProbe(CGLSetup& setup, const CGLTexture& texture, const CViewLayout& layout,

@@ -4,8 +4,8 @@
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QRadioButton>
 #include <QOpenGLContext>
+#include <QRadioButton>
 
 #include "CAboutDlg.h"
 #include "CCompareControl.h"
@@ -13,10 +13,10 @@
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
-#include "CKernelControl.h"
-#include "CKernelPanel.h"
 #include "CGLSLShader.h"
+#include "CKernelControl.h"
 #include "CKernelFamilyProgram.h"
+#include "CKernelPanel.h"
 #include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
 #include "CPictureLoader.h"
@@ -136,7 +136,8 @@ void CTexelscopeDlg::BuildControls() {
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
                                      [this] { RequestRepaint(); });
     m_pKernelPanel = new CKernelPanel(this);
-    m_pKernelPanel->setGeometry(m_pProbePanel->x(), m_pProbePanel->geometry().bottom() + 1 + kPanelGap,
+    m_pKernelPanel->setGeometry(m_pProbePanel->x(),
+                                m_pProbePanel->geometry().bottom() + 1 + kPanelGap,
                                 CProbePanel::kWidth, CKernelPanel::kHeight);
     m_pMethodButtons->addButton(m_pKernelPanel->Button(), int(CKernelPanel::kButtonId));
     m_pKernels = new CKernelControl(m_pKernelPanel, m_pMethodButtons, m_Layout, m_GLSetup,

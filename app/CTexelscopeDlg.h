@@ -95,6 +95,7 @@ public:
     CComparePanel* ComparePanel() const { return m_pComparePanel; }
     CCompareControl* Compare() const { return m_pCompare; }
     CKernelControl* Kernels() const { return m_pKernels; }
+    const CInterpolationCurve& Curve() const { return m_Curve; }
     bool IsProbePinned() const { return m_Pin.IsPinned(); }
     // The messages of programs that did not build, for the user to read.
     QString ShaderFailures() const;

@@ -1,13 +1,13 @@
 #include "CTileSetDialog.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 CTileSetDialog::CTileSetDialog(std::vector<Entry> offered, const QStringList& tiles,
                                QStringList defaults, QWidget* parent)
@@ -42,8 +42,7 @@ CTileSetDialog::CTileSetDialog(std::vector<Entry> offered, const QStringList& ti
         m_Choices[static_cast<size_t>(tile)] = choice;
         form->addRow(QStringLiteral("Tile %1").arg(tile + 1), choice);
     }
-    auto* buttons =
-        new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     QPushButton* defaultButton =
         buttons->addButton(QStringLiteral("Default"), QDialogButtonBox::ResetRole);
     defaultButton->setObjectName(QStringLiteral("tileSetDefault"));

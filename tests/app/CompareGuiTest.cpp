@@ -96,9 +96,12 @@ TEST_F(CompareGuiTest, TheStripStaysInsideTheEnvelopeAndOverlapsNoOtherControl) 
     EXPECT_GT(panel->y(), status->geometry().bottom()) << "the strip lies under the status line";
 
     // Everything that was there before, the probe's panel included.
-    QList<QWidget*> others{status, Child<QWidget>("interpolationGroup"),
-                           Child<QWidget>("curveCaption"), Child<QWidget>("control1010"),
-                           Child<QWidget>("probePanel"), Child<QWidget>("kernelPanel")};
+    QList<QWidget*> others{status,
+                           Child<QWidget>("interpolationGroup"),
+                           Child<QWidget>("curveCaption"),
+                           Child<QWidget>("control1010"),
+                           Child<QWidget>("probePanel"),
+                           Child<QWidget>("kernelPanel")};
     for (unsigned id : {1009u, 1014u, 1011u, 1012u, 1013u}) {
         others << Child<QWidget>(QStringLiteral("control%1").arg(id).toLatin1().constData());
     }

@@ -10,12 +10,47 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <QImage>
+#include <QMenu>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <random>
+
+#include "CCompareControl.h"
+#include "CComparePanel.h"
+#include "CFamilyReference.h"
+#include "CImageIO.h"
+#include "CInterpolationCurve.h"
+#include "CKernelControl.h"
+#include "CKernelFamilyProgram.h"
 #include "CKernelPanel.h"
+#include "CProbePanel.h"
+#include "CRenderView.h"
 #include "CTexelscopeDlg.h"
+#include "CTileSetDialog.h"
+#include "CViewLayout.h"
 #include "GuiTestSupport.h"
 #include "KernelFamily.h"
+#include "MethodChoice.h"
 
 namespace {
+
+using kernels::KernelFamily;
+using View = std::vector<std::uint8_t>;
+
+// Channels of two 800 x 600 views that differ by more than `levels`, inside the view's blue
+// frame.
+int Differing(const View& a, const View& b, int levels) {
+    int count = 0;
+    for (std::size_t y = 1; y < 599; ++y) {
+        for (std::size_t x = 3; x < 3 * 799; ++x) {
+            const std::size_t i = y * 2400 + x;
+            count += std::abs(int(a[i]) - int(b[i])) > levels ? 1 : 0;
+        }
+    }
+    return count;
+}
 
 class KernelFamilyGuiTest : public ::testing::Test {
 protected:
@@ -26,11 +61,51 @@ protected:
         return dialog.findChild<T*>(QString::fromLatin1(name));
     }
     CKernelPanel* Panel() { return Child<CKernelPanel>("kernelPanel"); }
+    // As the user picks an entry of a list: the entry becomes current and the choice is told.
+    void Pick(const char* name, const QString& data) {
+        auto* choice = Child<QComboBox>(name);
+        const int index = choice->findData(data);
+        ASSERT_GE(index, 0) << name << " " << data.toStdString();
+        choice->setCurrentIndex(index);
+        emit choice->activated(index);
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+    }
+    const CKernelFamilyProgram* FamilyProgram() {
+        return dynamic_cast<const CKernelFamilyProgram*>(dialog.Layout().CurrentShader());
+    }
+    // A random picture of our own in the window, so that every kernel's view differs from the
+    // others', and its texels for the CPU reference.
+    void LoadRandomPicture(int width, int height) {
+        std::mt19937 random(11);
+        QImage image(width, height, QImage::Format_RGB888);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                // Smooth enough to stay well inside 0..255 through the negative lobes, rough
+                // enough that the kernels differ.
+                const int base = 64 + int(random() % 128);
+                image.setPixelColor(x, y, QColor(base, 255 - base, (x * 7 + y * 3) % 200 + 28));
+            }
+        }
+        const QString path = folder.filePath(QStringLiteral("random.png"));
+        ASSERT_TRUE(image.save(path));
+        ASSERT_TRUE(dialog.LoadPicture(path));
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+        std::int32_t w = 0;
+        std::int32_t h = 0;
+        std::unique_ptr<std::uint8_t[]> pixels;
+        ASSERT_TRUE(CImageIO().LoadImageFile(path, w, h, pixels));
+        reference = std::make_unique<CReferenceRenderer>(w, h, pixels.get());
+    }
+    View Expected(const KernelFamily& kernel) {
+        return CFamilyReference(*reference, kernel).RenderBgr(dialog.CurrentZoomWindow(), 800, 600);
+    }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         // Sent to a control of the window, as the user's key reaches whatever has the focus.
         QTest::keyClick(Child<QWidget>("control1002"), Qt::Key(key), modifiers);
     }
 
+    QTemporaryDir folder;
+    std::unique_ptr<CReferenceRenderer> reference;
     CTexelscopeDlg dialog;
 };
 
@@ -79,6 +154,292 @@ TEST_F(KernelFamilyGuiTest, EveryControlStaysInsideTheEnvelopeAndOverlapsNoOther
                 << name << " and " << own[b]->objectName().toStdString();
         }
     }
+}
+
+// A kernel chosen by name is drawn at once in the single view, as the CPU draws it; a change of B
+// or C is drawn by the same program with new weights, nothing rebuilt; a method button and the
+// More kernels entry take turns in one exclusive group.
+TEST_F(KernelFamilyGuiTest, TheChosenKernelIsDrawnAtOnceAndBAndCRedrawWithoutARebuild) {
+    LoadRandomPicture(48, 36);
+    dialog.SetRegion(0.2, 0.25, 0.3f);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const View linear = MainView(dialog);
+    for (const char* name : {"lanczos3", "robidoux-sharp", "spline36", "lanczos4"}) {
+        Pick("kernelName", QString::fromLatin1(name));
+        const KernelFamily kernel = *kernels::ParseKernelName(name).kernel;
+        EXPECT_TRUE(Panel()->Button()->isChecked()) << name;
+        EXPECT_FALSE(Child<QRadioButton>("control1002")->isChecked()) << name;
+        EXPECT_EQ(MethodChoice::Family(kernel), dialog.Layout().Method()) << name;
+        const View shown = MainView(dialog);
+        EXPECT_EQ(0, Differing(shown, Expected(kernel), 1)) << name << " against the CPU";
+        EXPECT_GT(Differing(shown, linear, 4), 1000) << name << " is not the linear view";
+    }
+    // The curve follows, over the kernel's support, and the frequency response with it.
+    ASSERT_TRUE(dialog.Curve().Kernel().has_value());
+    EXPECT_EQ("lanczos4", dialog.Curve().Kernel()->caption);
+    EXPECT_EQ(4.0, dialog.Curve().Kernel()->support);
+    EXPECT_EQ(QStringLiteral("+4.0"),
+              CInterpolationCurve::Labels(*dialog.Curve().Kernel(), 165)[1].text);
+    ClickControl(dialog, 1005);
+    EXPECT_EQ(5, dialog.Curve().CurveType()) << "a fixed method's own curve again";
+
+    Pick("kernelName", QStringLiteral("mitchell"));
+    const CKernelFamilyProgram* program = FamilyProgram();
+    ASSERT_NE(nullptr, program);
+    const int builds = dialog.Layout().BuildCount();
+    const View mitchell = MainView(dialog);
+    auto* b = Child<QDoubleSpinBox>("kernelB");
+    auto* c = Child<QDoubleSpinBox>("kernelC");
+    ASSERT_TRUE(b->isEnabled());
+    b->setValue(0.0);
+    c->setValue(1.0);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ(program, FamilyProgram()) << "the same program, given new weights";
+    EXPECT_EQ(builds, dialog.Layout().BuildCount());
+    EXPECT_EQ(KernelFamily::Cubic(0.0, 1.0), program->Kernel());
+    EXPECT_EQ(QStringLiteral("cubic"), Child<QComboBox>("kernelName")->currentData().toString());
+    const View sharp = MainView(dialog);
+    EXPECT_GT(Differing(sharp, mitchell, 2), 1000);
+    EXPECT_EQ(0, Differing(sharp, Expected(KernelFamily::Cubic(0.0, 1.0)), 1));
+    EXPECT_FALSE(Child<QSpinBox>("kernelRadius")->isEnabled()) << "the radius is Lanczos's";
+
+    // The radius chooses among the Lanczos kernels, and the cubic's controls grey out.
+    Pick("kernelName", QStringLiteral("lanczos2"));
+    Child<QSpinBox>("kernelRadius")->setValue(3);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ(KernelFamily::Lanczos(3), dialog.Layout().Method().Kernel());
+    EXPECT_EQ(QStringLiteral("lanczos3"), Child<QComboBox>("kernelName")->currentText());
+    EXPECT_FALSE(b->isEnabled());
+
+    // A method button leaves the family; the More kernels entry brings the kernel back.
+    ClickControl(dialog, 1007);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_FALSE(Panel()->Button()->isChecked());
+    EXPECT_EQ(MethodChoice(6), dialog.Layout().Method());
+    ClickControl(dialog, CKernelPanel::kButtonId);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ(MethodChoice::Family(KernelFamily::Lanczos(3)), dialog.Layout().Method());
+}
+
+// The cubic presets' list fills B and C, the curve's caption follows, and the spin boxes take the
+// digits and arrows typed into them rather than the window.
+TEST_F(KernelFamilyGuiTest, ThePresetsFillBAndCAndTheFieldsKeepTheirKeys) {
+    Pick("kernelName", QStringLiteral("lanczos2"));
+    Pick("kernelName", QStringLiteral("cubic"));
+    Pick("kernelCubicPreset", QStringLiteral("catmull-rom"));
+    auto* b = Child<QDoubleSpinBox>("kernelB");
+    auto* c = Child<QDoubleSpinBox>("kernelC");
+    EXPECT_DOUBLE_EQ(0.0, b->value());
+    EXPECT_DOUBLE_EQ(0.5, c->value());
+    EXPECT_EQ(MethodChoice::Family(KernelFamily::Cubic(0.0, 0.5)), dialog.Layout().Method())
+        << "the family's cubic, not the fixed Catmull-Rom method";
+    Pick("kernelCubicPreset", QStringLiteral("robidoux-sharp"));
+    EXPECT_EQ(QStringLiteral("robidoux-sharp"), Child<QComboBox>("kernelName")->currentText());
+
+    // Typed into C: "1", Enter. Neither the 1 (method key) nor an arrow (pan) reaches the window.
+    const ZoomWindow before = dialog.CurrentZoomWindow();
+    c->setFocus();
+    c->selectAll();
+    QTest::keyClicks(c, QStringLiteral("1"));
+    QTest::keyClick(c, Qt::Key_Return);
+    QTest::keyClick(c, Qt::Key_Up);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_NEAR(1.05, c->value(), 1e-9) << "typed 1, then one step up";
+    EXPECT_TRUE(Panel()->Button()->isChecked());
+    EXPECT_NEAR(1.05, dialog.Layout().Method().Kernel().C(), 1e-9);
+    EXPECT_EQ(before.x, dialog.CurrentZoomWindow().x);
+    EXPECT_EQ(before.y, dialog.CurrentZoomWindow().y);
+}
+
+// 9 chooses More kernels wherever the focus is, K steps to the next kernel and Shift+K back, T
+// opens the tile set.
+TEST_F(KernelFamilyGuiTest, TheKeysReachTheFamily) {
+    Key(Qt::Key_9);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_TRUE(Panel()->Button()->isChecked());
+    EXPECT_EQ("mitchell", dialog.Layout().Method().Name());
+    const QStringList names = CKernelPanel::Names();
+    ASSERT_EQ(QStringLiteral("mitchell"), names.front());
+    Key(Qt::Key_K);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ(names[1].toStdString(), dialog.Layout().Method().Name());
+    Key(Qt::Key_K, Qt::ShiftModifier);
+    Key(Qt::Key_K, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    // Back past the first to the last entry, the free cubic (mitchell's B and C kept).
+    EXPECT_EQ(QStringLiteral("cubic"), Child<QComboBox>("kernelName")->currentData().toString());
+    EXPECT_EQ(MethodChoice::Family(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0)),
+              dialog.Layout().Method());
+    // K from a method button's view chooses the next kernel and shows it.
+    ClickControl(dialog, 1001);
+    Key(Qt::Key_K);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ("mitchell", dialog.Layout().Method().Name());
+
+    auto watch = WatchNextModal([](QWidget* modal, ModalWatch&) { modal->close(); });
+    Key(Qt::Key_T);
+    ASSERT_TRUE(WaitUntil([&] { return watch->seen; }));
+    EXPECT_EQ(QStringLiteral("CTileSetDialog"), watch->className);
+}
+
+// The tile set, chosen in its dialog from the window's menu: seven tiles, each drawn by its own
+// kernel and labelled with its name and parameters; "Default" puts the seven methods back.
+TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
+    const QStringList wanted = {QStringLiteral("catmull-rom"), QStringLiteral("mitchell"),
+                                QStringLiteral("lanczos2"),    QStringLiteral("lanczos3"),
+                                QStringLiteral("lanczos4"),    QStringLiteral("spline36"),
+                                QStringLiteral("robidoux")};
+    QStringList offered;
+    auto watch = WatchNextModal([&](QWidget* modal, ModalWatch&) {
+        auto* tiles = qobject_cast<CTileSetDialog*>(modal);
+        ASSERT_NE(nullptr, tiles);
+        for (int i = 0; i < tiles->Choice(0)->count(); ++i) {
+            offered << tiles->Choice(0)->itemData(i).toString();
+        }
+        for (int tile = 0; tile < CTileSetDialog::kTiles; ++tile) {
+            QComboBox* choice = tiles->Choice(tile);
+            choice->setCurrentIndex(choice->findData(wanted[tile]));
+        }
+        tiles->accept();
+    });
+    // The window's menu has the entry; it opens the same dialog.
+    QTimer::singleShot(0, [&] {
+        for (QMenu* open : dialog.findChildren<QMenu*>(QStringLiteral("windowMenu"))) {
+            for (QAction* action : open->actions()) {
+                if (action->text() == QStringLiteral("All In One &Tiles...")) {
+                    action->trigger();
+                }
+            }
+        }
+    });
+    dialog.Kernels()->ChooseTiles(&dialog);
+    ASSERT_TRUE(watch->seen);
+    for (const QString& name : wanted) {
+        EXPECT_TRUE(offered.contains(name)) << name.toStdString();
+    }
+    EXPECT_GE(offered.size(), 16) << "the seven and the nine presets";
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    ASSERT_TRUE(dialog.Layout().IsAllInOne()) << "the tiles are shown at once";
+    EXPECT_TRUE(Child<QRadioButton>("control1008")->isChecked());
+    ASSERT_EQ(7u, dialog.Layout().Views().size());
+    const std::u16string labels[] = {u"GLSL BI-CUBIC CATMULL",
+                                     u"mitchell B 0.3333 C 0.3333",
+                                     u"lanczos2 r 2",
+                                     u"lanczos3 r 3",
+                                     u"lanczos4 r 4",
+                                     u"spline36",
+                                     u"robidoux B 0.3782 C 0.3109"};
+    for (std::size_t tile = 0; tile < 7; ++tile) {
+        EXPECT_EQ(wanted[int(tile)].toStdString(), dialog.Layout().Tiles()[tile].Name());
+        EXPECT_EQ(labels[tile], dialog.Layout().Tiles()[tile].Label());
+        ASSERT_NE(nullptr, dialog.Layout().Views()[tile]->Label());
+    }
+    EXPECT_EQ(wanted, dialog.Settings().Tiles()) << "kept for the next run";
+    // The status line names the tile under the pointer by its kernel.
+    std::optional<QPoint> over;
+    for (int y = 10; y < 600 && !over; y += 20) {
+        for (int x = 10; x < 800 && !over; x += 20) {
+            if (dialog.Layout().ViewAt(x, y) == dialog.Layout().Views()[4]) {
+                over = QPoint(x, y);
+            }
+        }
+    }
+    ASSERT_TRUE(over.has_value());
+    MoveOverRenderArea(dialog, *over, Qt::NoButton);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("lanczos4 r 4")))
+        << dialog.StatusText().toStdString();
+    EXPECT_EQ("lanczos4", dialog.ProbePanel()->Current()->Name()) << "and so does the probe";
+
+    // Default: the seven methods again.
+    auto reset = WatchNextModal([](QWidget* modal, ModalWatch&) {
+        auto* tiles = qobject_cast<CTileSetDialog*>(modal);
+        ASSERT_NE(nullptr, tiles);
+        QTest::mouseClick(tiles->findChild<QPushButton*>(QStringLiteral("tileSetDefault")),
+                          Qt::LeftButton);
+        tiles->accept();
+    });
+    dialog.Kernels()->ChooseTiles(&dialog);
+    ASSERT_TRUE(reset->seen);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ(DefaultTiles(), dialog.Layout().Tiles());
+}
+
+// The probe explains a wide kernel's pixel with all its taps: 6 x 6 for lanczos3 and spline36,
+// 8 x 8 for lanczos4, in a grid that fits the panel.
+TEST_F(KernelFamilyGuiTest, TheProbeShowsEveryTapOfTheWideKernels) {
+    struct Case {
+        const char* name;
+        int side;
+    };
+    // A click pins the probe, which then stays on its pixel whatever the pointer does.
+    Key(Qt::Key_9);
+    MoveOverRenderArea(dialog, {300, 200}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {300, 200}, Qt::NoButton);
+    ASSERT_TRUE(WaitUntil([&] { return dialog.IsProbePinned(); }));
+    for (const Case c :
+         {Case{"mitchell", 4}, Case{"lanczos3", 6}, Case{"spline36", 6}, Case{"lanczos4", 8}}) {
+        Pick("kernelName", QString::fromLatin1(c.name));
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+        const CProbePanel& probe = *dialog.ProbePanel();
+        ASSERT_TRUE(probe.Current().has_value()) << c.name;
+        EXPECT_EQ(c.name, probe.Current()->Name());
+        const ProbeReading* reading = nullptr;
+        for (const ProbeReading& r : probe.Readings()) {
+            reading = r.method == *probe.Current() ? &r : reading;
+        }
+        ASSERT_NE(nullptr, reading) << c.name;
+        EXPECT_EQ(size_t(c.side * c.side), reading->explanation.taps.size()) << c.name;
+        EXPECT_EQ(c.side, CProbePanel::GridSide(reading->explanation));
+        double sum = 0.0;
+        for (const CReferenceRenderer::Tap& tap : reading->explanation.taps) {
+            sum += tap.weight;
+        }
+        EXPECT_NEAR(1.0, sum, 1e-9) << c.name;
+        const QString text = probe.Lines().join(QLatin1Char('\n'));
+        EXPECT_EQ(c.side > 4, text.contains(QStringLiteral("%1 x %1 taps").arg(c.side))) << c.name;
+        if (c.side > 4) {
+            const CProbePanel::CellPlace place = probe.WideCell(c.side);
+            EXPECT_GE(place.left, 8);
+            EXPECT_LE(place.left + c.side * place.width, probe.width() - 4) << c.name;
+            EXPECT_GE(place.width, 40) << c.name << ": wide enough for a weight";
+        }
+        // The list ends with the kernel shown, after the seven.
+        EXPECT_EQ(8u, probe.Readings().size()) << c.name;
+    }
+}
+
+// The comparison's lists offer the family's presets and the More kernels choice; compared, a
+// family kernel is drawn as in its own view.
+TEST_F(KernelFamilyGuiTest, TheComparisonTakesTheFamilyKernels) {
+    Pick("kernelName", QStringLiteral("cubic"));
+    Child<QDoubleSpinBox>("kernelB")->setValue(0.25);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const std::string own = dialog.Layout().Method().Name();
+    EXPECT_EQ("cubic:0.25:0.3333333333333333", own) << "C kept exactly while B changed";
+    auto* a = Child<QComboBox>("compareMethodA");
+    auto* b = Child<QComboBox>("compareMethodB");
+    for (QComboBox* list : {a, b}) {
+        EXPECT_GE(list->findData(QStringLiteral("lanczos3")), 0);
+        EXPECT_GE(list->findData(QString::fromStdString(own)), 0) << "the More kernels choice";
+    }
+    const View single = MainView(dialog);
+    Pick("compareMethodA", QString::fromStdString(own));
+    Pick("compareMethodB", QStringLiteral("lanczos3"));
+    QTest::mouseClick(Child<QRadioButton>("compareSplit"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForFrames(dialog, 3));
+    EXPECT_EQ(MethodChoice::Family(KernelFamily::Lanczos(3)), dialog.Compare()->Settings().methodB);
+    const View split = MainView(dialog);
+    // Left of the divider, A is the single view's kernel.
+    int differing = 0;
+    // Rows (from the bottom) clear of the sides' labels at the bottom; columns inside the frame.
+    for (int y = 30; y < 599; ++y) {
+        for (int x = 3; x < 3 * 380; ++x) {
+            const std::size_t i = size_t(y) * 2400 + x;
+            differing += split[i] != single[i] ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(0, differing);
 }
 
 }  // namespace

@@ -27,9 +27,11 @@
 #include "CRenderArea.h"
 #include "CTexelscopeApp.h"
 #include "CTexelscopeDlg.h"
+#include "CViewLayout.h"
 #include "DialogUnits.h"
 #include "GuiTestSupport.h"
 #include "ImageBuffer.h"
+#include "MethodChoice.h"
 #include "ZoomNavigator.h"
 
 namespace {
@@ -364,6 +366,22 @@ TEST(MissingExtensionsChild, ShowsTheNoticeOnceAndDisablesTheShaderMethods) {
     for (unsigned id : {1001u, 1002u, 1008u}) {
         EXPECT_TRUE(Button(dialog, id)->isEnabled()) << id;
     }
+    // The family's kernels are shader programs too: the More kernels control is greyed and says
+    // why; K does nothing.
+    EXPECT_FALSE(Button(dialog, 1015)->isEnabled());
+    for (const char* name : {"kernelName", "kernelB", "kernelRadius"}) {
+        auto* part = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(nullptr, part) << name;
+        EXPECT_FALSE(part->isEnabled()) << name;
+    }
+    EXPECT_TRUE(Button(dialog, 1015)->toolTip().contains(QStringLiteral("shader extensions")));
+    EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("kernelPanel"))
+                    ->toolTip()
+                    .contains(QStringLiteral("shader extensions")));
+    dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_K, Qt::NoModifier));
+    dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_9, Qt::NoModifier));
+    QTest::qWait(100);
+    EXPECT_EQ(MethodChoice(1), dialog.Layout().Method()) << "still OpenGL Linear";
     // The comparison offers only what can be drawn: the shader methods are greyed and say why.
     for (const char* name : {"compareMethodA", "compareMethodB"}) {
         auto* choice = dialog.findChild<QComboBox*>(QString::fromLatin1(name));
