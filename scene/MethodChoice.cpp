@@ -103,6 +103,9 @@ MethodParse ParseMethod(std::string_view name) {
     kernels::KernelParse kernel = kernels::ParseKernelName(name);
     if (kernel.kernel) {
         parse.method = MethodChoice(*kernel.kernel);
+    } else if (kernel.error.starts_with("unknown kernel ")) {
+        // Neither an original nor a kernel of the family.
+        parse.error = "unknown method '" + std::string(name) + "'";
     } else {
         parse.error = kernel.error;
     }

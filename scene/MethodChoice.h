@@ -82,7 +82,9 @@ std::ostream& operator<<(std::ostream& stream, const MethodChoice& method);
 struct MethodParse {
     // Set when the name is good.
     std::optional<MethodChoice> method;
-    // Otherwise one line naming the bad part, ParseKernelName's text for a bad family name.
+    // Otherwise one line naming the bad part: "unknown method 'NAME'", or ParseKernelName's text
+    // for a family name with bad parameters ("kernel 'cubic:3:0': B must lie between -1 and 2,
+    // not 3").
     std::string error;
 };
 

@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(UsageCase{"BadMethod",
                                 {QStringLiteral("--method"), QStringLiteral("lanczos"),
                                  QStringLiteral("--output"), QStringLiteral("a.bmp")},
-                                "unknown method 'lanczos'"},
+                                "kernel 'lanczos': the Lanczos radius must be 2, 3 or 4"},
                       UsageCase{"BadRegion",
                                 {QStringLiteral("--region"), QStringLiteral("0.1;0.1;0.1"),
                                  QStringLiteral("--output"), QStringLiteral("a.bmp")},

@@ -19,7 +19,8 @@ CRenderCommandLine::Result Parse(const QStringList& arguments) {
 TEST(CommandLineTest, DefaultsAreTheWindowAtStartUp) {
     const auto result = Parse({QStringLiteral("--output"), QStringLiteral("out.bmp")});
     ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
-    EXPECT_EQ(1002u, result.options.methodButton);
+    EXPECT_EQ(MethodChoice(1), result.options.method);
+    EXPECT_FALSE(result.options.allInOne);
     EXPECT_FALSE(result.options.hasRegion);
     EXPECT_EQ(800, result.options.mainWidth);
     EXPECT_EQ(600, result.options.mainHeight);
@@ -65,26 +66,28 @@ TEST(CommandLineTest, DoubleDashEndsTheOptionsAndNamesKeepTheirBytes) {
 
 struct MethodCase {
     const char* name;
-    unsigned button;
+    // The method's number, or -1 for All In One.
+    int type;
 };
 
 class MethodNameTest : public ::testing::TestWithParam<MethodCase> {};
 
-// The bell and B-spline buttons cross over: 1006 is the bell kernel, 1005 the B-spline.
-TEST_P(MethodNameTest, NameSelectsItsButton) {
+// The seven names are the original methods, with their own shaders; "all" is All In One.
+TEST_P(MethodNameTest, NameSelectsItsMethod) {
     const auto result = Parse({QStringLiteral("--method"), QString::fromLatin1(GetParam().name),
                                QStringLiteral("--output=x.png")});
     ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
-    EXPECT_EQ(GetParam().button, result.options.methodButton);
+    EXPECT_EQ(GetParam().type < 0, result.options.allInOne);
+    if (GetParam().type >= 0) {
+        EXPECT_EQ(MethodChoice::Original(GetParam().type), result.options.method);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNames, MethodNameTest,
-                         ::testing::Values(MethodCase{"nearest", 1001}, MethodCase{"linear", 1002},
-                                           MethodCase{"bilinear", 1003},
-                                           MethodCase{"triangular", 1004}, MethodCase{"bell", 1006},
-                                           MethodCase{"bspline", 1005},
-                                           MethodCase{"catmull-rom", 1007},
-                                           MethodCase{"all", 1008}));
+                         ::testing::Values(MethodCase{"nearest", 0}, MethodCase{"linear", 1},
+                                           MethodCase{"bilinear", 2}, MethodCase{"triangular", 3},
+                                           MethodCase{"bell", 4}, MethodCase{"bspline", 5},
+                                           MethodCase{"catmull-rom", 6}, MethodCase{"all", -1}));
 
 TEST(CommandLineTest, EveryOptionIsTakenInBothSpellings) {
     const auto spaced =
@@ -167,8 +170,9 @@ TEST_P(UsageErrorTest, IsRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrorTest,
     ::testing::Values(
-        UsageErrorCase{
-            "unknown method", {QStringLiteral("--method=cubic"), kOut}, "unknown method"},
+        UsageErrorCase{"cubic without parameters",
+                       {QStringLiteral("--method=cubic"), kOut},
+                       "kernel 'cubic' needs its parameters: cubic:B:C"},
         UsageErrorCase{"method case", {QStringLiteral("--method=Linear"), kOut}, "unknown method"},
         UsageErrorCase{"region not numbers", {QStringLiteral("--region=a,b,c"), kOut}, "X,Y,SIZE"},
         UsageErrorCase{"region two values", {QStringLiteral("--region=0.1,0.1"), kOut}, "X,Y,SIZE"},
