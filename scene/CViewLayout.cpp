@@ -126,8 +126,15 @@ void CViewLayout::SetTiles(const TileSet& tiles) {
 }
 
 CGLText* CViewLayout::MakeLabel(const MethodChoice& method) const {
+    // A label starts a quarter of the tile from its left edge; one that would run past the tile
+    // goes without its parameters.
+    constexpr int kRoom = 266 * 3 / 4 - 6;
+    std::u16string text = method.Label();
+    if (m_pFont != nullptr && m_pFont->HasLists() && m_pFont->TextWidth(text) > kRoom) {
+        text = method.ShortLabel();
+    }
     auto* label = new CGLText(m_pFont);
-    label->SetText(method.Label());
+    label->SetText(text);
     return label;
 }
 

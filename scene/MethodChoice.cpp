@@ -24,9 +24,15 @@ bool IsOriginalName(std::string_view name) {
     return false;
 }
 
-std::u16string Widen(const std::string& text) {
-    // Names and parameters are ASCII.
-    return std::u16string(text.begin(), text.end());
+// In capitals, as the table's labels are: the tile labels sit on the tile's lowest rows, where
+// a descender would reach into the tile below. Names and parameters are ASCII.
+std::u16string LabelText(const std::string& text) {
+    std::u16string label;
+    for (const char c : text) {
+        label.push_back(c >= 'a' && c <= 'z' ? static_cast<char16_t>(c - 'a' + 'A')
+                                             : static_cast<char16_t>(c));
+    }
+    return label;
 }
 
 }  // namespace
@@ -50,7 +56,11 @@ std::u16string MethodChoice::Label() const {
     if (IsOriginal()) {
         return InterpolationType::Info(m_nType).label;
     }
-    return Widen(Caption());
+    return LabelText(Caption());
+}
+
+std::u16string MethodChoice::ShortLabel() const {
+    return IsOriginal() ? Label() : LabelText(Name());
 }
 
 std::string MethodChoice::Caption() const {
@@ -103,6 +113,9 @@ MethodParse ParseMethod(std::string_view name) {
     kernels::KernelParse kernel = kernels::ParseKernelName(name);
     if (kernel.kernel) {
         parse.method = MethodChoice(*kernel.kernel);
+    } else if (kernel.error.starts_with("unknown kernel ")) {
+        // Neither an original nor a kernel of the family.
+        parse.error = "unknown method '" + std::string(name) + "'";
     } else {
         parse.error = kernel.error;
     }

@@ -52,13 +52,16 @@ public:
     // The parameters of a family kernel for a label ("B 0.3333 C 0.3333", "r 3"); empty for the
     // splines and the originals.
     std::string ParameterText() const;
-    // A tile's label: an original's table label ("GLSL BI-CUBIC CATMULL"); for a family kernel
-    // its name and parameters, "lanczos3 r 3", "mitchell B 0.3333 C 0.3333", "cubic B 0.3 C 0.3"
-    // (a cubic that is no preset is not named twice), "spline36".
-    std::u16string Label() const;
-    // For lists and the status line: an original's caption ("GLSL CatMull rom Spline"); a family
-    // kernel's label.
+    // For lists and the status line: an original's caption ("GLSL CatMull rom Spline"); for a
+    // family kernel its name and parameters, "lanczos3 r 3", "mitchell B 0.3333 C 0.3333",
+    // "cubic B 0.3 C 0.3" (a cubic that is no preset is not named twice), "spline36".
     std::string Caption() const;
+    // A tile's label, in capitals as the table's are: an original's table label ("GLSL BI-CUBIC
+    // CATMULL"); a family kernel's caption, "LANCZOS3 R 3", "CUBIC B 0.3 C 0.3", "SPLINE36".
+    std::u16string Label() const;
+    // The label without the parameters where Label() is too wide for a tile: Name() in capitals
+    // for a family kernel ("ROBIDOUX-SHARP"); an original's Label().
+    std::u16string ShortLabel() const;
 
     // The shader resource of an original shader method; 0 for the fixed-function methods and the
     // family, which are built otherwise.
@@ -82,7 +85,9 @@ std::ostream& operator<<(std::ostream& stream, const MethodChoice& method);
 struct MethodParse {
     // Set when the name is good.
     std::optional<MethodChoice> method;
-    // Otherwise one line naming the bad part, ParseKernelName's text for a bad family name.
+    // Otherwise one line naming the bad part: "unknown method 'NAME'", or ParseKernelName's text
+    // for a family name with bad parameters ("kernel 'cubic:3:0': B must lie between -1 and 2,
+    // not 3").
     std::string error;
 };
 

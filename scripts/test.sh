@@ -33,15 +33,15 @@ if [[ ! -f $asan/CMakeCache.txt ]]; then
     -DTEXELSCOPE_SANITIZE=ON -DTEXELSCOPE_BUILD_BENCH=OFF
 fi
 if cmake --build "$asan" --parallel "$jobs"; then
-  # The leak check at exit stops every thread; when a driver thread (Mesa's shader cache writer,
-  # llvmpipe's workers, the window system's) is still winding down, its tracer can crash
-  # ("Tracer caught signal 11", "LeakSanitizer has encountered a fatal error") in a run that
-  # leaked nothing, more often the busier the machine. Without the shader cache there is one
-  # such thread fewer; a test that fails is run again, up to three times in all, so that such a
-  # crash does not fail the run while a real report, which repeats, still does.
+  # The leak check at exit stops every thread. It no longer reads their thread-local storage
+  # (see tests/support/SanitizerDefaults.cpp), where its tracer used to crash on driver threads
+  # that were just ending, so Mesa's shader cache stays on: without it every test process
+  # compiles its shaders again, which doubled the time of the gl and gui tests here. A test that
+  # fails is still run again, up to three times in all, so that a crash of the tracer itself does
+  # not fail the run while a real report, which repeats, still does.
   # The soak test's random actions cost several times as much under the sanitizers; a third of
   # them still covers every kind of action many times over.
-  MESA_SHADER_CACHE_DISABLE=true TEXELSCOPE_SOAK_ACTIONS=1000 \
+  TEXELSCOPE_SOAK_ACTIONS=1000 \
     run_ctest "$asan" --repeat until-pass:3 "$@" ||
     failed+=("sanitizer tests")
 else
