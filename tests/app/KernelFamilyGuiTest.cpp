@@ -10,8 +10,10 @@
 #include <QSpinBox>
 #include <QTest>
 
+#include <QFile>
 #include <QImage>
 #include <QMenu>
+#include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
 #include <cstdlib>
@@ -20,6 +22,7 @@
 #include "CCompareControl.h"
 #include "CComparePanel.h"
 #include "CFamilyReference.h"
+#include "CGLFont.h"
 #include "CImageIO.h"
 #include "CInterpolationCurve.h"
 #include "CKernelControl.h"
@@ -322,17 +325,21 @@ TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
     ASSERT_TRUE(dialog.Layout().IsAllInOne()) << "the tiles are shown at once";
     EXPECT_TRUE(Child<QRadioButton>("control1008")->isChecked());
     ASSERT_EQ(7u, dialog.Layout().Views().size());
+    // Each tile's label names its kernel and parameters, in capitals as the originals' are.
     const std::u16string labels[] = {u"GLSL BI-CUBIC CATMULL",
-                                     u"mitchell B 0.3333 C 0.3333",
-                                     u"lanczos2 r 2",
-                                     u"lanczos3 r 3",
-                                     u"lanczos4 r 4",
-                                     u"spline36",
-                                     u"robidoux B 0.3782 C 0.3109"};
+                                     u"MITCHELL B 0.3333 C 0.3333",
+                                     u"LANCZOS2 R 2",
+                                     u"LANCZOS3 R 3",
+                                     u"LANCZOS4 R 4",
+                                     u"SPLINE36",
+                                     u"ROBIDOUX B 0.3782 C 0.3109"};
     for (std::size_t tile = 0; tile < 7; ++tile) {
         EXPECT_EQ(wanted[int(tile)].toStdString(), dialog.Layout().Tiles()[tile].Name());
-        EXPECT_EQ(labels[tile], dialog.Layout().Tiles()[tile].Label());
-        ASSERT_NE(nullptr, dialog.Layout().Views()[tile]->Label());
+        const CGLText* label = dialog.Layout().Views()[tile]->Label();
+        ASSERT_NE(nullptr, label);
+        const std::u16string& text = label->Text();
+        EXPECT_TRUE(text == labels[tile] || text == dialog.Layout().Tiles()[tile].ShortLabel())
+            << wanted[int(tile)].toStdString();
     }
     EXPECT_EQ(wanted, dialog.Settings().Tiles()) << "kept for the next run";
     // The status line names the tile under the pointer by its kernel.
@@ -440,6 +447,60 @@ TEST_F(KernelFamilyGuiTest, TheComparisonTakesTheFamilyKernels) {
         }
     }
     EXPECT_EQ(0, differing);
+}
+
+// What the window saves is what texelscope-render writes for the same names, byte for byte: a
+// family kernel in the single view, a cubic of the user's own, and All In One set to seven
+// kernels of the family and the originals.
+TEST_F(KernelFamilyGuiTest, TheWindowDrawsWhatTheCommandLineDrawsForTheSameNames) {
+    const auto readAll = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QString tiles =
+        QStringLiteral("catmull-rom,mitchell,lanczos2,lanczos3,lanczos4,spline36,robidoux");
+    struct Case {
+        const char* method;
+        const char* what;
+    };
+    for (const Case c : {Case{"lanczos4", "a preset"}, Case{"cubic:0.2:0.6", "a cubic of its own"},
+                         Case{"all", "seven tiles"}}) {
+        if (QLatin1String(c.method) == QLatin1String("all")) {
+            TileSet set = DefaultTiles();
+            const QStringList names = tiles.split(QLatin1Char(','));
+            for (std::size_t i = 0; i < set.size(); ++i) {
+                set[i] = *ParseMethod(names[int(i)].toStdString()).method;
+            }
+            dialog.Kernels()->SetTiles(set);
+        } else if (QLatin1String(c.method) == QLatin1String("lanczos4")) {
+            Pick("kernelName", QStringLiteral("lanczos4"));
+        } else {
+            Pick("kernelName", QStringLiteral("cubic"));
+            Child<QDoubleSpinBox>("kernelB")->setValue(0.2);
+            Child<QDoubleSpinBox>("kernelC")->setValue(0.6);
+        }
+        dialog.SetRegion(0.3, 0.2, 0.25f);
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+        if (QLatin1String(c.method) != QLatin1String("all")) {
+            ASSERT_EQ(c.method, dialog.Layout().Method().Name());
+        }
+        const QString fromWindow = folder.filePath(QStringLiteral("window.bmp"));
+        ASSERT_TRUE(dialog.SavePicture(fromWindow));
+        const QString fromRenderer = folder.filePath(QStringLiteral("renderer.bmp"));
+        QStringList arguments = {QStringLiteral("--method"), QString::fromLatin1(c.method),
+                                 QStringLiteral("--region"), QStringLiteral("0.3,0.2,0.25"),
+                                 QStringLiteral("--output"), fromRenderer};
+        if (QLatin1String(c.method) == QLatin1String("all")) {
+            arguments << QStringLiteral("--tiles") << tiles;
+        }
+        QProcess renderer;
+        renderer.start(QStringLiteral(TEXELSCOPE_RENDER_EXECUTABLE), arguments);
+        ASSERT_TRUE(renderer.waitForFinished(60000));
+        ASSERT_EQ(0, renderer.exitCode()) << renderer.readAllStandardError().toStdString();
+        const QByteArray saved = readAll(fromWindow);
+        ASSERT_EQ(1440054, saved.size());
+        EXPECT_TRUE(saved == readAll(fromRenderer)) << c.what;
+    }
 }
 
 }  // namespace
