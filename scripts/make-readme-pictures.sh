@@ -3,7 +3,8 @@
 # its seven methods and with seven kernels of the family, and a region at four times the window's
 # size; with the window under a virtual display, a 3:2 photo-like
 # picture fitted, status line and all, a probe pinned, two methods compared in a split view and
-# as their difference, and the curve area's frequency response. Builds the programs first when
+# as their difference, the curve area's frequency response, and All In One set to seven kernels
+# of the family through the tile-set dialog. Builds the programs first when
 # they are out of date. Needs ImageMagick, xdotool and xvfb (apt-get install imagemagick xdotool
 # xvfb).
 set -euo pipefail
@@ -153,5 +154,43 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   import -window root -crop 177x154+1026+268 +repage -filter point -resize 200% "$2"
   kill "$program"
 ' _ "$build/app/texelscope" "$docs/frequency-response.png"
+
+# The window with All In One set to seven kernels through its tile-set dialog (T): the first
+# list moved down to Catmull-Rom, the others chosen by typing a name, Return for OK. Then a click
+# in the overview centres the region on the chart's single bright texels (as for
+# all-in-one-family.png) and Zoom+ closes in on them.
+xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  "$1" & program=$!
+  for _ in $(seq 50); do
+    window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
+      [[ -n $window ]] && break
+    sleep 0.2
+  done
+  sleep 1.5
+  xdotool windowmove "$window" 0 0
+  sleep 0.5
+  xdotool key --window "$window" t
+  sleep 1
+  for _ in $(seq 6); do xdotool key Down; done
+  for name in mitchell lanczos2 lanczos3 lanczos4 spline36 robidoux; do
+    xdotool key Tab
+    sleep 0.2
+    xdotool type --delay 60 "$name"
+    sleep 1.2
+  done
+  xdotool key Return
+  sleep 1
+  # The overview is 200 x 150 at (816, 453) in the window: picture point (0.66, 0.33).
+  xdotool mousemove 948 553 click 1
+  sleep 0.5
+  for _ in $(seq 50); do xdotool key --window "$window" plus; done
+  sleep 0.5
+  xdotool mousemove 1300 900
+  sleep 0.5
+  geometry=$(xdotool getwindowgeometry --shell "$window")
+  eval "$geometry"
+  import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
+  kill "$program"
+' _ "$build/app/texelscope" "$docs/window-kernel-family.png"
 
 echo "Wrote the pictures in $docs"
