@@ -302,7 +302,9 @@ int CProbePanel::PaintWideGrid(QPainter& painter, const CReferenceRenderer::Expl
     for (const CReferenceRenderer::Tap& tap : e.taps) {
         const QRect cell(place.left + tap.gridX * place.width, top + tap.gridY * place.height,
                          place.width - 2, place.height - 2);
-        const bool negative = tap.weight < -0.00005;
+        // Negative as far as the decimals shown can tell.
+        const int decimals = side > 6 ? 3 : 4;
+        const bool negative = tap.weight < -0.5 * std::pow(10.0, -decimals);
         const QColor colour(qRound(tap.value[0] * 255), qRound(tap.value[1] * 255),
                             qRound(tap.value[2] * 255));
         painter.fillRect(cell, QColor(255, 255, 255));
@@ -320,7 +322,7 @@ int CProbePanel::PaintWideGrid(QPainter& painter, const CReferenceRenderer::Expl
         painter.setPen(negative ? kNegative : kText);
         painter.drawText(cell.adjusted(1, values ? 0 : 5, -1, -2),
                          Qt::AlignHCenter | (values ? Qt::AlignBottom : Qt::AlignVCenter),
-                         Fixed(tap.weight, side > 6 ? 3 : 4));
+                         Fixed(tap.weight, decimals));
     }
     return top + side * place.height + 6;
 }

@@ -10,6 +10,7 @@
 #include "CFrequencyResponsePlot.h"
 #include "CInterpolationCurve.h"
 #include "KernelDescription.h"
+#include "KernelFamily.h"
 #include "KernelWeights.h"
 
 using namespace kernels;
@@ -195,6 +196,53 @@ TEST(FrequencyResponsePlot, LabelsStayClearOfTheCurveAndTheMarker) {
 
 // The curve area's plot switches between the weights and the response and keeps its choice
 // when the method changes.
+// The family's names as the plots caption them fit both captions: the weight plot's narrow box on
+// two lines where needed, the response's wide one on one line, never cut by their boxes.
+TEST(FrequencyResponsePlot, FamilyCaptionsFitBothPlots) {
+    const KernelFamily kernels[] = {KernelFamily::Cubic(0.2620145123990142, 0.3689927438004929),
+                                    KernelFamily::Cubic(-0.3782, -0.3109),
+                                    KernelFamily::Cubic(0.3, 0.3), KernelFamily::Lanczos(4),
+                                    KernelFamily::Spline36()};
+    for (const KernelFamily& family : kernels) {
+        const KernelDescription kernel = DescribeFamilyKernel(family);
+        const std::vector<plotpainting::Label> captions = {
+            CInterpolationCurve::Labels(kernel, kWidth).back(),
+            CFrequencyResponsePlot::Labels(kernel, kWidth).back()};
+        for (const plotpainting::Label& caption : captions) {
+            const std::string name = caption.text.toStdString();
+            QString joined = caption.text;
+            joined.remove(QLatin1Char('\n'));
+            EXPECT_TRUE(joined.endsWith(QString::fromStdString(family.Name()))) << name;
+            // Drawn without its clip on a larger white page: no ink outside its box.
+            QImage page(kWidth + 200, 250, QImage::Format_RGB32);
+            page.fill(kWhite);
+            QPainter painter(&page);
+            painter.setPen(kBlue);
+            painter.setFont(plotpainting::LabelFont(&page, plotpainting::CellHeightOf(caption)));
+            const QRect box = caption.box.translated(100, 60);
+            painter.drawText(box,
+                             (caption.alignRight ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignTop,
+                             caption.text);
+            painter.end();
+            int inside = 0;
+            int outside = 0;
+            for (int y = 0; y < page.height(); ++y) {
+                for (int x = 0; x < page.width(); ++x) {
+                    if (page.pixel(x, y) == kBlue) {
+                        (box.contains(x, y) ? inside : outside) += 1;
+                    }
+                }
+            }
+            EXPECT_GT(inside, 20) << name;
+            EXPECT_EQ(0, outside) << name;
+        }
+        // The response's caption keeps one line: the Nyquist marker's label lies below it.
+        EXPECT_FALSE(captions[1].text.contains(QLatin1Char('\n')))
+            << captions[1].text.toStdString();
+        EXPECT_LE(captions[1].box.bottom(), CFrequencyResponsePlot::kMarkerTop - 1);
+    }
+}
+
 TEST(FrequencyResponsePlot, TheCurveTogglesBetweenItsTwoPlots) {
     CInterpolationCurve curve;
     curve.SetCurveType(kBiCubicCatmullRom);
