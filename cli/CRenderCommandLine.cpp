@@ -183,8 +183,8 @@ CRenderCommandLine::Result UsageError(QString reason) {
 
 }  // namespace
 
-bool CRenderCommandLine::ReadMethod(const QString& name, const QString& where,
-                                    MethodChoice& method, QString& reason) {
+bool CRenderCommandLine::ReadMethod(const QString& name, const QString& where, MethodChoice& method,
+                                    QString& reason) {
     const MethodParse parsed = ParseMethod(name.toStdString());
     if (!parsed.method) {
         reason = QString::fromStdString(parsed.error) + where;
