@@ -13,8 +13,8 @@ namespace {
 constexpr int kMainViewWidth = 800;
 constexpr int kMainViewHeight = 600;
 
-QString Caption(int method) {
-    return QString::fromLatin1(InterpolationType::Info(method).caption);
+QString Caption(const MethodChoice& method) {
+    return QString::fromStdString(method.Caption());
 }
 
 }  // namespace

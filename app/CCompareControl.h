@@ -54,8 +54,8 @@ private:
     struct Drawn {
         ZoomWindow zoom;
         unsigned texture = 0;
-        int methodA = 0;
-        int methodB = 0;
+        MethodChoice methodA;
+        MethodChoice methodB;
         bool operator==(const Drawn& other) const;
     };
 

@@ -120,8 +120,8 @@ QComboBox* CComparePanel::MethodChoice(const QString& name, const QString& tip) 
     return choice;
 }
 
-bool CComparePanel::NeedsShaders(int method) {
-    return InterpolationType::Info(method).shaderResource != 0;
+bool CComparePanel::NeedsShaders(const ::MethodChoice& method) {
+    return method.IsFamily() || method.ShaderResource() != 0;
 }
 
 void CComparePanel::SetShadersAvailable(bool available) {
@@ -149,8 +149,8 @@ void CComparePanel::SetSettings(const CompareSettings& settings) {
     m_Settings = settings;
     m_bShowing = true;
     m_pModes->button(static_cast<int>(settings.mode))->setChecked(true);
-    m_pMethodA->setCurrentIndex(m_pMethodA->findData(settings.methodA));
-    m_pMethodB->setCurrentIndex(m_pMethodB->findData(settings.methodB));
+    m_pMethodA->setCurrentIndex(m_pMethodA->findData(settings.methodA.Type()));
+    m_pMethodB->setCurrentIndex(m_pMethodB->findData(settings.methodB.Type()));
     m_pGain->setCurrentIndex(std::max(0, m_pGain->findData(settings.gain)));
     m_pSigned->setChecked(settings.signedDifference);
     m_bShowing = false;

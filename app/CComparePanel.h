@@ -26,7 +26,7 @@ public:
     // Without the shader extensions the methods that need them cannot be chosen; their entries
     // are greyed and say why.
     void SetShadersAvailable(bool available);
-    static bool NeedsShaders(int method);
+    static bool NeedsShaders(const ::MethodChoice& method);
 
 signals:
     void settingsChanged(const CompareSettings& settings);

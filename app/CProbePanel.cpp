@@ -33,8 +33,8 @@ CompareText::Rgb Unorm8(const CReferenceRenderer::Rgb& value) {
             CReferenceRenderer::ToUnorm8(float(value[2]))};
 }
 
-QString Caption(int method) {
-    return QString::fromLatin1(InterpolationType::Info(method).caption);
+QString Caption(const MethodChoice& method) {
+    return QString::fromStdString(method.Caption());
 }
 
 }  // namespace

@@ -42,13 +42,13 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
                                           : m_Layout.InterpolationType();
     if (m_Layout.IsComparing()) {
         const CompareSettings& compare = m_Layout.Compare();
-        result.methodA = compare.methodA;
-        result.methodB = compare.methodB;
+        result.methodA = compare.methodA.Type();
+        result.methodB = compare.methodB.Type();
         result.difference = compare.mode == CompareMode::Difference;
         const bool showsB = compare.mode == CompareMode::Split
                                 ? pixel.x() >= m_Layout.CompareDividerX()
                                 : compare.mode == CompareMode::Flicker && compare.showingB;
-        result.method = showsB ? compare.methodB : compare.methodA;
+        result.method = (showsB ? compare.methodB : compare.methodA).Type();
     }
     const GLuint texture = m_Texture.Name();
     const RegionGeometry& geometry = m_Navigator.Geometry();
@@ -57,7 +57,7 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
                                            std::vector<CViewProbe::Rgb8>& out) {
                                return m_Reader.ReadBlock(texture, column, row, width, height, out);
                            });
-    std::vector<int> methods;
+    std::vector<MethodChoice> methods;
     for (int method = 0; method < InterpolationType::kCount; ++method) {
         methods.push_back(method);
     }

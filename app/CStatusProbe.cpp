@@ -35,7 +35,7 @@ CStatusProbe::State CStatusProbe::Current() const {
     state.pictureWidth = m_Navigator.Geometry().PictureWidth();
     state.pictureHeight = m_Navigator.Geometry().PictureHeight();
     state.texture = m_Texture.Name();
-    state.method = m_Layout.InterpolationType();
+    state.method = m_Layout.Method();
     state.builds = m_Layout.BuildCount();
     state.allInOne = m_Layout.IsAllInOne();
     state.compare = m_Layout.Compare();
@@ -73,11 +73,13 @@ StatusInfo CStatusProbe::Describe() {
         return info;
     }
     info.overView = true;
-    // Side by side, the tiles stand in the order of the method table.
-    const int method = m_Layout.IsAllInOne() ? CTexelProbe::TileIndex(m_Layout, *m_Pointer)
-                                             : m_Layout.InterpolationType();
-    if (method >= 0 && method < InterpolationType::kCount) {
-        info.method = QString::fromLatin1(InterpolationType::Info(method).caption);
+    // Side by side, the tiles stand in the order of the layout's tiles.
+    const int tile = m_Layout.IsAllInOne() ? CTexelProbe::TileIndex(m_Layout, *m_Pointer) : 0;
+    if (tile >= 0 && tile < InterpolationType::kCount) {
+        const MethodChoice& method = m_Layout.IsAllInOne()
+                                         ? m_Layout.Tiles()[static_cast<std::size_t>(tile)]
+                                         : m_Layout.Method();
+        info.method = QString::fromStdString(method.Caption());
     }
     info.onPicture = point.onPicture;
     info.column = point.column;

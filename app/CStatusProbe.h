@@ -42,7 +42,7 @@ private:
         int pictureWidth = 0;
         int pictureHeight = 0;
         unsigned texture = 0;
-        int method = 0;
+        MethodChoice method;
         int builds = 0;
         bool allInOne = false;
         CompareSettings compare;

@@ -13,6 +13,7 @@
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
 #include "CGLSLShader.h"
+#include "CKernelFamilyProgram.h"
 #include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
 #include "CPictureLoader.h"
@@ -50,7 +51,11 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
           CViewLayout::Hooks{
               [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
               [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
-              [this](int type) { m_Curve.SetCurveType(type); }},
+              [this](int type) { m_Curve.SetCurveType(type); },
+              [this](const kernels::KernelFamily& kernel) {
+                  return CKernelFamilyProgram::Create(
+                      kernel, [this](const char* name) { return m_GLSetup.GetProcAddress(name); });
+              }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Input(m_Navigator, m_Layout),

@@ -66,8 +66,17 @@ CompareSettings CWindowSettings::Compare() const {
         static_cast<CompareMode>(integer(kCompareMode, int(settings.mode), [](int value) {
             return value >= int(CompareMode::Off) && value <= int(CompareMode::Difference);
         }));
-    settings.methodA = integer(kCompareA, settings.methodA, method);
-    settings.methodB = integer(kCompareB, settings.methodB, method);
+    // An original is kept as its number, a family kernel by its name.
+    const auto choice = [&](const QString& key, const MethodChoice& fallback) {
+        const MethodChoice original = integer(key, -1, method);
+        if (original.Type() >= 0) {
+            return original;
+        }
+        const MethodParse parsed = ParseMethod(m_pStore->value(key).toString().toStdString());
+        return parsed.method && parsed.method->IsFamily() ? *parsed.method : fallback;
+    };
+    settings.methodA = choice(kCompareA, settings.methodA);
+    settings.methodB = choice(kCompareB, settings.methodB);
     settings.gain = integer(kCompareGain, settings.gain, [](int value) {
         return value == 1 || value == 4 || value == 16 || value == 64;
     });
@@ -82,8 +91,14 @@ CompareSettings CWindowSettings::Compare() const {
 
 void CWindowSettings::SetCompare(const CompareSettings& settings) {
     m_pStore->setValue(kCompareMode, int(settings.mode));
-    m_pStore->setValue(kCompareA, settings.methodA);
-    m_pStore->setValue(kCompareB, settings.methodB);
+    for (const auto& [key, method] :
+         {std::pair{kCompareA, settings.methodA}, std::pair{kCompareB, settings.methodB}}) {
+        if (method.IsFamily()) {
+            m_pStore->setValue(key, QString::fromStdString(method.Name()));
+        } else {
+            m_pStore->setValue(key, method.Type());
+        }
+    }
     m_pStore->setValue(kCompareDivider, settings.divider);
     m_pStore->setValue(kCompareGain, settings.gain);
     m_pStore->setValue(kCompareSigned, settings.signedDifference);

@@ -32,9 +32,9 @@ QString Figures(const QString& a, const QString& b, const std::optional<CompareS
 }
 
 QString ShownAt(const CompareSettings& settings, int column, int width) {
-    const auto method = [](int type, char letter) {
-        return QStringLiteral("%1 (%2)").arg(
-            QString::fromLatin1(InterpolationType::Info(type).caption), QChar::fromLatin1(letter));
+    const auto method = [](const MethodChoice& choice, char letter) {
+        return QStringLiteral("%1 (%2)").arg(QString::fromStdString(choice.Caption()),
+                                             QChar::fromLatin1(letter));
     };
     switch (settings.mode) {
         case CompareMode::Split:

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "InterpolationType.h"
+#include "KernelTables.h"
 #include "RoundTrip.h"
 
 namespace {
@@ -116,11 +117,6 @@ bool ParseGain(const QString& text, int& gain, QString& reason) {
     return true;
 }
 
-// A --compare method: one of the seven (All In One is no method to compare), as a type.
-int CompareMethod(const QString& name) {
-    return InterpolationType::TypeOfButton(CRenderCommandLine::MethodButton(name));
-}
-
 bool ParseCompare(const QString& text, RenderOptions& options, QString& reason) {
     QString first;
     QString second;
@@ -128,16 +124,46 @@ bool ParseCompare(const QString& text, RenderOptions& options, QString& reason) 
         reason = QStringLiteral("--compare must be A,B with two method names, not '%1'").arg(text);
         return false;
     }
-    for (const QString& name : {first, second}) {
-        if (CompareMethod(name) < 0) {
-            reason = QStringLiteral("unknown method '%1' in --compare").arg(name);
+    const QString where = QStringLiteral(" in --compare");
+    if (!CRenderCommandLine::ReadMethod(first, where, options.compareA, reason) ||
+        !CRenderCommandLine::ReadMethod(second, where, options.compareB, reason)) {
+        return false;
+    }
+    if (options.compareA == options.compareB) {
+        reason = QStringLiteral("--compare needs two different methods, not '%1' twice").arg(first);
+        return false;
+    }
+    options.comparing = true;
+    return true;
+}
+
+bool ParseTiles(const QString& text, RenderOptions& options, QString& reason) {
+    const QStringList names = text.split(QLatin1Char(','));
+    if (names.size() != static_cast<qsizetype>(options.tiles.size())) {
+        reason = QStringLiteral("--tiles needs exactly %1 method names, not %2 in '%3'")
+                     .arg(options.tiles.size())
+                     .arg(names.size())
+                     .arg(text);
+        return false;
+    }
+    for (std::size_t i = 0; i < options.tiles.size(); ++i) {
+        if (!CRenderCommandLine::ReadMethod(names[static_cast<qsizetype>(i)],
+                                            QStringLiteral(" in --tiles"), options.tiles[i],
+                                            reason)) {
             return false;
         }
     }
-    options.compareA = CompareMethod(first);
-    options.compareB = CompareMethod(second);
-    if (options.compareA == options.compareB) {
-        reason = QStringLiteral("--compare needs two different methods, not '%1' twice").arg(first);
+    options.hasTiles = true;
+    return true;
+}
+
+bool ParseSamples(const QString& text, int& samples, QString& reason) {
+    bool ok = false;
+    samples = text.toInt(&ok);
+    if (!ok || samples < 2 || samples > CRenderCommandLine::kMaxSamples) {
+        reason = QStringLiteral("--samples must be a whole number from 2 to %1, not '%2'")
+                     .arg(CRenderCommandLine::kMaxSamples)
+                     .arg(text);
         return false;
     }
     return true;
@@ -157,16 +183,15 @@ CRenderCommandLine::Result UsageError(QString reason) {
 
 }  // namespace
 
-unsigned CRenderCommandLine::MethodButton(const QString& name) {
-    if (name == QStringLiteral("all")) {
-        return InterpolationType::kAllInOneButton;
+bool CRenderCommandLine::ReadMethod(const QString& name, const QString& where, MethodChoice& method,
+                                    QString& reason) {
+    const MethodParse parsed = ParseMethod(name.toStdString());
+    if (!parsed.method) {
+        reason = QString::fromStdString(parsed.error) + where;
+        return false;
     }
-    for (int type = 0; type < InterpolationType::kCount; ++type) {
-        if (name == QLatin1String(InterpolationType::Info(type).commandName)) {
-            return InterpolationType::Info(type).buttonId;
-        }
-    }
-    return 0;
+    method = *parsed.method;
+    return true;
 }
 
 bool CRenderCommandLine::SplitMethodPair(const QString& text, QString& first, QString& second) {
@@ -188,16 +213,34 @@ QString CRenderCommandLine::Usage() {
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
         "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
-        "       texelscope-render --score K [--timeout SECONDS] [--] [PICTURE]\n"
+        "       texelscope-render --tiles NAME,NAME,NAME,NAME,NAME,NAME,NAME\n"
+        "                         [--method all] [the first form's other options] [--] [PICTURE]\n"
+        "       texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]\n"
         "       texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit]\n"
         "                         [--size WxH] [--bench N] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
+        "       texelscope-render --kernel NAME [--samples N]\n"
         "\n"
         "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file,\n"
-        "or prints how well each method restores PICTURE shrunk by K.\n"
+        "or prints how well each method restores PICTURE shrunk by K, or a kernel's weights and\n"
+        "frequency response.\n"
         "\n"
-        "  --method NAME      nearest, linear, bilinear, triangular, bell, bspline,\n"
-        "                     catmull-rom, or all (every method side by side); default linear\n"
+        "Methods (NAME): the seven originals nearest, linear, bilinear, triangular, bell,\n"
+        "bspline, catmull-rom; and the kernel family:\n"
+        "  cubic:B:C          the Mitchell-Netravali cubic, B and C each from -1 to 2\n"
+        "  mitchell           cubic B = C = 1/3\n"
+        "  hermite            cubic B = 0, C = 0\n"
+        "  robidoux           cubic B = 0.37821575509399867, C = 0.31089212245300067\n"
+        "  robidoux-sharp     cubic B = 0.2620145123990142, C = 0.3689927438004929\n"
+        "  lanczos2, lanczos3, lanczos4   Lanczos of radius 2, 3, 4\n"
+        "  spline16, spline36 the interpolating splines of support 2 and 3\n"
+        "bspline and catmull-rom are the original methods' own shaders; the same cubics of the\n"
+        "family are cubic:1:0 and cubic:0:0.5.\n"
+        "\n"
+        "  --method NAME      the method of the view, or all (All In One: seven methods side by\n"
+        "                     side); default linear\n"
+        "  --tiles NAME,...   All In One with these seven methods as its tiles, left to right\n"
+        "                     from the lower-left tile; implies --method all\n"
         "  --region X,Y,SIZE  the magnified region: its lower-left corner X,Y and its width SIZE\n"
         "                     as fractions of the picture's width and height, origin at the\n"
         "                     picture's lower-left corner; the height follows from square texels\n"
@@ -214,15 +257,18 @@ QString CRenderCommandLine::Usage() {
         "  --grid             draw the texel grid over the views where a texel spans at least\n"
         "                     8 pixels, as the window's G key shows it\n"
         "  --probe X,Y        print as JSON why view pixel X,Y (from the main view's top-left,\n"
-        "                     0-based) has its value: the texels weighed, their weights, the\n"
-        "                     unrounded result and the pixel drawn; for every method with all\n"
-        "  --score K          print the round-trip score of every method, one line\n"
+        "                     0-based) has its value: the texels weighed (up to 8 x 8 for the\n"
+        "                     family), their weights, the unrounded result and the pixel drawn;\n"
+        "                     for every tile's method with all\n"
+        "  --score K          print the round-trip score of each method, one line\n"
         "                     'NAME psnr P' each, NAME as --method spells it: PICTURE shrunk\n"
         "                     by K with box averaging (each K x K block becomes its mean),\n"
         "                     enlarged back by K through the method on the GPU, and P the\n"
         "                     PSNR in dB over R, G and B against PICTURE cut to whole blocks\n"
         "                     (3 decimals, inf when equal). K from 2 to 16 and no larger than\n"
-        "                     either side of PICTURE; takes no view options\n"
+        "                     either side of PICTURE. The seven originals, then the family's\n"
+        "                     named kernels from mitchell to spline36; with --method NAME that\n"
+        "                     method alone. Takes no view options\n"
         "  --compare A,B      the difference of two methods' main views instead of one view:\n"
         "                     per channel |A - B| x G, clamped to 255, nothing drawn over it.\n"
         "                     A and B are two different names as --method takes them (not all)\n"
@@ -231,6 +277,11 @@ QString CRenderCommandLine::Usage() {
         "                     largest and the mean per-channel difference, the PSNR in dB ('inf'\n"
         "                     when equal) and the count of pixels that differ, over every pixel\n"
         "                     of the two views as --method A and --method B write them\n"
+        "  --kernel NAME      print the kernel of method NAME as two tables for plots: '# x k(x)'\n"
+        "                     with x from -r to r (r its support), then after an empty line\n"
+        "                     '# f |H(f)|', its frequency response for f from 0 to 1 cycle per\n"
+        "                     texel; no picture is read and nothing is drawn\n"
+        "  --samples N        the rows of each --kernel table, from 2 to 100000; default 201\n"
         "  --timeout SECONDS  give up when decoding PICTURE takes longer (exit status 1);\n"
         "                     a positive number, default 60\n"
         "  --output FILE      a .bmp or .png file; required unless --bench, --probe or --stats\n"
@@ -259,6 +310,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
     // The first option given that only a rendered view uses, which --score refuses.
     QString viewOption;
     bool methodGiven = false;
+    // The first option given other than --kernel and --samples, which --kernel refuses.
+    QString nonKernelOption;
+    bool kernelGiven = false;
+    bool samplesGiven = false;
     QStringList arguments;
     for (const QByteArray& raw : rawArguments) {
         arguments.append(QFile::decodeName(raw));
@@ -294,6 +349,9 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             if (viewOption.isEmpty()) {
                 viewOption = argument;
             }
+            if (nonKernelOption.isEmpty()) {
+                nonKernelOption = argument;
+            }
         }
         if (argument == QStringLiteral("--fit")) {
             options.fit = true;
@@ -321,7 +379,8 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             QStringLiteral("--method"),  QStringLiteral("--region"),  QStringLiteral("--size"),
             QStringLiteral("--bench"),   QStringLiteral("--output"),  QStringLiteral("--probe"),
             QStringLiteral("--timeout"), QStringLiteral("--compare"), QStringLiteral("--gain"),
-            QStringLiteral("--score")};
+            QStringLiteral("--score"),   QStringLiteral("--tiles"),   QStringLiteral("--kernel"),
+            QStringLiteral("--samples")};
         if (!kValueOptions.contains(argument)) {
             return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));
         }
@@ -332,12 +391,32 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             value = arguments[++i];
             rawValue = rawArguments[i];
         }
-        if (viewOption.isEmpty() && argument != QStringLiteral("--timeout") &&
-            argument != QStringLiteral("--score")) {
+        const bool kernelOption =
+            argument == QStringLiteral("--kernel") || argument == QStringLiteral("--samples");
+        if (!kernelOption && nonKernelOption.isEmpty()) {
+            nonKernelOption = argument;
+        }
+        // --score takes a --method: the one method it scores.
+        if (viewOption.isEmpty() && !kernelOption && argument != QStringLiteral("--timeout") &&
+            argument != QStringLiteral("--score") && argument != QStringLiteral("--method")) {
             viewOption = argument;
         }
         QString reason;
-        if (argument == QStringLiteral("--score")) {
+        if (argument == QStringLiteral("--kernel")) {
+            kernelGiven = true;
+            if (!ReadMethod(value, QStringLiteral(" in --kernel"), options.kernel, reason)) {
+                return UsageError(reason);
+            }
+        } else if (argument == QStringLiteral("--samples")) {
+            samplesGiven = true;
+            if (!ParseSamples(value, options.samples, reason)) {
+                return UsageError(reason);
+            }
+        } else if (argument == QStringLiteral("--tiles")) {
+            if (!ParseTiles(value, options, reason)) {
+                return UsageError(reason);
+            }
+        } else if (argument == QStringLiteral("--score")) {
             if (!ParseFactor(value, options.scoreFactor, reason)) {
                 return UsageError(reason);
             }
@@ -352,9 +431,9 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             options.hasGain = true;
         } else if (argument == QStringLiteral("--method")) {
             methodGiven = true;
-            options.methodButton = MethodButton(value);
-            if (options.methodButton == 0) {
-                return UsageError(QStringLiteral("unknown method '%1'").arg(value));
+            options.allInOne = value == QStringLiteral("all");
+            if (!options.allInOne && !ReadMethod(value, QString(), options.method, reason)) {
+                return UsageError(reason);
             }
         } else if (argument == QStringLiteral("--region")) {
             if (!ParseRegion(value, options, reason)) {
@@ -385,11 +464,42 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             options.outputPath = NativePath{rawValue};
         }
     }
+    if (kernelGiven) {
+        if (!nonKernelOption.isEmpty() || pictureSeen) {
+            return UsageError(
+                QStringLiteral("--kernel cannot be given with %1")
+                    .arg(pictureSeen ? QStringLiteral("a picture") : nonKernelOption));
+        }
+        if (!samplesGiven) {
+            options.samples = kernels::kDefaultKernelSamples;
+        }
+        result.action = Action::Kernel;
+        return result;
+    }
+    if (samplesGiven) {
+        return UsageError(QStringLiteral("--samples needs --kernel"));
+    }
     if (options.scoreFactor > 0) {
         if (!viewOption.isEmpty()) {
             return UsageError(QStringLiteral("--score cannot be given with %1").arg(viewOption));
         }
+        if (options.allInOne) {
+            return UsageError(QStringLiteral("--score takes one method, not --method all"));
+        }
+        if (methodGiven) {
+            options.scoreMethods = {options.method};
+        } else {
+            options.scoreMethods.assign(MethodPresets().begin(), MethodPresets().end());
+        }
         return result;
+    }
+    if (options.hasTiles) {
+        if (methodGiven && !options.allInOne) {
+            return UsageError(QStringLiteral("--tiles sets All In One's tiles; it cannot be given "
+                                             "with --method %1")
+                                  .arg(QString::fromStdString(options.method.Name())));
+        }
+        options.allInOne = true;
     }
     if (options.fit && options.hasRegion) {
         return UsageError(QStringLiteral("--fit and --region cannot be given together"));
@@ -402,12 +512,11 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
                               .arg(options.mainWidth)
                               .arg(options.mainHeight));
     }
-    const bool comparing = options.compareA >= 0;
-    if (comparing) {
+    if (options.comparing) {
         // The figures cover the views as --method writes them, which is one method alone.
         for (const auto& [given, name] :
-             {std::pair{methodGiven, "--method"}, std::pair{options.grid, "--grid"},
-              std::pair{options.hasProbe, "--probe"}}) {
+             {std::pair{methodGiven, "--method"}, std::pair{options.hasTiles, "--tiles"},
+              std::pair{options.grid, "--grid"}, std::pair{options.hasProbe, "--probe"}}) {
             if (given) {
                 return UsageError(
                     QStringLiteral("--compare and %1 cannot be given together").arg(name));

@@ -5,12 +5,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
 #include "CImageIO.h"
+#include "MethodChoice.h"
 
 // What one run of the headless renderer is asked to do.
 struct RenderOptions {
-    // The method button the window would be clicked on: 1001 to 1007, or 1008 for All In One.
-    unsigned methodButton = 1002;
+    // --method NAME: the single view's method, any name of MethodChoice (ParseMethod); "all"
+    // sets allInOne instead.
+    MethodChoice method;
+    bool allInOne = false;
+    // --tiles NAME,...: All In One's seven tiles; implies allInOne.
+    bool hasTiles = false;
+    TileSet tiles = DefaultTiles();
     // --region X,Y,SIZE: the lower-left corner and the width as fractions of the picture; the
     // height follows from square texels. Whether it suits the picture is known once it is loaded.
     bool hasRegion = false;
@@ -27,10 +35,10 @@ struct RenderOptions {
     int probeY = 0;
     int mainWidth = 800;
     int mainHeight = 600;
-    // --compare A,B: the difference view of two methods (0 to 6, as InterpolationType numbers
-    // them) in place of one method's view; -1 when not comparing.
-    int compareA = -1;
-    int compareB = -1;
+    // --compare A,B: the difference view of two methods in place of one method's view.
+    bool comparing = false;
+    MethodChoice compareA;
+    MethodChoice compareB;
     // --gain G: |A - B| x G, from 1 to kMaxGain.
     int gain = 1;
     bool hasGain = false;
@@ -38,9 +46,14 @@ struct RenderOptions {
     bool stats = false;
     // Frames to time; 0 for none.
     int benchFrames = 0;
-    // --score K: print the round-trip score of every method at factor K instead of rendering;
+    // --score K: print the round-trip score of each method at factor K instead of rendering;
     // 0 for none. Whether K fits the picture is known once it is loaded.
     int scoreFactor = 0;
+    // The methods --score scores: the menus' list (MethodPresets) unless --method named one.
+    std::vector<MethodChoice> scoreMethods;
+    // --kernel NAME (Action::Kernel): the kernel whose tables are printed, --samples rows each.
+    MethodChoice kernel;
+    int samples = 0;
     // --timeout SECONDS: how long the picture may take to decode.
     double timeoutSeconds = 60.0;
     // The names as given, for messages, and as the system's bytes, to open them by.
@@ -52,16 +65,18 @@ struct RenderOptions {
 };
 
 // The command line of texelscope-render:
-//   texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH] [--bench N]
-//                     [--grid] [--probe X,Y] [--timeout SECONDS] [--output FILE]
+//   texelscope-render [--method NAME] [--tiles NAME,...] [--region X,Y,SIZE | --fit] [--size WxH]
+//                     [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS] [--output FILE]
 //                     [--] [PICTURE]
-//   texelscope-render --score K [--timeout SECONDS] [--] [PICTURE]
+//   texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]
+//   texelscope-render --kernel NAME [--samples N]
 //   texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit] [--size WxH]
 //                     [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]
 // Options take their value as the next argument or after '='; '--' ends them.
 class CRenderCommandLine {
 public:
-    enum class Action { Render, Help, Version, UsageError };
+    // Kernel: print options.kernel's tables, with no picture and no OpenGL.
+    enum class Action { Render, Help, Version, Kernel, UsageError };
 
     struct Result {
         Action action = Action::Render;
@@ -72,6 +87,7 @@ public:
 
     static constexpr int kMaxSide = 16384;
     static constexpr int kMaxBenchFrames = 1000000;
+    static constexpr int kMaxSamples = 100000;
     // From a gain of 255 on, any difference at all is white: larger gains would show nothing
     // more.
     static constexpr int kMaxGain = 255;
@@ -81,9 +97,12 @@ public:
     static Result Parse(const QStringList& arguments);
     static QString Usage();
     static QString VersionText();
-    // The method button for a --method name, or 0 for a name that is not a method. Every option
-    // that names methods reads them here.
-    static unsigned MethodButton(const QString& name);
-    // The two names of --compare A,B, split at the first comma; false without one.
+    // The method a name stands for (ParseMethod); every option that names methods reads them
+    // here. False with `reason` set, the name's fault followed by `where` (" in --compare"),
+    // for a name that is no method.
+    static bool ReadMethod(const QString& name, const QString& where, MethodChoice& method,
+                           QString& reason);
+    // The two names of --compare A,B, split at the first comma (parameters use ':', never ',');
+    // false without one.
     static bool SplitMethodPair(const QString& text, QString& first, QString& second);
 };

@@ -27,6 +27,7 @@
 #include "CRoundTripScore.h"
 #include "CompareImages.h"
 #include "InterpolationType.h"
+#include "KernelTables.h"
 #include "PictureMessage.h"
 #include "RoundTrip.h"
 
@@ -122,7 +123,7 @@ QString LoadPicture(CHeadlessScene& scene, const RenderOptions& options) {
 
 // One line per method, NAME psnr P, for the round trip at the --score factor; the picture is read
 // back from the texture, so the score is of what the methods are given to draw.
-int Score(CHeadlessScene& scene, int factor) {
+int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& methods) {
     if (!RoundTrip::FactorFits(factor, scene.ImageWidth(), scene.ImageHeight())) {
         return UsageError(QStringLiteral("--score %1 is larger than the %2 x %3 picture")
                               .arg(factor)
@@ -138,24 +139,36 @@ int Score(CHeadlessScene& scene, int factor) {
         return Fail(QStringLiteral(
             "texelscope-render: the picture could not be read back from the texture"));
     }
-    const CRoundTripScore::Outcome outcome = CRoundTripScore(lookup).Run(picture, {factor});
+    CRoundTripScore score(lookup);
+    score.SetMethods(methods);
+    const CRoundTripScore::Outcome outcome = score.Run(picture, {factor});
     if (outcome.status != CRoundTripScore::Outcome::Status::Done || outcome.scores.size() != 1) {
         return Fail(QStringLiteral("texelscope-render: the round trip failed: ") +
                     QString::fromStdString(outcome.failure));
     }
     QString lines;
-    for (const InterpolationTypeInfo& info : InterpolationType::Table()) {
-        const double psnr = outcome.scores.front().psnr[static_cast<size_t>(info.type)];
+    for (std::size_t m = 0; m < methods.size(); ++m) {
+        const double psnr = outcome.scores.front().psnr[m];
         if (std::isnan(psnr)) {
             return Fail(QStringLiteral("texelscope-render: a shader did not build:\n") +
                         QString::fromStdString(outcome.failure));
         }
         lines += QStringLiteral("%1 psnr %2\n")
-                     .arg(QLatin1String(info.commandName),
+                     .arg(QString::fromStdString(methods[m].Name()),
                           std::isinf(psnr) ? QStringLiteral("inf") : QString::number(psnr, 'f', 3));
     }
     Print(stdout, lines);
     return 0;
+}
+
+// The layout the options ask for: All In One with its tiles, or the single view of one method.
+void ShowMethods(CHeadlessScene& scene, const RenderOptions& options) {
+    if (options.allInOne) {
+        scene.SetTiles(options.tiles);
+        scene.SelectMethod(InterpolationType::kAllInOneButton);
+    } else {
+        scene.SetMethod(options.method);
+    }
 }
 
 int Render(const RenderOptions& options) {
@@ -175,9 +188,9 @@ int Render(const RenderOptions& options) {
         Print(stderr, Said(scene.LoadWarning()));
     }
     if (options.scoreFactor > 0) {
-        return Score(scene, options.scoreFactor);
+        return Score(scene, options.scoreFactor, options.scoreMethods);
     }
-    scene.SelectMethod(options.methodButton);
+    ShowMethods(scene, options);
     if (options.fit) {
         scene.Fit();
     } else if (options.hasRegion) {
@@ -189,7 +202,7 @@ int Render(const RenderOptions& options) {
         }
     }
     scene.Layout().SetGrid(options.grid);
-    if (options.compareA >= 0) {
+    if (options.comparing) {
         CompareSettings compare;
         compare.mode = CompareMode::Difference;
         compare.methodA = options.compareA;
@@ -199,14 +212,13 @@ int Render(const RenderOptions& options) {
     }
     if (options.hasProbe) {
         // Each method as if it filled the main view, its own frame giving what is on screen.
+        std::vector<MethodChoice> methods = {options.method};
+        if (options.allInOne) {
+            methods.assign(options.tiles.begin(), options.tiles.end());
+        }
         std::vector<ProbeReading> readings;
-        for (int method = 0; method < InterpolationType::kCount; ++method) {
-            const unsigned button = InterpolationType::Info(method).buttonId;
-            if (options.methodButton != InterpolationType::kAllInOneButton &&
-                options.methodButton != button) {
-                continue;
-            }
-            scene.SelectMethod(button);
+        for (const MethodChoice& method : methods) {
+            scene.SetMethod(method);
             scene.DrawFrame();
             ProbeReading reading;
             if (!scene.Probe(method, options.probeX, options.probeY, reading)) {
@@ -216,7 +228,7 @@ int Render(const RenderOptions& options) {
             }
             readings.push_back(reading);
         }
-        scene.SelectMethod(options.methodButton);
+        ShowMethods(scene, options);
         Print(stdout, CProbeJson::Format(readings));
     }
     if (options.benchFrames > 0) {
@@ -276,6 +288,10 @@ int main(int argc, char** argv) {
             return 0;
         case CRenderCommandLine::Action::UsageError:
             return UsageError(parsed.reason);
+        case CRenderCommandLine::Action::Kernel:
+            Print(stdout, QString::fromStdString(kernels::FormatKernelTables(kernels::SampleKernel(
+                              parsed.options.kernel.Description(), parsed.options.samples))));
+            return 0;
         case CRenderCommandLine::Action::Render:
             break;
     }

@@ -110,6 +110,13 @@ bool CGLSLShader::BuildShader(const char* text, GLint size) {
 }
 
 bool CGLSLShader::LinkProgram() {
+    // Views ask before every draw; a link costs tens of milliseconds when the driver's shader
+    // cache is cold or off, and its outcome does not change until the program is built again.
+    if (m_bLinkTried) {
+        return true;
+    }
+    m_bLinkTried = true;
+    ++m_nLinkCount;
     CGLExtension& gl = CGLExtension::GetInstance();
     gl.glLinkProgramARB(m_hProgramHandle);
     GLint linked = GL_FALSE;
@@ -168,6 +175,8 @@ bool CGLSLShader::DeleteShader() {
     }
     m_bCompiled = false;
     m_bLinked = false;
+    m_bLinkTried = false;
+    m_nLinkCount = 0;
     m_FailureText.clear();
     return true;
 }

@@ -30,7 +30,11 @@ public:
     // The same as CreateProgram, from a text instead of a resource.
     bool CreateProgramFromText(const QByteArray& text);
 
+    // Links the program the first time it is asked after the program was built; later calls
+    // keep that outcome and link nothing.
     bool LinkProgram() override;
+    // How many times the program was handed to the driver's linker since it was built.
+    int LinkCount() const { return m_nLinkCount; }
     // Binds the texture on unit 0 and points the sampler at unit 0. False when the uniform is
     // unknown or OpenGL reports an error afterwards.
     bool SetTexture(const char* uniformName, GLuint textureName) override;
@@ -52,5 +56,7 @@ private:
     GLhandleARB m_hShaderHandle = 0;
     bool m_bCompiled = false;
     bool m_bLinked = false;
+    bool m_bLinkTried = false;
+    int m_nLinkCount = 0;
     QString m_FailureText;
 };

@@ -9,7 +9,8 @@ namespace kernels {
 namespace {
 
 // The formulas of the curve plot, written in the same order and grouping as CurveWeight so that
-// rounding them to single precision gives the plot's weights.
+// rounding them to single precision gives the plot's weights (the family's cubic agrees with them
+// to well within single precision).
 
 double Box(double x) {
     // 1 at +0.5 and 0 at -0.5, as the nearest sampler decides a halfway sample.
@@ -43,26 +44,15 @@ double Bell(double x) {
     return 0.0;
 }
 
+// The two bicubic methods that are members of the cubic family take their weights from it.
 double BSpline(double x) {
-    const double f = std::fabs(x);
-    if (f < 1.0) {
-        return (3.0 * f * f * f - 6.0 * f * f + 4.0) / 6.0;
-    }
-    if (f < 2.0) {
-        return (-f * f * f + 6.0 * f * f - 12.0 * f + 8.0) / 6.0;
-    }
-    return 0.0;
+    static const KernelFamily kBSpline = KernelFamily::Cubic(1.0, 0.0);
+    return kBSpline.Weight(x);
 }
 
 double CatmullRom(double x) {
-    const double f = std::fabs(x);
-    if (f < 1.0) {
-        return (9.0 * f * f * f - 15.0 * f * f + 6.0) / 6.0;
-    }
-    if (f < 2.0) {
-        return (-3.0 * f * f * f + 15.0 * f * f - 24.0 * f + 12.0) / 6.0;
-    }
-    return 0.0;
+    static const KernelFamily kCatmullRom = KernelFamily::Cubic(0.0, 0.5);
+    return kCatmullRom.Weight(x);
 }
 
 struct MethodRow {
@@ -89,6 +79,13 @@ const KernelDescription* FindMethodKernelDescription(int method) {
         }
     }
     return nullptr;
+}
+
+KernelDescription DescribeFamilyKernel(const KernelFamily& kernel) {
+    return {kernel.Name(),
+            static_cast<double>(kernel.Support()),
+            [kernel](double x) { return kernel.Weight(x); },
+            {}};
 }
 
 }  // namespace kernels

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "KernelFamily.h"
+
 // What the curve plot, the frequency response and the sampled tables need to know of a kernel,
 // and nothing of how a shader computes it: its weight function, its support and its caption.
 // Adding a kernel to these is one more description; plain C++, no GL and no Qt.
@@ -29,5 +31,9 @@ struct KernelDescription {
 // those of MethodCurveWeight before its rounding to single precision. Null for a number that is
 // no method.
 const KernelDescription* FindMethodKernelDescription(int method);
+
+// A family kernel for the plots: captioned with its Name(), over its support, its pieces joined
+// at the integers only.
+KernelDescription DescribeFamilyKernel(const KernelFamily& kernel);
 
 }  // namespace kernels

@@ -43,6 +43,9 @@ void CRenderView::SetQuad(const QuadTable* quad) {
 }
 
 void CRenderView::SetLabel(CGLText* label) {
+    if (label != m_pLabel) {
+        delete m_pLabel;
+    }
     m_pLabel = label;
 }
 

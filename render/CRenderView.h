@@ -22,7 +22,7 @@ public:
     // The tile deletes an owned program when it is destroyed.
     void SetShader(IFragmentProgram* shader, bool owns);
     void SetQuad(const QuadTable* quad);
-    // The tile takes ownership of the label.
+    // The tile takes ownership of the label, and deletes the one it had.
     void SetLabel(CGLText* label);
     // Draws the texel grid over the picture (it shows once texels are large enough).
     void SetGrid(bool shown) { m_bGrid = shown; }

@@ -6,6 +6,7 @@
 #include "CGLFont.h"
 #include "CGLSLShader.h"
 #include "CGLTexture.h"
+#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
 #include "CTextureTarget.h"
 #include "CompareImages.h"
@@ -63,8 +64,8 @@ double ToNdc(int pixel, int size) {
 
 }  // namespace
 
-CCompareView::CCompareView(ShaderFactory createShader, CGLFont* font)
-    : m_CreateShader(std::move(createShader)), m_pFont(font) {}
+CCompareView::CCompareView(MethodPrograms programs, CGLFont* font)
+    : m_Programs(std::move(programs)), m_pFont(font) {}
 
 CCompareView::~CCompareView() {
     Delete();
@@ -73,8 +74,6 @@ CCompareView::~CCompareView() {
 void CCompareView::Delete() {
     m_ViewA.reset();
     m_ViewB.reset();
-    m_nViewMethodA = -1;
-    m_nViewMethodB = -1;
     m_TargetA.Delete();
     m_TargetB.Delete();
     m_nWidth = 0;
@@ -131,15 +130,13 @@ void CCompareView::SetCrossHair(bool shown, float s, float t) {
     }
 }
 
-std::unique_ptr<CRenderView> CCompareView::MakeView(int method) const {
+std::unique_ptr<CRenderView> CCompareView::MakeView(const MethodChoice& method) const {
     // Built as the layout builds its single view of that method, so the pixels are that view's.
-    const InterpolationTypeInfo& info = InterpolationType::Info(method);
     auto view = std::make_unique<CRenderView>();
     view->SetViewport(0, 0, 800, 600);
-    IFragmentProgram* program =
-        info.shaderResource != 0 && m_CreateShader ? m_CreateShader(info.shaderResource) : nullptr;
+    IFragmentProgram* program = m_Programs.Create(method);
     view->SetShader(program, program != nullptr);
-    view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, info.singleViewFilter);
+    view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, method.MagFilter());
     view->SetQuad(m_pQuad);
     view->SetNoticeFont(m_pFont);
     view->SetGrid(m_bGrid);
@@ -147,17 +144,23 @@ std::unique_ptr<CRenderView> CCompareView::MakeView(int method) const {
     return view;
 }
 
+void CCompareView::UpdateView(std::unique_ptr<CRenderView>& view, MethodChoice& shown,
+                              const MethodChoice& method) const {
+    if (view && shown == method) {
+        return;
+    }
+    auto* family = view ? dynamic_cast<CKernelFamilyProgram*>(view->Shader()) : nullptr;
+    if (family != nullptr && method.IsFamily()) {
+        family->SetKernel(method.Kernel());
+    } else {
+        view = MakeView(method);
+    }
+    shown = method;
+}
+
 void CCompareView::RebuildViews() {
-    const int a = std::clamp(m_Settings.methodA, 0, InterpolationType::kCount - 1);
-    const int b = std::clamp(m_Settings.methodB, 0, InterpolationType::kCount - 1);
-    if (a != m_nViewMethodA || !m_ViewA) {
-        m_ViewA = MakeView(a);
-        m_nViewMethodA = a;
-    }
-    if (b != m_nViewMethodB || !m_ViewB) {
-        m_ViewB = MakeView(b);
-        m_nViewMethodB = b;
-    }
+    UpdateView(m_ViewA, m_ViewMethodA, m_Settings.methodA);
+    UpdateView(m_ViewB, m_ViewMethodB, m_Settings.methodB);
 }
 
 QString CCompareView::ShaderFailures() const {
@@ -370,8 +373,8 @@ void CCompareView::DrawLabel(const std::u16string& text, int x, bool alignRight)
 void CCompareView::DrawDecorations() {
     glViewport(0, 0, m_nWidth, m_nHeight);
     glDisable(GL_TEXTURE_2D);
-    const std::u16string& labelA = InterpolationType::Info(m_nViewMethodA).label;
-    const std::u16string& labelB = InterpolationType::Info(m_nViewMethodB).label;
+    const std::u16string labelA = m_ViewMethodA.Label();
+    const std::u16string labelB = m_ViewMethodB.Label();
     switch (m_Settings.mode) {
         case CompareMode::Split: {
             DrawLabel(labelA, 10, false);

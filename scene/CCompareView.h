@@ -9,6 +9,8 @@
 #include "CTextureTarget.h"
 #include "CompareSettings.h"
 #include "GLHeaders.h"
+#include "MethodChoice.h"
+#include "MethodPrograms.h"
 
 class CGLFont;
 class CGLSLShader;
@@ -31,8 +33,6 @@ class QuadTable;
 // GL objects are made on first draw and go with Delete(), which needs the context current.
 class CCompareView {
 public:
-    using ShaderFactory = std::function<IFragmentProgram*(int resource)>;
-
     // The divider line covers columns [x - kDividerHalfWidth, x + kDividerHalfWidth) around the
     // divider column x.
     static constexpr int kDividerHalfWidth = 2;
@@ -40,12 +40,13 @@ public:
     // edges respectively.
     static constexpr int kLabelBand = 48;
 
-    CCompareView(ShaderFactory createShader, CGLFont* font);
+    CCompareView(MethodPrograms programs, CGLFont* font);
     ~CCompareView();
     CCompareView(const CCompareView&) = delete;
     CCompareView& operator=(const CCompareView&) = delete;
 
-    // Rebuilds A's and B's views when their methods change; the rest takes effect next frame.
+    // Rebuilds A's and B's views when their methods change (a family kernel that becomes another
+    // family kernel keeps its program); the rest takes effect next frame.
     void SetSettings(const CompareSettings& settings);
     const CompareSettings& Settings() const { return m_Settings; }
     void SetImage(CGLTexture* texture, int imageWidth, int imageHeight);
@@ -91,7 +92,10 @@ public:
     void Delete();
 
 private:
-    std::unique_ptr<CRenderView> MakeView(int method) const;
+    std::unique_ptr<CRenderView> MakeView(const MethodChoice& method) const;
+    // A's or B's view brought to `method`, built anew unless it can keep its program.
+    void UpdateView(std::unique_ptr<CRenderView>& view, MethodChoice& shown,
+                    const MethodChoice& method) const;
     void RebuildViews();
     bool PrepareTargets(int width, int height);
     void DrawMethod(CRenderView& view, double sx, double sy);
@@ -105,7 +109,7 @@ private:
     void DrawLegend();
     bool EnsureDifferenceProgram();
 
-    ShaderFactory m_CreateShader;
+    MethodPrograms m_Programs;
     CGLFont* m_pFont;
     CompareSettings m_Settings;
     CGLTexture* m_pTexture = nullptr;
@@ -120,8 +124,9 @@ private:
     bool m_bForceCpu = false;
     std::unique_ptr<CRenderView> m_ViewA;
     std::unique_ptr<CRenderView> m_ViewB;
-    int m_nViewMethodA = -1;
-    int m_nViewMethodB = -1;
+    // What A's and B's views show.
+    MethodChoice m_ViewMethodA;
+    MethodChoice m_ViewMethodB;
     CTextureTarget m_TargetA;
     CTextureTarget m_TargetB;
     std::unique_ptr<CGLSLShader> m_pDifference;

@@ -9,6 +9,7 @@
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CImageIO.h"
+#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
 #include "CViewProbe.h"
 #include "ImageBuffer.h"
@@ -29,7 +30,12 @@ CHeadlessScene::CHeadlessScene()
           CViewLayout::Hooks{
               [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
               [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
-              {}},
+              {},
+              [this](const kernels::KernelFamily& kernel) {
+                  return CKernelFamilyProgram::Create(kernel, [this](const char* name) {
+                      return m_GLSetup.ResolveEntryPoint(name);
+                  });
+              }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
     // Files show the difference alone.
     m_Layout.SetCompareLegend(false);
@@ -151,6 +157,14 @@ void CHeadlessScene::SelectMethod(unsigned buttonId) {
     m_Layout.OnInterpolationType(buttonId);
 }
 
+void CHeadlessScene::SetMethod(const MethodChoice& method) {
+    m_Layout.SelectMethod(method);
+}
+
+void CHeadlessScene::SetTiles(const TileSet& tiles) {
+    m_Layout.SetTiles(tiles);
+}
+
 void CHeadlessScene::SetZoomWindow(const ZoomWindow& zoom) {
     m_Navigator.SetZoomWindow(zoom);
 }
@@ -217,7 +231,7 @@ QString CHeadlessScene::ShaderFailures() const {
     return m_Layout.ShaderFailures();
 }
 
-bool CHeadlessScene::Probe(int method, int px, int py, ProbeReading& reading) {
+bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeReading& reading) {
     const GLuint texture = m_Texture.Name();
     const CViewProbe probe(m_nImageWidth, m_nImageHeight,
                            [this, texture](int column, int row, int width, int height,

@@ -11,6 +11,7 @@
 #include "CGLSLShader.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
+#include "CKernelFamilyProgram.h"
 #include "CTexelReader.h"
 #include "ImageBuffer.h"
 #include "QuadTable.h"
@@ -70,8 +71,8 @@ std::int64_t BandCount(int length, int band) {
 
 // Draws the part [x0, x0 + width) x [y0, y0 + height) of the small picture enlarged to
 // fullWidth x fullHeight, into the viewport at the frame's origin.
-void DrawBand(int method, CGLTexture& texture, IFragmentProgram* program, int smallWidth,
-              int smallHeight, int x0, int y0, int width, int height, int fullWidth,
+void DrawBand(const MethodChoice& method, CGLTexture& texture, IFragmentProgram* program,
+              int smallWidth, int smallHeight, int x0, int y0, int width, int height, int fullWidth,
               int fullHeight) {
     const auto at = [](int pixel, int length) {
         return static_cast<float>(static_cast<double>(pixel) / length);
@@ -88,7 +89,7 @@ void DrawBand(int method, CGLTexture& texture, IFragmentProgram* program, int sm
     glViewport(0, 0, width, height);
     texture.BindTexture();
     glColor3f(1.0f, 1.0f, 1.0f);
-    texture.SetParameter(GL_TEXTURE_MAG_FILTER, InterpolationType::Info(method).singleViewFilter);
+    texture.SetParameter(GL_TEXTURE_MAG_FILTER, method.MagFilter());
     if (program == nullptr) {
         quad.DrawQuad(GL_QUADS);
         return;
@@ -98,12 +99,17 @@ void DrawBand(int method, CGLTexture& texture, IFragmentProgram* program, int sm
     program->SetTexture("ImageTexture", texture.Name());
     program->SetParam("fWidth", static_cast<float>(smallWidth));
     program->SetParam("fHeight", static_cast<float>(smallHeight));
-    quad.DrawQuad(GL_QUADS);
+    program->DrawQuad(quad);
     program->DisableShader();
     texture.SetParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }
 
 }  // namespace
+
+std::vector<MethodChoice> CRoundTripScore::SevenMethods() {
+    const TileSet& seven = DefaultTiles();
+    return {seven.begin(), seven.end()};
+}
 
 CRoundTripScore::CRoundTripScore(ProcLookup lookup, int bandWidth, int bandHeight)
     : m_Lookup(std::move(lookup)),
@@ -121,7 +127,7 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
     for (int factor : factors) {
         if (RoundTrip::FactorFits(factor, picture.width, picture.height)) {
             fitting.push_back(factor);
-            total += InterpolationType::kCount *
+            total += static_cast<std::int64_t>(m_Methods.size()) *
                      BandCount(picture.width / factor * factor, m_nBandWidth) *
                      BandCount(picture.height / factor * factor, m_nBandHeight);
         }
@@ -144,17 +150,22 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
         return outcome;
     }
     // Each program is built and linked once for the whole run.
-    std::array<std::unique_ptr<CGLSLShader>, InterpolationType::kCount> programs;
-    for (const InterpolationTypeInfo& info : InterpolationType::Table()) {
-        if (info.shaderResource == 0) {
+    const std::size_t count = m_Methods.size();
+    std::vector<std::unique_ptr<IFragmentProgram>> programs(count);
+    for (std::size_t m = 0; m < count; ++m) {
+        const MethodChoice& method = m_Methods[m];
+        if (method.IsFamily()) {
+            programs[m].reset(CKernelFamilyProgram::Create(method.Kernel(), m_Lookup));
+        } else if (method.ShaderResource() != 0) {
+            programs[m].reset(CGLSLShader::FromResource(method.ShaderResource()));
+        }
+        if (!programs[m]) {
             continue;
         }
-        auto& program = programs[static_cast<std::size_t>(info.type)];
-        program.reset(CGLSLShader::FromResource(info.shaderResource));
-        program->LinkProgram();
-        if (!program->IsUsable()) {
+        programs[m]->LinkProgram();
+        if (!programs[m]->IsUsable()) {
             outcome.failure +=
-                std::string(info.commandName) + ": " + program->FailureText().toStdString() + "\n";
+                method.Name() + ": " + programs[m]->FailureText().toStdString() + "\n";
         }
     }
     std::vector<std::uint8_t> band(static_cast<std::size_t>(RowSize(frameWidth)) * frameHeight);
@@ -174,8 +185,9 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
         }
         Scores scores;
         scores.factor = factor;
-        for (const InterpolationTypeInfo& info : InterpolationType::Table()) {
-            CGLSLShader* program = programs[static_cast<std::size_t>(info.type)].get();
+        scores.psnr.assign(count, std::numeric_limits<double>::quiet_NaN());
+        for (std::size_t m = 0; m < count; ++m) {
+            IFragmentProgram* program = programs[m].get();
             const bool usable = program == nullptr || program->IsUsable();
             std::uint64_t error = 0;
             for (int y0 = 0; y0 < height; y0 += frameHeight) {
@@ -188,7 +200,7 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
                     const int bandHeight = std::min(frameHeight, height - y0);
                     if (usable) {
                         frame.Bind();
-                        DrawBand(info.type, texture, program, small.width, small.height, x0, y0,
+                        DrawBand(m_Methods[m], texture, program, small.width, small.height, x0, y0,
                                  bandWidth, bandHeight, width, height);
                         if (!frame.ReadBgr(0, 0, bandWidth, bandHeight, band.data())) {
                             outcome.failure = "a band of the enlarged picture could not be read";
@@ -204,7 +216,7 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
                     }
                 }
             }
-            scores.psnr[static_cast<std::size_t>(info.type)] =
+            scores.psnr[m] =
                 usable ? RoundTrip::Psnr(error, 3ull * static_cast<std::uint64_t>(width) * height)
                        : std::numeric_limits<double>::quiet_NaN();
         }
@@ -214,10 +226,9 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
     return outcome;
 }
 
-CRoundTripScore::Outcome CRoundTripScore::ScoreOnOwnContext(const RoundTrip::Picture& picture,
-                                                            const std::vector<int>& factors,
-                                                            const Progress& progress,
-                                                            const std::atomic<bool>* cancel) {
+CRoundTripScore::Outcome CRoundTripScore::ScoreOnOwnContext(
+    const RoundTrip::Picture& picture, const std::vector<int>& factors, const Progress& progress,
+    const std::atomic<bool>* cancel, const std::vector<MethodChoice>& methods) {
     Outcome outcome;
     CGLSetup setup;
     auto surface = std::make_unique<CEglSurface>();
@@ -238,7 +249,9 @@ CRoundTripScore::Outcome CRoundTripScore::ScoreOnOwnContext(const RoundTrip::Pic
         std::wstring missing;
         extension.LoadEntryPoints(resolve, missing);
     }
-    outcome = CRoundTripScore(resolve).Run(picture, factors, progress, cancel);
+    CRoundTripScore score(resolve);
+    score.SetMethods(methods);
+    outcome = score.Run(picture, factors, progress, cancel);
     setup.DeleteGL();
     return outcome;
 }

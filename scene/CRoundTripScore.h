@@ -9,6 +9,7 @@
 
 #include "GLHeaders.h"
 #include "InterpolationType.h"
+#include "MethodChoice.h"
 #include "RoundTrip.h"
 
 // The round-trip score of every method as the GPU computes it: the shrunk picture is uploaded as
@@ -31,9 +32,9 @@ public:
 
     struct Scores {
         int factor = 0;
-        // Per method, as InterpolationType numbers them; NaN for a method that could not be
-        // drawn (its program did not build).
-        std::array<double, InterpolationType::kCount> psnr{};
+        // Per method, in the order of Methods() (by default the seven, as InterpolationType
+        // numbers them); NaN for a method that could not be drawn (its program did not build).
+        std::vector<double> psnr;
     };
 
     struct Outcome {
@@ -48,6 +49,10 @@ public:
     explicit CRoundTripScore(ProcLookup lookup, int bandWidth = kDefaultBandWidth,
                              int bandHeight = kDefaultBandHeight);
 
+    // The methods scored, in order; the seven originals unless set.
+    void SetMethods(std::vector<MethodChoice> methods) { m_Methods = std::move(methods); }
+    const std::vector<MethodChoice>& Methods() const { return m_Methods; }
+
     // Scores every method at each factor. Factors that do not fit the picture are left out.
     // `cancel`, when given, is looked at before every band; `progress` is told after every band.
     Outcome Run(const RoundTrip::Picture& picture, const std::vector<int>& factors,
@@ -57,7 +62,11 @@ public:
     // before it returns: for a worker thread beside the window's own context.
     static Outcome ScoreOnOwnContext(const RoundTrip::Picture& picture,
                                      const std::vector<int>& factors, const Progress& progress = {},
-                                     const std::atomic<bool>* cancel = nullptr);
+                                     const std::atomic<bool>* cancel = nullptr,
+                                     const std::vector<MethodChoice>& methods = SevenMethods());
+
+    // The seven original methods in their order.
+    static std::vector<MethodChoice> SevenMethods();
 
     // The picture a texture holds, read back through a frame buffer object on the current
     // context. False when it could not be read.
@@ -68,4 +77,5 @@ private:
     ProcLookup m_Lookup;
     int m_nBandWidth;
     int m_nBandHeight;
+    std::vector<MethodChoice> m_Methods = SevenMethods();
 };

@@ -2,10 +2,20 @@
 
 #include "CCompareView.h"
 #include "CGLFont.h"
+#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
 #include "CompareImages.h"
 #include "IFragmentProgram.h"
 #include "InterpolationType.h"
+
+namespace {
+
+// The family program a view draws with, else null.
+CKernelFamilyProgram* FamilyProgramOf(const CRenderView& view) {
+    return dynamic_cast<CKernelFamilyProgram*>(view.Shader());
+}
+
+}  // namespace
 
 CViewLayout::CViewLayout(Hooks hooks, CGLTexture* texture, const QuadTable* zoomQuad, CGLFont* font)
     : m_Hooks(std::move(hooks)), m_pTexture(texture), m_pZoomQuad(zoomQuad), m_pFont(font) {}
@@ -35,12 +45,10 @@ void CViewLayout::DeleteCurrentShader() {
 }
 
 void CViewLayout::OnInterpolationType(unsigned buttonId) {
-    DeleteCurrentShader();
     if (buttonId == InterpolationType::kAllInOneButton) {
-        m_nInterpolationType = InterpolationType::kNearest;
-        if (m_Hooks.setCurveType) {
-            m_Hooks.setCurveType(m_nInterpolationType);
-        }
+        DeleteCurrentShader();
+        m_Method = m_Tiles.front();
+        TellCurve();
         CreateAllInOneViews();
         return;
     }
@@ -48,25 +56,86 @@ void CViewLayout::OnInterpolationType(unsigned buttonId) {
     if (type < 0) {
         return;
     }
+    ShowSingle(MethodChoice(type), false);
+}
+
+void CViewLayout::SelectMethod(const MethodChoice& method) {
+    ShowSingle(method, true);
+}
+
+void CViewLayout::ShowSingle(const MethodChoice& method, bool keepFamilyProgram) {
     if (IsAllInOne()) {
+        DeleteCurrentShader();
         CreateSingleView();
     }
-    const InterpolationTypeInfo& info = InterpolationType::Info(type);
-    m_nInterpolationType = type;
-    m_nMagFilter = info.singleViewFilter;
+    auto* family = dynamic_cast<CKernelFamilyProgram*>(m_pShader);
+    m_Method = method;
+    m_nMagFilter = method.MagFilter();
     if (m_Hooks.setTextureFilter) {
         m_Hooks.setTextureFilter(m_nMagFilter);
     }
-    if (info.shaderResource != 0 && m_Hooks.createShader) {
-        m_pShader = m_Hooks.createShader(info.shaderResource);
+    if (keepFamilyProgram && method.IsFamily() && family != nullptr) {
+        // New weights for the program already built: no new program text, no link.
+        family->SetKernel(method.Kernel());
+    } else {
+        DeleteCurrentShader();
+        m_pShader = m_Hooks.Programs().Create(method);
     }
-    if (m_Hooks.setCurveType) {
-        m_Hooks.setCurveType(m_nInterpolationType);
-    }
+    TellCurve();
     for (CRenderView* view : m_Views) {
         view->SetShader(m_pShader, false);
         view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, m_nMagFilter);
     }
+}
+
+void CViewLayout::TellCurve() {
+    if (m_Method.IsOriginal() && m_Hooks.setCurveType) {
+        m_Hooks.setCurveType(m_Method.Type());
+    }
+    if (m_Hooks.setCurveMethod) {
+        m_Hooks.setCurveMethod(m_Method);
+    }
+}
+
+void CViewLayout::SetTiles(const TileSet& tiles) {
+    const TileSet previous = m_Tiles;
+    m_Tiles = tiles;
+    if (!IsAllInOne()) {
+        return;
+    }
+    if (m_Method == previous.front()) {
+        m_Method = m_Tiles.front();
+        TellCurve();
+    }
+    bool rebuild = false;
+    for (std::size_t i = 0; i < m_Tiles.size(); ++i) {
+        if (m_Tiles[i] == previous[i]) {
+            continue;
+        }
+        CKernelFamilyProgram* family = FamilyProgramOf(*m_Views[i]);
+        if (!m_Tiles[i].IsFamily() || family == nullptr) {
+            rebuild = true;
+            break;
+        }
+        family->SetKernel(m_Tiles[i].Kernel());
+        m_Views[i]->SetLabel(MakeLabel(m_Tiles[i]));
+    }
+    if (rebuild) {
+        CreateAllInOneViews();
+    }
+}
+
+CGLText* CViewLayout::MakeLabel(const MethodChoice& method) const {
+    // A label starts a quarter of the tile from its left edge; one that would run past the tile
+    // goes without its parameters.
+    constexpr int kRoom = 266 * 3 / 4 - 6;
+    std::u16string text = method.Label();
+    if (m_pFont != nullptr && m_pFont->HasLists() && m_pFont->TextWidth(text) > kRoom) {
+        text = method.ShortLabel();
+    }
+    auto* label = new CGLText(m_pFont);
+    label->SetText(text);
+    return label;
 }
 
 void CViewLayout::CreateSingleView() {
@@ -87,21 +156,16 @@ void CViewLayout::CreateAllInOneViews() {
     DeleteTiles();
     DeleteCurrentShader();
     ++m_nBuildCount;
+    const MethodPrograms programs = m_Hooks.Programs();
     for (int i = 0; i < InterpolationType::kCount; ++i) {
-        const InterpolationTypeInfo& info = InterpolationType::Info(i);
-        auto* label = new CGLText(m_pFont);
-        label->SetText(info.label);
+        const MethodChoice& method = m_Tiles[static_cast<std::size_t>(i)];
         auto* view = new CRenderView;
         view->SetViewport(266 * (i % 3), 200 * (i / 3), 266, 200);
-        view->SetLabel(label);
+        view->SetLabel(MakeLabel(method));
         view->SetNoticeFont(m_pFont);
-        GLint filter = info.singleViewFilter;
-        if (info.shaderResource != 0 && m_Hooks.createShader) {
-            view->SetShader(m_Hooks.createShader(info.shaderResource), true);
-        } else {
-            view->SetShader(nullptr, false);
-        }
-        view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, filter);
+        IFragmentProgram* program = programs.Create(method);
+        view->SetShader(program, program != nullptr);
+        view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, method.MagFilter());
         view->SetQuad(m_pZoomQuad);
         view->SetGrid(m_bGrid);
         view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
@@ -132,7 +196,7 @@ void CViewLayout::SetGrid(bool shown) {
 }
 
 void CViewLayout::OnPictureLoaded(int width, int height) {
-    if (m_nInterpolationType != InterpolationType::kLinear && m_Hooks.setTextureFilter) {
+    if (m_Method.Type() != InterpolationType::kLinear && m_Hooks.setTextureFilter) {
         m_Hooks.setTextureFilter(GL_NEAREST);
     }
     SetImageSize(width, height);
@@ -218,7 +282,7 @@ bool CViewLayout::HasOverlays() const {
 void CViewLayout::SetCompare(const CompareSettings& settings) {
     m_CompareSettings = settings;
     if (!m_pCompare) {
-        m_pCompare = std::make_unique<CCompareView>(m_Hooks.createShader, m_pFont);
+        m_pCompare = std::make_unique<CCompareView>(m_Hooks.Programs(), m_pFont);
         m_pCompare->SetLegend(m_bCompareLegend);
         m_pCompare->SetQuad(m_pZoomQuad);
         m_pCompare->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight);

@@ -9,18 +9,24 @@
 #include "CFrameComposer.h"
 #include "CompareSettings.h"
 #include "GLHeaders.h"
+#include "MethodChoice.h"
+#include "MethodPrograms.h"
 
 class CCompareView;
 class CGLFont;
+class CGLText;
 class CGLTexture;
+class CKernelFamilyProgram;
 class CRenderView;
 class IFragmentProgram;
 class QuadTable;
 struct ZoomWindow;
 
-// The choice of method and of layout: the single 800 x 600 view, or all seven methods side by
-// side in 266 x 200 tiles. Owns the tiles and, in the single view, the current method's program.
-// Everything that touches the driver comes in through the hooks, so tests can drive it bare.
+// The choice of method and of layout: the single 800 x 600 view of one method (MethodChoice: an
+// original or a family kernel), or All In One, seven methods side by side in 266 x 200 tiles
+// (the seven originals unless SetTiles chose others). Owns the tiles and their programs and, in
+// the single view, the current method's program. Everything that touches the driver comes in
+// through the hooks, so tests can drive it bare.
 //
 // A comparison of two methods (SetCompare with a mode other than Off) takes the main view over,
 // whatever the layout: DrawFrame then draws the comparison (CCompareView) in place of the tiles.
@@ -33,8 +39,16 @@ public:
         std::function<IFragmentProgram*(int resource)> createShader;
         // Sets the texture's magnification filter.
         std::function<void(GLint filter)> setTextureFilter;
-        // Tells the curve plot which kernel to show.
+        // Tells the curve plot which of the seven original kernels to show; not called for a
+        // family kernel.
         std::function<void(int type)> setCurveType;
+        // Builds the program of a family kernel; never null.
+        std::function<CKernelFamilyProgram*(const kernels::KernelFamily& kernel)> createFamily = {};
+        // Tells the curve plot which method's kernel to show, for every method chosen (after
+        // setCurveType for an original).
+        std::function<void(const MethodChoice& method)> setCurveMethod = {};
+
+        MethodPrograms Programs() const { return {createShader, createFamily}; }
     };
 
     CViewLayout(Hooks hooks, CGLTexture* texture, const QuadTable* zoomQuad, CGLFont* font);
@@ -42,9 +56,20 @@ public:
     CViewLayout(const CViewLayout&) = delete;
     CViewLayout& operator=(const CViewLayout&) = delete;
 
-    // A click on one of the eight method buttons, 1001 to 1008. Clicking the selected button
-    // again builds its program anew.
+    // A click on one of the eight method buttons, 1001 to 1008 (1008: All In One with the tiles
+    // of SetTiles). Clicking the selected button again builds its program anew.
     void OnInterpolationType(unsigned buttonId);
+    // The single view of `method`, leaving All In One. A family kernel after a family kernel is
+    // handed to the program already there (CKernelFamilyProgram::SetKernel): a change of
+    // parameters builds nothing. An original method builds its program anew, as its button does.
+    void SelectMethod(const MethodChoice& method);
+    // The method of the single view; in All In One, the first tile's.
+    const MethodChoice& Method() const { return m_Method; }
+    // All In One's seven tiles, from the lower-left tile rightwards and upwards; each is labelled
+    // with MethodChoice::Label() and owns its program. Shown at once when All In One is; a tile
+    // whose family kernel changes to another family kernel keeps its program.
+    void SetTiles(const TileSet& tiles);
+    const TileSet& Tiles() const { return m_Tiles; }
     void CreateSingleView();
     void CreateAllInOneViews();
     // A new picture's size: the single view takes it at once; the side-by-side tiles are rebuilt.
@@ -71,7 +96,8 @@ public:
     // The size of one tile of the current layout, for an 800 x 600 main view.
     int TileWidth() const;
     int TileHeight() const;
-    int InterpolationType() const { return m_nInterpolationType; }
+    // Method().Type(): 0 to 6, or MethodChoice::kFamily for a family kernel.
+    int InterpolationType() const { return m_Method.Type(); }
     GLint MagFilter() const { return m_nMagFilter; }
     IFragmentProgram* CurrentShader() const { return m_pShader; }
     const std::vector<CRenderView*>& Views() const { return m_Views; }
@@ -109,6 +135,11 @@ public:
 
 private:
     void DeleteTiles();
+    // The single view of `method`; keepFamilyProgram: a family kernel after a family kernel
+    // keeps the program.
+    void ShowSingle(const MethodChoice& method, bool keepFamilyProgram);
+    void TellCurve();
+    CGLText* MakeLabel(const MethodChoice& method) const;
 
     Hooks m_Hooks;
     CGLTexture* m_pTexture;
@@ -116,7 +147,8 @@ private:
     CGLFont* m_pFont;
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
-    int m_nInterpolationType = 1;
+    MethodChoice m_Method;
+    TileSet m_Tiles = DefaultTiles();
     GLint m_nMagFilter = GL_LINEAR;
     IFragmentProgram* m_pShader = nullptr;
     std::vector<CRenderView*> m_Views;

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "CFamilyReference.h"
 #include "CReferenceRenderer.h"
 #include "RegionGeometry.h"
 
 namespace {
 
-// The block around a point that every method's taps fall in: the 4 x 4 texel centres around
-// it, clamped to the picture.
+// The block around a point that every method's taps fall in: the 2r x 2r texel centres around
+// it (r the widest support, 2 for the originals), clamped to the picture.
 struct Block {
     int column = 0;
     int row = 0;
@@ -18,11 +19,11 @@ struct Block {
     int height = 0;
 };
 
-Block BlockAround(float s, float t, int pictureWidth, int pictureHeight) {
-    const auto axis = [](float coordinate, int size, int& first, int& count) {
+Block BlockAround(float s, float t, int pictureWidth, int pictureHeight, int support) {
+    const auto axis = [support](float coordinate, int size, int& first, int& count) {
         const int base = static_cast<int>(std::floor(static_cast<double>(coordinate) * size - 0.5));
-        first = std::clamp(base - 1, 0, size - 1);
-        const int last = std::clamp(base + 2, 0, size - 1);
+        first = std::clamp(base - support + 1, 0, size - 1);
+        const int last = std::clamp(base + support, 0, size - 1);
         count = last - first + 1;
     };
     Block block;
@@ -48,8 +49,8 @@ CViewProbe::Sample CViewProbe::SampleOf(const ZoomWindow& zoom, int viewWidth, i
     return sample;
 }
 
-int CViewProbe::Tolerance(int method) {
-    return method == 0 ? 0 : method == 1 ? 2 : 1;
+int CViewProbe::Tolerance(const MethodChoice& method) {
+    return method.Type() == 0 ? 0 : method.Type() == 1 ? 2 : 1;
 }
 
 int CViewProbe::Disagreement(const ProbeReading& reading) {
@@ -64,7 +65,7 @@ int CViewProbe::Disagreement(const ProbeReading& reading) {
 CViewProbe::CViewProbe(int pictureWidth, int pictureHeight, BlockReader reader)
     : m_nPictureWidth(pictureWidth), m_nPictureHeight(pictureHeight), m_Reader(std::move(reader)) {}
 
-std::vector<ProbeReading> CViewProbe::Explain(const std::vector<int>& methods,
+std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& methods,
                                               const ZoomWindow& zoom, int viewWidth, int viewHeight,
                                               int px, int py) const {
     std::vector<ProbeReading> readings;
@@ -72,7 +73,13 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<int>& methods,
         return readings;
     }
     const Sample sample = SampleOf(zoom, viewWidth, viewHeight, px, py);
-    const Block block = BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight);
+    int support = 2;
+    for (const MethodChoice& method : methods) {
+        if (method.IsFamily()) {
+            support = std::max(support, method.Kernel().Support());
+        }
+    }
+    const Block block = BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight, support);
     std::vector<Rgb8> texels;
     if (!m_Reader(block.column, block.row, block.width, block.height, texels) ||
         texels.size() != static_cast<std::size_t>(block.width) * block.height) {
@@ -87,13 +94,16 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<int>& methods,
             return CReferenceRenderer::Rgb{texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f};
         });
     const bool minified = reference.IsMinified(zoom, viewWidth, viewHeight);
-    for (const int method : methods) {
+    for (const MethodChoice& method : methods) {
         ProbeReading reading;
         reading.method = method;
         reading.pixelX = px;
         reading.pixelY = py;
         reading.outside = !sample.inside;
-        reading.explanation = reference.Explain(method, sample.s, sample.t, minified);
+        reading.explanation =
+            method.IsFamily()
+                ? CFamilyReference(reference, method.Kernel()).Explain(sample.s, sample.t)
+                : reference.Explain(method.Type(), sample.s, sample.t, minified);
         if (reading.outside) {
             // The view shows grey there, whatever the clamped taps would give.
             reading.explanation.taps.clear();

@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "MethodChoice.h"
 #include "ProbeReading.h"
 #include "ZoomWindow.h"
 
@@ -33,17 +34,20 @@ public:
     CViewProbe(int pictureWidth, int pictureHeight, BlockReader reader);
 
     // How far the GPU may stray from the CPU's value, in 8-bit levels: 0 for nearest, 2 for the
-    // fixed-function linear filter (8 fractional bits of the texel position), 1 for the shaders.
-    static int Tolerance(int method);
+    // fixed-function linear filter (8 fractional bits of the texel position), 1 for the shaders
+    // and the family.
+    static int Tolerance(const MethodChoice& method);
     // The largest difference, in levels, between the CPU's value as the frame would store it
     // (clamped, rounded) and what the frame holds.
     static int Disagreement(const ProbeReading& reading);
 
     // The readings of each method in `methods` at pixel (px, py) of a view, py from its top row;
     // `rendered` is left for the caller, who holds the frame. Empty when the texels could not be
-    // read. All the methods share the one block of texels read for the point.
-    std::vector<ProbeReading> Explain(const std::vector<int>& methods, const ZoomWindow& zoom,
-                                      int viewWidth, int viewHeight, int px, int py) const;
+    // read. All the methods share the one block of texels read for the point, as wide as the
+    // widest support among them needs.
+    std::vector<ProbeReading> Explain(const std::vector<MethodChoice>& methods,
+                                      const ZoomWindow& zoom, int viewWidth, int viewHeight, int px,
+                                      int py) const;
 
 private:
     int m_nPictureWidth;

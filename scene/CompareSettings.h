@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <limits>
 
+#include "MethodChoice.h"
+
 // How two methods are compared in the main view.
 enum class CompareMode {
     Off,
@@ -16,9 +18,9 @@ enum class CompareMode {
 
 struct CompareSettings {
     CompareMode mode = CompareMode::Off;
-    // Methods 0 to 6, as InterpolationType numbers them.
-    int methodA = 1;
-    int methodB = 6;
+    // Any two methods, originals or family kernels.
+    MethodChoice methodA = 1;
+    MethodChoice methodB = 6;
     // Split: the divider's place as a fraction of the main view's width from its left edge.
     double divider = 0.5;
     // Flicker: whether B is the one shown now.

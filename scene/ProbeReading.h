@@ -3,18 +3,31 @@
 #include <array>
 
 #include "CReferenceRenderer.h"
+#include "MethodChoice.h"
 
 // What the probe found at one pixel of a main view drawn with one method: the CPU's explanation
 // of the pixel and the 8-bit value the frame holds there.
 struct ProbeReading {
-    // The method, 0 to 6.
-    int method = 0;
+    // The method: an original (explanation.method its number) or a family kernel
+    // (explanation.method -1).
+    MethodChoice method = 0;
     // The view pixel, from the main view's top-left corner.
     int pixelX = 0;
     int pixelY = 0;
     // The pixel's sample lies past the picture, where the view shows grey.
     bool outside = false;
+    // Its taps form a TapGrid() x TapGrid() grid, the top row first: 1 for nearest, 2 for the
+    // linear methods, 4 for the bicubics, 2r for a family kernel of support r (up to 8).
     CReferenceRenderer::Explanation explanation;
     // Red, green, blue as the frame holds them.
     std::array<int, 3> rendered{};
+
+    // Taps along each side of the grid; 0 when there are none (outside the picture).
+    int TapGrid() const {
+        int side = 0;
+        for (const CReferenceRenderer::Tap& tap : explanation.taps) {
+            side = tap.gridX + 1 > side ? tap.gridX + 1 : side;
+        }
+        return side;
+    }
 };

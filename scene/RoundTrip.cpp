@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "CFamilyReference.h"
 #include "CReferenceRenderer.h"
 #include "ImageBuffer.h"
 #include "ZoomWindow.h"
@@ -98,15 +99,20 @@ double Psnr(const Picture& a, const Picture& b) {
     return Psnr(error, 3ull * static_cast<std::uint64_t>(a.width) * a.height);
 }
 
-Picture ReferenceEnlarge(const Picture& small, int factor, int method) {
+Picture ReferenceEnlarge(const Picture& small, int factor, const MethodChoice& method) {
     const CReferenceRenderer renderer(small.width, small.height, small.bytes.data());
     const ZoomWindow whole{0.0f, 0.0f, 1.0f, 1.0f};
     Picture large(small.width * factor, small.height * factor);
-    large.bytes = renderer.RenderBgr(method, whole, large.width, large.height);
+    if (method.IsFamily()) {
+        large.bytes =
+            CFamilyReference(renderer, method.Kernel()).RenderBgr(whole, large.width, large.height);
+    } else {
+        large.bytes = renderer.RenderBgr(method.Type(), whole, large.width, large.height);
+    }
     return large;
 }
 
-double ReferencePsnr(const Picture& picture, int factor, int method) {
+double ReferencePsnr(const Picture& picture, int factor, const MethodChoice& method) {
     return Psnr(ReferenceEnlarge(BoxShrink(picture, factor), factor, method),
                 Cropped(picture, factor));
 }

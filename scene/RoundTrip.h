@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "MethodChoice.h"
+
 // The round trip that ranks the methods: a picture shrunk by an integer factor k with box
 // averaging, enlarged back by k through a method, and compared with the original by PSNR.
 // Plain arithmetic on 8-bit pictures; no GL, no Qt.
@@ -44,11 +46,12 @@ double Psnr(std::uint64_t squaredError, std::uint64_t samples);
 // PSNR over R, G and B of every pixel of two pictures of the same size.
 double Psnr(const Picture& a, const Picture& b);
 
-// The small picture enlarged by k through a method (0 to 6) on the CPU reference renderer, as a
+// The small picture enlarged by k through a method (an original on the CPU reference renderer, a
+// family kernel on CFamilyReference), as a
 // view of exactly the whole small picture at k view pixels per texel: pixel x's centre samples
 // the small picture at (x + 0.5) / k.
-Picture ReferenceEnlarge(const Picture& small, int factor, int method);
+Picture ReferenceEnlarge(const Picture& small, int factor, const MethodChoice& method);
 // The whole round trip of a method on the CPU reference: the oracle for the GPU's score.
-double ReferencePsnr(const Picture& picture, int factor, int method);
+double ReferencePsnr(const Picture& picture, int factor, const MethodChoice& method);
 
 }  // namespace RoundTrip

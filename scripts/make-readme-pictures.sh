@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Regenerates the README's pictures in docs/: with texelscope-render, one method, All In One and a
-# region at four times the window's size; with the window under a virtual display, a 3:2 photo-like
+# Regenerates the README's pictures in docs/: with texelscope-render, one method, All In One with
+# its seven methods and with seven kernels of the family, and a region at four times the window's
+# size; with the window under a virtual display, a 3:2 photo-like
 # picture fitted, status line and all, a probe pinned, two methods compared in a split view and
 # as their difference, and the curve area's frequency response. Builds the programs first when
 # they are out of date. Needs ImageMagick, xdotool and xvfb (apt-get install imagemagick xdotool
@@ -20,6 +21,10 @@ mkdir -p "$docs"
 "$render" --method catmull-rom --output "$docs/method-catmull-rom.png"
 # The seven methods side by side on the same region.
 "$render" --method all --output "$docs/all-in-one.png"
+# All In One set to seven kernels, cubics and the family's wider ones, on the chart's single bright
+# texels on black: each dot is its kernel's footprint, blur and ringing alike.
+"$render" --tiles catmull-rom,mitchell,lanczos2,lanczos3,lanczos4,spline36,robidoux \
+  --region 0.64,0.31,0.04 --output "$docs/all-in-one-family.png"
 # The built-in picture's lettering, magnified about eighteen times, at 3200 x 2400.
 "$render" --method catmull-rom --region 0.45,0.09,0.17 --size 3200x2400 \
   --output "$docs/region-4x.png"

@@ -140,7 +140,8 @@ TEST(ScoresDialogGuiTest, SAndTheWindowMenuOpenTheScoresOfThePictureOnScreen) {
                    {QStringLiteral("--score"), QStringLiteral("2")});
     ASSERT_TRUE(renderer.waitForFinished(60000));
     const QList<QByteArray> lines = renderer.readAllStandardOutput().trimmed().split('\n');
-    ASSERT_EQ(InterpolationType::kCount, lines.size());
+    // The command line goes on with the family's named kernels after the seven the table shows.
+    ASSERT_EQ(MethodPresets().size(), static_cast<std::size_t>(lines.size()));
     const QString marker = QString::fromUtf8(CScoresDialog::kBestMarker);
     for (int method = 0; method < InterpolationType::kCount; ++method) {
         QString cell = texts[static_cast<std::size_t>(method)][0];

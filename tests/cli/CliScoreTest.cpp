@@ -53,8 +53,8 @@ protected:
     QTemporaryDir directory;
 };
 
-// Seven lines in the method table's order, each NAME psnr P with three decimals, the figures this
-// process's own round trip gives.
+// One line a method of the menus' list (the seven, then the family's named kernels), each
+// NAME psnr P with three decimals, the figures this process's own round trip gives.
 TEST_F(CliScoreTest, PrintsEveryMethodsScoreAsTheRoundTripComputesIt) {
     // Odd sides (cropped at every factor), ramps, an edge and one bright texel.
     QImage image(97, 61, QImage::Format_RGB32);
@@ -65,8 +65,9 @@ TEST_F(CliScoreTest, PrintsEveryMethodsScoreAsTheRoundTripComputesIt) {
     }
     image.setPixel(30, 40, qRgb(255, 255, 255));
     const QString path = Save(image, "chart.png");
-    const CRoundTripScore score(
-        [this](const char* name) { return setup->ResolveEntryPoint(name); });
+    CRoundTripScore score([this](const char* name) { return setup->ResolveEntryPoint(name); });
+    const std::vector<MethodChoice> methods(MethodPresets().begin(), MethodPresets().end());
+    score.SetMethods(methods);
     for (int factor : {2, 3, 5}) {
         const RenderRun run =
             RenderProcess::Run({QStringLiteral("--score"), QString::number(factor), path});
@@ -76,14 +77,15 @@ TEST_F(CliScoreTest, PrintsEveryMethodsScoreAsTheRoundTripComputesIt) {
         const CRoundTripScore::Outcome expected = score.Run(FromImage(image), {factor});
         ASSERT_EQ(1u, expected.scores.size()) << expected.failure;
         const QList<QByteArray> lines = run.standardOutput.split('\n');
-        ASSERT_EQ(InterpolationType::kCount + 1, lines.size()) << run.standardOutput.toStdString();
+        ASSERT_EQ(static_cast<qsizetype>(methods.size()) + 1, lines.size())
+            << run.standardOutput.toStdString();
         EXPECT_TRUE(lines.back().isEmpty());
-        for (int method = 0; method < InterpolationType::kCount; ++method) {
-            const double psnr = expected.scores.front().psnr[static_cast<std::size_t>(method)];
+        for (std::size_t m = 0; m < methods.size(); ++m) {
+            const double psnr = expected.scores.front().psnr[m];
             ASSERT_TRUE(std::isfinite(psnr));
-            const QByteArray want = QByteArray(InterpolationType::Info(method).commandName) +
-                                    " psnr " + QByteArray::number(psnr, 'f', 3);
-            EXPECT_EQ(want, lines[method]) << "k = " << factor;
+            const QByteArray want = QByteArray::fromStdString(methods[m].Name()) + " psnr " +
+                                    QByteArray::number(psnr, 'f', 3);
+            EXPECT_EQ(want, lines[static_cast<qsizetype>(m)]) << "k = " << factor;
         }
     }
 }
@@ -99,15 +101,19 @@ TEST_F(CliScoreTest, EqualPicturesScoreInfAndTheBuiltInPictureIsTheDefault) {
     ASSERT_EQ(0, equal.exitCode) << equal.standardError.toStdString();
     EXPECT_EQ(QByteArray("nearest psnr inf\nlinear psnr inf\nbilinear psnr inf\n"
                          "triangular psnr inf\nbell psnr inf\nbspline psnr inf\n"
-                         "catmull-rom psnr inf\n"),
+                         "catmull-rom psnr inf\nmitchell psnr inf\nhermite psnr inf\n"
+                         "robidoux psnr inf\nrobidoux-sharp psnr inf\nlanczos2 psnr inf\n"
+                         "lanczos3 psnr inf\nlanczos4 psnr inf\nspline16 psnr inf\n"
+                         "spline36 psnr inf\n"),
               equal.standardOutput);
 
     const RenderRun builtIn = RenderProcess::Run({QStringLiteral("--score=2")});
     ASSERT_TRUE(builtIn.finished);
     ASSERT_EQ(0, builtIn.exitCode) << builtIn.standardError.toStdString();
-    const QRegularExpression line(QStringLiteral("^[a-z-]+ psnr \\d+\\.\\d{3}$"));
+    const QRegularExpression line(QStringLiteral("^[a-z0-9-]+ psnr \\d+\\.\\d{3}$"));
     const QList<QByteArray> lines = builtIn.standardOutput.trimmed().split('\n');
-    ASSERT_EQ(InterpolationType::kCount, lines.size()) << builtIn.standardOutput.toStdString();
+    ASSERT_EQ(static_cast<qsizetype>(MethodPresets().size()), lines.size())
+        << builtIn.standardOutput.toStdString();
     for (const QByteArray& text : lines) {
         EXPECT_TRUE(line.match(QString::fromLatin1(text)).hasMatch()) << text.toStdString();
     }

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "CRenderCommandLine.h"
+#include "KernelTables.h"
 
 namespace {
 
@@ -19,7 +20,8 @@ CRenderCommandLine::Result Parse(const QStringList& arguments) {
 TEST(CommandLineTest, DefaultsAreTheWindowAtStartUp) {
     const auto result = Parse({QStringLiteral("--output"), QStringLiteral("out.bmp")});
     ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
-    EXPECT_EQ(1002u, result.options.methodButton);
+    EXPECT_EQ(MethodChoice(1), result.options.method);
+    EXPECT_FALSE(result.options.allInOne);
     EXPECT_FALSE(result.options.hasRegion);
     EXPECT_EQ(800, result.options.mainWidth);
     EXPECT_EQ(600, result.options.mainHeight);
@@ -65,26 +67,81 @@ TEST(CommandLineTest, DoubleDashEndsTheOptionsAndNamesKeepTheirBytes) {
 
 struct MethodCase {
     const char* name;
-    unsigned button;
+    // The method's number, or -1 for All In One.
+    int type;
 };
 
 class MethodNameTest : public ::testing::TestWithParam<MethodCase> {};
 
-// The bell and B-spline buttons cross over: 1006 is the bell kernel, 1005 the B-spline.
-TEST_P(MethodNameTest, NameSelectsItsButton) {
+// The seven names are the original methods, with their own shaders; "all" is All In One.
+TEST_P(MethodNameTest, NameSelectsItsMethod) {
     const auto result = Parse({QStringLiteral("--method"), QString::fromLatin1(GetParam().name),
                                QStringLiteral("--output=x.png")});
     ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
-    EXPECT_EQ(GetParam().button, result.options.methodButton);
+    EXPECT_EQ(GetParam().type < 0, result.options.allInOne);
+    if (GetParam().type >= 0) {
+        EXPECT_EQ(MethodChoice::Original(GetParam().type), result.options.method);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllNames, MethodNameTest,
-                         ::testing::Values(MethodCase{"nearest", 1001}, MethodCase{"linear", 1002},
-                                           MethodCase{"bilinear", 1003},
-                                           MethodCase{"triangular", 1004}, MethodCase{"bell", 1006},
-                                           MethodCase{"bspline", 1005},
-                                           MethodCase{"catmull-rom", 1007},
-                                           MethodCase{"all", 1008}));
+                         ::testing::Values(MethodCase{"nearest", 0}, MethodCase{"linear", 1},
+                                           MethodCase{"bilinear", 2}, MethodCase{"triangular", 3},
+                                           MethodCase{"bell", 4}, MethodCase{"bspline", 5},
+                                           MethodCase{"catmull-rom", 6}, MethodCase{"all", -1}));
+
+// Family names wherever a method goes: the single view, All In One's tiles, the score, the
+// kernel tables.
+TEST(CommandLineTest, FamilyNamesChooseTheViewTheTilesTheScoreAndTheKernel) {
+    using kernels::KernelFamily;
+    const auto single = Parse({QStringLiteral("--method=cubic:0.3:0.6"), kOut});
+    ASSERT_EQ(Action::Render, single.action) << single.reason.toStdString();
+    EXPECT_EQ(MethodChoice(KernelFamily::Cubic(0.3, 0.6)), single.options.method);
+    EXPECT_FALSE(single.options.allInOne);
+    EXPECT_FALSE(single.options.hasTiles);
+
+    const TileSet tiles = {6,
+                           MethodChoice(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0)),
+                           MethodChoice(KernelFamily::Lanczos(2)),
+                           MethodChoice(KernelFamily::Lanczos(3)),
+                           MethodChoice(KernelFamily::Lanczos(4)),
+                           MethodChoice(KernelFamily::Spline36()),
+                           MethodChoice(KernelFamily::Cubic(0.0, 0.5))};
+    for (const QStringList& arguments :
+         {QStringList{QStringLiteral("--tiles"),
+                      QStringLiteral("catmull-rom,mitchell,lanczos2,lanczos3,lanczos4,spline36,"
+                                     "cubic:0:0.5"),
+                      kOut},
+          QStringList{QStringLiteral("--method=all"),
+                      QStringLiteral("--tiles=catmull-rom,mitchell,lanczos2,lanczos3,lanczos4,"
+                                     "spline36,cubic:0:0.5"),
+                      kOut}}) {
+        const auto all = Parse(arguments);
+        ASSERT_EQ(Action::Render, all.action) << all.reason.toStdString();
+        EXPECT_TRUE(all.options.allInOne);
+        EXPECT_TRUE(all.options.hasTiles);
+        EXPECT_EQ(tiles, all.options.tiles);
+    }
+    EXPECT_EQ(DefaultTiles(), Parse({QStringLiteral("--method=all"), kOut}).options.tiles);
+
+    const auto scoreAll = Parse({QStringLiteral("--score=2")});
+    ASSERT_EQ(Action::Render, scoreAll.action) << scoreAll.reason.toStdString();
+    EXPECT_EQ(std::vector<MethodChoice>(MethodPresets().begin(), MethodPresets().end()),
+              scoreAll.options.scoreMethods);
+    const auto scoreOne = Parse({QStringLiteral("--method=lanczos4"), QStringLiteral("--score=3")});
+    ASSERT_EQ(Action::Render, scoreOne.action) << scoreOne.reason.toStdString();
+    EXPECT_EQ(std::vector<MethodChoice>{MethodChoice(KernelFamily::Lanczos(4))},
+              scoreOne.options.scoreMethods);
+
+    const auto kernel = Parse({QStringLiteral("--kernel"), QStringLiteral("robidoux")});
+    ASSERT_EQ(Action::Kernel, kernel.action) << kernel.reason.toStdString();
+    EXPECT_EQ(*ParseMethod("robidoux").method, kernel.options.kernel);
+    EXPECT_EQ(kernels::kDefaultKernelSamples, kernel.options.samples);
+    const auto sampled = Parse({QStringLiteral("--samples=7"), QStringLiteral("--kernel=bell")});
+    ASSERT_EQ(Action::Kernel, sampled.action) << sampled.reason.toStdString();
+    EXPECT_EQ(MethodChoice(4), sampled.options.kernel);
+    EXPECT_EQ(7, sampled.options.samples);
+}
 
 TEST(CommandLineTest, EveryOptionIsTakenInBothSpellings) {
     const auto spaced =
@@ -167,9 +224,65 @@ TEST_P(UsageErrorTest, IsRefusedWithAReason) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, UsageErrorTest,
     ::testing::Values(
-        UsageErrorCase{
-            "unknown method", {QStringLiteral("--method=cubic"), kOut}, "unknown method"},
+        UsageErrorCase{"cubic without parameters",
+                       {QStringLiteral("--method=cubic"), kOut},
+                       "kernel 'cubic' needs its parameters: cubic:B:C"},
         UsageErrorCase{"method case", {QStringLiteral("--method=Linear"), kOut}, "unknown method"},
+        UsageErrorCase{"cubic parameter past its range",
+                       {QStringLiteral("--method=cubic:3:0"), kOut},
+                       "kernel 'cubic:3:0': B must lie between -1 and 2, not 3"},
+        UsageErrorCase{"lanczos radius",
+                       {QStringLiteral("--method=lanczos1"), kOut},
+                       "kernel 'lanczos1': the Lanczos radius must be 2, 3 or 4"},
+        UsageErrorCase{
+            "six tiles",
+            {QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell"), kOut},
+            "--tiles needs exactly 7 method names, not 6 in 'bell,bell,bell,bell,bell,bell'"},
+        UsageErrorCase{"eight tiles",
+                       {QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell,bell,"), kOut},
+                       "not 8 in"},
+        UsageErrorCase{"a bad tile",
+                       {QStringLiteral("--tiles=bell,bell,bell,sinc,bell,bell,bell"), kOut},
+                       "unknown method 'sinc' in --tiles"},
+        UsageErrorCase{"a tile's parameter",
+                       {QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell,cubic:0:9"), kOut},
+                       "kernel 'cubic:0:9': C must lie between -1 and 2, not 9 in --tiles"},
+        UsageErrorCase{"all as a tile",
+                       {QStringLiteral("--tiles=all,bell,bell,bell,bell,bell,bell"), kOut},
+                       "unknown method 'all' in --tiles"},
+        UsageErrorCase{
+            "tiles with one method",
+            {QStringLiteral("--method=lanczos2"),
+             QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell,bell"), kOut},
+            "--tiles sets All In One's tiles; it cannot be given with --method lanczos2"},
+        UsageErrorCase{"kernel with a picture",
+                       {QStringLiteral("--kernel=lanczos3"), QStringLiteral("a.png")},
+                       "--kernel cannot be given with a picture"},
+        UsageErrorCase{"kernel with an output",
+                       {kOut, QStringLiteral("--kernel=lanczos3")},
+                       "--kernel cannot be given with --output"},
+        UsageErrorCase{"kernel with a method",
+                       {QStringLiteral("--kernel=lanczos3"), QStringLiteral("--method=bell")},
+                       "--kernel cannot be given with --method"},
+        UsageErrorCase{"kernel unknown",
+                       {QStringLiteral("--kernel=sinc")},
+                       "unknown method 'sinc' in --kernel"},
+        UsageErrorCase{"kernel all", {QStringLiteral("--kernel=all")}, "unknown method 'all'"},
+        UsageErrorCase{"kernel parameter",
+                       {QStringLiteral("--kernel=cubic:-2:0")},
+                       "kernel 'cubic:-2:0': B must lie between -1 and 2, not -2 in --kernel"},
+        UsageErrorCase{"one sample",
+                       {QStringLiteral("--kernel=bell"), QStringLiteral("--samples=1")},
+                       "--samples must be a whole number from 2 to 100000, not '1'"},
+        UsageErrorCase{"too many samples",
+                       {QStringLiteral("--kernel=bell"), QStringLiteral("--samples=100001")},
+                       "not '100001'"},
+        UsageErrorCase{"samples a word",
+                       {QStringLiteral("--kernel=bell"), QStringLiteral("--samples=many")},
+                       "not 'many'"},
+        UsageErrorCase{"samples without kernel",
+                       {QStringLiteral("--samples=5"), kOut},
+                       "--samples needs --kernel"},
         UsageErrorCase{"region not numbers", {QStringLiteral("--region=a,b,c"), kOut}, "X,Y,SIZE"},
         UsageErrorCase{"region two values", {QStringLiteral("--region=0.1,0.1"), kOut}, "X,Y,SIZE"},
         UsageErrorCase{

@@ -34,7 +34,30 @@ TEST(CompareCommandLineTest, TwoMethodsAGainAndTheFigures) {
     EXPECT_EQ(0, file.options.compareB);
     EXPECT_EQ(1, file.options.gain);
     EXPECT_FALSE(file.options.stats);
-    EXPECT_EQ(-1, Parse({QStringLiteral("--output=d.png")}).options.compareA);
+    EXPECT_FALSE(Parse({QStringLiteral("--output=d.png")}).options.comparing);
+    EXPECT_TRUE(file.options.comparing);
+}
+
+// Family names split at the first comma, their parameters after colons; the family's cubic with
+// Catmull-Rom's parameters is a method of its own beside the original.
+TEST(CompareCommandLineTest, FamilyKernelsAreMethodsToCompare) {
+    const struct {
+        const char* pair;
+        MethodChoice a;
+        MethodChoice b;
+    } cases[] = {
+        {"lanczos3,catmull-rom", MethodChoice(kernels::KernelFamily::Lanczos(3)), 6},
+        {"cubic:0.25:-0.5,spline36", MethodChoice(kernels::KernelFamily::Cubic(0.25, -0.5)),
+         MethodChoice(kernels::KernelFamily::Spline36())},
+        {"catmull-rom,cubic:0:0.5", 6, MethodChoice(kernels::KernelFamily::Cubic(0.0, 0.5))},
+    };
+    for (const auto& c : cases) {
+        const auto result = Parse(
+            {QStringLiteral("--compare=%1").arg(QLatin1String(c.pair)), QStringLiteral("--stats")});
+        ASSERT_EQ(Action::Render, result.action) << c.pair << ": " << result.reason.toStdString();
+        EXPECT_EQ(c.a, result.options.compareA) << c.pair;
+        EXPECT_EQ(c.b, result.options.compareB) << c.pair;
+    }
 }
 
 TEST(CompareCommandLineTest, EveryMethodNameCanBeComparedAndGainsRunToTheBound) {
@@ -100,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CompareUsageCase{"UnknownFirst",
                          {QStringLiteral("--compare=lanczos,linear"), QStringLiteral("--stats")},
-                         "unknown method 'lanczos'"},
+                         "kernel 'lanczos': the Lanczos radius must be 2, 3 or 4 in --compare"},
         CompareUsageCase{"UnknownSecond",
                          {QStringLiteral("--compare=linear,Bell"), QStringLiteral("--stats")},
                          "unknown method 'Bell'"},
@@ -114,6 +137,18 @@ INSTANTIATE_TEST_SUITE_P(
         CompareUsageCase{
             "OneName", {QStringLiteral("--compare=linear"), QStringLiteral("--stats")}, "A,B"},
         CompareUsageCase{"Empty", {QStringLiteral("--compare="), QStringLiteral("--stats")}, "A,B"},
+        CompareUsageCase{"BadParameter",
+                         {QStringLiteral("--compare=linear,cubic:0:x"), QStringLiteral("--stats")},
+                         "kernel 'cubic:0:x': C must be a number, not 'x' in --compare"},
+        CompareUsageCase{
+            "SameKernelTwice",
+            {QStringLiteral("--compare=mitchell,cubic:0.3333333333333333:0.3333333333333333"),
+             QStringLiteral("--stats")},
+            "two different methods, not 'mitchell' twice"},
+        CompareUsageCase{"WithTiles",
+                         {QStringLiteral("--compare=bell,linear"), QStringLiteral("--stats"),
+                          QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell,bell")},
+                         "--compare and --tiles cannot be given together"},
         CompareUsageCase{"SameTwice",
                          {QStringLiteral("--compare=bell,bell"), QStringLiteral("--stats")},
                          "two different methods, not 'bell' twice"},

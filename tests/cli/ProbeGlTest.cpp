@@ -38,7 +38,8 @@ double DistanceToBorder(double position) {
 }
 
 // On random points of random pictures under random regions, the probe's "rendered" is the
-// frame's own pixel and the CPU's value agrees with it within the method's tolerance.
+// frame's own pixel and the CPU's value agrees with it within the method's tolerance, for the
+// seven and for family kernels up to 8 x 8 taps.
 TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
     ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
     QTemporaryDir dir;
@@ -49,8 +50,12 @@ TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
     for (const auto& [width, height] :
          {std::pair{37, 23}, std::pair{300, 200}, std::pair{5, 400}}) {
         ASSERT_TRUE(scene.LoadPicture(WriteRandomPicture(dir, width, height, width)).isEmpty());
-        for (int method = 0; method < InterpolationType::kCount; ++method) {
-            scene.SelectMethod(InterpolationType::Info(method).buttonId);
+        std::vector<MethodChoice> methods(DefaultTiles().begin(), DefaultTiles().end());
+        for (const char* name : {"lanczos3", "lanczos4", "spline36", "cubic:0.3:0.6"}) {
+            methods.push_back(*ParseMethod(name).method);
+        }
+        for (const MethodChoice& method : methods) {
+            scene.SetMethod(method);
             for (int region = 0; region < 3; ++region) {
                 std::uniform_real_distribution<double> corner(-0.1, 0.8);
                 std::uniform_real_distribution<double> size(0.02, 1.0);
@@ -68,8 +73,8 @@ TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
                     EXPECT_EQ(pixel[2], reading.rendered[0]);
                     EXPECT_EQ(pixel[1], reading.rendered[1]);
                     EXPECT_EQ(pixel[0], reading.rendered[2]);
-                    if (method == 0 && (DistanceToBorder(reading.explanation.x) < 1e-3 ||
-                                        DistanceToBorder(reading.explanation.y) < 1e-3)) {
+                    if (method.Type() == 0 && (DistanceToBorder(reading.explanation.x) < 1e-3 ||
+                                               DistanceToBorder(reading.explanation.y) < 1e-3)) {
                         continue;
                     }
                     EXPECT_LE(CViewProbe::Disagreement(reading), CViewProbe::Tolerance(method))
@@ -83,37 +88,56 @@ TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
     EXPECT_GT(compared, 600);
 }
 
-// The command line prints what the window's probe shows, as JSON: one object a method, taps that
-// lie inside the picture with weights adding up to 1 and recomposing the value, and "rendered"
-// the very pixel the output file holds.
+// The command line prints what the window's probe shows, as JSON: one object a method (a tile's
+// method with --tiles), taps that lie inside the picture with weights adding up to 1 and
+// recomposing the value, and "rendered" the very pixel the output file holds.
 TEST(ProbeGlTest, CommandLinePrintsOneObjectAMethodThatAddsUp) {
     ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
     QTemporaryDir dir;
     const QString picture = WriteRandomPicture(dir, 64, 48, 5);
     const QString output = dir.filePath(QStringLiteral("probed.png"));
-    for (const char* method : {"all", "catmull-rom"}) {
+    const struct {
+        const char* option;
+        const char* value;
+        std::vector<const char*> names;
+        std::vector<int> taps;
+    } cases[] = {
+        {"--method",
+         "all",
+         {"nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom"},
+         {1, 4, 4, 16, 16, 16, 16}},
+        {"--method", "catmull-rom", {"catmull-rom"}, {16}},
+        {"--method", "lanczos3", {"lanczos3"}, {36}},
+        {"--method", "cubic:0.3:0.6", {"cubic:0.3:0.6"}, {16}},
+        {"--tiles",
+         "lanczos4,spline16,nearest,cubic:1:0,bell,spline36,mitchell",
+         {"lanczos4", "spline16", "nearest", "cubic:1:0", "bell", "spline36", "mitchell"},
+         {64, 16, 1, 16, 16, 36, 16}},
+    };
+    for (const auto& probe : cases) {
+        SCOPED_TRACE(std::string(probe.option) + " " + probe.value);
         const RenderRun run = RenderProcess::Run(
-            {QStringLiteral("--method"), QString::fromLatin1(method), QStringLiteral("--region"),
-             QStringLiteral("0.2,0.3,0.1"), QStringLiteral("--probe"), QStringLiteral("123,456"),
-             QStringLiteral("--output"), output, picture});
+            {QString::fromLatin1(probe.option), QString::fromLatin1(probe.value),
+             QStringLiteral("--region"), QStringLiteral("0.2,0.3,0.1"), QStringLiteral("--probe"),
+             QStringLiteral("123,456"), QStringLiteral("--output"), output, picture});
         ASSERT_TRUE(run.finished);
         ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
         QJsonParseError error;
         const QJsonDocument document = QJsonDocument::fromJson(run.standardOutput, &error);
         ASSERT_EQ(QJsonParseError::NoError, error.error) << run.standardOutput.toStdString();
         const QJsonArray objects = document.array();
-        const bool all = QByteArray(method) == "all";
-        ASSERT_EQ(all ? 7 : 1, objects.size());
+        const bool all = probe.names.size() > 1;
+        ASSERT_EQ(static_cast<qsizetype>(probe.names.size()), objects.size());
         const QImage written(output);
         for (qsizetype k = 0; k < objects.size(); ++k) {
             const QJsonObject object = objects[k].toObject();
-            const int type = all ? static_cast<int>(k) : 6;
-            EXPECT_EQ(QString::fromLatin1(InterpolationType::Info(type).commandName),
+            const std::size_t index = static_cast<std::size_t>(k);
+            EXPECT_EQ(QString::fromLatin1(probe.names[index]),
                       object[QStringLiteral("method")].toString());
             EXPECT_EQ(123, object[QStringLiteral("pixel")].toArray()[0].toInt());
             EXPECT_EQ(456, object[QStringLiteral("pixel")].toArray()[1].toInt());
             const QJsonArray taps = object[QStringLiteral("taps")].toArray();
-            EXPECT_EQ(type == 0 ? 1 : type <= 2 ? 4 : 16, taps.size());
+            EXPECT_EQ(probe.taps[index], taps.size());
             double total = 0.0;
             double recomposed[3] = {};
             for (const QJsonValue tapValue : taps) {

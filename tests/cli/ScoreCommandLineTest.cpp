@@ -24,8 +24,8 @@ TEST(ScoreCommandLineTest, TakesAFactorFromTwoToSixteenWithOrWithoutAPicture) {
     }
     EXPECT_EQ(0, CRenderCommandLine::Parse(QStringList{QStringLiteral("--output=a.bmp")})
                      .options.scoreFactor);
-    EXPECT_TRUE(CRenderCommandLine::Usage().contains(
-        QStringLiteral("texelscope-render --score K [--timeout SECONDS] [--] [PICTURE]")));
+    EXPECT_TRUE(CRenderCommandLine::Usage().contains(QStringLiteral(
+        "texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]")));
 }
 
 struct ScoreUsageCase {
@@ -69,9 +69,16 @@ INSTANTIATE_TEST_SUITE_P(
         ScoreUsageCase{"WithOutput",
                        {QStringLiteral("--score=2"), QStringLiteral("--output=a.bmp")},
                        "--score cannot be given with --output"},
-        ScoreUsageCase{"WithMethod",
-                       {QStringLiteral("--method=bell"), QStringLiteral("--score=2")},
-                       "--score cannot be given with --method"},
+        ScoreUsageCase{"WithAllInOne",
+                       {QStringLiteral("--method=all"), QStringLiteral("--score=2")},
+                       "--score takes one method, not --method all"},
+        ScoreUsageCase{"WithTiles",
+                       {QStringLiteral("--score=2"),
+                        QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell,bell")},
+                       "--score cannot be given with --tiles"},
+        ScoreUsageCase{"BadMethod",
+                       {QStringLiteral("--score=2"), QStringLiteral("--method=cubic:0:2.5")},
+                       "kernel 'cubic:0:2.5': C must lie between -1 and 2, not 2.5"},
         ScoreUsageCase{"WithFit",
                        {QStringLiteral("--score=3"), QStringLiteral("--fit")},
                        "--score cannot be given with --fit"}),

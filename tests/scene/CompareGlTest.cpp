@@ -39,16 +39,16 @@ void LoadScene(CHeadlessScene& scene, const QTemporaryDir& dir) {
 }
 
 // The main view of `method` alone, as --method would write it.
-Bytes SingleView(CHeadlessScene& scene, int method) {
+Bytes SingleView(CHeadlessScene& scene, const MethodChoice& method) {
     scene.SetCompare(CompareSettings{});
-    scene.SelectMethod(InterpolationType::Info(method).buttonId);
+    scene.SetMethod(method);
     scene.DrawFrame();
     Bytes view;
     EXPECT_TRUE(scene.ReadMainView(view));
     return view;
 }
 
-CompareSettings Settings(CompareMode mode, int a, int b) {
+CompareSettings Settings(CompareMode mode, const MethodChoice& a, const MethodChoice& b) {
     CompareSettings settings;
     settings.mode = mode;
     settings.methodA = a;
@@ -113,12 +113,28 @@ std::unique_ptr<CHeadlessScene> CompareGlTest::s_Scene;
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 
-// The compared views are the single views to the byte, and the figures are theirs.
+// The compared views are the single views to the byte, and the figures are theirs; for family
+// kernels too, whose views take a new kernel without a new program (lanczos3 to mitchell as A,
+// spline36 to cubic:0:0.5 as B).
 TEST_F(CompareGlTest, ViewsAndFiguresAreThoseOfTheTwoSingleViews) {
     CHeadlessScene& scene = *s_Scene;
-    const std::pair<int, int> pairs[] = {{0, 1}, {1, 2}, {3, 6}, {5, 4}, {0, 6}, {6, 2}};
+    using kernels::KernelFamily;
+    const MethodChoice lanczos3(KernelFamily::Lanczos(3));
+    const MethodChoice mitchell(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0));
+    const MethodChoice spline36(KernelFamily::Spline36());
+    const MethodChoice catmullCubic(KernelFamily::Cubic(0.0, 0.5));
+    const std::pair<MethodChoice, MethodChoice> pairs[] = {{0, 1},
+                                                           {1, 2},
+                                                           {3, 6},
+                                                           {5, 4},
+                                                           {0, 6},
+                                                           {6, 2},
+                                                           {lanczos3, spline36},
+                                                           {mitchell, catmullCubic},
+                                                           {lanczos3, 6},
+                                                           {1, lanczos3}};
     for (const auto& [a, b] : pairs) {
-        SCOPED_TRACE(std::to_string(a) + " against " + std::to_string(b));
+        SCOPED_TRACE(a.Name() + " against " + b.Name());
         const Bytes viewA = SingleView(scene, a);
         const Bytes viewB = SingleView(scene, b);
         const CompareStats expected =

@@ -121,6 +121,38 @@ TEST_F(RoundTripScoreGlTest, EveryMethodScoresAsTheReferenceRoundTripInBands) {
     }
 }
 
+// The family's kernels, scored by the two-pass programs in bands, against CFamilyReference's
+// round trip; the cubic:1:0 of the family scores as the original B-spline, to within the same
+// tolerance.
+TEST_F(RoundTripScoreGlTest, FamilyKernelsScoreAsTheReferenceRoundTrip) {
+    using kernels::KernelFamily;
+    const std::vector<MethodChoice> methods = {
+        MethodChoice(KernelFamily::Lanczos(3)),      MethodChoice(KernelFamily::Lanczos(4)),
+        MethodChoice(KernelFamily::Spline36()),      MethodChoice(KernelFamily::Cubic(0.3, 0.6)),
+        MethodChoice(KernelFamily::Cubic(1.0, 0.0)), 5};
+    const std::vector<int> factors = {2, 3};
+    for (const Picture& picture : {Noise(101, 77), Smooth(101, 77)}) {
+        CRoundTripScore score = Score(40, 30);
+        score.SetMethods(methods);
+        const CRoundTripScore::Outcome outcome = score.Run(picture, factors);
+        ASSERT_EQ(Status::Done, outcome.status) << outcome.failure;
+        EXPECT_TRUE(outcome.failure.empty()) << outcome.failure;
+        ASSERT_EQ(factors.size(), outcome.scores.size());
+        for (const CRoundTripScore::Scores& scores : outcome.scores) {
+            ASSERT_EQ(methods.size(), scores.psnr.size());
+            for (std::size_t m = 0; m < methods.size(); ++m) {
+                const double reference =
+                    RoundTrip::ReferencePsnr(picture, scores.factor, methods[m]);
+                EXPECT_NEAR(reference, scores.psnr[m], 0.05)
+                    << methods[m] << " at k = " << scores.factor;
+            }
+            EXPECT_NEAR(scores.psnr[5], scores.psnr[4], 0.05) << "at k = " << scores.factor;
+            // Sharper than the B-spline on either picture.
+            EXPECT_GT(scores.psnr[0], scores.psnr[5]) << "at k = " << scores.factor;
+        }
+    }
+}
+
 // On a smooth picture the sharper kernel restores more: Catmull-Rom beats both linear methods, and
 // the other bicubic kernels rank by their width. The B-spline blurs most of the cubic splines; the
 // bell (the quadratic B-spline stretched to half-width 2) and the triangular tent of half-width 2

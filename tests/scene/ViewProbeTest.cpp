@@ -4,6 +4,7 @@
 #include <random>
 #include <vector>
 
+#include "CFamilyReference.h"
 #include "CReferenceRenderer.h"
 #include "CViewProbe.h"
 #include "ImageBuffer.h"
@@ -48,7 +49,7 @@ struct Picture {
     }
 };
 
-const std::vector<int> kAllMethods = {0, 1, 2, 3, 4, 5, 6};
+const std::vector<MethodChoice> kAllMethods = {0, 1, 2, 3, 4, 5, 6};
 
 // From one small block the probe gives every method exactly what a renderer holding the whole
 // picture gives, at random pixels of random views, edges included.
@@ -80,7 +81,7 @@ TEST(ViewProbeTest, OneSmallBlockExplainsEveryMethodAsTheWholePictureWould) {
                     continue;
                 }
                 const CReferenceRenderer::Explanation expected =
-                    whole.Explain(reading.method, sample.s, sample.t, minified);
+                    whole.Explain(reading.method.Type(), sample.s, sample.t, minified);
                 EXPECT_EQ(expected.value, reading.explanation.value) << "method " << reading.method;
                 ASSERT_EQ(expected.taps.size(), reading.explanation.taps.size());
                 for (std::size_t k = 0; k < expected.taps.size(); ++k) {
@@ -92,6 +93,62 @@ TEST(ViewProbeTest, OneSmallBlockExplainsEveryMethodAsTheWholePictureWould) {
         // One read a point, never more than the 4 x 4 texels the bicubics weigh.
         EXPECT_EQ(60, picture.reads);
         EXPECT_LE(picture.largestBlock, 16);
+    }
+}
+
+// Family kernels widen the one block to the widest support asked for, and their readings are
+// CFamilyReference's on the whole picture: 2r x 2r taps, the weights adding up to 1.
+TEST(ViewProbeTest, FamilyKernelsAreExplainedWithTheirWholeGridOfTaps) {
+    using kernels::KernelFamily;
+    const std::vector<MethodChoice> methods = {MethodChoice(KernelFamily::Lanczos(4)),
+                                               MethodChoice(KernelFamily::Spline36()),
+                                               MethodChoice(KernelFamily::Cubic(0.3, 0.6)), 6};
+    const int grids[] = {8, 6, 4, 4};
+    std::mt19937 random(11);
+    for (const auto& [w, h] : {std::pair{29, 31}, std::pair{3, 2}}) {
+        Picture picture(w, h);
+        const CReferenceRenderer whole(w, h, picture.bytes.data());
+        const CViewProbe probe(w, h, picture.Reader());
+        const RegionGeometry geometry(w, h);
+        std::uniform_real_distribution<float> corner(-0.2f, 0.9f);
+        std::uniform_real_distribution<float> size(0.05f, 1.2f);
+        for (int trial = 0; trial < 40; ++trial) {
+            const ZoomWindow zoom = geometry.Shaped(corner(random), corner(random), size(random));
+            const int px = static_cast<int>(random() % 800);
+            const int py = static_cast<int>(random() % 600);
+            const std::vector<ProbeReading> readings =
+                probe.Explain(methods, zoom, 800, 600, px, py);
+            ASSERT_EQ(methods.size(), readings.size());
+            const CViewProbe::Sample sample = CViewProbe::SampleOf(zoom, 800, 600, px, py);
+            for (std::size_t m = 0; m < methods.size(); ++m) {
+                const ProbeReading& reading = readings[m];
+                EXPECT_EQ(methods[m], reading.method);
+                if (reading.outside) {
+                    EXPECT_EQ(0, reading.TapGrid());
+                    continue;
+                }
+                EXPECT_EQ(grids[m], reading.TapGrid()) << methods[m];
+                if (m + 1 == methods.size()) {
+                    continue;  // the original, checked above
+                }
+                const CReferenceRenderer::Explanation expected =
+                    CFamilyReference(whole, methods[m].Kernel()).Explain(sample.s, sample.t);
+                EXPECT_EQ(-1, reading.explanation.method);
+                EXPECT_EQ(expected.value, reading.explanation.value) << methods[m];
+                ASSERT_EQ(expected.taps.size(), reading.explanation.taps.size());
+                double total = 0.0;
+                for (std::size_t k = 0; k < expected.taps.size(); ++k) {
+                    EXPECT_EQ(expected.taps[k].column, reading.explanation.taps[k].column);
+                    EXPECT_EQ(expected.taps[k].row, reading.explanation.taps[k].row);
+                    EXPECT_EQ(expected.taps[k].value, reading.explanation.taps[k].value);
+                    EXPECT_EQ(expected.taps[k].weight, reading.explanation.taps[k].weight);
+                    total += reading.explanation.taps[k].weight;
+                }
+                EXPECT_NEAR(1.0, total, 1e-12) << methods[m];
+            }
+        }
+        EXPECT_EQ(40, picture.reads);
+        EXPECT_LE(picture.largestBlock, 64);
     }
 }
 

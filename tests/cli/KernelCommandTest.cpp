@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <QList>
+#include <cmath>
+#include <vector>
+
+#include "KernelDescription.h"
+#include "KernelFamily.h"
+#include "KernelTables.h"
+#include "RenderProcess.h"
+
+// texelscope-render --kernel NAME [--samples N]: two tables, read back as a plotting tool reads
+// them, against the kernel itself.
+namespace {
+
+struct Row {
+    double at;
+    double value;
+};
+
+struct Tables {
+    std::vector<Row> weights;
+    std::vector<Row> response;
+};
+
+// The two blocks: '#' lines skipped, an empty line between them, two numbers a row.
+bool Read(const QByteArray& text, Tables& tables) {
+    std::vector<Row>* block = &tables.weights;
+    const QList<QByteArray> lines = text.split('\n');
+    if (lines.isEmpty() || !lines.back().isEmpty()) {
+        return false;  // the last row ends with its newline
+    }
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray& line = lines[i];
+        if (line.isEmpty()) {
+            block = &tables.response;
+            continue;
+        }
+        if (line.startsWith('#')) {
+            continue;
+        }
+        const QList<QByteArray> numbers = line.split(' ');
+        bool okAt = false;
+        bool okValue = false;
+        if (numbers.size() != 2) {
+            return false;
+        }
+        block->push_back({numbers[0].toDouble(&okAt), numbers[1].toDouble(&okValue)});
+        if (!okAt || !okValue) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(KernelCommandTest, PrintsTheWeightsOverTheSupportAndTheResponseFromZeroToOne) {
+    using kernels::KernelFamily;
+    const struct {
+        const char* name;
+        kernels::KernelDescription kernel;
+        int samples;
+    } cases[] = {
+        {"lanczos3", kernels::DescribeFamilyKernel(KernelFamily::Lanczos(3)), 13},
+        {"cubic:0.3:0.6", kernels::DescribeFamilyKernel(KernelFamily::Cubic(0.3, 0.6)), 9},
+        {"spline36", kernels::DescribeFamilyKernel(KernelFamily::Spline36()), 2},
+        {"bell", *kernels::FindMethodKernelDescription(4), 17},
+        {"nearest", *kernels::FindMethodKernelDescription(0), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList arguments = {QStringLiteral("--kernel"), QString::fromLatin1(c.name)};
+        if (c.samples > 0) {
+            arguments << QStringLiteral("--samples=%1").arg(c.samples);
+        }
+        const RenderRun run = RenderProcess::Run(arguments);
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardError.isEmpty());
+        EXPECT_TRUE(run.standardOutput.startsWith("# x k(x)\n"));
+        EXPECT_TRUE(run.standardOutput.contains("\n\n# f |H(f)|\n"));
+        Tables tables;
+        ASSERT_TRUE(Read(run.standardOutput, tables)) << run.standardOutput.toStdString();
+        const std::size_t samples =
+            static_cast<std::size_t>(c.samples > 0 ? c.samples : kernels::kDefaultKernelSamples);
+        ASSERT_EQ(samples, tables.weights.size());
+        ASSERT_EQ(samples, tables.response.size());
+        EXPECT_EQ(-c.kernel.support, tables.weights.front().at);
+        EXPECT_EQ(c.kernel.support, tables.weights.back().at);
+        for (std::size_t i = 0; i < samples; ++i) {
+            const double x = -c.kernel.support + 2.0 * c.kernel.support * i / (samples - 1);
+            EXPECT_NEAR(x, tables.weights[i].at, 1e-8 * c.kernel.support);
+            // Nine significant digits.
+            EXPECT_NEAR(c.kernel.weight(tables.weights[i].at), tables.weights[i].value, 1e-8)
+                << "at x = " << tables.weights[i].at;
+            EXPECT_NEAR(static_cast<double>(i) / (samples - 1), tables.response[i].at, 1e-9);
+            EXPECT_GE(tables.response[i].value, 0.0);
+        }
+        EXPECT_EQ(0.0, tables.response.front().at);
+        EXPECT_EQ(1.0, tables.response.front().value);
+        EXPECT_EQ(1.0, tables.response.back().at);
+    }
+}
+
+// The family's cubic with the B-spline's parameters has the B-spline's tables, to the digit.
+TEST(KernelCommandTest, TheFamilysBSplineHasTheOriginalsTables) {
+    const RenderRun original = RenderProcess::Run({QStringLiteral("--kernel=bspline")});
+    const RenderRun family = RenderProcess::Run({QStringLiteral("--kernel=cubic:1:0")});
+    ASSERT_EQ(0, original.exitCode);
+    ASSERT_EQ(0, family.exitCode);
+    EXPECT_EQ(original.standardOutput, family.standardOutput);
+}
+
+}  // namespace

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "InterpolationType.h"
+#include "MethodChoice.h"
+
+// Method names as every option reads them: the seven originals first, then the kernel family.
+namespace {
+
+using kernels::KernelFamily;
+
+struct GoodName {
+    const char* name;
+    MethodChoice method;
+    // How Name() writes it back, when not the same.
+    const char* written;
+};
+
+TEST(MethodChoiceTest, ReadsEveryNameOfTheTableAndWritesItBack) {
+    const GoodName cases[] = {
+        {"nearest", 0, nullptr},
+        {"linear", 1, nullptr},
+        {"bell", 4, nullptr},
+        // The originals keep their own shaders; the family's same cubics are spelt out.
+        {"bspline", 5, nullptr},
+        {"catmull-rom", 6, nullptr},
+        {"cubic:1:0", MethodChoice(KernelFamily::Cubic(1.0, 0.0)), nullptr},
+        {"cubic:0:0.5", MethodChoice(KernelFamily::Cubic(0.0, 0.5)), nullptr},
+        {"mitchell", MethodChoice(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0)), nullptr},
+        {"hermite", MethodChoice(KernelFamily::Cubic(0.0, 0.0)), nullptr},
+        {"cubic:0:0", MethodChoice(KernelFamily::Cubic(0.0, 0.0)), "hermite"},
+        {"robidoux", MethodChoice(KernelFamily::Cubic(0.37821575509399867, 0.31089212245300067)),
+         nullptr},
+        {"robidoux-sharp",
+         MethodChoice(KernelFamily::Cubic(0.2620145123990142, 0.3689927438004929)), nullptr},
+        {"lanczos2", MethodChoice(KernelFamily::Lanczos(2)), nullptr},
+        {"lanczos3", MethodChoice(KernelFamily::Lanczos(3)), nullptr},
+        {"lanczos4", MethodChoice(KernelFamily::Lanczos(4)), nullptr},
+        {"spline16", MethodChoice(KernelFamily::Spline16()), nullptr},
+        {"spline36", MethodChoice(KernelFamily::Spline36()), nullptr},
+        {"cubic:0.3:0.3", MethodChoice(KernelFamily::Cubic(0.3, 0.3)), nullptr},
+        {"cubic:-1:2", MethodChoice(KernelFamily::Cubic(-1.0, 2.0)), nullptr},
+        {"cubic:.5:1e-1", MethodChoice(KernelFamily::Cubic(0.5, 0.1)), "cubic:0.5:0.1"},
+    };
+    for (const GoodName& c : cases) {
+        const MethodParse parsed = ParseMethod(c.name);
+        ASSERT_TRUE(parsed.method.has_value()) << c.name << ": " << parsed.error;
+        EXPECT_TRUE(parsed.error.empty()) << c.name;
+        EXPECT_EQ(c.method, *parsed.method) << c.name;
+        const std::string written = c.written != nullptr ? c.written : c.name;
+        EXPECT_EQ(written, parsed.method->Name()) << c.name;
+        // What is written reads back as the same method.
+        EXPECT_EQ(c.method, ParseMethod(parsed.method->Name()).method) << c.name;
+    }
+    EXPECT_FALSE(MethodChoice(5) == MethodChoice(KernelFamily::Cubic(1.0, 0.0)))
+        << "the original B-spline is not the family's cubic";
+}
+
+TEST(MethodChoiceTest, ABadNameSaysWhichPartIsWrong) {
+    const struct {
+        const char* name;
+        const char* error;
+    } cases[] = {
+        {"", "the kernel name is empty"},
+        {"Bell", "unknown method 'Bell'"},
+        {"all", "unknown method 'all'"},
+        {"sinc", "unknown method 'sinc'"},
+        {"lanczos", "kernel 'lanczos': the Lanczos radius must be 2, 3 or 4"},
+        {"lanczos5", "kernel 'lanczos5': the Lanczos radius must be 2, 3 or 4"},
+        {"cubic", "kernel 'cubic' needs its parameters: cubic:B:C"},
+        {"cubic:1", "kernel 'cubic:1' must be cubic:B:C with two numbers"},
+        {"cubic:1:2:3", "kernel 'cubic:1:2:3' must be cubic:B:C with two numbers"},
+        {"cubic:3:0", "kernel 'cubic:3:0': B must lie between -1 and 2, not 3"},
+        {"cubic:0:-1.5", "kernel 'cubic:0:-1.5': C must lie between -1 and 2, not -1.5"},
+        {"cubic:x:0", "kernel 'cubic:x:0': B must be a number, not 'x'"},
+        {"cubic:0:nan", "kernel 'cubic:0:nan': C must be a number, not 'nan'"},
+        {"mitchell:1", "kernel 'mitchell' takes no parameters, not '1'"},
+    };
+    for (const auto& c : cases) {
+        const MethodParse parsed = ParseMethod(c.name);
+        EXPECT_FALSE(parsed.method.has_value()) << c.name;
+        EXPECT_EQ(c.error, parsed.error) << c.name;
+    }
+}
+
+TEST(MethodChoiceTest, LabelsCaptionsAndFiltersFollowTheMethod) {
+    EXPECT_EQ(u"GLSL BI-CUBIC CATMULL", MethodChoice(6).Label());
+    EXPECT_EQ("GLSL CatMull rom Spline", MethodChoice(6).Caption());
+    EXPECT_EQ(134, MethodChoice(6).ShaderResource());
+    EXPECT_EQ(GL_LINEAR, MethodChoice(1).MagFilter());
+    const struct {
+        MethodChoice method;
+        const char* caption;
+        const char16_t* label;
+    } family[] = {
+        {MethodChoice(KernelFamily::Lanczos(3)), "lanczos3 r 3", u"LANCZOS3 R 3"},
+        {MethodChoice(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0)), "mitchell B 0.3333 C 0.3333",
+         u"MITCHELL B 0.3333 C 0.3333"},
+        {MethodChoice(KernelFamily::Cubic(0.3, 0.25)), "cubic B 0.3 C 0.25", u"CUBIC B 0.3 C 0.25"},
+        {MethodChoice(KernelFamily::Cubic(0.0, 0.5)), "cubic B 0 C 0.5", u"CUBIC B 0 C 0.5"},
+        {MethodChoice(KernelFamily::Cubic(-1.0, 0.0)), "cubic B -1 C 0", u"CUBIC B -1 C 0"},
+        {MethodChoice(KernelFamily::Spline36()), "spline36", u"SPLINE36"},
+        {MethodChoice(KernelFamily::Cubic(0.2620145123990142, 0.3689927438004929)),
+         "robidoux-sharp B 0.262 C 0.369", u"ROBIDOUX-SHARP B 0.262 C 0.369"},
+    };
+    for (const auto& c : family) {
+        EXPECT_EQ(c.label, c.method.Label()) << c.method;
+        EXPECT_EQ(c.caption, c.method.Caption());
+        EXPECT_EQ(0, c.method.ShaderResource()) << c.method;
+        EXPECT_EQ(GL_NEAREST, c.method.MagFilter()) << c.method;
+        EXPECT_EQ(c.method.Kernel().Support(), c.method.Description().support) << c.method;
+    }
+}
+
+// The menus' list: the seven in table order, then every family preset that is not one of them,
+// each once, each named so that it reads back as itself.
+TEST(MethodChoiceTest, PresetsAreTheSevenThenTheFamilysNamedKernels) {
+    const auto presets = MethodPresets();
+    ASSERT_EQ(16u, presets.size());
+    for (int type = 0; type < InterpolationType::kCount; ++type) {
+        EXPECT_EQ(MethodChoice(type), presets[static_cast<std::size_t>(type)]);
+        EXPECT_EQ(MethodChoice(type), DefaultTiles()[static_cast<std::size_t>(type)]);
+    }
+    std::set<std::string> names;
+    for (const MethodChoice& method : presets) {
+        EXPECT_TRUE(names.insert(method.Name()).second) << method;
+        EXPECT_EQ(method, ParseMethod(method.Name()).method) << method;
+    }
+    for (const char* name : {"mitchell", "hermite", "robidoux", "robidoux-sharp", "lanczos2",
+                             "lanczos3", "lanczos4", "spline16", "spline36"}) {
+        EXPECT_EQ(1u, names.count(name)) << name;
+    }
+}
+
+}  // namespace
