@@ -96,8 +96,8 @@ CompareSettings CWindowSettings::Compare() const {
 
 void CWindowSettings::SetCompare(const CompareSettings& settings) {
     m_pStore->setValue(kCompareMode, int(settings.mode));
-    for (const auto& [key, method] : {std::pair{kCompareA, settings.methodA},
-                                      std::pair{kCompareB, settings.methodB}}) {
+    for (const auto& [key, method] :
+         {std::pair{kCompareA, settings.methodA}, std::pair{kCompareB, settings.methodB}}) {
         if (method.IsFamily()) {
             m_pStore->setValue(key, QString::fromStdString(method.Name()));
         } else {

@@ -46,12 +46,11 @@ QString CProbeJson::FormatOne(const ProbeReading& reading) {
                     .arg(tap.row)
                     .arg(Number(tap.weight), TexelColour(tap.value));
     }
-    QString text =
-        QStringLiteral("{\"method\": \"%1\", \"pixel\": [%2, %3], \"position\": %4, ")
-            .arg(QString::fromStdString(reading.method.Name()))
-            .arg(reading.pixelX)
-            .arg(reading.pixelY)
-            .arg(Pair(e.x, e.y));
+    QString text = QStringLiteral("{\"method\": \"%1\", \"pixel\": [%2, %3], \"position\": %4, ")
+                       .arg(QString::fromStdString(reading.method.Name()))
+                       .arg(reading.pixelX)
+                       .arg(reading.pixelY)
+                       .arg(Pair(e.x, e.y));
     if (reading.outside) {
         text += QStringLiteral("\"outside\": true, ");
     }

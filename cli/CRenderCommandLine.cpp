@@ -183,8 +183,8 @@ CRenderCommandLine::Result UsageError(QString reason) {
 
 }  // namespace
 
-bool CRenderCommandLine::ReadMethod(const QString& name, const QString& where,
-                                    MethodChoice& method, QString& reason) {
+bool CRenderCommandLine::ReadMethod(const QString& name, const QString& where, MethodChoice& method,
+                                    QString& reason) {
     const MethodParse parsed = ParseMethod(name.toStdString());
     if (!parsed.method) {
         reason = QString::fromStdString(parsed.error) + where;
@@ -214,7 +214,7 @@ QString CRenderCommandLine::Usage() {
         "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
         "       texelscope-render --tiles NAME,NAME,NAME,NAME,NAME,NAME,NAME\n"
-        "                         [the first form's options but --method] [--] [PICTURE]\n"
+        "                         [--method all] [the first form's other options] [--] [PICTURE]\n"
         "       texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]\n"
         "       texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit]\n"
         "                         [--size WxH] [--bench N] [--timeout SECONDS]\n"

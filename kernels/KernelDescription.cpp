@@ -82,8 +82,10 @@ const KernelDescription* FindMethodKernelDescription(int method) {
 }
 
 KernelDescription DescribeFamilyKernel(const KernelFamily& kernel) {
-    return {kernel.Name(), static_cast<double>(kernel.Support()),
-            [kernel](double x) { return kernel.Weight(x); }, {}};
+    return {kernel.Name(),
+            static_cast<double>(kernel.Support()),
+            [kernel](double x) { return kernel.Weight(x); },
+            {}};
 }
 
 }  // namespace kernels

@@ -32,8 +32,9 @@ CHeadlessScene::CHeadlessScene()
               [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
               {},
               [this](const kernels::KernelFamily& kernel) {
-                  return CKernelFamilyProgram::Create(
-                      kernel, [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); });
+                  return CKernelFamilyProgram::Create(kernel, [this](const char* name) {
+                      return m_GLSetup.ResolveEntryPoint(name);
+                  });
               }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
     // Files show the difference alone.

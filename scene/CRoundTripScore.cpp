@@ -71,8 +71,8 @@ std::int64_t BandCount(int length, int band) {
 
 // Draws the part [x0, x0 + width) x [y0, y0 + height) of the small picture enlarged to
 // fullWidth x fullHeight, into the viewport at the frame's origin.
-void DrawBand(const MethodChoice& method, CGLTexture& texture, IFragmentProgram* program, int smallWidth,
-              int smallHeight, int x0, int y0, int width, int height, int fullWidth,
+void DrawBand(const MethodChoice& method, CGLTexture& texture, IFragmentProgram* program,
+              int smallWidth, int smallHeight, int x0, int y0, int width, int height, int fullWidth,
               int fullHeight) {
     const auto at = [](int pixel, int length) {
         return static_cast<float>(static_cast<double>(pixel) / length);
@@ -226,11 +226,9 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
     return outcome;
 }
 
-CRoundTripScore::Outcome CRoundTripScore::ScoreOnOwnContext(const RoundTrip::Picture& picture,
-                                                            const std::vector<int>& factors,
-                                                            const Progress& progress,
-                                                            const std::atomic<bool>* cancel,
-                                                            const std::vector<MethodChoice>& methods) {
+CRoundTripScore::Outcome CRoundTripScore::ScoreOnOwnContext(
+    const RoundTrip::Picture& picture, const std::vector<int>& factors, const Progress& progress,
+    const std::atomic<bool>* cancel, const std::vector<MethodChoice>& methods) {
     Outcome outcome;
     CGLSetup setup;
     auto surface = std::make_unique<CEglSurface>();

@@ -2,9 +2,9 @@
 
 #include "CCompareView.h"
 #include "CGLFont.h"
+#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
 #include "CompareImages.h"
-#include "CKernelFamilyProgram.h"
 #include "IFragmentProgram.h"
 #include "InterpolationType.h"
 

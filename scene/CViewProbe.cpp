@@ -79,8 +79,7 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             support = std::max(support, method.Kernel().Support());
         }
     }
-    const Block block =
-        BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight, support);
+    const Block block = BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight, support);
     std::vector<Rgb8> texels;
     if (!m_Reader(block.column, block.row, block.width, block.height, texels) ||
         texels.size() != static_cast<std::size_t>(block.width) * block.height) {

@@ -45,8 +45,9 @@ public:
     // `rendered` is left for the caller, who holds the frame. Empty when the texels could not be
     // read. All the methods share the one block of texels read for the point, as wide as the
     // widest support among them needs.
-    std::vector<ProbeReading> Explain(const std::vector<MethodChoice>& methods, const ZoomWindow& zoom,
-                                      int viewWidth, int viewHeight, int px, int py) const;
+    std::vector<ProbeReading> Explain(const std::vector<MethodChoice>& methods,
+                                      const ZoomWindow& zoom, int viewWidth, int viewHeight, int px,
+                                      int py) const;
 
 private:
     int m_nPictureWidth;

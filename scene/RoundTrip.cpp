@@ -104,8 +104,8 @@ Picture ReferenceEnlarge(const Picture& small, int factor, const MethodChoice& m
     const ZoomWindow whole{0.0f, 0.0f, 1.0f, 1.0f};
     Picture large(small.width * factor, small.height * factor);
     if (method.IsFamily()) {
-        large.bytes = CFamilyReference(renderer, method.Kernel())
-                          .RenderBgr(whole, large.width, large.height);
+        large.bytes =
+            CFamilyReference(renderer, method.Kernel()).RenderBgr(whole, large.width, large.height);
     } else {
         large.bytes = renderer.RenderBgr(method.Type(), whole, large.width, large.height);
     }

@@ -68,17 +68,17 @@ TEST(CliTilesTest, TheDefaultSevenAreAllInOneAndEachTileDrawsTheMethodNamedForIt
     ASSERT_FALSE(all.isNull());
     EXPECT_EQ(all, seven);
 
-    const QStringList names = {QStringLiteral("lanczos3"),    QStringLiteral("mitchell"),
-                               QStringLiteral("spline36"),    QStringLiteral("catmull-rom"),
-                               QStringLiteral("lanczos4"),    QStringLiteral("bell"),
+    const QStringList names = {QStringLiteral("lanczos3"),     QStringLiteral("mitchell"),
+                               QStringLiteral("spline36"),     QStringLiteral("catmull-rom"),
+                               QStringLiteral("lanczos4"),     QStringLiteral("bell"),
                                QStringLiteral("cubic:0.2:0.4")};
     // The same names one place further on.
     QStringList turned = names;
     turned.prepend(turned.takeLast());
-    const QImage first = Render(dir, {QStringLiteral("--tiles=") + names.join(QLatin1Char(','))},
-                                "first.png");
-    const QImage second = Render(
-        dir, {QStringLiteral("--tiles"), turned.join(QLatin1Char(','))}, "second.png");
+    const QImage first =
+        Render(dir, {QStringLiteral("--tiles=") + names.join(QLatin1Char(','))}, "first.png");
+    const QImage second =
+        Render(dir, {QStringLiteral("--tiles"), turned.join(QLatin1Char(','))}, "second.png");
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(names[i].toStdString());
         EXPECT_EQ(0, Differing(first, i, second, (i + 1) % 7));

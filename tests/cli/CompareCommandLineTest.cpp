@@ -52,8 +52,8 @@ TEST(CompareCommandLineTest, FamilyKernelsAreMethodsToCompare) {
         {"catmull-rom,cubic:0:0.5", 6, MethodChoice(kernels::KernelFamily::Cubic(0.0, 0.5))},
     };
     for (const auto& c : cases) {
-        const auto result = Parse({QStringLiteral("--compare=%1").arg(QLatin1String(c.pair)),
-                                   QStringLiteral("--stats")});
+        const auto result = Parse(
+            {QStringLiteral("--compare=%1").arg(QLatin1String(c.pair)), QStringLiteral("--stats")});
         ASSERT_EQ(Action::Render, result.action) << c.pair << ": " << result.reason.toStdString();
         EXPECT_EQ(c.a, result.options.compareA) << c.pair;
         EXPECT_EQ(c.b, result.options.compareB) << c.pair;
@@ -140,10 +140,11 @@ INSTANTIATE_TEST_SUITE_P(
         CompareUsageCase{"BadParameter",
                          {QStringLiteral("--compare=linear,cubic:0:x"), QStringLiteral("--stats")},
                          "kernel 'cubic:0:x': C must be a number, not 'x' in --compare"},
-        CompareUsageCase{"SameKernelTwice",
-                         {QStringLiteral("--compare=mitchell,cubic:0.3333333333333333:0.3333333333333333"),
-                          QStringLiteral("--stats")},
-                         "two different methods, not 'mitchell' twice"},
+        CompareUsageCase{
+            "SameKernelTwice",
+            {QStringLiteral("--compare=mitchell,cubic:0.3333333333333333:0.3333333333333333"),
+             QStringLiteral("--stats")},
+            "two different methods, not 'mitchell' twice"},
         CompareUsageCase{"WithTiles",
                          {QStringLiteral("--compare=bell,linear"), QStringLiteral("--stats"),
                           QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell,bell")},

@@ -74,7 +74,7 @@ TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
                     EXPECT_EQ(pixel[1], reading.rendered[1]);
                     EXPECT_EQ(pixel[0], reading.rendered[2]);
                     if (method.Type() == 0 && (DistanceToBorder(reading.explanation.x) < 1e-3 ||
-                                        DistanceToBorder(reading.explanation.y) < 1e-3)) {
+                                               DistanceToBorder(reading.explanation.y) < 1e-3)) {
                         continue;
                     }
                     EXPECT_LE(CViewProbe::Disagreement(reading), CViewProbe::Tolerance(method))

@@ -123,10 +123,16 @@ TEST_F(CompareGlTest, ViewsAndFiguresAreThoseOfTheTwoSingleViews) {
     const MethodChoice mitchell(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0));
     const MethodChoice spline36(KernelFamily::Spline36());
     const MethodChoice catmullCubic(KernelFamily::Cubic(0.0, 0.5));
-    const std::pair<MethodChoice, MethodChoice> pairs[] = {
-        {0, 1},        {1, 2},   {3, 6},        {5, 4},       {0, 6},
-        {6, 2},        {lanczos3, spline36},    {mitchell, catmullCubic},
-        {lanczos3, 6}, {1, lanczos3}};
+    const std::pair<MethodChoice, MethodChoice> pairs[] = {{0, 1},
+                                                           {1, 2},
+                                                           {3, 6},
+                                                           {5, 4},
+                                                           {0, 6},
+                                                           {6, 2},
+                                                           {lanczos3, spline36},
+                                                           {mitchell, catmullCubic},
+                                                           {lanczos3, 6},
+                                                           {1, lanczos3}};
     for (const auto& [a, b] : pairs) {
         SCOPED_TRACE(a.Name() + " against " + b.Name());
         const Bytes viewA = SingleView(scene, a);

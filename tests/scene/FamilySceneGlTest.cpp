@@ -33,8 +33,8 @@ int WorstDifference(const Bytes& actual, int actualWidth, int ax, int ay, const 
     for (int y = y0; y < y1; ++y) {
         for (int x = x0; x < x1; ++x) {
             for (int c = 0; c < 3; ++c) {
-                const int got =
-                    actual[static_cast<std::size_t>(RowSize(actualWidth) * (ay + y) + 3 * (ax + x) + c)];
+                const int got = actual[static_cast<std::size_t>(RowSize(actualWidth) * (ay + y) +
+                                                                3 * (ax + x) + c)];
                 const int want = expected[static_cast<std::size_t>(RowSize(width) * y + 3 * x + c)];
                 if (std::abs(got - want) > worst) {
                     worst = std::abs(got - want);
@@ -95,8 +95,7 @@ protected:
         s_Scene->DrawFrame();
         Bytes view;
         EXPECT_TRUE(s_Scene->ReadMainView(view));
-        EXPECT_TRUE(s_Scene->ShaderFailures().isEmpty())
-            << s_Scene->ShaderFailures().toStdString();
+        EXPECT_TRUE(s_Scene->ShaderFailures().isEmpty()) << s_Scene->ShaderFailures().toStdString();
         return view;
     }
 
@@ -110,12 +109,16 @@ std::unique_ptr<CHeadlessScene> FamilySceneGlTest::s_Scene;
 Bytes FamilySceneGlTest::s_Texels;
 
 const KernelFamily kKernels[] = {
-    KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0), KernelFamily::Cubic(0.0, 0.0),
+    KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0),
+    KernelFamily::Cubic(0.0, 0.0),
     KernelFamily::Cubic(0.37821575509399867, 0.31089212245300067),
     KernelFamily::Cubic(0.2620145123990142, 0.3689927438004929),
-    KernelFamily::Cubic(-1.0, 2.0),  KernelFamily::Lanczos(2),
-    KernelFamily::Lanczos(3),        KernelFamily::Lanczos(4),
-    KernelFamily::Spline16(),        KernelFamily::Spline36(),
+    KernelFamily::Cubic(-1.0, 2.0),
+    KernelFamily::Lanczos(2),
+    KernelFamily::Lanczos(3),
+    KernelFamily::Lanczos(4),
+    KernelFamily::Spline16(),
+    KernelFamily::Spline36(),
 };
 
 // Each family kernel's single view is CFamilyReference's within a level, one program serving
@@ -137,9 +140,9 @@ TEST_F(FamilySceneGlTest, TheSingleViewOfEachKernelIsTheReferenceAndKeepsItsProg
         const Bytes view = Drawn();
         std::string at;
         // Inside the blue frame line.
-        EXPECT_LE(WorstDifference(view, 800, 0, 0, Expected(kernel, 800, 600), 800, 1, 799, 1,
-                                  599, at),
-                  1)
+        EXPECT_LE(
+            WorstDifference(view, 800, 0, 0, Expected(kernel, 800, 600), 800, 1, 799, 1, 599, at),
+            1)
             << "at " << at;
     }
     // An original method in between builds its own program; the family's next is a new one.
@@ -199,8 +202,8 @@ TEST_F(FamilySceneGlTest, TilesShowTheChosenMethodsLabelled) {
             const int y0 = 200 * static_cast<int>(i / 3);
             std::string at;
             // Inside the frame line and above the label's rows.
-            EXPECT_LE(WorstDifference(view, 800, x0, y0, Expected(shown[i].Kernel(), 266, 200),
-                                      266, 1, 265, 20, 199, at),
+            EXPECT_LE(WorstDifference(view, 800, x0, y0, Expected(shown[i].Kernel(), 266, 200), 266,
+                                      1, 265, 20, 199, at),
                       1)
                 << "at " << at;
         }

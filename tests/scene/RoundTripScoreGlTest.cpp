@@ -127,8 +127,8 @@ TEST_F(RoundTripScoreGlTest, EveryMethodScoresAsTheReferenceRoundTripInBands) {
 TEST_F(RoundTripScoreGlTest, FamilyKernelsScoreAsTheReferenceRoundTrip) {
     using kernels::KernelFamily;
     const std::vector<MethodChoice> methods = {
-        MethodChoice(KernelFamily::Lanczos(3)), MethodChoice(KernelFamily::Lanczos(4)),
-        MethodChoice(KernelFamily::Spline36()), MethodChoice(KernelFamily::Cubic(0.3, 0.6)),
+        MethodChoice(KernelFamily::Lanczos(3)),      MethodChoice(KernelFamily::Lanczos(4)),
+        MethodChoice(KernelFamily::Spline36()),      MethodChoice(KernelFamily::Cubic(0.3, 0.6)),
         MethodChoice(KernelFamily::Cubic(1.0, 0.0)), 5};
     const std::vector<int> factors = {2, 3};
     for (const Picture& picture : {Noise(101, 77), Smooth(101, 77)}) {

@@ -100,9 +100,9 @@ TEST(ViewProbeTest, OneSmallBlockExplainsEveryMethodAsTheWholePictureWould) {
 // CFamilyReference's on the whole picture: 2r x 2r taps, the weights adding up to 1.
 TEST(ViewProbeTest, FamilyKernelsAreExplainedWithTheirWholeGridOfTaps) {
     using kernels::KernelFamily;
-    const std::vector<MethodChoice> methods = {
-        MethodChoice(KernelFamily::Lanczos(4)), MethodChoice(KernelFamily::Spline36()),
-        MethodChoice(KernelFamily::Cubic(0.3, 0.6)), 6};
+    const std::vector<MethodChoice> methods = {MethodChoice(KernelFamily::Lanczos(4)),
+                                               MethodChoice(KernelFamily::Spline36()),
+                                               MethodChoice(KernelFamily::Cubic(0.3, 0.6)), 6};
     const int grids[] = {8, 6, 4, 4};
     std::mt19937 random(11);
     for (const auto& [w, h] : {std::pair{29, 31}, std::pair{3, 2}}) {
