@@ -503,4 +503,35 @@ TEST_F(KernelFamilyGuiTest, TheWindowDrawsWhatTheCommandLineDrawsForTheSameNames
     }
 }
 
+// The next run starts where this one ended: the More kernels kernel shown, its B and C, and
+// All In One's tiles.
+TEST_F(KernelFamilyGuiTest, TheNextRunShowsTheKernelAndTheTilesOfThisOne) {
+    Pick("kernelName", QStringLiteral("cubic"));
+    Child<QDoubleSpinBox>("kernelB")->setValue(0.6);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    TileSet tiles = DefaultTiles();
+    tiles[2] = MethodChoice::Family(KernelFamily::Lanczos(3));
+    tiles[5] = MethodChoice::Family(KernelFamily::Spline16());
+    dialog.Kernels()->SetTiles(tiles);
+    ClickControl(dialog, CKernelPanel::kButtonId);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const MethodChoice chosen = dialog.Layout().Method();
+    EXPECT_EQ(MethodChoice::Family(KernelFamily::Cubic(0.6, 1.0 / 3.0)), chosen);
+    dialog.hide();
+
+    CTexelscopeDlg next;
+    ASSERT_TRUE(ShowAndWait(next));
+    ASSERT_TRUE(WaitForFrames(next, 2));
+    EXPECT_EQ(chosen, next.Layout().Method());
+    auto* button = next.findChild<QRadioButton*>(QStringLiteral("control1015"));
+    ASSERT_NE(nullptr, button);
+    EXPECT_TRUE(button->isChecked());
+    EXPECT_DOUBLE_EQ(0.6, next.findChild<QDoubleSpinBox*>(QStringLiteral("kernelB"))->value());
+    EXPECT_EQ(tiles, next.Layout().Tiles());
+    ClickControl(next, 1008);
+    ASSERT_TRUE(WaitForFrames(next, 2));
+    ASSERT_EQ(7u, next.Layout().Views().size());
+    EXPECT_EQ(u"LANCZOS3 R 3", next.Layout().Views()[2]->Label()->Text());
+}
+
 }  // namespace
