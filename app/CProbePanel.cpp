@@ -312,12 +312,19 @@ int CProbePanel::PaintWideGrid(QPainter& painter, const CReferenceRenderer::Expl
         painter.setPen(QPen(negative ? kNegative : QColor(150, 150, 150), negative ? 2 : 1));
         painter.drawRect(cell);
         if (values) {
+            // A grey texel by its one level; a coloured one by all three, a size smaller.
+            const bool grey = colour.red() == colour.green() && colour.green() == colour.blue();
+            QFont valueFont = small;
+            valueFont.setPixelSize(grey ? 10 : 9);
+            painter.setFont(valueFont);
             painter.setPen(kText);
-            painter.drawText(cell.adjusted(2, 5, -1, 0), Qt::AlignHCenter | Qt::AlignTop,
-                             QStringLiteral("%1 %2 %3")
-                                 .arg(colour.red())
-                                 .arg(colour.green())
-                                 .arg(colour.blue()));
+            painter.drawText(cell.adjusted(1, 5, -1, 0), Qt::AlignHCenter | Qt::AlignTop,
+                             grey ? QString::number(colour.red())
+                                  : QStringLiteral("%1 %2 %3")
+                                        .arg(colour.red())
+                                        .arg(colour.green())
+                                        .arg(colour.blue()));
+            painter.setFont(small);
         }
         painter.setPen(negative ? kNegative : kText);
         painter.drawText(cell.adjusted(1, values ? 0 : 5, -1, -2),
