@@ -206,9 +206,17 @@ TEST_F(CompareGuiTest, FlickerAlternatesEveryHalfSecondAndSpaceHoldsB) {
     QElapsedTimer clock;
     clock.start();
     for (bool b : {true, false}) {
-        ASSERT_TRUE(WaitUntil([&] { return compare.Settings().showingB == b; }, 3000));
-        ASSERT_TRUE(WaitForFrames(dialog, 1));
-        const View shown = MainView(dialog);
+        // A frame read while the turn still stands is that turn's; on a busy machine the next
+        // turn may come first, and then the one after it is waited for.
+        View shown;
+        bool read = false;
+        for (int attempt = 0; attempt < 5 && !read; ++attempt) {
+            ASSERT_TRUE(WaitUntil([&] { return compare.Settings().showingB == b; }, 3000));
+            ASSERT_TRUE(WaitForFrames(dialog, 1));
+            shown = MainView(dialog);
+            read = compare.Settings().showingB == b;
+        }
+        ASSERT_TRUE(read) << "no frame of " << (b ? "B" : "A") << " could be read within its turn";
         EXPECT_TRUE(SameColumns(shown, b ? bspline : linear, 0, 800)) << (b ? "B" : "A");
     }
     EXPECT_GE(clock.elapsed(), 400) << "at least most of one period between the turns";

@@ -354,7 +354,9 @@ TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
     ASSERT_TRUE(over.has_value());
     MoveOverRenderArea(dialog, *over, Qt::NoButton);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
-    EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("lanczos4 r 4")))
+    // The status line follows the pointer on its own timer.
+    EXPECT_TRUE(
+        WaitUntil([&] { return dialog.StatusText().contains(QStringLiteral("lanczos4 r 4")); }, 3000))
         << dialog.StatusText().toStdString();
     EXPECT_EQ("lanczos4", dialog.ProbePanel()->Current()->Name()) << "and so does the probe";
 
