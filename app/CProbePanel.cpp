@@ -61,6 +61,15 @@ void CProbePanel::Show(std::vector<ProbeReading> readings, std::optional<MethodC
     update();
 }
 
+void CProbePanel::ShowReadout(const CProbeReadout::Result& result, bool pinned) {
+    if (result.readings.empty()) {
+        Clear();
+    } else {
+        Show(result.readings, result.method, pinned,
+             {result.methodA, result.methodB, result.difference, result.shown});
+    }
+}
+
 void CProbePanel::Clear() {
     m_Readings.clear();
     m_Current.reset();

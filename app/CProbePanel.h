@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "CProbeReadout.h"
 #include "ProbeReading.h"
 
 // The comparison at the probe's pixel: the two methods (none when none is compared), and when the
@@ -38,6 +39,8 @@ public:
               const ProbeComparison& compared = {});
     // Nothing under the probe: the pointer is off the views.
     void Clear();
+    // What the readout found, or Clear() when it found nothing there.
+    void ShowReadout(const CProbeReadout::Result& result, bool pinned);
 
     const std::vector<ProbeReading>& Readings() const { return m_Readings; }
     const std::optional<MethodChoice>& Current() const { return m_Current; }

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
-#include <QMenu>
 #include <QOpenGLContext>
 #include <QRadioButton>
 
@@ -27,6 +26,7 @@
 #include "CShaderSupport.h"
 #include "CStatusLine.h"
 #include "CWindowKeys.h"
+#include "CWindowMenu.h"
 #include "ControlTable.h"
 #include "DialogUnits.h"
 #include "Notice.h"
@@ -418,23 +418,15 @@ void CTexelscopeDlg::PlaceCrossHair() {
                           point ? point->second : 0.0f);
 }
 
-void CTexelscopeDlg::UpdateProbePanel() {
-    const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_Pointer;
-    const CProbeReadout::Result result = pixel ? m_Readout.Read(*pixel) : CProbeReadout::Result{};
-    if (result.readings.empty()) {
-        m_pProbePanel->Clear();
-    } else {
-        m_pProbePanel->Show(result.readings, result.method, m_Pin.IsPinned(),
-                            {result.methodA, result.methodB, result.difference, result.shown});
-    }
-}
-
 void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
         StatusInfo info = m_Probe.Describe();
         m_pCompare->Describe(info, m_Pointer);
         m_pStatusLine->Show(info);
-        UpdateProbePanel();
+        // The pinned pixel, else the one under the pointer.
+        const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_Pointer;
+        m_pProbePanel->ShowReadout(pixel ? m_Readout.Read(*pixel) : CProbeReadout::Result{},
+                                   m_Pin.IsPinned());
     }
 }
 
@@ -472,31 +464,18 @@ void CTexelscopeDlg::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
-    QMenu menu(this);
-    menu.setObjectName(QStringLiteral("windowMenu"));
-    QAction* about = menu.addAction(QStringLiteral("&About Texelscope..."));
-    QAction* scores = menu.addAction(QStringLiteral("Scores..."));
-    QAction* tiles = menu.addAction(QStringLiteral("All In One &Tiles..."));
-    QAction* failures = menu.addAction(QStringLiteral("Shader &Messages..."));
-    failures->setEnabled(!ShaderFailures().isEmpty());
-    QAction* chosen = menu.exec(globalPosition);
-    if (chosen == about) {
-        OnBnClickedAbout();
-    } else if (chosen == scores) {
-        OnScores();
-    } else if (chosen == tiles) {
-        m_pKernels->ChooseTiles(this);
-    } else if (chosen == failures) {
-        ShowShaderFailures();
+    CWindowMenu::Actions actions{[this] { OnBnClickedAbout(); },
+                                 [this] { OnScores(); },
+                                 [this] { m_pKernels->ChooseTiles(this); },
+                                 {}};
+    if (const QString failures = ShaderFailures(); !failures.isEmpty()) {
+        actions.shaderMessages = [this, failures] { ShowNotice(this, failures); };
     }
+    CWindowMenu::Run(this, globalPosition, actions);
 }
 
 QString CTexelscopeDlg::ShaderFailures() const {
     return m_Layout.ShaderFailures();
-}
-
-void CTexelscopeDlg::ShowShaderFailures() {
-    ShowNotice(this, ShaderFailures());
 }
 
 void CTexelscopeDlg::changeEvent(QEvent* event) {

@@ -126,13 +126,10 @@ private:
     void SetPointer(std::optional<QPoint> pointer);
     void SetCursorShape(Qt::CursorShape shape);
     void UpdateStatus();
-    // The probe's panel for the pinned pixel, else the pointer's.
-    void UpdateProbePanel();
     // The layout's cross-hair at the pinned pixel's picture point, or none.
     void PlaceCrossHair();
     void ShowPictureName();
     void ShowWindowMenu(QPoint globalPosition);
-    void ShowShaderFailures();
     void Released(const char* what);
 
     CGLSetup m_GLSetup;

@@ -1,0 +1,23 @@
+#include "CWindowMenu.h"
+
+#include <QMenu>
+
+void CWindowMenu::Run(QWidget* parent, QPoint globalPosition, const Actions& actions) {
+    QMenu menu(parent);
+    menu.setObjectName(QStringLiteral("windowMenu"));
+    QAction* about = menu.addAction(QStringLiteral("&About Texelscope..."));
+    QAction* scores = menu.addAction(QStringLiteral("Scores..."));
+    QAction* tiles = menu.addAction(QStringLiteral("All In One &Tiles..."));
+    QAction* failures = menu.addAction(QStringLiteral("Shader &Messages..."));
+    failures->setEnabled(static_cast<bool>(actions.shaderMessages));
+    QAction* chosen = menu.exec(globalPosition);
+    if (chosen == about) {
+        actions.about();
+    } else if (chosen == scores) {
+        actions.scores();
+    } else if (chosen == tiles) {
+        actions.tiles();
+    } else if (chosen == failures) {
+        actions.shaderMessages();
+    }
+}

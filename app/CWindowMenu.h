@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QPoint>
+#include <functional>
+
+class QWidget;
+
+// The window's context menu (a right click on the window or the render area): About, the
+// round-trip scores, All In One's tiles and, when a shader failed to build, its messages.
+class CWindowMenu {
+public:
+    struct Actions {
+        std::function<void()> about;
+        std::function<void()> scores;
+        std::function<void()> tiles;
+        // Empty when every shader built: the item is then greyed.
+        std::function<void()> shaderMessages;
+    };
+
+    // Shows the menu at the screen point and runs the chosen action, if any.
+    static void Run(QWidget* parent, QPoint globalPosition, const Actions& actions);
+};
