@@ -36,10 +36,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The window starts from settings of its own, not from what the user's last run left.
 export XDG_CONFIG_HOME=$work/config
-convert -seed 7 -size 1500x1000 plasma:fractal -blur 0x2 \
-  -fill 'rgb(240,220,60)' -draw 'circle 750,500 750,200' "$work/photo-3x2.png"
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-  "$1" "$2" & program=$!
+# Runs STEPS (a shell text) against the window under a virtual display: the program starts on
+# PICTURE (none when empty), its window is found as $window and put at 0, 0, the steps run with
+# the further arguments as "$2" on, and the program is ended.
+in_window() {
+  local picture=$1 steps=$2
+  shift 2
+  PICTURE=$picture xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  "$1" ${PICTURE:+"$PICTURE"} & program=$!
   for _ in $(seq 50); do
     window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
       [[ -n $window ]] && break
@@ -48,6 +52,14 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   sleep 1.5
   xdotool windowmove "$window" 0 0
   sleep 0.5
+  '"$steps"'
+  kill "$program"
+' _ "$build/app/texelscope" "$@"
+}
+
+convert -seed 7 -size 1500x1000 plasma:fractal -blur 0x2 \
+  -fill 'rgb(240,220,60)' -draw 'circle 750,500 750,200' "$work/photo-3x2.png"
+in_window "$work/photo-3x2.png" '
   xdotool key --window "$window" f
   sleep 1
   # Taken before the render area'"'"'s tooltip would appear over the pointer.
@@ -55,22 +67,12 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   sleep 0.3
   geometry=$(xdotool getwindowgeometry --shell "$window")
   eval "$geometry"
-  import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$3"
-  kill "$program"
-' _ "$build/app/texelscope" "$work/photo-3x2.png" "$docs/window-photo-fit.png"
+  import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
+' "$docs/window-photo-fit.png"
 
 # The built-in chart through the Catmull-Rom kernel at about 15 view pixels a texel, a probe
 # pinned by a click just past a dark-to-light edge, where the kernel's negative lobes show.
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-  "$1" & program=$!
-  for _ in $(seq 50); do
-    window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
-      [[ -n $window ]] && break
-    sleep 0.2
-  done
-  sleep 1.5
-  xdotool windowmove "$window" 0 0
-  sleep 0.5
+in_window '' '
   xdotool key --window "$window" 7
   for _ in $(seq 40); do xdotool key --window "$window" plus; done
   sleep 0.5
@@ -81,23 +83,13 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   geometry=$(xdotool getwindowgeometry --shell "$window")
   eval "$geometry"
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
-  kill "$program"
-' _ "$build/app/texelscope" "$docs/window-probe.png"
+' "$docs/window-probe.png"
 
 # Catmull-Rom (A) against the B-spline (B) on the built-in chart at about 12 view pixels a texel:
 # the split view with the probe pinned on the white bar left of the divider, then the same
 # region as the difference at gain 4. The window stands at 0, 0; the "Compare" strip's row of
 # controls is at y = 684 (Split at x = 76, Difference 192, A's list 373, B's 555, the gain 795).
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-  "$1" & program=$!
-  for _ in $(seq 50); do
-    window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
-      [[ -n $window ]] && break
-    sleep 0.2
-  done
-  sleep 1.5
-  xdotool windowmove "$window" 0 0
-  sleep 0.5
+in_window '' '
   xdotool key --window "$window" 7
   xdotool mousemove 76 684 click 1
   sleep 0.4
@@ -129,21 +121,11 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   xdotool mousemove 1100 650
   sleep 1
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$3"
-  kill "$program"
-' _ "$build/app/texelscope" "$docs/window-split.png" "$docs/window-difference.png"
+' "$docs/window-split.png" "$docs/window-difference.png"
 
 # The curve area showing Catmull-Rom's frequency response (R switches the plot), with its caption,
 # at twice its size, pixel for pixel.
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-  "$1" & program=$!
-  for _ in $(seq 50); do
-    window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
-      [[ -n $window ]] && break
-    sleep 0.2
-  done
-  sleep 1.5
-  xdotool windowmove "$window" 0 0
-  sleep 0.5
+in_window '' '
   xdotool key --window "$window" 7
   sleep 0.3
   xdotool key --window "$window" r
@@ -152,23 +134,13 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   sleep 0.3
   # The curve area is 165 x 130 at (1032, 286); its caption sits above it.
   import -window root -crop 177x154+1026+268 +repage -filter point -resize 200% "$2"
-  kill "$program"
-' _ "$build/app/texelscope" "$docs/frequency-response.png"
+' "$docs/frequency-response.png"
 
 # The window with All In One set to seven kernels through its tile-set dialog (T): the first
 # list moved down to Catmull-Rom, the others chosen by typing a name, Return for OK. Then a click
 # in the overview centres the region on the chart's single bright texels (as for
 # all-in-one-family.png) and Zoom+ closes in on them.
-xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
-  "$1" & program=$!
-  for _ in $(seq 50); do
-    window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
-      [[ -n $window ]] && break
-    sleep 0.2
-  done
-  sleep 1.5
-  xdotool windowmove "$window" 0 0
-  sleep 0.5
+in_window '' '
   xdotool key --window "$window" t
   sleep 1
   for _ in $(seq 6); do xdotool key Down; done
@@ -190,7 +162,6 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   geometry=$(xdotool getwindowgeometry --shell "$window")
   eval "$geometry"
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
-  kill "$program"
-' _ "$build/app/texelscope" "$docs/window-kernel-family.png"
+' "$docs/window-kernel-family.png"
 
 echo "Wrote the pictures in $docs"
