@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QList>
@@ -15,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "CEglSurface.h"
@@ -104,21 +106,42 @@ CFrameTimes TimeFrames(CHeadlessScene& scene, int frames) {
     return times;
 }
 
-// Decodes on a worker and waits at most the --timeout. A decoder does not always stop when asked
-// (it checks between reads, and one read can take long), so on expiry the program tells why and
-// ends at once instead of waiting for it.
-QString LoadPicture(CHeadlessScene& scene, const RenderOptions& options) {
-    CImageLoadJob job(options.picturePath, CHeadlessScene::PictureLimits());
-    const double milliseconds = std::ceil(options.timeoutSeconds * 1000.0);
-    if (!job.WaitFor(static_cast<int>(std::min<double>(milliseconds, INT_MAX)))) {
-        job.Cancel();
-        Print(stderr, QStringLiteral("texelscope-render: decoding %1 took longer than %2 s\n")
-                          .arg(options.picture, QString::number(options.timeoutSeconds)));
-        std::fflush(stdout);
-        std::_Exit(kExitFailure);
+// Decodes on a worker, started before the context is made so that the two overlap, and takes its
+// bands into the texture as they come, for at most the --timeout. A decoder does not always stop
+// when asked (it checks between reads, and one read can take long), so on expiry the program
+// tells why and ends at once instead of waiting for it.
+class CPictureDecode {
+public:
+    explicit CPictureDecode(const RenderOptions& options)
+        : m_Options(options),
+          m_Job(options.picturePath, CHeadlessScene::ProvisionalLimits(),
+                CImageLoadJob::Bands{true}) {
+        m_Started.start();
     }
-    return scene.ShowDecoded(job.TakeResult(), options.picture);
-}
+
+    // With the scene's context made.
+    QString Show(CHeadlessScene& scene) {
+        m_Job.SetDriverMaxSide(CHeadlessScene::PictureLimits().maxSide);
+        const qint64 limit = static_cast<qint64>(
+            std::min<double>(std::ceil(m_Options.timeoutSeconds * 1000.0), 1e15));
+        while (!m_Job.DeliverBands(scene.Bands(), 20)) {
+            if (m_Started.elapsed() >= limit) {
+                m_Job.Cancel();
+                Print(stderr,
+                      QStringLiteral("texelscope-render: decoding %1 took longer than %2 s\n")
+                          .arg(m_Options.picture, QString::number(m_Options.timeoutSeconds)));
+                std::fflush(stdout);
+                std::_Exit(kExitFailure);
+            }
+        }
+        return scene.ShowDecoded(m_Job.TakeResult(), m_Options.picture);
+    }
+
+private:
+    const RenderOptions& m_Options;
+    CImageLoadJob m_Job;
+    QElapsedTimer m_Started;
+};
 
 // One line per method, NAME psnr P, for the round trip at the --score factor; the picture is read
 // back from the texture, so the score is of what the methods are given to draw.
@@ -159,13 +182,16 @@ int Score(CHeadlessScene& scene, int factor) {
 }
 
 int Render(const RenderOptions& options) {
+    std::optional<CPictureDecode> decode;
+    if (!options.picture.isEmpty()) {
+        decode.emplace(options);
+    }
     CHeadlessScene scene;
     if (!scene.Init(options.mainWidth, options.mainHeight)) {
         return Fail(QStringLiteral("texelscope-render: ") +
                     QString::fromStdString(scene.InitFailure()));
     }
-    const QString loadMessage =
-        options.picture.isEmpty() ? scene.LoadStartPicture() : LoadPicture(scene, options);
+    const QString loadMessage = decode ? decode->Show(scene) : scene.LoadStartPicture();
     if (!loadMessage.isEmpty()) {
         Print(stderr, Said(loadMessage));
         return kExitFailure;
