@@ -19,7 +19,6 @@
 #include <optional>
 #include <vector>
 
-#include "CEglSurface.h"
 #include "CFrameTimes.h"
 #include "CHeadlessScene.h"
 #include "CImageIO.h"
@@ -186,7 +185,9 @@ int Render(const RenderOptions& options) {
     if (!options.picture.isEmpty()) {
         decode.emplace(options);
     }
-    CHeadlessScene scene;
+    // Never destroyed: the run ends the process, which takes the context and every object in it
+    // along without the driver's teardown, tens of milliseconds of a run's time.
+    CHeadlessScene& scene = *new CHeadlessScene;
     if (!scene.Init(options.mainWidth, options.mainHeight)) {
         return Fail(QStringLiteral("texelscope-render: ") +
                     QString::fromStdString(scene.InitFailure()));
@@ -316,6 +317,8 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     runtimeDir.Release();
     const int status = Render(parsed.options);
-    CEglSurface::ShutDown();
-    return status;
+    // Everything the run makes is written and flushed; the rest is the system's to reclaim.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    std::_Exit(status);
 }

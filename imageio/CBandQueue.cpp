@@ -74,7 +74,7 @@ void CBandQueue::Discard() {
 bool CBandQueue::Deliver(IBandReceiver& receiver, int milliseconds) {
     std::unique_lock lock(m_Mutex);
     m_Changed.wait_for(lock, std::chrono::milliseconds(milliseconds),
-                       [this] { return m_bClosed || !m_Events.empty(); });
+                       [this] { return m_bClosed || m_bFinished || !m_Events.empty(); });
     while (!m_Events.empty() && !m_bClosed) {
         Event event = std::move(m_Events.front());
         m_Events.pop_front();
@@ -111,6 +111,14 @@ void CBandQueue::Close() {
         m_bClosed = true;
         m_Events.clear();
         m_nQueuedBytes = 0;
+    }
+    m_Changed.notify_all();
+}
+
+void CBandQueue::Finish() {
+    {
+        std::lock_guard lock(m_Mutex);
+        m_bFinished = true;
     }
     m_Changed.notify_all();
 }

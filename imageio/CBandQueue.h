@@ -41,6 +41,8 @@ public:
     bool Deliver(IBandReceiver& receiver, int milliseconds);
     // No more bands are wanted: the decoder's next Acquire gets null.
     void Close();
+    // The decode is over, so a receiver waiting for bands need wait no longer.
+    void Finish();
     bool IsClosed() const;
 
 private:
@@ -64,4 +66,5 @@ private:
     std::int64_t m_nQueuedBytes = 0;
     std::int32_t m_nWidth = 0;
     bool m_bClosed = false;
+    bool m_bFinished = false;
 };

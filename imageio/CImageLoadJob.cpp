@@ -52,10 +52,13 @@ void CImageLoadJob::StartWorker(NativePath path, ImageLoadLimits limits, bool ba
         }
         result.tooLarge = imageIO.LastRefusedForSize();
         result.status = imageIO.LastLoadStatus();
-        std::lock_guard lock(state->mutex);
-        state->result = std::move(result);
-        state->finished = true;
-        state->finishedChanged.notify_all();
+        {
+            std::lock_guard lock(state->mutex);
+            state->result = std::move(result);
+            state->finished = true;
+            state->finishedChanged.notify_all();
+        }
+        state->bands.Finish();
     });
 }
 

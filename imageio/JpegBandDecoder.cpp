@@ -14,7 +14,11 @@
 #include <optional>
 #include <vector>
 
+#include <QByteArray>
+#include <QColorSpace>
+
 #include "BandDecoders.h"
+#include "CBandColour.h"
 #include "CImageIO.h"
 #include "PictureEnd.h"
 #include "PictureRows.h"
@@ -133,14 +137,39 @@ bool ExifKeepsOrientation(const std::uint8_t* data, std::size_t size) {
     return true;
 }
 
+bool IsIccMarker(const jpeg_marker_struct& marker) {
+    return marker.marker == kIccMarker && marker.data_length >= 14 &&
+           std::memcmp(marker.data, "ICC_PROFILE", 12) == 0;
+}
+
+// The profile the general path's reader takes from the file: the ICC markers' contents, in the
+// order they come.
+QColorSpace IccColourSpace(const jpeg_decompress_struct& info) {
+    QByteArray profile;
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr;
+         marker = marker->next) {
+        if (IsIccMarker(*marker))
+            profile.append(reinterpret_cast<const char*>(marker->data) + 14,
+                           static_cast<qsizetype>(marker->data_length) - 14);
+    }
+    return profile.isEmpty() ? QColorSpace() : QColorSpace::fromIccProfile(profile);
+}
+
+bool HasIccProfile(const jpeg_decompress_struct& info) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr;
+         marker = marker->next) {
+        if (marker->marker == kIccMarker && marker->data_length >= 12 &&
+            std::memcmp(marker->data, "ICC_PROFILE", 12) == 0)
+            return true;
+    }
+    return false;
+}
+
 // What the markers saved with the header say: whether the file can be decoded as it is stored.
 bool MarkersAllowDirectDecode(const jpeg_decompress_struct& info) {
     bool sawExif = false;
     for (jpeg_saved_marker_ptr marker = info.marker_list; marker != nullptr;
          marker = marker->next) {
-        if (marker->marker == kIccMarker && marker->data_length >= 12 &&
-            std::memcmp(marker->data, "ICC_PROFILE", 12) == 0)
-            return false;
         if (marker->marker == kExifMarker && marker->data_length >= 6 &&
             std::memcmp(marker->data, "Exif\0\0", 6) == 0) {
             // Only the first Exif block counts, as for the general path's reader.
@@ -164,7 +193,7 @@ struct Decode {
 
 // The decode between the long jumps: nothing here owns memory.
 BandDecoders::Outcome Run(Decode& decode, const ImageLoadLimits& limits, IBandSink& sink,
-                          const std::atomic_bool* cancel, bool& started) {
+                          const std::atomic_bool* cancel, CBandColour& colour, bool& started) {
     using BandDecoders::Outcome;
     jpeg_decompress_struct& info = decode.info;
     if (setjmp(decode.errors.jump))
@@ -181,6 +210,13 @@ BandDecoders::Outcome Run(Decode& decode, const ImageLoadLimits& limits, IBandSi
     if (!plainColour || !MarkersAllowDirectDecode(info) || width <= 0 || height <= 0 ||
         width > limits.maxSide || height > limits.maxSide)
         return Outcome::Declined;
+    if (HasIccProfile(info)) {
+        // The general path converts colour pictures with a profile to sRGB, as the bands do
+        // alike; grey ones it leaves, and those go its way.
+        if (info.jpeg_color_space == JCS_GRAYSCALE || info.num_components != 3)
+            return Outcome::Declined;
+        colour = CBandColour(IccColourSpace(info));
+    }
     // libjpeg's defaults (accurate integer IDCT, fancy upsampling) are what the general path
     // decodes with at full size, so both give the same pixels.
     info.out_color_space = JCS_EXT_BGRA;
@@ -214,6 +250,7 @@ BandDecoders::Outcome Run(Decode& decode, const ImageLoadLimits& limits, IBandSi
                 return Outcome::Declined;
             done += static_cast<std::int32_t>(got);
         }
+        colour.Apply(band, w, rows);
         if (!sink.Commit(h - top - rows, rows))
             return Outcome::Stopped;
         top += rows;
@@ -256,7 +293,8 @@ Outcome DecodeJpeg(QIODevice& device, const ImageLoadLimits& limits, IBandSink& 
     std::vector<JSAMPROW> rowPointers(kMaxBandRows);
     decode.rows = rowPointers.data();
     bool started = false;
-    Outcome outcome = Run(decode, limits, sink, cancel, started);
+    CBandColour colour;
+    Outcome outcome = Run(decode, limits, sink, cancel, colour, started);
     jpeg_destroy_decompress(&decode.info);
     if (outcome == Outcome::Declined && started)
         sink.Discard();

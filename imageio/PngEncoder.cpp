@@ -22,8 +22,10 @@ void WriteToBytes(png_structp png, png_bytep data, png_size_t size) {
         output->bytes->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     } catch (...) {
         output->failed = true;
-        png_error(png, "out of memory");
     }
+    // Outside the handler: the long jump must not leave an exception behind.
+    if (output->failed)
+        png_error(png, "out of memory");
 }
 
 void FlushNothing(png_structp) {}

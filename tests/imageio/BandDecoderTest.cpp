@@ -217,6 +217,9 @@ TEST(BandDecoders, FilesThatNeedTheGeneralPathGoItsWay) {
     QImage withProfile = picture;
     withProfile.setColorSpace(QColorSpace(QColorSpace::AdobeRgb));
     QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QImage withGamma = picture.convertToFormat(QImage::Format_ARGB32);
+    withGamma.setColorSpace(
+        QColorSpace(QColorSpace::Primaries::SRgb, QColorSpace::TransferFunction::Gamma, 1.8f));
     QImage rgb16 = picture.convertToFormat(QImage::Format_RGBA64);
     const QByteArray jpeg = Encode(picture, "jpeg", 90);
     struct Case {
@@ -227,14 +230,15 @@ TEST(BandDecoders, FilesThatNeedTheGeneralPathGoItsWay) {
         {"plain JPEG", jpeg, true},
         {"JPEG, Exif orientation 1", WithOrientation(jpeg, 1), true},
         {"JPEG turned by Exif", WithOrientation(jpeg, 6), false},
-        {"JPEG with an ICC profile", Encode(withProfile, "jpeg", 90), false},
+        {"JPEG with an ICC profile", Encode(withProfile, "jpeg", 90), true},
         {"grey JPEG", Encode(grey, "jpeg", 90), true},
         {"JPEG cut short", jpeg.left(jpeg.size() * 2 / 3), false},
         {"plain PNG", Encode(picture, "png"), true},
         {"grey PNG", Encode(grey, "png"), true},
         {"PNG with alpha", Encode(picture.convertToFormat(QImage::Format_ARGB32), "png"), true},
         {"palette PNG", Encode(picture.convertToFormat(QImage::Format_Indexed8), "png"), true},
-        {"PNG with an ICC profile", Encode(withProfile, "png"), false},
+        {"PNG with an ICC profile", Encode(withProfile, "png"), true},
+        {"PNG with alpha and a gamma", Encode(withGamma, "png"), true},
         {"16-bit PNG", Encode(rgb16, "png"), false},
         {"PNG cut short", Encode(picture, "png").chopped(20), false},
     };
