@@ -47,3 +47,14 @@ bool CTextureBands::ReplaceInto(CGLTexture& target) {
     m_bStarted = false;
     return true;
 }
+
+LoadStatus CTextureBands::Refusal() const {
+    LoadStatus status;
+    const GLint maxSide = CGLTexture::MaxTextureSize();
+    status.width = m_nWidth;
+    status.height = m_nHeight;
+    status.maxSide = maxSide;
+    status.failure = m_nWidth > maxSide || m_nHeight > maxSide ? LoadFailure::TooLarge
+                                                               : LoadFailure::TextureRefused;
+    return status;
+}

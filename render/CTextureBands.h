@@ -5,6 +5,7 @@
 #include "CBandQueue.h"
 #include "CGLTexture.h"
 #include "GLHeaders.h"
+#include "LoadStatus.h"
 
 // Builds a picture's texture from the bands a decoder hands over, beside the texture on screen,
 // which it replaces only once every row arrived: a picture refused or broken off costs nothing.
@@ -26,6 +27,9 @@ public:
     bool Refused() const { return m_bRefused; }
     std::int32_t Width() const { return m_nWidth; }
     std::int32_t Height() const { return m_nHeight; }
+    // Why Start refused, as a decoder of the whole picture would have said it: too large for the
+    // driver's largest texture, or refused by the driver.
+    LoadStatus Refusal() const;
     // Whether every row arrived and every upload worked.
     bool Complete() const;
     // When Complete, puts the new texture in `target`'s place (the old one is deleted); false

@@ -148,15 +148,8 @@ QString CHeadlessScene::ShowDecoded(CImageLoadJob::Result decoded, const QString
     LoadStatus status = decoded.status;
     if (m_Bands.Refused()) {
         // Refused from the header's size, as a decoder of the whole picture refuses it.
-        const GLint maxSide = CGLTexture::MaxTextureSize();
-        status = LoadStatus{};
+        status = m_Bands.Refusal();
         status.format = decoded.status.format;
-        status.width = m_Bands.Width();
-        status.height = m_Bands.Height();
-        status.failure = m_Bands.Width() > maxSide || m_Bands.Height() > maxSide
-                             ? LoadFailure::TooLarge
-                             : LoadFailure::TextureRefused;
-        status.maxSide = maxSide;
         m_Bands.Discard();
         return PictureMessage::Text(status, name);
     }
