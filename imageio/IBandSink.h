@@ -22,7 +22,7 @@ public:
 };
 
 // Bands are sized to about this many bytes, so a decode holds a few megabytes, not the picture.
-inline constexpr std::int64_t kBandBytes = 4 << 20;
+inline constexpr std::int64_t kBandBytes = 2 << 20;
 
 // And to at most this many rows, so that narrow pictures do not need long row tables.
 inline constexpr std::int32_t kMaxBandRows = 1024;

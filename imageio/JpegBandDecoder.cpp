@@ -20,8 +20,6 @@
 #include "BandDecoders.h"
 #include "CBandColour.h"
 #include "CImageIO.h"
-#include "PictureEnd.h"
-#include "PictureRows.h"
 
 namespace {
 
@@ -265,12 +263,9 @@ namespace BandDecoders {
 
 Outcome DecodeJpeg(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
                    const std::atomic_bool* cancel) {
-    // A file cut short, or far too short for its rows, is the general path's to judge: it tells
-    // what arrived and fills in the rest.
-    bool sequentialHuffman = false;
-    const std::optional<double> share = PictureRows::JpegRowShareAtMost(device, &sequentialHuffman);
-    const bool cutShort = PictureEnd::JpegIsCutShort(device);
-    if (!device.seek(0) || cutShort || (share && *share < PictureRows::kLeastRowShare))
+    // A file cut short makes libjpeg warn (the source gives it a fake end marker), and the decode
+    // declines: the general path then tells what arrived and fills in the rest.
+    if (!device.seek(0))
         return Outcome::Declined;
 
     auto source = std::make_unique<Source>();
