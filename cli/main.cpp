@@ -92,13 +92,18 @@ int UsageError(const QString& reason) {
     return kExitUsage;
 }
 
-CFrameTimes TimeFrames(CHeadlessScene& scene, int frames) {
+// `frames` frames, each read back as --output reads it when `readBack` says so.
+CFrameTimes TimeFrames(CHeadlessScene& scene, int frames, bool readBack) {
     CFrameTimes times;
+    std::vector<std::uint8_t> pixels;
     // The first frame builds what the driver caches; it is not counted.
     scene.DrawFrame();
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         scene.DrawFrame();
+        if (readBack) {
+            scene.ReadMainView(pixels);
+        }
         const auto end = std::chrono::steady_clock::now();
         times.Add(std::chrono::duration<double, std::milli>(end - start).count());
     }
@@ -247,7 +252,11 @@ int Render(const RenderOptions& options) {
         Print(stdout, CProbeJson::Format(readings));
     }
     if (options.benchFrames > 0) {
-        Print(stdout, TimeFrames(scene, options.benchFrames).Summary() + QLatin1Char('\n'));
+        Print(stdout, QStringLiteral("frame ") +
+                          TimeFrames(scene, options.benchFrames, false).Summary() +
+                          QStringLiteral("\nframe+readback ") +
+                          TimeFrames(scene, options.benchFrames, true).Summary() +
+                          QLatin1Char('\n'));
     } else {
         scene.DrawFrame();
     }

@@ -313,21 +313,24 @@ TEST_F(CliRenderTest, LargerSizeScalesTheTiles) {
     EXPECT_NE(large.pixel(2 * *smallBorders.begin() + 1, 1000), qRgb(0, 0, 255));
 }
 
-TEST_F(CliRenderTest, BenchPrintsOneLineOfFrameTimes) {
+TEST_F(CliRenderTest, BenchPrintsTheFrameAloneAndWithItsReadBack) {
     const RenderRun timed = Render(
         {QStringLiteral("--bench"), QStringLiteral("5"), QStringLiteral("--method=bspline")});
     ASSERT_TRUE(timed.finished);
     ASSERT_EQ(0, timed.exitCode) << timed.standardError.toStdString();
-    static const QRegularExpression kLine(
-        QStringLiteral("^min (\\d+\\.\\d\\d) median (\\d+\\.\\d\\d) max (\\d+\\.\\d\\d)\\n$"));
-    const QRegularExpressionMatch match = kLine.match(QString::fromLatin1(timed.standardOutput));
+    static const QRegularExpression kLines(QStringLiteral(
+        "^frame min (\\d+\\.\\d\\d) median (\\d+\\.\\d\\d) max (\\d+\\.\\d\\d) ms\\n"
+        "frame\\+readback min (\\d+\\.\\d\\d) median (\\d+\\.\\d\\d) max (\\d+\\.\\d\\d) ms\\n$"));
+    const QRegularExpressionMatch match = kLines.match(QString::fromLatin1(timed.standardOutput));
     ASSERT_TRUE(match.hasMatch()) << timed.standardOutput.toStdString();
-    const double minimum = match.captured(1).toDouble();
-    const double median = match.captured(2).toDouble();
-    const double maximum = match.captured(3).toDouble();
-    EXPECT_GT(minimum, 0.0);
-    EXPECT_LE(minimum, median);
-    EXPECT_LE(median, maximum);
+    for (int line : {0, 1}) {
+        const double minimum = match.captured(3 * line + 1).toDouble();
+        const double median = match.captured(3 * line + 2).toDouble();
+        const double maximum = match.captured(3 * line + 3).toDouble();
+        EXPECT_GT(minimum, 0.0) << line;
+        EXPECT_LE(minimum, median) << line;
+        EXPECT_LE(median, maximum) << line;
+    }
 }
 
 TEST_F(CliRenderTest, BenchWithOutputAlsoWritesTheSameFile) {
@@ -338,7 +341,7 @@ TEST_F(CliRenderTest, BenchWithOutputAlsoWritesTheSameFile) {
     ASSERT_TRUE(timed.finished && plain.finished);
     ASSERT_EQ(0, timed.exitCode) << timed.standardError.toStdString();
     ASSERT_EQ(0, plain.exitCode) << plain.standardError.toStdString();
-    EXPECT_EQ(1, timed.standardOutput.count('\n'));
+    EXPECT_EQ(2, timed.standardOutput.count('\n'));
     EXPECT_TRUE(plain.standardOutput.isEmpty());
     const QByteArray plainBytes = ReadAll(Path("plain.bmp"));
     EXPECT_EQ(1440054, plainBytes.size());
