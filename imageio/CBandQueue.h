@@ -26,7 +26,7 @@ public:
 // large the picture is; buffers are reused. Thread-safe.
 class CBandQueue : public IBandSink {
 public:
-    static constexpr std::int64_t kDefaultCapacity = std::int64_t{8} << 20;
+    static constexpr std::int64_t kDefaultCapacity = std::int64_t{16} << 20;
 
     explicit CBandQueue(std::int64_t capacityBytes = kDefaultCapacity);
 
