@@ -197,6 +197,13 @@ int Render(const RenderOptions& options) {
         return Fail(QStringLiteral("texelscope-render: ") +
                     QString::fromStdString(scene.InitFailure()));
     }
+    // A single method's program is built while the picture still decodes, as the window has its
+    // method before a picture comes; All In One builds its tiles for the picture's size.
+    const bool selectedFirst = options.scoreFactor == 0 &&
+                               options.methodButton != InterpolationType::kAllInOneButton;
+    if (selectedFirst) {
+        scene.SelectMethod(options.methodButton);
+    }
     const QString loadMessage = decode ? decode->Show(scene) : scene.LoadStartPicture();
     if (!loadMessage.isEmpty()) {
         Print(stderr, Said(loadMessage));
@@ -209,7 +216,9 @@ int Render(const RenderOptions& options) {
     if (options.scoreFactor > 0) {
         return Score(scene, options.scoreFactor);
     }
-    scene.SelectMethod(options.methodButton);
+    if (!selectedFirst) {
+        scene.SelectMethod(options.methodButton);
+    }
     if (options.fit) {
         scene.Fit();
     } else if (options.hasRegion) {
