@@ -3,9 +3,10 @@
 #include <QByteArray>
 #include <cstdint>
 
-// Encodes bottom-up blue-green-red rows of RowSize(width) bytes as an 8-bit RGB PNG, fast: one
-// cheap filter and a low zlib level, for frames that are written once and read rarely. The
-// pixels are exactly the rows given; only the file is a little larger than at zlib's default.
+// Encodes bottom-up blue-green-red rows of RowSize(width) bytes as an 8-bit RGB PNG, fast: the
+// Sub filter and zlib's run-length strategy, strips of rows compressed side by side on several
+// cores into one stream. The pixels are exactly the rows given; only the file is a little larger
+// than at zlib's default.
 namespace PngEncoder {
 
 // False when the encoder failed (memory); `encoded` holds the whole file otherwise.
