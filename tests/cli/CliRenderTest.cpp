@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "HeadlessGL.h"
 #include "RenderProcess.h"
@@ -199,6 +200,25 @@ TEST_F(CliRenderTest, FailedLoadLeavesAnExistingOutputAlone) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(1, run.exitCode);
     EXPECT_EQ(QByteArray("earlier result"), ReadAll(Path("kept.png")));
+}
+
+// The band decoders meet the driver's limit only once the context exists; the message is the one a
+// refusal from the header gives.
+TEST_F(CliRenderTest, APictureWiderThanAnyTextureIsRefusedWithItsSize) {
+    QImage wide(70000 / 4, 2, QImage::Format_RGB32);
+    wide.fill(qRgb(10, 20, 30));
+    for (const char* format : {"png", "jpeg"}) {
+        const QString picture = Path((std::string("wide.") + format).c_str());
+        ASSERT_TRUE(wide.save(picture, format));
+        const RenderRun run = Render({QStringLiteral("--output"), Path("wide.bmp"), picture});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_TRUE(run.standardError.contains("texelscope-render: Texture loading failed\n"))
+            << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardError.contains("picture 17500 x 2 is larger than this driver's"))
+            << run.standardError.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path("wide.bmp")));
+    }
 }
 
 TEST_F(CliRenderTest, UnwritableOutputFailsWithTheSavingMessage) {
