@@ -26,6 +26,7 @@
 #include "CProbeJson.h"
 #include "CRenderCommandLine.h"
 #include "CRoundTripScore.h"
+#include "HugePages.h"
 #include "CompareImages.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
@@ -323,6 +324,9 @@ int main(int argc, char** argv) {
             return UsageError(parsed.reason);
         case CRenderCommandLine::Action::Render:
             break;
+    }
+    if (!parsed.options.picture.isEmpty()) {
+        HugePages::RestartWithHugePages(argv);
     }
     // The glyphs are rasterised by Qt, which needs a platform but no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
