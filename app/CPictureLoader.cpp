@@ -5,6 +5,7 @@
 #include "CGLSetup.h"
 #include "CGLTexture.h"
 #include "CProgressiveDecode.h"
+#include "CTextureBands.h"
 #include "Notice.h"
 #include "PictureMessage.h"
 
@@ -12,6 +13,28 @@ namespace {
 
 constexpr char kBuiltInName[] = "Test chart";
 constexpr std::uint16_t kBuiltInResource = 129;
+
+// Takes the bands with the window's context current: the events between them may have drawn.
+class CurrentBands : public IBandReceiver {
+public:
+    CurrentBands(CGLSetup& setup, CTextureBands& bands) : m_Setup(setup), m_Bands(bands) {}
+    bool Start(std::int32_t width, std::int32_t height) override {
+        m_Setup.MakeCurrent();
+        return m_Bands.Start(width, height);
+    }
+    bool Band(std::int32_t bottomRow, std::int32_t rows, const std::uint8_t* pixels) override {
+        m_Setup.MakeCurrent();
+        return m_Bands.Band(bottomRow, rows, pixels);
+    }
+    void Discard() override {
+        m_Setup.MakeCurrent();
+        m_Bands.Discard();
+    }
+
+private:
+    CGLSetup& m_Setup;
+    CTextureBands& m_Bands;
+};
 
 }  // namespace
 
@@ -32,11 +55,45 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
     m_GLSetup.MakeCurrent();
     ImageLoadLimits limits;
     limits.maxSide = CGLTexture::MaxTextureSize();
-    CProgressiveDecode::Outcome outcome = CProgressiveDecode::Run(m_pWindow, file, limits);
+    // The new texture is built beside the one on screen while the file decodes; any left over
+    // goes with the context current.
+    CTextureBands bands;
+    CurrentBands current(m_GLSetup, bands);
+    struct Release {
+        CGLSetup& setup;
+        CTextureBands& bands;
+        ~Release() {
+            setup.MakeCurrent();
+            bands.Discard();
+        }
+    } release{m_GLSetup, bands};
+    CProgressiveDecode::Outcome outcome =
+        CProgressiveDecode::Run(m_pWindow, file, limits, &current);
     if (outcome.cancelled) {
         return Outcome::Cancelled;
     }
+    m_GLSetup.MakeCurrent();
     LoadStatus status = outcome.result.status;
+    if (bands.Refused()) {
+        // Refused from the header's size, as a decoder of the whole picture refuses it.
+        const QString format = status.format;
+        status = bands.Refusal();
+        status.format = format;
+        ShowNotice(m_pWindow, PictureMessage::Text(status, path));
+        return Outcome::Failed;
+    }
+    if (status.Loaded() && outcome.result.banded) {
+        const int width = bands.Width();
+        const int height = bands.Height();
+        if (!bands.ReplaceInto(m_Texture)) {
+            status.failure = LoadFailure::TextureRefused;
+            status.width = width;
+            status.height = height;
+            ShowNotice(m_pWindow, PictureMessage::Text(status, path));
+            return Outcome::Failed;
+        }
+        return Shown(width, height, path, status, loaded);
+    }
     const int width = outcome.result.buffer.width;
     const int height = outcome.result.buffer.height;
     std::unique_ptr<std::uint8_t[]> pixels = std::move(outcome.result.buffer.pixels);
@@ -60,6 +117,12 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
         ShowNotice(m_pWindow, PictureMessage::Text(status, path));
         return Outcome::Failed;
     }
+    return Shown(width, height, path, status, loaded);
+}
+
+CPictureLoader::Outcome CPictureLoader::Shown(int width, int height, const QString& path,
+                                              const LoadStatus& status,
+                                              const LoadedHandler& loaded) {
     m_nWidth = width;
     m_nHeight = height;
     m_SaveBaseName = QFileInfo(path).completeBaseName();

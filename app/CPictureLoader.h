@@ -32,6 +32,10 @@ public:
     QString SaveBaseName() const { return m_SaveBaseName; }
 
 private:
+    // The new picture is in the texture: told, named, and warned about.
+    Outcome Shown(int width, int height, const QString& path, const LoadStatus& status,
+                  const LoadedHandler& loaded);
+
     QWidget* m_pWindow;
     CGLSetup& m_GLSetup;
     CGLTexture& m_Texture;

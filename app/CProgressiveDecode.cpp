@@ -3,17 +3,30 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QProgressDialog>
+#include <optional>
 
 CProgressiveDecode::Outcome CProgressiveDecode::Run(QWidget* parent, const NativePath& path,
-                                                    const ImageLoadLimits& limits) {
+                                                    const ImageLoadLimits& limits,
+                                                    IBandReceiver* bands) {
     Outcome outcome;
-    CImageLoadJob job(path, limits);
+    std::optional<CImageLoadJob> job;
+    if (bands != nullptr) {
+        job.emplace(path, limits, CImageLoadJob::Bands{});
+    } else {
+        job.emplace(path, limits);
+    }
+    // Waits up to `milliseconds` for the decode, taking the bands that come; true once it is over.
+    const auto waitFor = [&](int milliseconds) {
+        return bands != nullptr ? job->DeliverBands(*bands, milliseconds)
+                                : job->WaitFor(milliseconds);
+    };
     QElapsedTimer waited;
     waited.start();
-    while (!job.WaitFor(10) && waited.elapsed() < kQuietMilliseconds) {
+    bool done = false;
+    while (!(done = waitFor(10)) && waited.elapsed() < kQuietMilliseconds) {
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
     }
-    if (!job.IsFinished()) {
+    if (!done) {
         QProgressDialog progress(QStringLiteral("Loading ") + path.Display(),
                                  QStringLiteral("Cancel"), 0, 0, parent);
         progress.setObjectName(QStringLiteral("loadProgress"));
@@ -21,17 +34,17 @@ CProgressiveDecode::Outcome CProgressiveDecode::Run(QWidget* parent, const Nativ
         progress.setWindowModality(Qt::WindowModal);
         progress.setMinimumDuration(0);
         progress.show();
-        while (!job.IsFinished()) {
+        while (!done) {
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             if (progress.wasCanceled()) {
                 // The job stops its decoder at the next read and discards what it made.
-                job.Cancel();
+                job->Cancel();
                 outcome.cancelled = true;
                 return outcome;
             }
-            job.WaitFor(10);
+            done = waitFor(10);
         }
     }
-    outcome.result = job.TakeResult();
+    outcome.result = job->TakeResult();
     return outcome;
 }

@@ -20,5 +20,8 @@ public:
     static constexpr int kQuietMilliseconds = 500;
 
     // `path` as the bytes that name the file, so that a name which is not valid UTF-8 opens too.
-    static Outcome Run(QWidget* parent, const NativePath& path, const ImageLoadLimits& limits);
+    // With `bands`, JPEG and PNG files that need no conversion go to it band by band as they
+    // decode (the result then says `banded`), on this thread, between the events.
+    static Outcome Run(QWidget* parent, const NativePath& path, const ImageLoadLimits& limits,
+                       IBandReceiver* bands = nullptr);
 };

@@ -86,8 +86,13 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     connect(&m_Timer, &QTimer::timeout, this, [this] {
         if (m_pCompare->Measure()) {
             UpdateStatus();
+            m_bFrameStale = true;
         }
-        m_pRenderArea->update();
+        ++m_nTicks;
+        // A tick with nothing changed leaves the window as it is: it shows the last frame.
+        if (m_bFrameStale) {
+            m_pRenderArea->update();
+        }
     });
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
@@ -243,6 +248,15 @@ void CTexelscopeDlg::RenderScene() {
     if (!m_bInitialised || m_bClosing) {
         return;
     }
+    if (!m_bFrameStale) {
+        // Asked to paint with nothing changed (the window uncovered, say): the frame buffer
+        // still holds the frame.
+        ++m_nFramesDrawn;
+        m_GLSetup.Swap();
+        return;
+    }
+    m_bFrameStale = false;
+    ++m_nFramesRendered;
     PlaceCrossHair();
     DrawPicture();
     m_pCompare->FrameDrawn(m_Navigator.Zoom(), m_Texture.Name());
@@ -266,6 +280,7 @@ void CTexelscopeDlg::DrawPicture() {
 }
 
 void CTexelscopeDlg::RequestRepaint() {
+    m_bFrameStale = true;
     m_pRenderArea->update();
     m_pCurveArea->update();
 }

@@ -76,7 +76,11 @@ public:
     const CViewLayout& Layout() const { return m_Layout; }
     int ImageWidth() const { return m_Picture.Width(); }
     int ImageHeight() const { return m_Picture.Height(); }
+    // Frames shown, and of them the ones drawn anew; a paint with nothing changed shows the
+    // frame the frame buffer holds, and a redraw tick with nothing changed paints nothing.
     int FramesDrawn() const { return m_nFramesDrawn; }
+    int FramesRendered() const { return m_nFramesRendered; }
+    int Ticks() const { return m_nTicks; }
     CRenderArea* RenderArea() const { return m_pRenderArea; }
     CGLSetup& GLSetup() { return m_GLSetup; }
     const CGLTexture& Texture() const { return m_Texture; }
@@ -163,6 +167,10 @@ private:
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;
+    int m_nFramesRendered = 0;
+    // Something shown has changed since the last frame was drawn.
+    bool m_bFrameStale = true;
+    int m_nTicks = 0;
     NativePath m_StartPicture;
     ReleaseObserver m_ReleaseObserver;
 };

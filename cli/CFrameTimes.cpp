@@ -21,7 +21,7 @@ double CFrameTimes::Median() const {
 }
 
 QString CFrameTimes::Summary() const {
-    return QStringLiteral("min %1 median %2 max %3")
+    return QStringLiteral("min %1 median %2 max %3 ms")
         .arg(Minimum(), 0, 'f', 2)
         .arg(Median(), 0, 'f', 2)
         .arg(Maximum(), 0, 'f', 2);

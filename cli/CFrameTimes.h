@@ -12,7 +12,7 @@ public:
     // The middle time; the mean of the two middle times for an even count.
     double Median() const;
     double Maximum() const;
-    // "min 2.10 median 2.41 max 3.05"
+    // "min 2.10 median 2.41 max 3.05 ms"
     QString Summary() const;
 
 private:

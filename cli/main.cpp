@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QList>
@@ -15,9 +16,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 #include <vector>
 
-#include "CEglSurface.h"
 #include "CFrameTimes.h"
 #include "CHeadlessScene.h"
 #include "CImageIO.h"
@@ -25,6 +27,7 @@
 #include "CProbeJson.h"
 #include "CRenderCommandLine.h"
 #include "CRoundTripScore.h"
+#include "HugePages.h"
 #include "CompareImages.h"
 #include "InterpolationType.h"
 #include "KernelTables.h"
@@ -92,34 +95,60 @@ int UsageError(const QString& reason) {
     return kExitUsage;
 }
 
-CFrameTimes TimeFrames(CHeadlessScene& scene, int frames) {
+// `frames` frames, each read back as --output reads it when `readBack` says so.
+CFrameTimes TimeFrames(CHeadlessScene& scene, int frames, bool readBack) {
     CFrameTimes times;
+    std::vector<std::uint8_t> pixels;
     // The first frame builds what the driver caches; it is not counted.
     scene.DrawFrame();
     for (int i = 0; i < frames; ++i) {
         const auto start = std::chrono::steady_clock::now();
         scene.DrawFrame();
+        if (readBack) {
+            scene.ReadMainView(pixels);
+        }
         const auto end = std::chrono::steady_clock::now();
         times.Add(std::chrono::duration<double, std::milli>(end - start).count());
     }
     return times;
 }
 
-// Decodes on a worker and waits at most the --timeout. A decoder does not always stop when asked
-// (it checks between reads, and one read can take long), so on expiry the program tells why and
-// ends at once instead of waiting for it.
-QString LoadPicture(CHeadlessScene& scene, const RenderOptions& options) {
-    CImageLoadJob job(options.picturePath, CHeadlessScene::PictureLimits());
-    const double milliseconds = std::ceil(options.timeoutSeconds * 1000.0);
-    if (!job.WaitFor(static_cast<int>(std::min<double>(milliseconds, INT_MAX)))) {
-        job.Cancel();
-        Print(stderr, QStringLiteral("texelscope-render: decoding %1 took longer than %2 s\n")
-                          .arg(options.picture, QString::number(options.timeoutSeconds)));
-        std::fflush(stdout);
-        std::_Exit(kExitFailure);
+// Decodes on a worker, started before the context is made so that the two overlap, and takes its
+// bands into the texture as they come, for at most the --timeout. A decoder does not always stop
+// when asked (it checks between reads, and one read can take long), so on expiry the program
+// tells why and ends at once instead of waiting for it.
+class CPictureDecode {
+public:
+    explicit CPictureDecode(const RenderOptions& options)
+        : m_Options(options),
+          m_Job(options.picturePath, CHeadlessScene::ProvisionalLimits(),
+                CImageLoadJob::Bands{true}) {
+        m_Started.start();
     }
-    return scene.ShowDecoded(job.TakeResult(), options.picture);
-}
+
+    // With the scene's context made.
+    QString Show(CHeadlessScene& scene) {
+        m_Job.SetDriverMaxSide(CHeadlessScene::PictureLimits().maxSide);
+        const qint64 limit = static_cast<qint64>(
+            std::min<double>(std::ceil(m_Options.timeoutSeconds * 1000.0), 1e15));
+        while (!m_Job.DeliverBands(scene.Bands(), 20)) {
+            if (m_Started.elapsed() >= limit) {
+                m_Job.Cancel();
+                Print(stderr,
+                      QStringLiteral("texelscope-render: decoding %1 took longer than %2 s\n")
+                          .arg(m_Options.picture, QString::number(m_Options.timeoutSeconds)));
+                std::fflush(stdout);
+                std::_Exit(kExitFailure);
+            }
+        }
+        return scene.ShowDecoded(m_Job.TakeResult(), m_Options.picture);
+    }
+
+private:
+    const RenderOptions& m_Options;
+    CImageLoadJob m_Job;
+    QElapsedTimer m_Started;
+};
 
 // One line per method, NAME psnr P, for the round trip at the --score factor; the picture is read
 // back from the texture, so the score is of what the methods are given to draw.
@@ -172,13 +201,30 @@ void ShowMethods(CHeadlessScene& scene, const RenderOptions& options) {
 }
 
 int Render(const RenderOptions& options) {
-    CHeadlessScene scene;
+    std::optional<CPictureDecode> decode;
+    if (!options.picture.isEmpty()) {
+        decode.emplace(options);
+    }
+    // Never destroyed: the run ends the process, which takes the context and every object in it
+    // along without the driver's teardown, tens of milliseconds of a run's time. A sanitizer build
+    // tears everything down, so that the leak check sees a clean end.
+#ifdef __SANITIZE_ADDRESS__
+    const std::unique_ptr<CHeadlessScene> owner = std::make_unique<CHeadlessScene>();
+    CHeadlessScene& scene = *owner;
+#else
+    CHeadlessScene& scene = *new CHeadlessScene;
+#endif
     if (!scene.Init(options.mainWidth, options.mainHeight)) {
         return Fail(QStringLiteral("texelscope-render: ") +
                     QString::fromStdString(scene.InitFailure()));
     }
-    const QString loadMessage =
-        options.picture.isEmpty() ? scene.LoadStartPicture() : LoadPicture(scene, options);
+    // A single method's program is built while the picture still decodes, as the window has its
+    // method before a picture comes; All In One builds its tiles for the picture's size.
+    const bool selectedFirst = options.scoreFactor == 0 && !options.allInOne;
+    if (selectedFirst) {
+        scene.SetMethod(options.method);
+    }
+    const QString loadMessage = decode ? decode->Show(scene) : scene.LoadStartPicture();
     if (!loadMessage.isEmpty()) {
         Print(stderr, Said(loadMessage));
         return kExitFailure;
@@ -190,7 +236,9 @@ int Render(const RenderOptions& options) {
     if (options.scoreFactor > 0) {
         return Score(scene, options.scoreFactor, options.scoreMethods);
     }
-    ShowMethods(scene, options);
+    if (!selectedFirst) {
+        ShowMethods(scene, options);
+    }
     if (options.fit) {
         scene.Fit();
     } else if (options.hasRegion) {
@@ -232,7 +280,11 @@ int Render(const RenderOptions& options) {
         Print(stdout, CProbeJson::Format(readings));
     }
     if (options.benchFrames > 0) {
-        Print(stdout, TimeFrames(scene, options.benchFrames).Summary() + QLatin1Char('\n'));
+        Print(stdout, QStringLiteral("frame ") +
+                          TimeFrames(scene, options.benchFrames, false).Summary() +
+                          QStringLiteral("\nframe+readback ") +
+                          TimeFrames(scene, options.benchFrames, true).Summary() +
+                          QLatin1Char('\n'));
     } else {
         scene.DrawFrame();
     }
@@ -295,6 +347,9 @@ int main(int argc, char** argv) {
         case CRenderCommandLine::Action::Render:
             break;
     }
+    if (!parsed.options.picture.isEmpty()) {
+        HugePages::RestartWithHugePages(argv);
+    }
     // The glyphs are rasterised by Qt, which needs a platform but no display.
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -306,6 +361,12 @@ int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
     runtimeDir.Release();
     const int status = Render(parsed.options);
-    CEglSurface::ShutDown();
+    // Everything the run makes is written and flushed; the rest is the system's to reclaim.
+    std::fflush(stdout);
+    std::fflush(stderr);
+#ifdef __SANITIZE_ADDRESS__
     return status;
+#else
+    std::_Exit(status);
+#endif
 }

@@ -1,11 +1,13 @@
 // Feeds arbitrary bytes to the picture decoder, once as an unnamed file and once named as TGA,
-// and reads every byte of a delivered picture so that a short buffer shows up.
+// and reads every byte of a delivered picture so that a short buffer shows up; then once more
+// through the band decoders, whose every band must lie inside the picture they announced.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "CImageIO.h"
 
@@ -16,6 +18,49 @@ namespace {
 constexpr std::int32_t kFuzzMaxSide = 16384;
 
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// Checks each band against the size announced and reads all of its bytes.
+class CheckingSink : public IBandSink {
+public:
+    bool Start(std::int32_t width, std::int32_t height) override {
+        if (width <= 0 || height <= 0 || width > kFuzzMaxSide || height > kFuzzMaxSide)
+            std::abort();
+        m_nWidth = width;
+        m_nHeight = height;
+        m_nRows = 0;
+        return true;
+    }
+    std::uint8_t* Acquire(std::int32_t rows) override {
+        if (m_nWidth == 0 || rows <= 0 || rows > m_nHeight)
+            std::abort();
+        m_Band.assign(static_cast<std::size_t>(m_nWidth) * 4 * rows, 0);
+        return m_Band.data();
+    }
+    bool Commit(std::int32_t bottomRow, std::int32_t rows) override {
+        if (bottomRow < 0 || bottomRow + rows > m_nHeight ||
+            m_Band.size() != static_cast<std::size_t>(m_nWidth) * 4 * rows)
+            std::abort();
+        unsigned sum = 0;
+        for (const std::uint8_t byte : m_Band)
+            sum += byte;
+        if (sum == 0xFFFFFFFFu)
+            std::abort();
+        m_nRows += rows;
+        return true;
+    }
+    void Discard() override {
+        m_nWidth = m_nHeight = 0;
+        m_nRows = 0;
+    }
+    // Whether a decode that said it banded delivered every row.
+    bool Whole() const { return m_nWidth > 0 && m_nRows == m_nHeight; }
+
+private:
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+    std::int64_t m_nRows = 0;
+    std::vector<std::uint8_t> m_Band;
+};
 
 }  // namespace
 
@@ -52,5 +97,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (sum == 0xFFFFFFFFu && count == 1)
             std::abort();
     }
+    CheckingSink sink;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::unique_ptr<std::uint8_t[]> pixels;
+    const bool loaded = imageIO.LoadImageData(bytes, QString(), sink, width, height, pixels, limits);
+    if (loaded && imageIO.LastLoadBanded() && (!sink.Whole() || pixels))
+        std::abort();
     return 0;
 }

@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QImageWriter>
 #include <QRandomGenerator>
 #include <QResource>
 #include <QSaveFile>
@@ -26,12 +25,14 @@
 #include <system_error>
 #include <utility>
 
+#include "BandDecoders.h"
 #include "BmpLayout.h"
 #include "CCancellableDevice.h"
 #include "CSplicedDevice.h"
 #include "PictureEnd.h"
 #include "PictureFormat.h"
 #include "PictureRows.h"
+#include "PngEncoder.h"
 #include "TgaLayout.h"
 
 namespace {
@@ -41,6 +42,8 @@ namespace {
 struct DecodeResult {
     LoadStatus status;
     ImageBuffer buffer;
+    // The pixels went to the band sink; the buffer has the size and no pixels.
+    bool banded = false;
 };
 
 DecodeResult Failed(LoadFailure failure, const QString& format = {}) {
@@ -563,22 +566,87 @@ DecodeResult DecodeWithQtFromStart(QIODevice& device, Kind kind, const ImageLoad
     return DecodeWithQt(cancellable, kind, limits, cancel);
 }
 
+// Passes the bands on and remembers the size they are of.
+class SizeRecordingSink : public IBandSink {
+public:
+    explicit SizeRecordingSink(IBandSink& target) : m_Target(target) {}
+    bool Start(std::int32_t width, std::int32_t height) override {
+        m_nWidth = width;
+        m_nHeight = height;
+        return m_Target.Start(width, height);
+    }
+    std::uint8_t* Acquire(std::int32_t rows) override { return m_Target.Acquire(rows); }
+    bool Commit(std::int32_t bottomRow, std::int32_t rows) override {
+        return m_Target.Commit(bottomRow, rows);
+    }
+    void Discard() override { m_Target.Discard(); }
+
+    std::int32_t Width() const { return m_nWidth; }
+    std::int32_t Height() const { return m_nHeight; }
+
+private:
+    IBandSink& m_Target;
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+};
+
+// The direct band decoder of `kind`, where there is one. Nothing when it declined the file, which
+// the general path then decodes from its start.
+std::optional<DecodeResult> DecodeInBands(QIODevice& device, Kind kind,
+                                          const ImageLoadLimits& limits, IBandSink& sink,
+                                          const std::atomic_bool* cancel) {
+    if (kind != Kind::Jpeg && kind != Kind::Png)
+        return std::nullopt;
+    CCancellableDevice cancellable(device, cancel);
+    SizeRecordingSink recording(sink);
+    const BandDecoders::Outcome outcome =
+        kind == Kind::Jpeg ? BandDecoders::DecodeJpeg(cancellable, limits, recording, cancel)
+                           : BandDecoders::DecodePng(cancellable, limits, recording, cancel);
+    if (outcome == BandDecoders::Outcome::Declined) {
+        device.seek(0);
+        return std::nullopt;
+    }
+    if (outcome == BandDecoders::Outcome::Stopped)
+        return Failed(LoadFailure::Cancelled);
+    DecodeResult result;
+    result.banded = true;
+    result.status.format = PictureFormat::Name(kind);
+    result.buffer.width = recording.Width();
+    result.buffer.height = recording.Height();
+    return result;
+}
+
+// The limits the general path decodes under: it holds the whole picture, so it waits for the
+// driver's own limit where that is still to come.
+ImageLoadLimits SettledLimits(const ImageLoadLimits& limits) {
+    ImageLoadLimits settled = limits;
+    if (limits.driverMaxSide) {
+        settled.maxSide = limits.driverMaxSide();
+        settled.driverMaxSide = nullptr;
+    }
+    return settled;
+}
+
 // Only the formats we name are decoded, chosen by their content. TGA has no signature: a .tga
 // name and a header that passes TGA's checks take its place. No signature of a format we read
 // passes those checks, so putting TGA first matters only against weak ones (an uncompressed TGA
 // can begin like a CUR cursor). Without the name such a header is told apart, but not decoded:
 // too much data passes for a TGA header.
 DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLimits& limits,
-                          const std::atomic_bool* cancel) {
+                          IBandSink* sink, const std::atomic_bool* cancel) {
     const QByteArray head = device.peek(PictureFormat::kSignatureBytes);
     const auto tgaHeader =
         TgaLayout::ParseTgaHeader(reinterpret_cast<const std::uint8_t*>(head.constData()),
                                   static_cast<std::size_t>(head.size()));
     if (namedAsTga && tgaHeader)
-        return DecodeTgaWithStb(device, *tgaHeader, limits, cancel);
+        return DecodeTgaWithStb(device, *tgaHeader, SettledLimits(limits), cancel);
     const Kind kind = PictureFormat::Recognise(head);
+    if (sink != nullptr) {
+        if (std::optional<DecodeResult> banded = DecodeInBands(device, kind, limits, *sink, cancel))
+            return std::move(*banded);
+    }
     if (!PictureFormat::QtReader(kind).isEmpty())
-        return DecodeWithQtFromStart(device, kind, limits, cancel);
+        return DecodeWithQtFromStart(device, kind, SettledLimits(limits), cancel);
     if (kind != Kind::Unknown)
         return Failed(LoadFailure::UnknownFormat, PictureFormat::Name(kind));
     if (tgaHeader)
@@ -590,8 +658,9 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
 // with null pixels; its status says NoMemory.
 bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& height,
                    std::unique_ptr<std::uint8_t[]>& pixels, const std::atomic_bool* cancel,
-                   LoadStatus& status) {
+                   LoadStatus& status, bool& banded) {
     status = std::move(result.status);
+    banded = result.banded && status.Loaded();
     if (IsCancelled(cancel)) {
         status = LoadStatus{};
         status.failure = LoadFailure::Cancelled;
@@ -606,14 +675,16 @@ bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& heigh
 
 bool LoadFromDevice(QIODevice& device, bool namedAsTga, std::int32_t& width, std::int32_t& height,
                     std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
-                    const std::atomic_bool* cancel, LoadStatus& status) {
+                    IBandSink* sink, const std::atomic_bool* cancel, LoadStatus& status,
+                    bool& banded) {
+    banded = false;
     if (device.size() == 0) {
         status.failure = LoadFailure::Empty;
         return false;
     }
     try {
-        return DeliverResult(DecodeDevice(device, namedAsTga, limits, cancel), width, height,
-                             pixels, cancel, status);
+        return DeliverResult(DecodeDevice(device, namedAsTga, limits, sink, cancel), width,
+                             height, pixels, cancel, status, banded);
     } catch (const std::bad_alloc&) {
         width = 0;
         height = 0;
@@ -830,16 +901,8 @@ SaveFailure EncodePng(std::int32_t width, std::int32_t height, const std::uint8_
                       QByteArray& encoded) {
     if (pixels == nullptr || width <= 0 || height <= 0)
         return SaveFailure::NothingToSave;
-    // BGR888 matches the bytes; rows come bottom row first, images top row first.
-    const QImage view(pixels, width, height, static_cast<qsizetype>(RowSize(width)),
-                      QImage::Format_BGR888);
-    const QImage image = view.mirrored(false, true);
-    if (image.isNull())
-        return SaveFailure::NoMemory;
-    QBuffer buffer(&encoded);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    return writer.write(image) ? SaveFailure::None : SaveFailure::NoMemory;
+    return PngEncoder::Encode(width, height, pixels, encoded) ? SaveFailure::None
+                                                              : SaveFailure::NoMemory;
 }
 
 // A save through NativeSaveFile; `write` writes the whole file.
@@ -936,8 +999,21 @@ bool CImageIO::LoadImageFile(const QString& path, std::int32_t& width, std::int3
 bool CImageIO::LoadImageFile(const NativePath& path, std::int32_t& width, std::int32_t& height,
                              std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
                              const std::atomic_bool* cancel) {
+    return LoadFile(path, nullptr, width, height, pixels, limits, cancel);
+}
+
+bool CImageIO::LoadImageFile(const NativePath& path, IBandSink& sink, std::int32_t& width,
+                             std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
+                             const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
+    return LoadFile(path, &sink, width, height, pixels, limits, cancel);
+}
+
+bool CImageIO::LoadFile(const NativePath& path, IBandSink* sink, std::int32_t& width,
+                        std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
+                        const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
     ClearOutputs(width, height, pixels);
     m_LoadStatus = LoadStatus{};
+    m_bLastBanded = false;
     try {
         m_LoadStatus.failure = CheckReadablePath(path.bytes, m_LoadStatus.systemReason);
         if (!m_LoadStatus.Loaded())
@@ -964,11 +1040,12 @@ bool CImageIO::LoadImageFile(const NativePath& path, std::int32_t& width, std::i
             return false;
         }
         return LoadFromDevice(file, IsTgaName(path.Display()), width, height, pixels, limits,
-                              cancel, m_LoadStatus);
+                              sink, cancel, m_LoadStatus, m_bLastBanded);
     } catch (...) {
         ClearOutputs(width, height, pixels);
         m_LoadStatus = LoadStatus{};
         m_LoadStatus.failure = LoadFailure::NoMemory;
+        m_bLastBanded = false;
         return false;
     }
 }
@@ -976,8 +1053,23 @@ bool CImageIO::LoadImageFile(const NativePath& path, std::int32_t& width, std::i
 bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, std::int32_t& width,
                              std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
+    return LoadData(data, nameHint, nullptr, width, height, pixels, limits, cancel);
+}
+
+bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, IBandSink& sink,
+                             std::int32_t& width, std::int32_t& height,
+                             std::unique_ptr<std::uint8_t[]>& pixels,
+                             const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
+    return LoadData(data, nameHint, &sink, width, height, pixels, limits, cancel);
+}
+
+bool CImageIO::LoadData(const QByteArray& data, const QString& nameHint, IBandSink* sink,
+                        std::int32_t& width, std::int32_t& height,
+                        std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
+                        const std::atomic_bool* cancel) {
     ClearOutputs(width, height, pixels);
     m_LoadStatus = LoadStatus{};
+    m_bLastBanded = false;
     try {
         QBuffer buffer;
         buffer.setData(data);
@@ -985,12 +1077,13 @@ bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, st
             m_LoadStatus.failure = LoadFailure::ReadError;
             return false;
         }
-        return LoadFromDevice(buffer, IsTgaName(nameHint), width, height, pixels, limits, cancel,
-                              m_LoadStatus);
+        return LoadFromDevice(buffer, IsTgaName(nameHint), width, height, pixels, limits, sink,
+                              cancel, m_LoadStatus, m_bLastBanded);
     } catch (...) {
         ClearOutputs(width, height, pixels);
         m_LoadStatus = LoadStatus{};
         m_LoadStatus.failure = LoadFailure::NoMemory;
+        m_bLastBanded = false;
         return false;
     }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 
+#include "IBandSink.h"
 #include "ImageBuffer.h"
 #include "LoadStatus.h"
 #include "SaveStatus.h"
@@ -15,6 +16,11 @@
 // A picture beyond it, or one with a side that is not positive, is refused from its header.
 struct ImageLoadLimits {
     std::int32_t maxSide = 16384;
+    // When set, the driver's limit is still to come (a decode may start while the context is
+    // made): maxSide is then only a sanity bound for the band decoders, whose sink checks the
+    // picture's size against the driver itself, and a decoder that holds the whole picture calls
+    // this, which waits for the limit, before it reads its header.
+    std::function<std::int32_t()> driverMaxSide;
 };
 
 // A file's name as the system's bytes, as argv gives it. A name that is not valid UTF-8 (a
@@ -60,11 +66,26 @@ public:
                        std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits = {},
                        const std::atomic_bool* cancel = nullptr);
 
+    // The same, but JPEG and PNG files that need no conversion (no colour profile, no
+    // orientation, 8 bits, not interlaced, not damaged) go to `sink` band by band as they decode,
+    // with no whole picture in memory: then true with the size set, null pixels and
+    // LastLoadBanded() true. Every other file comes whole as above, and the sink may have been
+    // told to discard bands it was given.
+    bool LoadImageFile(const NativePath& path, IBandSink& sink, std::int32_t& width,
+                       std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
+                       const ImageLoadLimits& limits = {},
+                       const std::atomic_bool* cancel = nullptr);
+
     // The same decoding for a file's bytes already in memory. `nameHint`, a file name or empty,
     // only serves to recognise formats without a signature (TGA) by their suffix.
     bool LoadImageData(const QByteArray& data, const QString& nameHint, std::int32_t& width,
                        std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
                        const ImageLoadLimits& limits = {},
+                       const std::atomic_bool* cancel = nullptr);
+
+    bool LoadImageData(const QByteArray& data, const QString& nameHint, IBandSink& sink,
+                       std::int32_t& width, std::int32_t& height,
+                       std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits = {},
                        const std::atomic_bool* cancel = nullptr);
 
     // Writes an uncompressed 24-bit BMP of bottom-up BGR rows of RowSize(width) bytes. The file is
@@ -89,12 +110,22 @@ public:
     // rather than because it could not be read.
     bool LastRefusedForSize() const { return m_LoadStatus.failure == LoadFailure::TooLarge; }
     const LoadStatus& LastLoadStatus() const { return m_LoadStatus; }
+    // Whether the last load's pixels went to its band sink rather than into its buffer.
+    bool LastLoadBanded() const { return m_bLastBanded; }
     const SaveStatus& LastSaveStatus() const { return m_SaveStatus; }
 
 private:
     void Notify(const QString& text) const;
+    bool LoadFile(const NativePath& path, IBandSink* sink, std::int32_t& width,
+                  std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
+                  const ImageLoadLimits& limits, const std::atomic_bool* cancel);
+    bool LoadData(const QByteArray& data, const QString& nameHint, IBandSink* sink,
+                  std::int32_t& width, std::int32_t& height,
+                  std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
+                  const std::atomic_bool* cancel);
 
     MessageSink m_Sink;
     LoadStatus m_LoadStatus;
     SaveStatus m_SaveStatus;
+    bool m_bLastBanded = false;
 };

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 
 // Shared by the owner and the worker; the worker keeps its own reference, so neither outlives
@@ -14,6 +15,9 @@ struct CImageLoadJob::SharedState {
     bool finished = false;
     bool taken = false;
     Result result;
+    CBandQueue bands;
+    std::promise<std::int32_t> driverMaxSide;
+    bool driverMaxSideSet = false;
 };
 
 CImageLoadJob::CImageLoadJob(QString path, ImageLoadLimits limits)
@@ -21,22 +25,47 @@ CImageLoadJob::CImageLoadJob(QString path, ImageLoadLimits limits)
 
 CImageLoadJob::CImageLoadJob(NativePath path, ImageLoadLimits limits)
     : m_pState(std::make_shared<SharedState>()) {
-    m_Worker = std::thread([state = m_pState, path = std::move(path), limits]() {
+    StartWorker(std::move(path), std::move(limits), false);
+}
+
+CImageLoadJob::CImageLoadJob(NativePath path, ImageLoadLimits limits, Bands bands)
+    : m_pState(std::make_shared<SharedState>()) {
+    if (bands.driverLimitLater) {
+        std::shared_future<std::int32_t> later = m_pState->driverMaxSide.get_future().share();
+        limits.driverMaxSide = [later]() { return later.get(); };
+    }
+    StartWorker(std::move(path), std::move(limits), true);
+}
+
+void CImageLoadJob::StartWorker(NativePath path, ImageLoadLimits limits, bool banded) {
+    m_Worker = std::thread([state = m_pState, path = std::move(path), limits, banded]() {
         Result result;
         CImageIO imageIO;
-        result.ok = imageIO.LoadImageFile(path, result.buffer.width, result.buffer.height,
-                                          result.buffer.pixels, limits, &state->cancel);
+        if (banded) {
+            result.ok = imageIO.LoadImageFile(path, state->bands, result.buffer.width,
+                                              result.buffer.height, result.buffer.pixels, limits,
+                                              &state->cancel);
+            result.banded = imageIO.LastLoadBanded();
+        } else {
+            result.ok = imageIO.LoadImageFile(path, result.buffer.width, result.buffer.height,
+                                              result.buffer.pixels, limits, &state->cancel);
+        }
         result.tooLarge = imageIO.LastRefusedForSize();
         result.status = imageIO.LastLoadStatus();
-        std::lock_guard lock(state->mutex);
-        state->result = std::move(result);
-        state->finished = true;
-        state->finishedChanged.notify_all();
+        {
+            std::lock_guard lock(state->mutex);
+            state->result = std::move(result);
+            state->finished = true;
+            state->finishedChanged.notify_all();
+        }
+        state->bands.Finish();
     });
 }
 
 CImageLoadJob::~CImageLoadJob() {
     Cancel();
+    // A worker waiting for the driver's limit must not wait for ever.
+    SetDriverMaxSide(0);
     if (m_Worker.joinable())
         m_Worker.join();
 }
@@ -54,6 +83,27 @@ bool CImageLoadJob::WaitFor(int milliseconds) const {
 
 void CImageLoadJob::Cancel() {
     m_pState->cancel.store(true);
+    // A decoder waiting for room for its next band wakes and stops.
+    m_pState->bands.Close();
+}
+
+void CImageLoadJob::SetDriverMaxSide(std::int32_t maxSide) {
+    std::lock_guard lock(m_pState->mutex);
+    if (m_pState->driverMaxSideSet)
+        return;
+    m_pState->driverMaxSideSet = true;
+    m_pState->driverMaxSide.set_value(maxSide);
+}
+
+bool CImageLoadJob::DeliverBands(IBandReceiver& receiver, int milliseconds) {
+    // Read first: whatever the worker queued before it finished is then handed over below, as
+    // Deliver hands over all that is queued.
+    const bool finished = IsFinished();
+    if (!m_pState->bands.Deliver(receiver, finished ? 0 : milliseconds)) {
+        // Refused or cancelled: the decoder stops at its next band.
+        return WaitFor(milliseconds);
+    }
+    return finished;
 }
 
 CImageLoadJob::Result CImageLoadJob::TakeResult() {

@@ -96,17 +96,28 @@ bool CGLFont::CreateFontLists() {
     return glGetError() == GL_NO_ERROR;
 }
 
+void CGLFont::EnsureLists() const {
+    if (m_bDeferred && !m_bCreated) {
+        // Building is what a first use costs; the lists are the font's state, not its value.
+        auto* self = const_cast<CGLFont*>(this);
+        self->m_bDeferred = false;
+        self->CreateFontLists();
+    }
+}
+
 void CGLFont::PrintText(const std::u16string& text) {
     PrintTextAt(kLabelX, kLabelY, text);
 }
 
 void CGLFont::PrintTextAt(double x, double y, const std::u16string& text) {
+    EnsureLists();
     glRasterPos2d(x, y);
     glListBase(kListBase);
     glCallLists(static_cast<GLsizei>(text.size()), GL_UNSIGNED_SHORT, text.data());
 }
 
 void CGLFont::PrintBackedTextAt(double x, double y, const std::u16string& text) {
+    EnsureLists();
     GLfloat colour[4] = {1.0f, 1.0f, 1.0f, 1.0f};
     glGetFloatv(GL_CURRENT_COLOR, colour);
     glPushAttrib(GL_CURRENT_BIT | GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_TRANSFORM_BIT);
@@ -171,6 +182,7 @@ void CGLFont::DrawBacking(float rasterX, float rasterY, int textWidth) const {
 }
 
 int CGLFont::TextWidth(const std::u16string& text) const {
+    EnsureLists();
     int width = 0;
     for (const char16_t code : text) {
         if (code < kListCount) {
@@ -181,6 +193,7 @@ int CGLFont::TextWidth(const std::u16string& text) const {
 }
 
 void CGLFont::DeleteFontLists() {
+    m_bDeferred = false;
     if (m_bCreated) {
         glDeleteLists(kListBase, kListCount);
         m_bCreated = false;

@@ -22,6 +22,9 @@ public:
 
     // Needs a current context and a running QGuiApplication (the glyphs are rasterised by Qt).
     bool CreateFontLists();
+    // Builds the lists the first time a text is drawn or measured, with the context current and
+    // the application running then: a frame without text costs no glyphs.
+    void CreateOnFirstUse() { m_bDeferred = true; }
     // Draws at the label position of the current viewport, in the current colour.
     void PrintText(const std::u16string& text);
     // Draws with the raster position at (x, y) in normalised device coordinates.
@@ -34,21 +37,32 @@ public:
     void PrintBackedTextAt(double x, double y, const std::u16string& text);
     void DeleteFontLists();
 
-    bool HasLists() const { return m_bCreated; }
+    bool HasLists() const {
+        EnsureLists();
+        return m_bCreated;
+    }
     // How far `text` moves the raster position, in pixels: the sum of its glyphs' advances, with
     // 0 for characters that have no list. 0 while there are no lists.
     int TextWidth(const std::u16string& text) const;
     // The glyph cell above and below the baseline, in pixels.
-    int Ascent() const { return m_nAscent; }
-    int Descent() const { return m_nDescent; }
+    int Ascent() const {
+        EnsureLists();
+        return m_nAscent;
+    }
+    int Descent() const {
+        EnsureLists();
+        return m_nDescent;
+    }
     // The face the glyphs were taken from.
     const std::string& FaceName() const { return m_FaceName; }
 
 private:
+    void EnsureLists() const;
     // The backing of a text at raster position (rasterX, rasterY) in window coordinates.
     void DrawBacking(float rasterX, float rasterY, int textWidth) const;
 
     bool m_bCreated = false;
+    bool m_bDeferred = false;
     std::string m_FaceName;
     // Kept from building the lists, since GL cannot tell a text's width.
     std::array<int, kListCount> m_nAdvances{};

@@ -29,6 +29,34 @@ bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum
     return glGetError() == GL_NO_ERROR;
 }
 
+bool CGLTexture::AllocateTexture(int width, int height, GLint internalFormat) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    DeleteTexture();
+    glEnable(GL_TEXTURE_2D);
+    glGenTextures(1, &m_hTexture);
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGRA,
+                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool CGLTexture::UploadRows(int bottomRow, int width, int rows, const void* pixels) {
+    if (m_hTexture == 0 || pixels == nullptr) {
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, bottomRow, width, rows, GL_BGRA,
+                    GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    return glGetError() == GL_NO_ERROR;
+}
+
 GLint CGLTexture::MaxTextureSize() {
     GLint size = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);

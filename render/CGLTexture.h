@@ -16,6 +16,12 @@ public:
     // Replaces any existing texture. True when OpenGL reports no error after the upload.
     bool CreateTexture(int width, int height, const void* pixels, GLenum pixelFormat,
                        GLint internalFormat);
+    // Replaces any existing texture with one of undefined texels, to be filled by UploadRows.
+    bool AllocateTexture(int width, int height, GLint internalFormat);
+    // Rows `bottomRow` to bottomRow + rows - 1 (from the bottom) of the whole width, from 4-byte
+    // blue-green-red-x pixels, lowest row first: the driver's own layout, taken without
+    // conversion. True when OpenGL reports no error.
+    bool UploadRows(int bottomRow, int width, int rows, const void* pixels);
     // Whether the driver can hold a width x height texture of that format (a proxy upload),
     // asked before anything is deleted so that a refused picture costs nothing.
     static bool CanHold(int width, int height, GLint internalFormat);

@@ -8,6 +8,7 @@
 #include "CFrameComposer.h"
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
+#include "CDirectBandSink.h"
 #include "CImageIO.h"
 #include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
@@ -49,6 +50,7 @@ CHeadlessScene::~CHeadlessScene() {
     m_Layout.DeleteViews();
     m_Layout.DeleteCurrentShader();
     m_Font.DeleteFontLists();
+    m_Bands.Discard();
     m_TexelReader.Delete();
     m_Texture.DeleteTexture();
     m_GLSetup.DeleteGL();
@@ -78,7 +80,8 @@ bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
     CGLExtension::GetInstance().LoadEntryPoints(
         [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); },
         m_MissingEntryPoint);
-    m_Font.CreateFontLists();
+    // Only labels, notices and legends need glyphs; most frames have none.
+    m_Font.CreateOnFirstUse();
     m_TexelReader.Create([this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); });
     m_Layout.SetMagFilter(GL_LINEAR);
     m_Layout.SetImageSize(m_nImageWidth, m_nImageHeight);
@@ -91,11 +94,15 @@ bool CHeadlessScene::UploadPicture(int width, int height, const std::uint8_t* pi
     if (!m_Texture.ReplaceImage(width, height, pixels, GL_BGR, GL_RGB8)) {
         return false;
     }
+    OnPictureReplaced(width, height);
+    return true;
+}
+
+void CHeadlessScene::OnPictureReplaced(int width, int height) {
     m_nImageWidth = width;
     m_nImageHeight = height;
     m_Navigator.SetPicture(width, height);
     m_Layout.OnPictureLoaded(width, height);
-    return true;
 }
 
 QString CHeadlessScene::LoadStartPicture() {
@@ -120,10 +127,20 @@ QString CHeadlessScene::LoadPicture(const QString& path) {
 QString CHeadlessScene::LoadPicture(const NativePath& path) {
     CImageIO io;
     CImageLoadJob::Result decoded;
-    decoded.ok = io.LoadImageFile(path, decoded.buffer.width, decoded.buffer.height,
+    CDirectBandSink sink(m_Bands);
+    decoded.ok = io.LoadImageFile(path, sink, decoded.buffer.width, decoded.buffer.height,
                                   decoded.buffer.pixels, PictureLimits());
     decoded.status = io.LastLoadStatus();
+    decoded.banded = io.LastLoadBanded();
     return ShowDecoded(std::move(decoded), path.Display());
+}
+
+ImageLoadLimits CHeadlessScene::ProvisionalLimits() {
+    ImageLoadLimits limits;
+    // No driver's texture is larger; a header beyond it goes to the decoder that waits for the
+    // driver's own limit and refuses it from there.
+    limits.maxSide = 1 << 16;
+    return limits;
 }
 
 ImageLoadLimits CHeadlessScene::PictureLimits() {
@@ -135,9 +152,32 @@ ImageLoadLimits CHeadlessScene::PictureLimits() {
 QString CHeadlessScene::ShowDecoded(CImageLoadJob::Result decoded, const QString& name) {
     m_LoadWarning.clear();
     LoadStatus status = decoded.status;
-    if (!status.Loaded()) {
+    if (m_Bands.Refused()) {
+        // Refused from the header's size, as a decoder of the whole picture refuses it.
+        status = m_Bands.Refusal();
+        status.format = decoded.status.format;
+        m_Bands.Discard();
         return PictureMessage::Text(status, name);
     }
+    if (!status.Loaded()) {
+        m_Bands.Discard();
+        return PictureMessage::Text(status, name);
+    }
+    if (decoded.banded) {
+        const int width = m_Bands.Width();
+        const int height = m_Bands.Height();
+        if (!m_Bands.ReplaceInto(m_Texture)) {
+            m_Bands.Discard();
+            status.failure = LoadFailure::TextureRefused;
+            status.width = width;
+            status.height = height;
+            return PictureMessage::Text(status, name);
+        }
+        OnPictureReplaced(width, height);
+        m_LoadWarning = PictureMessage::Text(status, name);
+        return {};
+    }
+    m_Bands.Discard();
     const int width = decoded.buffer.width;
     const int height = decoded.buffer.height;
     std::unique_ptr<std::uint8_t[]> pixels = std::move(decoded.buffer.pixels);

@@ -8,6 +8,7 @@
 #include "CGLFont.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
+#include "CTextureBands.h"
 #include "CImageLoadJob.h"
 #include "CTexelReader.h"
 #include "CViewLayout.h"
@@ -36,8 +37,8 @@ public:
     CHeadlessScene& operator=(const CHeadlessScene&) = delete;
 
     // Creates the context and frame for a main view of that size, resolves the shader entry
-    // points, builds the glyphs, the full quad, the start-up zoom window and the single "OpenGL
-    // Linear" view. False with InitFailure() set when no context or frame could be had.
+    // points, builds the full quad, the start-up zoom window and the single "OpenGL Linear" view;
+    // the glyphs are built when a frame first needs them. False with InitFailure() set when no context or frame could be had.
     bool Init(int mainWidth = kDefaultWidth, int mainHeight = kDefaultHeight);
     const std::string& InitFailure() const { return m_InitFailure; }
     // Empty when every shader entry point resolved, else the first missing name.
@@ -54,8 +55,15 @@ public:
     QString LoadPicture(const NativePath& path);
     // What a decode may cost here: sides up to the driver's largest texture.
     static ImageLoadLimits PictureLimits();
+    // For a decode started before Init: a bound for the band decoders only, the driver's own
+    // limit being given to the job once the context exists.
+    static ImageLoadLimits ProvisionalLimits();
+    // Where the bands of a CImageLoadJob made with Bands go: pass it to DeliverBands, with the
+    // scene's context current, until that returns true; then ShowDecoded takes the result.
+    IBandReceiver& Bands() { return m_Bands; }
     // Uploads what a CImageLoadJob decoded with PictureLimits(), as LoadPicture does once it has
-    // decoded; `name` is the file's name for the message.
+    // decoded, or puts the texture its bands built in place; `name` is the file's name for the
+    // message.
     QString ShowDecoded(CImageLoadJob::Result decoded, const QString& name);
     // The warning about the picture the last LoadPicture loaded (one that is damaged but could be
     // shown), else empty.
@@ -106,9 +114,11 @@ public:
 
 private:
     bool UploadPicture(int width, int height, const std::uint8_t* pixels);
+    void OnPictureReplaced(int width, int height);
 
     CGLSetup m_GLSetup;
     CGLTexture m_Texture;
+    CTextureBands m_Bands;
     CTexelReader m_TexelReader;
     CGLFont m_Font;
     QuadTable m_FullQuad;

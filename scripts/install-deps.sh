@@ -8,7 +8,9 @@ packages=(
   qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins libqt6svg6
   libgl1-mesa-dri libgl-dev libegl-dev libegl-mesa0
   libstb-dev
+  libpng-dev libjpeg62-turbo-dev zlib1g-dev    # the band decoders and the PNG writer
   libgtest-dev libgmock-dev libbenchmark-dev
+  hyperfine libvips-tools             # bench/compare-peers.sh: the peer comparison
   clang-14 clang libclang-rt-14-dev    # the decoder fuzzer: clang with libFuzzer
   xvfb xauth desktop-file-utils
   fonts-liberation2 fonts-dejavu-core

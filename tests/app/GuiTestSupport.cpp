@@ -64,8 +64,10 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool WaitForFrames(CTexelscopeDlg& dialog, int count) {
-    const int target = dialog.FramesDrawn() + count;
-    return WaitUntil([&] { return dialog.FramesDrawn() >= target; });
+    // A redraw tick with nothing changed draws nothing; it counts as the frame it would have been.
+    const int frames = dialog.FramesDrawn() + count;
+    const int ticks = dialog.Ticks() + count;
+    return WaitUntil([&] { return dialog.FramesDrawn() >= frames || dialog.Ticks() >= ticks; });
 }
 
 bool ShowAndWait(CTexelscopeDlg& dialog) {

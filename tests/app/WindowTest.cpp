@@ -129,10 +129,10 @@ TEST(WindowTest, AboutOpensFromTheButtonF1AndTheWindowMenuAndFramesGoOn) {
     ASSERT_TRUE(ShowAndWait(dialog));
     auto closeAbout = [&dialog](QWidget* modal, ModalWatch& watch) {
         watch.text = modal->findChild<QLabel*>(QStringLiteral("aboutText"))->text();
-        const int before = dialog.FramesDrawn();
+        const int before = dialog.Ticks();
         // The redraw timer goes on while the box is open.
-        WaitUntil([&] { return dialog.FramesDrawn() >= before + 2; }, 3000);
-        watch.className += QStringLiteral(" frames+%1").arg(dialog.FramesDrawn() - before);
+        WaitUntil([&] { return dialog.Ticks() >= before + 2; }, 3000);
+        watch.className += QStringLiteral(" frames+%1").arg(dialog.Ticks() - before);
         QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("aboutOk")),
                           Qt::LeftButton);
     };
@@ -167,6 +167,25 @@ TEST(WindowTest, AboutOpensFromTheButtonF1AndTheWindowMenuAndFramesGoOn) {
     QApplication::sendEvent(&dialog, &menuEvent);
     EXPECT_TRUE(fromMenu->seen);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+TEST(WindowTest, ATickWithNothingChangedDrawsNothingAndAChangeDrawsAtOnce) {
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    // Whatever the start still changes settles within a few ticks.
+    const auto settled = [&dialog] {
+        const int rendered = dialog.FramesRendered();
+        const int ticks = dialog.Ticks();
+        WaitUntil([&] { return dialog.Ticks() >= ticks + 3; }, 3000);
+        return dialog.FramesRendered() == rendered;
+    };
+    ASSERT_TRUE(WaitUntil(settled, 5000));
+    const int rendered = dialog.FramesRendered();
+    const int ticks = dialog.Ticks();
+    ASSERT_TRUE(WaitUntil([&] { return dialog.Ticks() >= ticks + 3; }, 3000));
+    EXPECT_EQ(rendered, dialog.FramesRendered()) << "idle ticks drew frames";
+    ClickControl(dialog, 1012);
+    EXPECT_TRUE(WaitUntil([&] { return dialog.FramesRendered() > rendered; }, 1000));
 }
 
 TEST(WindowTest, EscapeClosesTheWindow) {

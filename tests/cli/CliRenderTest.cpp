@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <string>
 
 #include "HeadlessGL.h"
 #include "RenderProcess.h"
@@ -201,6 +202,25 @@ TEST_F(CliRenderTest, FailedLoadLeavesAnExistingOutputAlone) {
     EXPECT_EQ(QByteArray("earlier result"), ReadAll(Path("kept.png")));
 }
 
+// The band decoders meet the driver's limit only once the context exists; the message is the one a
+// refusal from the header gives.
+TEST_F(CliRenderTest, APictureWiderThanAnyTextureIsRefusedWithItsSize) {
+    QImage wide(70000 / 4, 2, QImage::Format_RGB32);
+    wide.fill(qRgb(10, 20, 30));
+    for (const char* format : {"png", "jpeg"}) {
+        const QString picture = Path((std::string("wide.") + format).c_str());
+        ASSERT_TRUE(wide.save(picture, format));
+        const RenderRun run = Render({QStringLiteral("--output"), Path("wide.bmp"), picture});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(1, run.exitCode);
+        EXPECT_TRUE(run.standardError.contains("texelscope-render: Texture loading failed\n"))
+            << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardError.contains("picture 17500 x 2 is larger than this driver's"))
+            << run.standardError.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(Path("wide.bmp")));
+    }
+}
+
 TEST_F(CliRenderTest, UnwritableOutputFailsWithTheSavingMessage) {
     QDir(s_Directory->path()).mkdir(QStringLiteral("taken.bmp"));
     const QString targets[] = {Path("no-such-folder/out.bmp"), Path("no-such-folder/out.png"),
@@ -313,21 +333,24 @@ TEST_F(CliRenderTest, LargerSizeScalesTheTiles) {
     EXPECT_NE(large.pixel(2 * *smallBorders.begin() + 1, 1000), qRgb(0, 0, 255));
 }
 
-TEST_F(CliRenderTest, BenchPrintsOneLineOfFrameTimes) {
+TEST_F(CliRenderTest, BenchPrintsTheFrameAloneAndWithItsReadBack) {
     const RenderRun timed = Render(
         {QStringLiteral("--bench"), QStringLiteral("5"), QStringLiteral("--method=bspline")});
     ASSERT_TRUE(timed.finished);
     ASSERT_EQ(0, timed.exitCode) << timed.standardError.toStdString();
-    static const QRegularExpression kLine(
-        QStringLiteral("^min (\\d+\\.\\d\\d) median (\\d+\\.\\d\\d) max (\\d+\\.\\d\\d)\\n$"));
-    const QRegularExpressionMatch match = kLine.match(QString::fromLatin1(timed.standardOutput));
+    static const QRegularExpression kLines(QStringLiteral(
+        "^frame min (\\d+\\.\\d\\d) median (\\d+\\.\\d\\d) max (\\d+\\.\\d\\d) ms\\n"
+        "frame\\+readback min (\\d+\\.\\d\\d) median (\\d+\\.\\d\\d) max (\\d+\\.\\d\\d) ms\\n$"));
+    const QRegularExpressionMatch match = kLines.match(QString::fromLatin1(timed.standardOutput));
     ASSERT_TRUE(match.hasMatch()) << timed.standardOutput.toStdString();
-    const double minimum = match.captured(1).toDouble();
-    const double median = match.captured(2).toDouble();
-    const double maximum = match.captured(3).toDouble();
-    EXPECT_GT(minimum, 0.0);
-    EXPECT_LE(minimum, median);
-    EXPECT_LE(median, maximum);
+    for (int line : {0, 1}) {
+        const double minimum = match.captured(3 * line + 1).toDouble();
+        const double median = match.captured(3 * line + 2).toDouble();
+        const double maximum = match.captured(3 * line + 3).toDouble();
+        EXPECT_GT(minimum, 0.0) << line;
+        EXPECT_LE(minimum, median) << line;
+        EXPECT_LE(median, maximum) << line;
+    }
 }
 
 TEST_F(CliRenderTest, BenchWithOutputAlsoWritesTheSameFile) {
@@ -338,7 +361,7 @@ TEST_F(CliRenderTest, BenchWithOutputAlsoWritesTheSameFile) {
     ASSERT_TRUE(timed.finished && plain.finished);
     ASSERT_EQ(0, timed.exitCode) << timed.standardError.toStdString();
     ASSERT_EQ(0, plain.exitCode) << plain.standardError.toStdString();
-    EXPECT_EQ(1, timed.standardOutput.count('\n'));
+    EXPECT_EQ(2, timed.standardOutput.count('\n'));
     EXPECT_TRUE(plain.standardOutput.isEmpty());
     const QByteArray plainBytes = ReadAll(Path("plain.bmp"));
     EXPECT_EQ(1440054, plainBytes.size());

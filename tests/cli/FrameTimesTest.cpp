@@ -27,10 +27,10 @@ TEST(FrameTimesTest, SummaryHasTwoDecimalsEach) {
     times.Add(2.104);
     times.Add(3.0461);
     times.Add(2.406);
-    EXPECT_EQ(QStringLiteral("min 2.10 median 2.41 max 3.05"), times.Summary());
+    EXPECT_EQ(QStringLiteral("min 2.10 median 2.41 max 3.05 ms"), times.Summary());
     CFrameTimes single;
     single.Add(12.5);
-    EXPECT_EQ(QStringLiteral("min 12.50 median 12.50 max 12.50"), single.Summary());
+    EXPECT_EQ(QStringLiteral("min 12.50 median 12.50 max 12.50 ms"), single.Summary());
 }
 
 }  // namespace

@@ -1,0 +1,84 @@
+#!/bin/sh
+# Runs texelscope-render beside libvips on the same files with hyperfine and prints how long
+# Texelscope takes for each as a ratio of libvips' time, and the peak memory of the large loads.
+#
+#   bench/compare-peers.sh [BUILD_DIR] [RUNS]
+#
+# 1. The default 800 x 600 Catmull-Rom view of a 1024 x 768 8-bit PNG written as PNG, whole
+#    process, against `vips affine ... --interpolate bicubic` to PNG.
+# 2. A 48-megapixel JPEG and a PNG of the same size loaded to the texture (a tiny view written),
+#    against `vips avg` decoding it alone; peak memory against 1.15 x the picture's RGBA bytes +
+#    100 MiB.
+# The pictures are made in a temporary folder with vips and removed afterwards. Each comparison
+# runs ROUNDS times, the two programs taking turns, and the ratio is of the medians over all runs.
+# Needs hyperfine, vips (libvips-tools), python3 and GNU time (/usr/bin/time).
+set -eu
+
+here=$(cd "$(dirname "$0")" && pwd)
+build=$(cd "${1:-$(dirname "$here")/build}" && pwd)
+runs=${2:-10}
+rounds=${ROUNDS:-3}
+render=$build/cli/texelscope-render
+for tool in hyperfine vips python3 /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "compare-peers: $tool is missing" >&2; exit 1; }
+done
+[ -x "$render" ] || { echo "compare-peers: no $render; build first" >&2; exit 1; }
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT INT TERM
+cd "$work"
+
+# Smooth noise in three independent channels: photo-like enough for both encoders and decoders.
+picture() {  # WIDTH HEIGHT OUT
+    for band in 1 2 3; do
+        vips gaussnoise "n$band.v" "$1" "$2" --mean 128 --sigma 60
+    done
+    vips bandjoin "n1.v n2.v n3.v" joined.v
+    vips gaussblur joined.v blurred.v 2
+    vips cast blurred.v "$3" uchar
+    rm -f n1.v n2.v n3.v joined.v blurred.v
+}
+picture 1024 768 small.v
+vips copy small.v small.png
+picture 8000 6000 large.v
+vips copy large.v large.jpg[Q=90]
+vips copy large.v large.png
+rm -f small.v large.v
+
+# Runs A and B in turns and prints median(A) / median(B).
+ratio() {  # NAME A B
+    : > times.txt
+    round=1
+    while [ "$round" -le "$rounds" ]; do
+        hyperfine -N -w 2 -r "$runs" --export-json "round$round.json" "$2" "$3" >/dev/null
+        round=$((round + 1))
+    done
+    python3 - "$1" round*.json <<'PY'
+import json, statistics, sys
+name, files = sys.argv[1], sys.argv[2:]
+times = [[], []]
+for path in files:
+    for i, result in enumerate(json.load(open(path))["results"]):
+        times[i] += result["times"]
+a, b = (statistics.median(t) for t in times)
+print(f"{name}: {a * 1000:.1f} ms vs {b * 1000:.1f} ms, ratio {a / b:.2f}")
+PY
+    rm -f round*.json
+}
+
+echo "Texelscope / libvips, median of $((runs * rounds)) runs each:"
+ratio "1. view of a 1024 x 768 PNG written as PNG" \
+    "$render --method catmull-rom small.png --output view.png" \
+    "vips affine small.png vips.png '0.78125 0 0 0.78125' --interpolate bicubic"
+ratio "2. 48 MP JPEG to the texture" \
+    "$render --size 16x12 large.jpg --output tiny.bmp" "vips avg large.jpg"
+ratio "2. 48 MP PNG to the texture" \
+    "$render --size 16x12 large.png --output tiny.bmp" "vips avg large.png"
+
+# The peak resident memory against 1.15 x RGBA bytes + 100 MiB.
+limit=$(python3 -c "print(int((1.15 * 8000 * 6000 * 4 + 100 * 2**20) / 1024))")
+for file in large.jpg large.png; do
+    peak=$(/usr/bin/time -f %M "$render" --size 16x12 "$file" --output tiny.bmp 2>&1 >/dev/null |
+           tail -n 1)
+    python3 -c "print(f'peak memory, $file: {$peak / 1024:.0f} MiB of at most {$limit / 1024:.0f} MiB, ratio {$peak / $limit:.2f}')"
+done

@@ -1,0 +1,261 @@
+// libpng, read row by row straight into bands of 4-byte rows.
+#include <png.h>
+
+#include <QIODevice>
+#include <algorithm>
+#include <csetjmp>
+#include <cstdint>
+#include <vector>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QImage>
+#include <QImageReader>
+
+#include "BandDecoders.h"
+#include "CBandColour.h"
+#include "CImageIO.h"
+
+namespace {
+
+struct Reader {
+    QIODevice* device = nullptr;
+    bool warned = false;
+};
+
+void ReadData(png_structp png, png_bytep data, png_size_t size) {
+    auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
+    qint64 got = -1;
+    try {
+        got = reader->device->read(reinterpret_cast<char*>(data), static_cast<qint64>(size));
+    } catch (...) {
+        got = -1;
+    }
+    if (got != static_cast<qint64>(size))
+        png_error(png, "read error");
+}
+
+void ErrorExit(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+// A warning (a bad checksum in an ancillary chunk, say) means the general path might see the file
+// otherwise; the decode declines.
+void Warn(png_structp png, png_const_charp) {
+    static_cast<Reader*>(png_get_error_ptr(png))->warned = true;
+}
+
+// The chunks that give a PNG its colour space, as libpng read them.
+struct ColourChunks {
+    bool hasGamma = false;
+    png_fixed_point gamma = 0;
+    bool hasChromaticities = false;
+    png_fixed_point chromaticities[8] = {};
+    bool hasSrgb = false;
+    int intent = 0;
+    bool hasProfile = false;
+    png_charp profileName = nullptr;
+    png_bytep profile = nullptr;
+    png_uint_32 profileLength = 0;
+};
+
+ColourChunks ReadColourChunks(png_structp png, png_infop info) {
+    ColourChunks chunks;
+    chunks.hasGamma = png_get_gAMA_fixed(png, info, &chunks.gamma) != 0;
+    png_fixed_point* c = chunks.chromaticities;
+    chunks.hasChromaticities =
+        png_get_cHRM_fixed(png, info, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]) != 0;
+    chunks.hasSrgb = png_get_sRGB(png, info, &chunks.intent) != 0;
+    int compression = 0;
+    chunks.hasProfile = png_get_iCCP(png, info, &chunks.profileName, &compression,
+                                     &chunks.profile, &chunks.profileLength) != 0;
+    return chunks;
+}
+
+struct ProbeOutput {
+    QByteArray* bytes = nullptr;
+    bool failed = false;
+};
+
+void WriteProbeData(png_structp png, png_bytep data, png_size_t size) {
+    auto* output = static_cast<ProbeOutput*>(png_get_io_ptr(png));
+    try {
+        output->bytes->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    } catch (...) {
+        output->failed = true;
+    }
+    if (output->failed)
+        png_error(png, "out of memory");
+}
+
+void FlushNothing(png_structp) {}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// A one-pixel PNG with the same colour chunks; plain values only between the long jumps.
+bool WriteProbe(const ColourChunks& chunks, ProbeOutput& output) {
+    png_structp png =
+        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &ErrorExit, &IgnoreWarning);
+    if (png == nullptr)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &output, &WriteProbeData, &FlushNothing);
+    png_set_IHDR(png, info, 1, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (chunks.hasGamma)
+        png_set_gAMA_fixed(png, info, chunks.gamma);
+    const png_fixed_point* c = chunks.chromaticities;
+    if (chunks.hasChromaticities)
+        png_set_cHRM_fixed(png, info, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
+    if (chunks.hasSrgb)
+        png_set_sRGB(png, info, chunks.intent);
+    if (chunks.hasProfile)
+        png_set_iCCP(png, info, chunks.profileName, PNG_COMPRESSION_TYPE_BASE, chunks.profile,
+                     chunks.profileLength);
+    png_write_info(png, info);
+    png_byte pixel[3] = {0, 0, 0};
+    png_write_row(png, pixel);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return !output.failed;
+}
+
+// The colour space Qt's reader gives the file: what it gives a one-pixel file of the same colour
+// chunks, so that both paths agree on every combination of them. Invalid when the probe fails.
+QColorSpace QtColourSpace(const ColourChunks& chunks) {
+    QByteArray bytes;
+    ProbeOutput output{&bytes};
+    if (!WriteProbe(chunks, output))
+        return {};
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    QImage pixel;
+    if (!reader.read(&pixel))
+        return {};
+    return pixel.colorSpace();
+}
+
+// The state the long jump may not lose: plain values only, no destructors.
+struct Decode {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    png_bytep* rows = nullptr;
+};
+
+BandDecoders::Outcome Run(Decode& decode, Reader& reader, const ImageLoadLimits& limits,
+                          IBandSink& sink, const std::atomic_bool* cancel, CBandColour& colour,
+                          bool& started) {
+    using BandDecoders::Outcome;
+    png_structp png = decode.png;
+    png_infop info = decode.info;
+    if (setjmp(png_jmpbuf(png)))
+        return Outcome::Declined;
+    png_set_read_fn(png, &reader, &ReadData);
+    png_read_info(png, info);
+    png_uint_32 width = 0;
+    png_uint_32 height = 0;
+    int bitDepth = 0;
+    int colourType = 0;
+    int interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
+    // 16 bits and interlacing the general path decodes whole; those files go its way.
+    if (reader.warned || bitDepth > 8 || interlace != PNG_INTERLACE_NONE ||
+        width == 0 || height == 0 || width > static_cast<png_uint_32>(limits.maxSide) ||
+        height > static_cast<png_uint_32>(limits.maxSide))
+        return Outcome::Declined;
+    // Colour chunks make the general path convert colour pictures to sRGB, which the bands do
+    // alike; it converts grey and palette pictures otherwise, so those go its way.
+    if (png_get_valid(png, info, PNG_INFO_iCCP | PNG_INFO_gAMA | PNG_INFO_cHRM) != 0) {
+        if (bitDepth != 8 ||
+            (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGB_ALPHA))
+            return Outcome::Declined;
+        colour = CBandColour(QtColourSpace(ReadColourChunks(png, info)));
+    }
+    // Every layout to blue, green, red and an opaque fourth byte. Alpha is dropped, not applied:
+    // a transparent pixel keeps the colour the file gives it, as on the general path.
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    // A file's own alpha takes the fourth byte and is made opaque after each band.
+    // libpng expands a palette's transparency entries to alpha along with the palette.
+    const bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
+                          png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    if (!hasAlpha)
+        png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(png);
+    png_read_update_info(png, info);
+    if (png_get_rowbytes(png, info) != static_cast<png_size_t>(width) * 4)
+        return Outcome::Declined;
+    const auto w = static_cast<std::int32_t>(width);
+    const auto h = static_cast<std::int32_t>(height);
+    started = true;
+    if (!sink.Start(w, h))
+        return Outcome::Stopped;
+    const std::int32_t bandRows = BandRows(w, h);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    std::int32_t top = 0;
+    while (top < h) {
+        if (cancel != nullptr && cancel->load(std::memory_order_relaxed))
+            return Outcome::Stopped;
+        const std::int32_t rows = std::min(bandRows, h - top);
+        std::uint8_t* band = sink.Acquire(rows);
+        if (band == nullptr)
+            return Outcome::Stopped;
+        for (std::int32_t i = 0; i < rows; ++i)
+            decode.rows[i] = band + static_cast<std::size_t>(rows - 1 - i) * stride;
+        png_read_rows(png, decode.rows, nullptr, static_cast<png_uint_32>(rows));
+        if (reader.warned)
+            return Outcome::Declined;
+        if (hasAlpha) {
+            const std::size_t bytes = stride * static_cast<std::size_t>(rows);
+            for (std::size_t i = 3; i < bytes; i += 4)
+                band[i] = 0xFF;
+        }
+        colour.Apply(band, w, rows);
+        if (!sink.Commit(h - top - rows, rows))
+            return Outcome::Stopped;
+        top += rows;
+    }
+    // The end chunk and every checksum up to it, as a whole file has them.
+    png_read_end(png, nullptr);
+    return reader.warned ? Outcome::Declined : Outcome::Done;
+}
+
+}  // namespace
+
+namespace BandDecoders {
+
+Outcome DecodePng(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
+                  const std::atomic_bool* cancel) {
+    if (!device.seek(0))
+        return Outcome::Declined;
+    Reader reader{&device};
+    Decode decode;
+    decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, &ErrorExit, &Warn);
+    if (decode.png == nullptr)
+        return Outcome::Declined;
+    decode.info = png_create_info_struct(decode.png);
+    if (decode.info == nullptr) {
+        png_destroy_read_struct(&decode.png, nullptr, nullptr);
+        return Outcome::Declined;
+    }
+    std::vector<png_bytep> rowPointers(kMaxBandRows);
+    decode.rows = rowPointers.data();
+    bool started = false;
+    CBandColour colour;
+    const Outcome outcome = Run(decode, reader, limits, sink, cancel, colour, started);
+    png_destroy_read_struct(&decode.png, &decode.info, nullptr);
+    if (outcome == Outcome::Declined && started)
+        sink.Discard();
+    return outcome;
+}
+
+}  // namespace BandDecoders
