@@ -56,6 +56,7 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
     ImageLoadLimits limits;
     // Pictures past the driver's largest texture are held in tiles.
     limits.maxSide = CGLTexture::kLargestPictureSide;
+    limits.maxPixels = CGLTexture::WholeDecodePixels();
     // The new texture is built beside the one on screen while the file decodes; any left over
     // goes with the context current.
     CTextureBands bands;

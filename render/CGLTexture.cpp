@@ -186,6 +186,9 @@ bool CGLTexture::CanHold(int width, int height, GLint internalFormat) {
 }
 
 bool CGLTexture::FitsMemory(int width, int height) {
+    if (std::int64_t{width} * height > kLargestPicturePixels) {
+        return false;
+    }
     const TileLayout layout(width, height, TileSide());
     // The driver keeps 4 bytes a texel.
     const std::int64_t bytes = layout.TexelCount() * 4;
@@ -194,6 +197,16 @@ bool CGLTexture::FitsMemory(int width, int height) {
     }
     const std::int64_t available = AvailableMemory();
     return available < 0 || bytes + kMemoryReserve <= available;
+}
+
+std::int64_t CGLTexture::WholeDecodePixels() {
+    std::int64_t available = g_nMemoryBudgetForTesting > 0 ? g_nMemoryBudgetForTesting + kMemoryReserve
+                                                           : AvailableMemory();
+    if (available < 0) {
+        return kLargestPicturePixels;
+    }
+    return std::clamp<std::int64_t>((available - kMemoryReserve) / kWholeDecodeBytesPerPixel, 1,
+                                    kLargestPicturePixels);
 }
 
 bool CGLTexture::CanHoldTiled(int width, int height) {

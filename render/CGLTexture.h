@@ -15,8 +15,13 @@
 // the whole picture, which is what the overview draws. Views draw the tiles (CRenderView).
 class CGLTexture {
 public:
-    // The largest side a tiled picture may have (what the decoders are told).
+    // The largest side a tiled picture may have (what the decoders are told), and the most pixels
+    // any picture may have: 4 GiB of texels.
     static constexpr std::int32_t kLargestPictureSide = 1 << 16;
+    static constexpr std::int64_t kLargestPicturePixels = std::int64_t{1} << 30;
+    // What a pixel of a picture decoded whole costs at most while it loads: the decoder's own
+    // (up to 8 bytes) beside the rows (3), or the rows beside the texels (4).
+    static constexpr int kWholeDecodeBytesPerPixel = 11;
 
     CGLTexture() = default;
     ~CGLTexture();
@@ -42,9 +47,11 @@ public:
     static bool CanHold(int width, int height, GLint internalFormat);
     static GLint MaxTextureSize();
     // Whether a picture of that size can be held in tiles: sides up to kLargestPictureSide and
-    // its texels within the memory the system has free.
+    // its texels within kLargestPicturePixels and the memory the system has free.
     static bool CanHoldTiled(int width, int height);
     static bool FitsMemory(int width, int height);
+    // The most pixels a picture decoded whole may have with the memory free now.
+    static std::int64_t WholeDecodePixels();
     // The side of the tiles: the driver's largest texture, or less where tests ask for it.
     static int TileSide();
     // Tests cut small pictures into tiles: tiles of at most `side` (0: the driver's), and

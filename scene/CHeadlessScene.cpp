@@ -140,6 +140,7 @@ ImageLoadLimits CHeadlessScene::ProvisionalLimits() {
     // No picture may be larger, even in tiles; a header beyond the driver's own limit goes to the
     // decoder that waits for it and refuses it from there.
     limits.maxSide = CGLTexture::kLargestPictureSide;
+    limits.maxPixels = CGLTexture::WholeDecodePixels();
     return limits;
 }
 
@@ -147,6 +148,7 @@ ImageLoadLimits CHeadlessScene::PictureLimits() {
     ImageLoadLimits limits;
     // Pictures past the driver's largest texture are held in tiles.
     limits.maxSide = CGLTexture::kLargestPictureSide;
+    limits.maxPixels = CGLTexture::WholeDecodePixels();
     return limits;
 }
 

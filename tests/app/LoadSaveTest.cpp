@@ -338,9 +338,9 @@ TEST_F(LoadSaveTest, UnwritableTargetSaysSoAndLeavesTheExistingFile) {
 }
 
 TEST_F(LoadSaveTest, PictureTooLargeForTheDriverIsRefusedAndTheOldOneKept) {
-    // 1 x (maximum + 1): a small file whose picture no texture can hold.
+    // 1 x (maximum + 1): a small file whose picture not even tiles may hold.
     dialog.GLSetup().MakeCurrent();
-    const int tooTall = CGLTexture::MaxTextureSize() + 1;
+    const int tooTall = CGLTexture::kLargestPictureSide + 1;
     const QString path = WritePicture(dir, QStringLiteral("tall.png"), 1, tooTall);
     ModalScript script;
     script.Then(Press(QMessageBox::Ok));
