@@ -15,6 +15,7 @@
 
 #include "CGLTexture.h"
 #include "CHeadlessScene.h"
+#include "CRoundTripScore.h"
 #include "CTexelReader.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
@@ -219,6 +220,24 @@ TEST_F(TiledSceneGlTest, TexelsAreReadFromTheTileThatHoldsThem) {
         }
     }
     reader.Delete();
+}
+
+// The round-trip score reads the tiled picture back whole, each texel from its tile's core.
+TEST_F(TiledSceneGlTest, TheScoreReadsTheTiledPictureBackWhole) {
+    CHeadlessScene& scene = *s_Scene;
+    const auto lookup = [&scene](const char* name) { return scene.Setup().ResolveEntryPoint(name); };
+    ASSERT_TRUE(scene.LoadPicture(s_Path).isEmpty());
+    RoundTrip::Picture whole;
+    ASSERT_TRUE(CRoundTripScore::ReadTexture(lookup, scene.Texture(), kPictureWidth,
+                                             kPictureHeight, whole));
+    CGLTexture::SetTileSideForTesting(kTileSide);
+    ASSERT_TRUE(scene.LoadPicture(s_Path).isEmpty());
+    ASSERT_TRUE(scene.Texture().IsTiled());
+    RoundTrip::Picture tiled;
+    ASSERT_TRUE(CRoundTripScore::ReadTexture(lookup, scene.Texture(), kPictureWidth,
+                                             kPictureHeight, tiled));
+    EXPECT_TRUE(whole.bytes == tiled.bytes);
+    EXPECT_EQ(whole.bytes.size(), static_cast<std::size_t>(kPictureWidth) * 3 * kPictureHeight);
 }
 
 // A picture whose tiles would not fit the memory is refused with its size, and the picture on
