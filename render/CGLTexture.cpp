@@ -200,8 +200,9 @@ bool CGLTexture::FitsMemory(int width, int height) {
 }
 
 std::int64_t CGLTexture::WholeDecodePixels() {
-    std::int64_t available = g_nMemoryBudgetForTesting > 0 ? g_nMemoryBudgetForTesting + kMemoryReserve
-                                                           : AvailableMemory();
+    const std::int64_t available = g_nMemoryBudgetForTesting > 0
+                                       ? g_nMemoryBudgetForTesting + kMemoryReserve
+                                       : AvailableMemory();
     if (available < 0) {
         return kLargestPicturePixels;
     }

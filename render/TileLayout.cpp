@@ -45,14 +45,15 @@ int TileLayout::PieceOf(const std::vector<Span>& cores, int texel) {
     if (cores.empty()) {
         return 0;
     }
-    const auto after = std::upper_bound(cores.begin(), cores.end(), texel,
-                                        [](int value, const Span& span) { return value < span.end; });
+    const auto after =
+        std::upper_bound(cores.begin(), cores.end(), texel,
+                         [](int value, const Span& span) { return value < span.end; });
     return after == cores.end() ? static_cast<int>(cores.size()) - 1
                                 : static_cast<int>(after - cores.begin());
 }
 
 std::vector<TileLayout::Span> TileLayout::ViewSpans(const std::vector<Span>& cores, float low,
-                                                     float high, int pixels, int size) {
+                                                    float high, int pixels, int size) {
     std::vector<Span> spans(cores.size());
     if (cores.empty() || pixels <= 0) {
         return spans;
@@ -60,8 +61,8 @@ std::vector<TileLayout::Span> TileLayout::ViewSpans(const std::vector<Span>& cor
     // The base texel of a pixel's sample, as the programs work it out; the samples grow across
     // the axis, so each core's pixels are one run.
     const auto base = [&](int pixel) {
-        const float u = RegionGeometry::SampleAt(low, high, pixel, pixels) * static_cast<float>(size) -
-                        0.5f;
+        const float u =
+            RegionGeometry::SampleAt(low, high, pixel, pixels) * static_cast<float>(size) - 0.5f;
         return static_cast<int>(std::floor(u));
     };
     int pixel = 0;

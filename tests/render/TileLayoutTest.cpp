@@ -37,8 +37,8 @@ TEST(TileLayoutTest, PicturesAreCutIntoOverlappingTilesNoLargerThanTheSide) {
         int width, height, side;
         std::size_t columns, rows;
     } cases[] = {
-        {300, 200, 128, 3, 2},       {128, 128, 128, 1, 1},      {129, 5, 128, 2, 1},
-        {40000, 25000, 16384, 3, 2}, {17000, 40, 16384, 2, 1},   {65536, 65536, 16384, 5, 5},
+        {300, 200, 128, 3, 2},       {128, 128, 128, 1, 1},    {129, 5, 128, 2, 1},
+        {40000, 25000, 16384, 3, 2}, {17000, 40, 16384, 2, 1}, {65536, 65536, 16384, 5, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " in " << c.side);
@@ -116,8 +116,9 @@ TEST(PictureReductionTest, EachCellIsTheMeanOfItsPicturePixelsInAnyBandOrder) {
     // 3000 x 40: cells of 3 x 3, every pixel sampled; bands top first, as decoders give them.
     const int width = 3000;
     const int height = 40;
-    const std::vector<std::uint8_t> pixels =
-        Pixels(width, height, [](int x, int y, int c) { return c == 0 ? x % 3 * 60 : c == 1 ? y * 6 : 7; });
+    const std::vector<std::uint8_t> pixels = Pixels(width, height, [](int x, int y, int c) {
+        return c == 0 ? x % 3 * 60 : c == 1 ? y * 6 : 7;
+    });
     PictureReduction reduction;
     reduction.Start(width, height);
     EXPECT_EQ(1000, reduction.Width());

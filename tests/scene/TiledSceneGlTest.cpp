@@ -60,14 +60,14 @@ struct Method {
 
 std::vector<Method> Methods() {
     std::vector<Method> methods;
-    const char* originals[] = {"nearest",    "linear", "bilinear",   "triangular",
-                               "bell",       "bspline", "catmull-rom"};
+    const char* originals[] = {"nearest", "linear",  "bilinear",   "triangular",
+                               "bell",    "bspline", "catmull-rom"};
     for (int type = 0; type < 7; ++type) {
         methods.push_back(
             {originals[type], [type](CHeadlessScene& scene) { scene.SetMethod(type); }});
     }
-    for (const KernelFamily& kernel :
-         {KernelFamily::Lanczos(4), KernelFamily::Spline36(), KernelFamily::Cubic(1.0 / 3, 1.0 / 3)}) {
+    for (const KernelFamily& kernel : {KernelFamily::Lanczos(4), KernelFamily::Spline36(),
+                                       KernelFamily::Cubic(1.0 / 3, 1.0 / 3)}) {
         methods.push_back({MethodChoice(kernel).Name(), [kernel](CHeadlessScene& scene) {
                                scene.SetMethod(MethodChoice(kernel));
                            }});
@@ -199,9 +199,8 @@ TEST_F(TiledSceneGlTest, TexelsAreReadFromTheTileThatHoldsThem) {
     ASSERT_TRUE(scene.LoadPicture(s_Path).isEmpty());
     ASSERT_TRUE(scene.Texture().IsTiled());
     CTexelReader reader;
-    ASSERT_TRUE(reader.Create([&scene](const char* name) {
-        return scene.Setup().ResolveEntryPoint(name);
-    }));
+    ASSERT_TRUE(reader.Create(
+        [&scene](const char* name) { return scene.Setup().ResolveEntryPoint(name); }));
     // 8 x 8 blocks, the widest kernel's taps, on and around every join and corner.
     for (const int column : {0, 108, 112, 116, 120, 224, 228, 232, 292}) {
         for (const int row : {0, 108, 112, 116, 192}) {
@@ -225,17 +224,19 @@ TEST_F(TiledSceneGlTest, TexelsAreReadFromTheTileThatHoldsThem) {
 // The round-trip score reads the tiled picture back whole, each texel from its tile's core.
 TEST_F(TiledSceneGlTest, TheScoreReadsTheTiledPictureBackWhole) {
     CHeadlessScene& scene = *s_Scene;
-    const auto lookup = [&scene](const char* name) { return scene.Setup().ResolveEntryPoint(name); };
+    const auto lookup = [&scene](const char* name) {
+        return scene.Setup().ResolveEntryPoint(name);
+    };
     ASSERT_TRUE(scene.LoadPicture(s_Path).isEmpty());
     RoundTrip::Picture whole;
-    ASSERT_TRUE(CRoundTripScore::ReadTexture(lookup, scene.Texture(), kPictureWidth,
-                                             kPictureHeight, whole));
+    ASSERT_TRUE(CRoundTripScore::ReadTexture(lookup, scene.Texture(), kPictureWidth, kPictureHeight,
+                                             whole));
     CGLTexture::SetTileSideForTesting(kTileSide);
     ASSERT_TRUE(scene.LoadPicture(s_Path).isEmpty());
     ASSERT_TRUE(scene.Texture().IsTiled());
     RoundTrip::Picture tiled;
-    ASSERT_TRUE(CRoundTripScore::ReadTexture(lookup, scene.Texture(), kPictureWidth,
-                                             kPictureHeight, tiled));
+    ASSERT_TRUE(CRoundTripScore::ReadTexture(lookup, scene.Texture(), kPictureWidth, kPictureHeight,
+                                             tiled));
     EXPECT_TRUE(whole.bytes == tiled.bytes);
     EXPECT_EQ(whole.bytes.size(), static_cast<std::size_t>(kPictureWidth) * 3 * kPictureHeight);
 }
