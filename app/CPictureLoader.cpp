@@ -54,7 +54,9 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
     const QString path = file.Display();
     m_GLSetup.MakeCurrent();
     ImageLoadLimits limits;
-    limits.maxSide = CGLTexture::MaxTextureSize();
+    // Pictures past the driver's largest texture are held in tiles.
+    limits.maxSide = CGLTexture::kLargestPictureSide;
+    limits.maxPixels = CGLTexture::WholeDecodePixels();
     // The new texture is built beside the one on screen while the file decodes; any left over
     // goes with the context current.
     CTextureBands bands;
@@ -111,7 +113,9 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
     const bool uploaded = m_Texture.ReplaceImage(width, height, pixels.get(), GL_BGR, GL_RGB8);
     pixels.reset();
     if (!uploaded) {
-        status.failure = LoadFailure::TextureRefused;
+        // A picture in tiles may find the memory gone that its tiles need.
+        status.failure = CGLTexture::FitsMemory(width, height) ? LoadFailure::TextureRefused
+                                                               : LoadFailure::NoMemory;
         status.width = width;
         status.height = height;
         ShowNotice(m_pWindow, PictureMessage::Text(status, path));

@@ -50,12 +50,12 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
                                 : compare.mode == CompareMode::Flicker && compare.showingB;
         result.method = showsB ? compare.methodB : compare.methodA;
     }
-    const GLuint texture = m_Texture.Name();
     const RegionGeometry& geometry = m_Navigator.Geometry();
     const CViewProbe probe(geometry.PictureWidth(), geometry.PictureHeight(),
-                           [this, texture](int column, int row, int width, int height,
-                                           std::vector<CViewProbe::Rgb8>& out) {
-                               return m_Reader.ReadBlock(texture, column, row, width, height, out);
+                           [this](int column, int row, int width, int height,
+                                  std::vector<CViewProbe::Rgb8>& out) {
+                               return m_Reader.ReadBlock(m_Texture, column, row, width, height,
+                                                         out);
                            });
     // All In One's own tiles; else the seven, and the family kernels on screen after them.
     std::vector<MethodChoice> methods;

@@ -98,7 +98,8 @@ CScoresDialog::~CScoresDialog() {
     }
 }
 
-void CScoresDialog::Open(QWidget* parent, CGLSetup& setup, GLuint texture, int width, int height) {
+void CScoresDialog::Open(QWidget* parent, CGLSetup& setup, const CGLTexture& texture, int width,
+                         int height) {
     RoundTrip::Picture picture;
     const bool read = setup.MakeCurrent() &&
                       CRoundTripScore::ReadTexture(

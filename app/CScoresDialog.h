@@ -11,6 +11,7 @@
 #include "RoundTrip.h"
 
 class CGLSetup;
+class CGLTexture;
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -33,7 +34,8 @@ public:
     ~CScoresDialog() override;
 
     // Reads the picture back from the window's texture on its context and runs the dialog.
-    static void Open(QWidget* parent, CGLSetup& setup, GLuint texture, int width, int height);
+    static void Open(QWidget* parent, CGLSetup& setup, const CGLTexture& texture, int width,
+                     int height);
 
     bool IsRunning() const { return m_bRunning; }
     bool WasCancelled() const { return m_bCancelled; }

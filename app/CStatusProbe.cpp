@@ -85,7 +85,7 @@ StatusInfo CStatusProbe::Describe() {
     }
     if (point.onPicture) {
         CTexelReader::Rgb texel{};
-        info.texelKnown = m_Reader.Read(m_Texture.Name(), point.column, point.textureRow, texel);
+        info.texelKnown = m_Reader.Read(m_Texture, point.column, point.textureRow, texel);
         info.texel = texel;
     }
     if (CFrameBuffer* frame = m_GLSetup.Frame()) {

@@ -15,6 +15,7 @@
 
 #include "BenchScene.h"
 #include "CHeadlessScene.h"
+#include "CGLTexture.h"
 #include "CImageIO.h"
 #include "CPeakMemory.h"
 #include "GLHeaders.h"
@@ -125,7 +126,7 @@ void DecodeToRows(benchmark::State& state, const char* format) {
     Report(state, counters);
 }
 
-void FileToTexture(benchmark::State& state, const char* format) {
+void Upload(benchmark::State& state, const char* format, bool tiled) {
     const QString& path = PicturePath(format);
     CHeadlessScene& scene = BenchScene::Get();
     MemoryCounters counters;
@@ -140,11 +141,25 @@ void FileToTexture(benchmark::State& state, const char* format) {
             glFinish();
             if (!message.isEmpty()) {
                 state.SkipWithError(qPrintable(message));
+            } else if (scene.Texture().IsTiled() != tiled) {
+                state.SkipWithError("the picture was not held as asked");
             }
         });
     }
     Report(state, counters);
     scene.LoadStartPicture();
+}
+
+void FileToTexture(benchmark::State& state, const char* format) {
+    Upload(state, format, false);
+}
+
+// The same picture held in tiles of 2048 texels a side (3 x 2 of them), as a picture past the
+// driver's largest texture is: what the bands' split into tiles and the reduced copy cost.
+void FileToTiles(benchmark::State& state, const char* format) {
+    CGLTexture::SetTileSideForTesting(2048);
+    Upload(state, format, true);
+    CGLTexture::SetTileSideForTesting(0);
 }
 
 const bool g_Registered = [] {
@@ -161,6 +176,11 @@ const bool g_Registered = [] {
             ->Iterations(5);
         benchmark::RegisterBenchmark((std::string("Load/FileToTexture/") + format).c_str(),
                                      FileToTexture, format)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(5);
+        benchmark::RegisterBenchmark((std::string("Load/FileToTiles/") + format).c_str(),
+                                     FileToTiles, format)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(5);

@@ -163,7 +163,7 @@ int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& me
         return scene.Setup().ResolveEntryPoint(name);
     };
     RoundTrip::Picture picture;
-    if (!CRoundTripScore::ReadTexture(lookup, scene.Texture().Name(), scene.ImageWidth(),
+    if (!CRoundTripScore::ReadTexture(lookup, scene.Texture(), scene.ImageWidth(),
                                       scene.ImageHeight(), picture)) {
         return Fail(QStringLiteral(
             "texelscope-render: the picture could not be read back from the texture"));

@@ -66,8 +66,13 @@ bool SideAllowed(std::int64_t side, const ImageLoadLimits& limits) {
     return side > 0 && side <= limits.maxSide;
 }
 
+bool PixelsAllowed(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits) {
+    return limits.maxPixels <= 0 || width * height <= limits.maxPixels;
+}
+
 bool SizeAllowed(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits) {
-    return SideAllowed(width, limits) && SideAllowed(height, limits);
+    return SideAllowed(width, limits) && SideAllowed(height, limits) &&
+           PixelsAllowed(width, height, limits);
 }
 
 // A refusal for size: larger than any texture can be is told apart from a broken header.
@@ -79,6 +84,10 @@ DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLim
         result.status.width = width;
         result.status.height = height;
         result.status.maxSide = limits.maxSide;
+    } else if (width > 0 && height > 0 && !PixelsAllowed(width, height, limits)) {
+        result.status.failure = LoadFailure::NoMemory;
+        result.status.width = width;
+        result.status.height = height;
     }
     return result;
 }
@@ -172,7 +181,9 @@ BmpRows CheckBmpRows(QIODevice& device) {
 
 int AllocationLimitMegabytes(const ImageLoadLimits& limits) {
     const std::int64_t side = std::max<std::int64_t>(limits.maxSide, 1);
-    const std::int64_t bytes = side * side * kWidestDecodedPixelBytes;
+    const std::int64_t pixels =
+        limits.maxPixels > 0 ? std::min(limits.maxPixels, side * side) : side * side;
+    const std::int64_t bytes = pixels * kWidestDecodedPixelBytes;
     const std::int64_t megabytes = (bytes + (1 << 20) - 1) >> 20;
     return static_cast<int>(std::min<std::int64_t>(megabytes, INT_MAX));
 }

@@ -21,6 +21,10 @@ struct ImageLoadLimits {
     // picture's size against the driver itself, and a decoder that holds the whole picture calls
     // this, which waits for the limit, before it reads its header.
     std::function<std::int32_t()> driverMaxSide;
+    // When set, the most pixels a picture decoded whole may have (the memory holds it more than
+    // once while it loads); a larger one is refused from its header as too large for the memory.
+    // The band decoders' sinks judge the memory themselves.
+    std::int64_t maxPixels = 0;
 };
 
 // A file's name as the system's bytes, as argv gives it. A name that is not valid UTF-8 (a

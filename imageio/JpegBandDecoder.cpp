@@ -208,6 +208,11 @@ BandDecoders::Outcome Run(Decode& decode, const ImageLoadLimits& limits, IBandSi
     if (!plainColour || !MarkersAllowDirectDecode(info) || width <= 0 || height <= 0 ||
         width > limits.maxSide || height > limits.maxSide)
         return Outcome::Declined;
+    // A progressive picture's coefficients are all held while it decodes, a few bytes a pixel
+    // beside the texels: past what a picture decoded whole may cost, the general path refuses it
+    // from its header before libjpeg allocates them.
+    if (info.progressive_mode && limits.maxPixels > 0 && width * height > limits.maxPixels)
+        return Outcome::Declined;
     if (HasIccProfile(info)) {
         // The general path converts colour pictures with a profile to sRGB, as the bands do
         // alike; grey ones it leaves, and those go its way.

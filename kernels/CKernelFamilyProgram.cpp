@@ -474,6 +474,10 @@ void CKernelFamilyProgram::DrawTwoPasses(const GLint viewport[4], int firstRow, 
     // column's weights by their position alone, so a plain quad over the rows will do.
     m_Gl->bindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glViewport(0, 0, viewport[2], rowCount);
+    // A scissor (a picture in tiles draws each tile's share of the view through one) is the
+    // view's; the intermediate is filled whole.
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
     CGLSLShader& rows = *Program(Pass::Rows);
     UseProgram(rows, viewport);
     gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
@@ -489,6 +493,9 @@ void CKernelFamilyProgram::DrawTwoPasses(const GLint viewport[4], int firstRow, 
     m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
     CGLSLShader& columns = *Program(Pass::Columns);
     UseProgram(columns, viewport);
     const GLhandleARB handle = columns.ProgramHandle();

@@ -1,5 +1,50 @@
 #include "CGLTexture.h"
 
+#include <algorithm>
+#include <fstream>
+#include <string>
+
+#include "ImageBuffer.h"
+#include "PictureReduction.h"
+
+namespace {
+
+int g_nTileSideForTesting = 0;
+std::int64_t g_nMemoryBudgetForTesting = 0;
+
+// What the system can still give without swapping, in bytes; -1 when it does not say.
+std::int64_t AvailableMemory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::int64_t value = 0;
+    std::string unit;
+    while (meminfo >> key >> value >> unit) {
+        if (key == "MemAvailable:") {
+            return value * 1024;
+        }
+    }
+    return -1;
+}
+
+// Room left for everything beside the picture's texels.
+constexpr std::int64_t kMemoryReserve = std::int64_t{256} << 20;
+
+void SetEdgeParameters() {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Clamping to the edge texels keeps the transparent border colour out of the edge pixels,
+    // so every method treats the picture's edges alike.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void ClearErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+}
+
+}  // namespace
+
 CGLTexture::~CGLTexture() {
     DeleteTexture();
 }
@@ -7,53 +52,104 @@ CGLTexture::~CGLTexture() {
 bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum pixelFormat,
                                GLint internalFormat) {
     // An error left over from earlier drawing must not count against this upload.
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    if (m_hTexture != 0) {
-        DeleteTexture();
-    }
+    ClearErrors();
+    DeleteTexture();
     if (pixels == nullptr) {
         return false;
     }
     glEnable(GL_TEXTURE_2D);
-    glGenTextures(1, &m_hTexture);
-    glBindTexture(GL_TEXTURE_2D, m_hTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    // Clamping to the edge texels keeps the transparent border colour out of the edge pixels,
-    // so every method treats the picture's edges alike.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, pixelFormat, GL_UNSIGNED_BYTE,
-                 pixels);
+    m_hTexture = NewTexture(width, height, internalFormat, pixelFormat, GL_UNSIGNED_BYTE, pixels);
     return glGetError() == GL_NO_ERROR;
+}
+
+GLuint CGLTexture::NewTexture(int width, int height, GLint internalFormat, GLenum format,
+                              GLenum type, const void* pixels) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    SetEdgeParameters();
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, pixels);
+    return name;
 }
 
 bool CGLTexture::AllocateTexture(int width, int height, GLint internalFormat) {
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ClearErrors();
     DeleteTexture();
     glEnable(GL_TEXTURE_2D);
-    glGenTextures(1, &m_hTexture);
-    glBindTexture(GL_TEXTURE_2D, m_hTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGRA,
-                 GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    m_hTexture = NewTexture(width, height, internalFormat, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                            nullptr);
     return glGetError() == GL_NO_ERROR;
 }
 
+bool CGLTexture::AllocateTiles(int width, int height, GLint internalFormat) {
+    ClearErrors();
+    DeleteTexture();
+    glEnable(GL_TEXTURE_2D);
+    m_Layout = TileLayout(width, height, TileSide());
+    for (const TileLayout::Span& rows : m_Layout.Rows()) {
+        for (const TileLayout::Span& columns : m_Layout.Columns()) {
+            m_Tiles.push_back(NewTexture(columns.Length(), rows.Length(), internalFormat, GL_BGRA,
+                                         GL_UNSIGNED_INT_8_8_8_8_REV, nullptr));
+            if (glGetError() != GL_NO_ERROR) {
+                DeleteTexture();
+                return false;
+            }
+        }
+    }
+    return !m_Tiles.empty();
+}
+
 bool CGLTexture::UploadRows(int bottomRow, int width, int rows, const void* pixels) {
-    if (m_hTexture == 0 || pixels == nullptr) {
+    if ((m_hTexture == 0 && m_Tiles.empty()) || pixels == nullptr) {
         return false;
     }
-    while (glGetError() != GL_NO_ERROR) {
+    ClearErrors();
+    if (IsTiled()) {
+        return UploadToTiles(bottomRow, width, rows, pixels, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                             width);
     }
     glBindTexture(GL_TEXTURE_2D, m_hTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, bottomRow, width, rows, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool CGLTexture::UploadToTiles(int bottomRow, int width, int rows, const void* pixels,
+                               GLenum format, GLenum type, int rowLength) {
+    if (width != m_Layout.Width() || bottomRow < 0 || bottomRow + rows > m_Layout.Height()) {
+        return false;
+    }
+    // Each tile takes its part of the band straight from the band's memory.
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, rowLength);
+    const std::size_t columnCount = m_Layout.Columns().size();
+    for (std::size_t j = 0; j < m_Layout.Rows().size(); ++j) {
+        const TileLayout::Span& tileRows = m_Layout.Rows()[j];
+        const int first = std::max(bottomRow, tileRows.begin);
+        const int last = std::min(bottomRow + rows, tileRows.end);
+        if (first >= last) {
+            continue;
+        }
+        glPixelStorei(GL_UNPACK_SKIP_ROWS, first - bottomRow);
+        for (std::size_t i = 0; i < columnCount; ++i) {
+            const TileLayout::Span& tileColumns = m_Layout.Columns()[i];
+            glPixelStorei(GL_UNPACK_SKIP_PIXELS, tileColumns.begin);
+            glBindTexture(GL_TEXTURE_2D, m_Tiles[j * columnCount + i]);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, first - tileRows.begin, tileColumns.Length(),
+                            last - first, format, type, pixels);
+        }
+    }
+    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
+    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool CGLTexture::SetReducedCopy(int width, int height, const void* pixels) {
+    ClearErrors();
+    if (m_hTexture != 0) {
+        glDeleteTextures(1, &m_hTexture);
+    }
+    m_hTexture = NewTexture(width, height, GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -63,13 +159,25 @@ GLint CGLTexture::MaxTextureSize() {
     return size;
 }
 
+int CGLTexture::TileSide() {
+    const GLint driver = MaxTextureSize();
+    return g_nTileSideForTesting > 0 ? std::min<int>(g_nTileSideForTesting, driver) : driver;
+}
+
+void CGLTexture::SetTileSideForTesting(int side) {
+    g_nTileSideForTesting = side;
+}
+
+void CGLTexture::SetMemoryBudgetForTesting(std::int64_t bytes) {
+    g_nMemoryBudgetForTesting = bytes;
+}
+
 bool CGLTexture::CanHold(int width, int height, GLint internalFormat) {
-    const GLint maxSize = MaxTextureSize();
+    const GLint maxSize = g_nTileSideForTesting > 0 ? TileSide() : MaxTextureSize();
     if (width <= 0 || height <= 0 || width > maxSize || height > maxSize) {
         return false;
     }
-    while (glGetError() != GL_NO_ERROR) {
-    }
+    ClearErrors();
     glTexImage2D(GL_PROXY_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGR, GL_UNSIGNED_BYTE,
                  nullptr);
     GLint proxyWidth = 0;
@@ -77,22 +185,90 @@ bool CGLTexture::CanHold(int width, int height, GLint internalFormat) {
     return glGetError() == GL_NO_ERROR && proxyWidth == width;
 }
 
+bool CGLTexture::FitsMemory(int width, int height) {
+    if (std::int64_t{width} * height > kLargestPicturePixels) {
+        return false;
+    }
+    const TileLayout layout(width, height, TileSide());
+    // The driver keeps 4 bytes a texel.
+    const std::int64_t bytes = layout.TexelCount() * 4;
+    if (g_nMemoryBudgetForTesting > 0) {
+        return bytes <= g_nMemoryBudgetForTesting;
+    }
+    const std::int64_t available = AvailableMemory();
+    return available < 0 || bytes + kMemoryReserve <= available;
+}
+
+std::int64_t CGLTexture::WholeDecodePixels() {
+    const std::int64_t available = g_nMemoryBudgetForTesting > 0
+                                       ? g_nMemoryBudgetForTesting + kMemoryReserve
+                                       : AvailableMemory();
+    if (available < 0) {
+        return kLargestPicturePixels;
+    }
+    return std::clamp<std::int64_t>((available - kMemoryReserve) / kWholeDecodeBytesPerPixel, 1,
+                                    kLargestPicturePixels);
+}
+
+bool CGLTexture::CanHoldTiled(int width, int height) {
+    return width > 0 && height > 0 && width <= kLargestPictureSide &&
+           height <= kLargestPictureSide && TileSide() > 4 * TileLayout::kOverlap &&
+           FitsMemory(width, height);
+}
+
 bool CGLTexture::ReplaceImage(int width, int height, const void* pixels, GLenum pixelFormat,
                               GLint internalFormat) {
-    if (pixels == nullptr || !CanHold(width, height, internalFormat)) {
+    if (pixels == nullptr) {
         return false;
     }
     CGLTexture incoming;
-    if (!incoming.CreateTexture(width, height, pixels, pixelFormat, internalFormat)) {
-        return false;
+    if (CanHold(width, height, internalFormat)) {
+        if (!incoming.CreateTexture(width, height, pixels, pixelFormat, internalFormat)) {
+            return false;
+        }
+    } else {
+        // Bottom-up rows of 3-byte pixels, padded to 4 bytes, as every whole picture comes.
+        if (pixelFormat != GL_BGR || !CanHoldTiled(width, height) ||
+            !incoming.AllocateTiles(width, height, internalFormat) ||
+            !incoming.UploadToTiles(0, width, height, pixels, GL_BGR, GL_UNSIGNED_BYTE, width)) {
+            return false;
+        }
+        PictureReduction reduction;
+        reduction.Start(width, height);
+        reduction.AddRows(0, height, static_cast<const std::uint8_t*>(pixels), 3,
+                          static_cast<std::size_t>(RowSize(width)));
+        if (!incoming.SetReducedCopy(reduction.Width(), reduction.Height(),
+                                     reduction.Bgra().data())) {
+            return false;
+        }
     }
     Swap(incoming);
     return true;
 }
 
+GLuint CGLTexture::Locate(int column, int row, int width, int height, int& localColumn,
+                          int& localRow) const {
+    if (!IsTiled()) {
+        localColumn = column;
+        localRow = row;
+        return m_hTexture;
+    }
+    // The tile whose core holds the block's middle holds all of a block up to the overlap wide
+    // on each side of it.
+    const int i = TileLayout::PieceOf(m_Layout.ColumnCores(), column + width / 2);
+    const int j = TileLayout::PieceOf(m_Layout.RowCores(), row + height / 2);
+    localColumn = column - m_Layout.Columns()[static_cast<std::size_t>(i)].begin;
+    localRow = row - m_Layout.Rows()[static_cast<std::size_t>(j)].begin;
+    return TileName(i, j);
+}
+
 void CGLTexture::SetParameter(GLenum name, GLint value) {
     glBindTexture(GL_TEXTURE_2D, m_hTexture);
     glTexParameteri(GL_TEXTURE_2D, name, value);
+    for (const GLuint tile : m_Tiles) {
+        glBindTexture(GL_TEXTURE_2D, tile);
+        glTexParameteri(GL_TEXTURE_2D, name, value);
+    }
 }
 
 void CGLTexture::BindTexture() {
@@ -105,4 +281,9 @@ void CGLTexture::DeleteTexture() {
         glDeleteTextures(1, &m_hTexture);
         m_hTexture = 0;
     }
+    if (!m_Tiles.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(m_Tiles.size()), m_Tiles.data());
+        m_Tiles.clear();
+    }
+    m_Layout = TileLayout();
 }

@@ -1,13 +1,28 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "GLHeaders.h"
+#include "TileLayout.h"
 
-// The one 2D texture that carries the current picture: GL_RGB8 from bottom-up rows, linear
-// filters after creation, clamped to its edge texels on both axes.
+// The texture that carries the current picture: GL_RGB8 from bottom-up rows, linear filters after
+// creation, clamped to its edge texels on both axes.
+//
+// A picture larger than the driver's largest texture is held in tiles (TileLayout), several
+// textures that overlap by the widest kernel's reach; the one texture is then a reduced copy of
+// the whole picture, which is what the overview draws. Views draw the tiles (CRenderView).
 class CGLTexture {
 public:
+    // The largest side a tiled picture may have (what the decoders are told), and the most pixels
+    // any picture may have: 4 GiB of texels.
+    static constexpr std::int32_t kLargestPictureSide = 1 << 16;
+    static constexpr std::int64_t kLargestPicturePixels = std::int64_t{1} << 30;
+    // What a pixel of a picture decoded whole costs at most while it loads: the decoder's own
+    // (up to 8 bytes) beside the rows (3), or the rows beside the texels (4).
+    static constexpr int kWholeDecodeBytesPerPixel = 11;
+
     CGLTexture() = default;
     ~CGLTexture();
     CGLTexture(const CGLTexture&) = delete;
@@ -18,29 +33,73 @@ public:
                        GLint internalFormat);
     // Replaces any existing texture with one of undefined texels, to be filled by UploadRows.
     bool AllocateTexture(int width, int height, GLint internalFormat);
+    // The same for a picture held in tiles of at most TileSide() a side; the reduced copy comes
+    // with SetReducedCopy.
+    bool AllocateTiles(int width, int height, GLint internalFormat);
     // Rows `bottomRow` to bottomRow + rows - 1 (from the bottom) of the whole width, from 4-byte
     // blue-green-red-x pixels, lowest row first: the driver's own layout, taken without
-    // conversion. True when OpenGL reports no error.
+    // conversion; into every tile they meet. True when OpenGL reports no error.
     bool UploadRows(int bottomRow, int width, int rows, const void* pixels);
+    // The reduced copy of a tiled picture: 4-byte blue-green-red-x pixels, bottom row first.
+    bool SetReducedCopy(int width, int height, const void* pixels);
     // Whether the driver can hold a width x height texture of that format (a proxy upload),
     // asked before anything is deleted so that a refused picture costs nothing.
     static bool CanHold(int width, int height, GLint internalFormat);
     static GLint MaxTextureSize();
+    // Whether a picture of that size can be held in tiles: sides up to kLargestPictureSide and
+    // its texels within kLargestPicturePixels and the memory the system has free.
+    static bool CanHoldTiled(int width, int height);
+    static bool FitsMemory(int width, int height);
+    // The most pixels a picture decoded whole may have with the memory free now.
+    static std::int64_t WholeDecodePixels();
+    // The side of the tiles: the driver's largest texture, or less where tests ask for it.
+    static int TileSide();
+    // Tests cut small pictures into tiles: tiles of at most `side` (0: the driver's), and
+    // pictures past one texture of that side are tiled. Memory: the budget for the tiles' texels
+    // in bytes (0: what the system has free).
+    static void SetTileSideForTesting(int side);
+    static void SetMemoryBudgetForTesting(std::int64_t bytes);
 
     void SetParameter(GLenum name, GLint value);
+    // Binds the texture, for a tiled picture its reduced copy.
     void BindTexture();
     void DeleteTexture();
 
     // Uploads a new picture beside the current one, which it replaces only when the driver took
-    // it: a refused picture leaves the old texture as it was. True on success.
+    // it: a refused picture leaves the old texture as it was. A picture past one texture goes to
+    // tiles. True on success.
     bool ReplaceImage(int width, int height, const void* pixels, GLenum pixelFormat,
                       GLint internalFormat);
     // Exchanges the texture objects of two holders, so a new picture can be uploaded beside the
     // old one and take its place only once the upload worked.
-    void Swap(CGLTexture& other) noexcept { std::swap(m_hTexture, other.m_hTexture); }
+    void Swap(CGLTexture& other) noexcept {
+        std::swap(m_hTexture, other.m_hTexture);
+        std::swap(m_Tiles, other.m_Tiles);
+        std::swap(m_Layout, other.m_Layout);
+    }
 
+    // The texture, for a tiled picture its reduced copy; it names the picture while it is shown.
     GLuint Name() const { return m_hTexture; }
+    bool IsTiled() const { return !m_Tiles.empty(); }
+    const TileLayout& Layout() const { return m_Layout; }
+    // Tile (column, row) of a tiled picture, rows from the bottom.
+    GLuint TileName(int column, int row) const {
+        return m_Tiles[static_cast<std::size_t>(row) * m_Layout.Columns().size() +
+                       static_cast<std::size_t>(column)];
+    }
+    // The texture that holds picture texels [column, column + width) x [row, row + height),
+    // blocks no larger than the widest kernel's taps, and where they lie in it.
+    GLuint Locate(int column, int row, int width, int height, int& localColumn,
+                  int& localRow) const;
 
 private:
+    static GLuint NewTexture(int width, int height, GLint internalFormat, GLenum format,
+                             GLenum type, const void* pixels);
+    // Rows of the whole width from `pixels` into every tile they meet.
+    bool UploadToTiles(int bottomRow, int width, int rows, const void* pixels, GLenum format,
+                       GLenum type, int rowLength);
+
     GLuint m_hTexture = 0;
+    std::vector<GLuint> m_Tiles;
+    TileLayout m_Layout;
 };

@@ -1,6 +1,7 @@
 #include "CRenderView.h"
 
 #include <cmath>
+#include <vector>
 
 #include "CGLFont.h"
 #include "CGLTexture.h"
@@ -9,6 +10,7 @@
 #include "PixelFill.h"
 #include "QuadTable.h"
 #include "RegionGeometry.h"
+#include "TileLayout.h"
 
 CRenderView::~CRenderView() {
     if (m_bOwnsShader && m_pShader != nullptr) {
@@ -61,7 +63,8 @@ void CRenderView::DrawBorder() {
     glEnd();
 }
 
-int CRenderView::SetScaledViewport(double sx, double sy, int& width, int& height) const {
+int CRenderView::SetScaledViewport(double sx, double sy, int& width, int& height,
+                                   int* bottom) const {
     const auto scaled = [](int value, double scale) {
         return static_cast<int>(std::lround(value * scale));
     };
@@ -70,6 +73,9 @@ int CRenderView::SetScaledViewport(double sx, double sy, int& width, int& height
     width = scaled(m_nX + m_nWidth, sx) - x0;
     height = scaled(m_nY + m_nHeight, sy) - y0;
     glViewport(x0, y0, width, height);
+    if (bottom != nullptr) {
+        *bottom = y0;
+    }
     return x0;
 }
 
@@ -108,11 +114,14 @@ void CRenderView::DrawOverlays(double sx, double sy) {
 void CRenderView::Draw(double sx, double sy) {
     int width = 0;
     int height = 0;
-    SetScaledViewport(sx, sy, width, height);
+    int bottom = 0;
+    const int left = SetScaledViewport(sx, sy, width, height, &bottom);
     glEnable(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
     bool failed = false;
-    if (m_pShader != nullptr) {
+    if (m_pTexture != nullptr && m_pTexture->IsTiled()) {
+        failed = !DrawTiles(left, bottom, width, height);
+    } else if (m_pShader != nullptr) {
         m_pShader->LinkProgram();
         if (m_pShader->IsUsable()) {
             m_pShader->SetTexture("ImageTexture", m_pTexture->Name());
@@ -140,6 +149,64 @@ void CRenderView::Draw(double sx, double sy) {
         DrawOutsidePicture(width, height);
     }
     DrawFrameLineAndLabel();
+}
+
+bool CRenderView::DrawTiles(int left, int bottom, int width, int height) {
+    // Each tile draws the view pixels whose base texel lies in its core, all their taps being in
+    // that tile; the quad's coordinates are the same points of the picture, measured in the tile.
+    const TileLayout& layout = m_pTexture->Layout();
+    const QuadVertex& lowerLeft = m_pQuad->Corner(1);
+    const std::vector<TileLayout::Span> columns = TileLayout::ViewSpans(
+        layout.ColumnCores(), lowerLeft.s, m_pQuad->Corner(2).s, width, layout.Width());
+    const std::vector<TileLayout::Span> rows = TileLayout::ViewSpans(
+        layout.RowCores(), lowerLeft.t, m_pQuad->Corner(0).t, height, layout.Height());
+    bool usable = true;
+    if (m_pShader != nullptr) {
+        m_pShader->LinkProgram();
+        usable = m_pShader->IsUsable();
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (std::size_t j = 0; j < rows.size() && usable; ++j) {
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].Length() <= 0 || rows[j].Length() <= 0) {
+                continue;
+            }
+            glScissor(left + columns[i].begin, bottom + rows[j].begin, columns[i].Length(),
+                      rows[j].Length());
+            const TileLayout::Span& tileColumns = layout.Columns()[i];
+            const TileLayout::Span& tileRows = layout.Rows()[j];
+            QuadTable inTile;
+            for (int corner = 0; corner < 4; ++corner) {
+                const QuadVertex& v = m_pQuad->Corner(corner);
+                inTile.SetCorner(corner, v.x, v.y, v.z,
+                                 static_cast<float>((double(v.s) * layout.Width() -
+                                                     tileColumns.begin) /
+                                                    tileColumns.Length()),
+                                 static_cast<float>((double(v.t) * layout.Height() -
+                                                     tileRows.begin) /
+                                                    tileRows.Length()));
+            }
+            const GLuint tile =
+                m_pTexture->TileName(static_cast<int>(i), static_cast<int>(j));
+            glBindTexture(GL_TEXTURE_2D, tile);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
+            if (m_pShader != nullptr) {
+                m_pShader->SetTexture("ImageTexture", tile);
+                m_pShader->SetParam("fWidth", static_cast<float>(tileColumns.Length()));
+                m_pShader->SetParam("fHeight", static_cast<float>(tileRows.Length()));
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+                m_pShader->DrawQuad(inTile);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            } else {
+                inTile.DrawQuad(GL_QUADS);
+            }
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    if (m_pShader != nullptr) {
+        m_pShader->DisableShader();
+    }
+    return usable;
 }
 
 void CRenderView::DrawOutsidePicture(int width, int height) {

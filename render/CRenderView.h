@@ -63,8 +63,13 @@ private:
     void DrawOutsidePicture(int width, int height);
     void DrawCrossHair(int width, int height);
     void DrawFrameLineAndLabel();
-    // Sets the tile's viewport scaled by sx, sy; returns its left edge and its size.
-    int SetScaledViewport(double sx, double sy, int& width, int& height) const;
+    // Sets the tile's viewport scaled by sx, sy; returns its left edge and its size, and its
+    // lower edge in `bottom` where asked.
+    int SetScaledViewport(double sx, double sy, int& width, int& height,
+                          int* bottom = nullptr) const;
+    // Draws a picture held in tiles into the viewport at (left, bottom). False when the program
+    // does not work.
+    bool DrawTiles(int left, int bottom, int width, int height);
 
     int m_nX = 0;
     int m_nY = 0;

@@ -1,5 +1,7 @@
 #include "CTexelReader.h"
 
+#include "CGLTexture.h"
+
 #include <type_traits>
 
 CTexelReader::~CTexelReader() {
@@ -78,4 +80,19 @@ bool CTexelReader::ReadBlock(GLuint texture, int column, int row, int width, int
     m_BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     m_BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     return ok;
+}
+
+bool CTexelReader::Read(const CGLTexture& picture, int column, int row, Rgb& out) {
+    int localColumn = 0;
+    int localRow = 0;
+    const GLuint texture = picture.Locate(column, row, 1, 1, localColumn, localRow);
+    return Read(texture, localColumn, localRow, out);
+}
+
+bool CTexelReader::ReadBlock(const CGLTexture& picture, int column, int row, int width, int height,
+                             std::vector<Rgb>& out) {
+    int localColumn = 0;
+    int localRow = 0;
+    const GLuint texture = picture.Locate(column, row, width, height, localColumn, localRow);
+    return ReadBlock(texture, localColumn, localRow, width, height, out);
 }

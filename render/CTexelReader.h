@@ -7,6 +7,8 @@
 
 #include "GLHeaders.h"
 
+class CGLTexture;
+
 // Reads single texels of a texture back from the driver, through a frame buffer object the
 // texture is attached to for the read. The texture stays the one copy of the picture.
 // Create, Read and Delete need the context current.
@@ -32,6 +34,10 @@ public:
     // Texels [column, column + width) x [row, row + height) in one read, row by row from the
     // bottom, into `out`.
     bool ReadBlock(GLuint texture, int column, int row, int width, int height,
+                   std::vector<Rgb>& out);
+    // The same for the picture's texels, from whichever of its tiles holds them.
+    bool Read(const CGLTexture& picture, int column, int row, Rgb& out);
+    bool ReadBlock(const CGLTexture& picture, int column, int row, int width, int height,
                    std::vector<Rgb>& out);
 
 private:

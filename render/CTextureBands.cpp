@@ -4,11 +4,15 @@ bool CTextureBands::Start(std::int32_t width, std::int32_t height) {
     Discard();
     m_nWidth = width;
     m_nHeight = height;
-    if (!CGLTexture::CanHold(width, height, m_InternalFormat)) {
+    if (CGLTexture::CanHold(width, height, m_InternalFormat)) {
+        m_bStarted = m_Incoming.AllocateTexture(width, height, m_InternalFormat);
+    } else if (CGLTexture::CanHoldTiled(width, height)) {
+        m_bStarted = m_Incoming.AllocateTiles(width, height, m_InternalFormat);
+        m_Reduction.Start(width, height);
+    } else {
         m_bRefused = true;
         return false;
     }
-    m_bStarted = m_Incoming.AllocateTexture(width, height, m_InternalFormat);
     m_bFailed = !m_bStarted;
     return m_bStarted;
 }
@@ -22,6 +26,9 @@ bool CTextureBands::Band(std::int32_t bottomRow, std::int32_t rows, const std::u
         m_bFailed = true;
         return false;
     }
+    if (m_Incoming.IsTiled()) {
+        m_Reduction.AddRows(bottomRow, rows, pixels, 4, static_cast<std::size_t>(m_nWidth) * 4);
+    }
     m_nRowsArrived += rows;
     return true;
 }
@@ -32,6 +39,7 @@ void CTextureBands::Discard() {
     m_bFailed = false;
     m_bRefused = false;
     m_nRowsArrived = 0;
+    m_Reduction = PictureReduction();
 }
 
 bool CTextureBands::Complete() const {
@@ -42,6 +50,11 @@ bool CTextureBands::ReplaceInto(CGLTexture& target) {
     if (!Complete()) {
         return false;
     }
+    if (m_Incoming.IsTiled() && !m_Incoming.SetReducedCopy(m_Reduction.Width(),
+                                                            m_Reduction.Height(),
+                                                            m_Reduction.Bgra().data())) {
+        return false;
+    }
     target.Swap(m_Incoming);
     m_Incoming.DeleteTexture();
     m_bStarted = false;
@@ -50,11 +63,16 @@ bool CTextureBands::ReplaceInto(CGLTexture& target) {
 
 LoadStatus CTextureBands::Refusal() const {
     LoadStatus status;
-    const GLint maxSide = CGLTexture::MaxTextureSize();
+    const std::int32_t maxSide = CGLTexture::kLargestPictureSide;
     status.width = m_nWidth;
     status.height = m_nHeight;
     status.maxSide = maxSide;
-    status.failure = m_nWidth > maxSide || m_nHeight > maxSide ? LoadFailure::TooLarge
-                                                               : LoadFailure::TextureRefused;
+    if (m_nWidth > maxSide || m_nHeight > maxSide) {
+        status.failure = LoadFailure::TooLarge;
+    } else if (m_nWidth > 0 && m_nHeight > 0 && !CGLTexture::FitsMemory(m_nWidth, m_nHeight)) {
+        status.failure = LoadFailure::NoMemory;
+    } else {
+        status.failure = LoadFailure::TextureRefused;
+    }
     return status;
 }

@@ -6,6 +6,7 @@
 #include "CGLTexture.h"
 #include "GLHeaders.h"
 #include "LoadStatus.h"
+#include "PictureReduction.h"
 
 // Builds a picture's texture from the bands a decoder hands over, beside the texture on screen,
 // which it replaces only once every row arrived: a picture refused or broken off costs nothing.
@@ -13,7 +14,8 @@
 // as a whole outside the driver. Needs the context current in every call.
 //
 // A picture held in several textures (tiles) takes the same bands: each band goes, as sub-image
-// uploads of the columns and rows it shares with each tile, into every tile it meets.
+// uploads of the columns and rows it shares with each tile, into every tile it meets, and a
+// sample of it into the reduced copy that the overview draws.
 class CTextureBands : public IBandReceiver {
 public:
     explicit CTextureBands(GLint internalFormat = GL_RGB8) : m_InternalFormat(internalFormat) {}
@@ -22,13 +24,13 @@ public:
     bool Band(std::int32_t bottomRow, std::int32_t rows, const std::uint8_t* pixels) override;
     void Discard() override;
 
-    // Whether Start refused the picture for its size (larger than the driver's largest texture
-    // or than it would hold), and that size.
+    // Whether Start refused the picture for its size (larger than tiles may be, than the memory
+    // free, or than the driver would hold), and that size.
     bool Refused() const { return m_bRefused; }
     std::int32_t Width() const { return m_nWidth; }
     std::int32_t Height() const { return m_nHeight; }
     // Why Start refused, as a decoder of the whole picture would have said it: too large for the
-    // driver's largest texture, or refused by the driver.
+    // largest picture, too large for the memory, or refused by the driver.
     LoadStatus Refusal() const;
     // Whether every row arrived and every upload worked.
     bool Complete() const;
@@ -39,6 +41,7 @@ public:
 private:
     GLint m_InternalFormat;
     CGLTexture m_Incoming;
+    PictureReduction m_Reduction;
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;
     std::int64_t m_nRowsArrived = 0;

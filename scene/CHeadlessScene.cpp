@@ -137,15 +137,18 @@ QString CHeadlessScene::LoadPicture(const NativePath& path) {
 
 ImageLoadLimits CHeadlessScene::ProvisionalLimits() {
     ImageLoadLimits limits;
-    // No driver's texture is larger; a header beyond it goes to the decoder that waits for the
-    // driver's own limit and refuses it from there.
-    limits.maxSide = 1 << 16;
+    // No picture may be larger, even in tiles; a header beyond the driver's own limit goes to the
+    // decoder that waits for it and refuses it from there.
+    limits.maxSide = CGLTexture::kLargestPictureSide;
+    limits.maxPixels = CGLTexture::WholeDecodePixels();
     return limits;
 }
 
 ImageLoadLimits CHeadlessScene::PictureLimits() {
     ImageLoadLimits limits;
-    limits.maxSide = CGLTexture::MaxTextureSize();
+    // Pictures past the driver's largest texture are held in tiles.
+    limits.maxSide = CGLTexture::kLargestPictureSide;
+    limits.maxPixels = CGLTexture::WholeDecodePixels();
     return limits;
 }
 
@@ -184,7 +187,9 @@ QString CHeadlessScene::ShowDecoded(CImageLoadJob::Result decoded, const QString
     const bool uploaded = UploadPicture(width, height, pixels.get());
     pixels.reset();
     if (!uploaded) {
-        status.failure = LoadFailure::TextureRefused;
+        // A picture in tiles may find the memory gone that its tiles need.
+        status.failure = CGLTexture::FitsMemory(width, height) ? LoadFailure::TextureRefused
+                                                               : LoadFailure::NoMemory;
         status.width = width;
         status.height = height;
         return PictureMessage::Text(status, name);
@@ -272,11 +277,10 @@ QString CHeadlessScene::ShaderFailures() const {
 }
 
 bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeReading& reading) {
-    const GLuint texture = m_Texture.Name();
     const CViewProbe probe(m_nImageWidth, m_nImageHeight,
-                           [this, texture](int column, int row, int width, int height,
-                                           std::vector<CViewProbe::Rgb8>& out) {
-                               return m_TexelReader.ReadBlock(texture, column, row, width, height,
+                           [this](int column, int row, int width, int height,
+                                  std::vector<CViewProbe::Rgb8>& out) {
+                               return m_TexelReader.ReadBlock(m_Texture, column, row, width, height,
                                                               out);
                            });
     const std::vector<ProbeReading> readings =

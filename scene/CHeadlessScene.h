@@ -53,7 +53,7 @@ public:
     QString LoadPicture(const QString& path);
     // The same for a name given as the system's bytes.
     QString LoadPicture(const NativePath& path);
-    // What a decode may cost here: sides up to the driver's largest texture.
+    // What a decode may cost here: sides up to the largest picture that tiles may hold.
     static ImageLoadLimits PictureLimits();
     // For a decode started before Init: a bound for the band decoders only, the driver's own
     // limit being given to the job once the context exists.

@@ -256,6 +256,46 @@ CRoundTripScore::Outcome CRoundTripScore::ScoreOnOwnContext(
     return outcome;
 }
 
+bool CRoundTripScore::ReadTexture(const ProcLookup& lookup, const CGLTexture& picture, int width,
+                                  int height, RoundTrip::Picture& out) {
+    if (!picture.IsTiled()) {
+        return ReadTexture(lookup, picture.Name(), width, height, out);
+    }
+    const TileLayout& layout = picture.Layout();
+    if (layout.Width() != width || layout.Height() != height) {
+        return false;
+    }
+    CTexelReader reader;
+    if (!reader.Create(lookup)) {
+        return false;
+    }
+    out = RoundTrip::Picture(width, height);
+    std::vector<CTexelReader::Rgb> texels;
+    bool read = true;
+    for (std::size_t j = 0; j < layout.Rows().size() && read; ++j) {
+        for (std::size_t i = 0; i < layout.Columns().size() && read; ++i) {
+            const TileLayout::Span& columns = layout.ColumnCores()[i];
+            const TileLayout::Span& rows = layout.RowCores()[j];
+            read = reader.ReadBlock(picture.TileName(static_cast<int>(i), static_cast<int>(j)),
+                                    columns.begin - layout.Columns()[i].begin,
+                                    rows.begin - layout.Rows()[j].begin, columns.Length(),
+                                    rows.Length(), texels);
+            for (int y = 0; y < rows.Length() && read; ++y) {
+                std::uint8_t* row = out.Row(rows.begin + y) + 3 * columns.begin;
+                const CTexelReader::Rgb* from =
+                    texels.data() + static_cast<std::size_t>(y) * columns.Length();
+                for (int x = 0; x < columns.Length(); ++x) {
+                    row[3 * x] = from[x][2];
+                    row[3 * x + 1] = from[x][1];
+                    row[3 * x + 2] = from[x][0];
+                }
+            }
+        }
+    }
+    reader.Delete();
+    return read;
+}
+
 bool CRoundTripScore::ReadTexture(const ProcLookup& lookup, GLuint texture, int width, int height,
                                   RoundTrip::Picture& out) {
     CTexelReader reader;

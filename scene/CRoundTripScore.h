@@ -12,6 +12,8 @@
 #include "MethodChoice.h"
 #include "RoundTrip.h"
 
+class CGLTexture;
+
 // The round-trip score of every method as the GPU computes it: the shrunk picture is uploaded as
 // a texture of its own and each method draws it enlarged back to the picture's own size, band by
 // band into a frame buffer of its own, with nothing else in the view (no frame line, no overview,
@@ -72,6 +74,10 @@ public:
     // context. False when it could not be read.
     static bool ReadTexture(const ProcLookup& lookup, GLuint texture, int width, int height,
                             RoundTrip::Picture& out);
+    // The same for the picture's texture, from each of its tiles the part its core holds when it
+    // is held in tiles.
+    static bool ReadTexture(const ProcLookup& lookup, const CGLTexture& picture, int width,
+                            int height, RoundTrip::Picture& out);
 
 private:
     ProcLookup m_Lookup;

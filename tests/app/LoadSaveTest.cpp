@@ -27,6 +27,7 @@
 
 #include <csignal>
 
+#include "CGLTexture.h"
 #include "CImageIO.h"
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
@@ -338,9 +339,9 @@ TEST_F(LoadSaveTest, UnwritableTargetSaysSoAndLeavesTheExistingFile) {
 }
 
 TEST_F(LoadSaveTest, PictureTooLargeForTheDriverIsRefusedAndTheOldOneKept) {
-    // 1 x (maximum + 1): a small file whose picture no texture can hold.
+    // 1 x (maximum + 1): a small file whose picture not even tiles may hold.
     dialog.GLSetup().MakeCurrent();
-    const int tooTall = CGLTexture::MaxTextureSize() + 1;
+    const int tooTall = CGLTexture::kLargestPictureSide + 1;
     const QString path = WritePicture(dir, QStringLiteral("tall.png"), 1, tooTall);
     ModalScript script;
     script.Then(Press(QMessageBox::Ok));
@@ -395,6 +396,54 @@ TEST_F(LoadSaveTest, CutJpegIsShownWithAWarning) {
     EXPECT_TRUE(dialog.LoadPicture(whole));
     QTest::qWait(100);
     EXPECT_EQ(0, quiet.Done()) << quiet.Seen().join(QStringLiteral(" | ")).toStdString();
+}
+
+// A picture held in tiles (of 128 texels here, so a 300 x 200 one is cut at 116 and 232 along x and
+// at 116 along y), whether its file comes in bands (PNG) or whole (BMP), shows what the picture in
+// one texture shows over the corner of four tiles, and Save Image writes that view.
+TEST_F(LoadSaveTest, APictureInTilesShowsAndSavesAsInOneTexture) {
+    QImage picture(300, 200, QImage::Format_RGB32);
+    std::uint32_t noise = 7;
+    for (int y = 0; y < 200; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            noise = noise * 1664525u + 1013904223u;
+            picture.setPixel(x, y, noise >> 8);
+        }
+    }
+    struct Restore {
+        ~Restore() { CGLTexture::SetTileSideForTesting(0); }
+    } restore;
+    ClickControl(dialog, 1007);
+    const ZoomWindow corner{(101.0f + 1.0f / 32) / 300, (105.0f + 1.0f / 32) / 200, 0.1f, 0.1125f};
+    for (const char* name : {"tiles.png", "tiles.bmp"}) {
+        SCOPED_TRACE(name);
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(picture.save(path));
+        const auto shown = [&](int tileSide) {
+            CGLTexture::SetTileSideForTesting(tileSide);
+            EXPECT_TRUE(dialog.LoadPicture(path));
+            EXPECT_EQ(tileSide > 0, dialog.Texture().IsTiled());
+            dialog.SetZoomWindow(corner);
+            // Any frame after the change draws it.
+            EXPECT_TRUE(WaitForFrames(dialog, 1));
+            return MainView(dialog);
+        };
+        const std::vector<std::uint8_t> whole = shown(0);
+        const std::vector<std::uint8_t> tiled = shown(128);
+        ASSERT_EQ(whole.size(), tiled.size());
+        int worst = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) {
+            worst = std::max(worst, std::abs(int{whole[i]} - int{tiled[i]}));
+        }
+        EXPECT_LE(worst, 1);
+        const QString saved = dir.filePath(QStringLiteral("tiled-view.bmp"));
+        ASSERT_TRUE(dialog.SavePicture(saved));
+        QFile file(saved);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        ASSERT_EQ(1440054, bytes.size());
+        EXPECT_EQ(0, std::memcmp(bytes.constData() + 54, tiled.data(), 1440000));
+    }
 }
 
 // The suffix decides the format: .png a PNG, .bmp or none a BMP, each of the frame on screen.

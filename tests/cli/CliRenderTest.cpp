@@ -203,21 +203,55 @@ TEST_F(CliRenderTest, FailedLoadLeavesAnExistingOutputAlone) {
 }
 
 // The band decoders meet the driver's limit only once the context exists; the message is the one a
-// refusal from the header gives.
+// refusal from the header gives. Past the driver's largest texture a picture is held in tiles;
+// past the largest side tiles may have it is refused.
 TEST_F(CliRenderTest, APictureWiderThanAnyTextureIsRefusedWithItsSize) {
-    QImage wide(70000 / 4, 2, QImage::Format_RGB32);
+    QImage wide(70000, 2, QImage::Format_RGB32);
     wide.fill(qRgb(10, 20, 30));
-    for (const char* format : {"png", "jpeg"}) {
-        const QString picture = Path((std::string("wide.") + format).c_str());
-        ASSERT_TRUE(wide.save(picture, format));
-        const RenderRun run = Render({QStringLiteral("--output"), Path("wide.bmp"), picture});
-        ASSERT_TRUE(run.finished);
-        EXPECT_EQ(1, run.exitCode);
-        EXPECT_TRUE(run.standardError.contains("texelscope-render: Texture loading failed\n"))
-            << run.standardError.toStdString();
-        EXPECT_TRUE(run.standardError.contains("picture 17500 x 2 is larger than this driver's"))
-            << run.standardError.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(Path("wide.bmp")));
+    const QString picture = Path("wide.png");
+    ASSERT_TRUE(wide.save(picture, "png"));
+    const RenderRun run = Render({QStringLiteral("--output"), Path("wide.bmp"), picture});
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(1, run.exitCode);
+    EXPECT_TRUE(run.standardError.contains("texelscope-render: Texture loading failed\n"))
+        << run.standardError.toStdString();
+    EXPECT_TRUE(run.standardError.contains("picture 70000 x 2 is larger than this driver's"))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(Path("wide.bmp")));
+}
+
+// A picture wider than the driver's largest texture (16384 here) is drawn from its tiles: each
+// texel column has its own colour, and the nearest view across the join of the first two tiles
+// shows every column in turn, none missing, none from the wrong place.
+TEST_F(CliRenderTest, APicturePastTheDriversLargestTextureRenders) {
+    constexpr int kWidth = 17000;
+    constexpr int kHeight = 40;
+    QImage wide(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            wide.setPixel(x, y, qRgb(x & 255, x >> 8, 77));
+        }
+    }
+    const QString picture = Path("past-the-limit.png");
+    ASSERT_TRUE(wide.save(picture, "png"));
+    // 80 texels about the join at 16372 in a 160 x 120 view: two pixels a texel.
+    const double x = (16372.0 - 40.0 + 1.0 / 8) / kWidth;
+    const QString region =
+        QStringLiteral("%1,0.1,%2").arg(x, 0, 'g', 17).arg(80.0 / kWidth, 0, 'g', 17);
+    const RenderRun run = Render({QStringLiteral("--method"), QStringLiteral("nearest"),
+                                  QStringLiteral("--size"), QStringLiteral("160x120"),
+                                  QStringLiteral("--region"), region, QStringLiteral("--output"),
+                                  Path("past-the-limit-view.png"), picture});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+    const QImage view(Path("past-the-limit-view.png"));
+    ASSERT_EQ(QSize(160, 120), view.size());
+    // Inside the view's blue frame line.
+    for (int px = 1; px < 159; ++px) {
+        const QRgb pixel = view.pixel(px, 60);
+        const int column = qRed(pixel) + 256 * qGreen(pixel);
+        EXPECT_EQ(77, qBlue(pixel)) << px;
+        EXPECT_EQ(16332 + px / 2, column) << "view pixel " << px;
     }
 }
 

@@ -251,6 +251,52 @@ TEST(BandDecoders, FilesThatNeedTheGeneralPathGoItsWay) {
     }
 }
 
+// Past the pixels a picture decoded whole may have, a picture is refused from its header with its
+// size, before a decoder allocates it: the general path's pictures and progressive JPEGs, whose
+// coefficients libjpeg holds whole. A baseline JPEG's bands are the sink's to judge.
+TEST(BandDecoders, PicturesPastTheWholeDecodeLimitAreRefusedWithTheirSize) {
+    const QImage picture = Gradient(67, 45);
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(picture));
+    }
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+        bool refused;
+    } cases[] = {
+        {"baseline JPEG", Encode(picture, "jpeg", 90), false},
+        {"progressive JPEG", progressive, true},
+        {"16-bit PNG", Encode(picture.convertToFormat(QImage::Format_RGBA64), "png"), true},
+        {"BMP", Encode(picture, "bmp"), true},
+    };
+    ImageLoadLimits limits;
+    limits.maxPixels = 67 * 45 - 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CollectingSink sink;
+        CImageIO io;
+        ImageBuffer buffer;
+        io.LoadImageData(c.bytes, QStringLiteral("x"), sink, buffer.width, buffer.height,
+                         buffer.pixels, limits);
+        if (c.refused) {
+            EXPECT_EQ(nullptr, buffer.pixels);
+            EXPECT_EQ(0, sink.starts) << "no band before the refusal";
+            EXPECT_EQ(LoadFailure::NoMemory, io.LastLoadStatus().failure);
+            EXPECT_EQ(QStringLiteral("Memory Allocation failed.\nx\nnot enough memory for a "
+                                     "picture of 67 x 45"),
+                      PictureMessage::Text(io.LastLoadStatus(), QStringLiteral("x")));
+        } else {
+            EXPECT_TRUE(io.LastLoadBanded());
+            EXPECT_TRUE(sink.AllRowsCovered());
+        }
+    }
+}
+
 TEST(BandDecoders, ABandsWorthOfRowsAtATimeAndBandsThatAreWholeRows) {
     // Wide enough for several bands of whole rows, the last one short.
     const int width = 3000;

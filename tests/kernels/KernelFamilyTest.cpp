@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "KernelFamily.h"
+#include "TileLayout.h"
 
 using kernels::FamilyKind;
 using kernels::KernelFamily;
@@ -208,6 +209,16 @@ TEST(KernelFamilyTest, BadNamesSayWhichPartIsBad) {
         EXPECT_FALSE(parse.kernel.has_value()) << c.name;
         EXPECT_EQ(c.message, parse.error) << c.name;
     }
+}
+
+// Tiles overlap by the widest kernel's reach and two texels of slack: a kernel of larger support
+// would take taps from beyond the tile a view pixel is drawn from.
+TEST(KernelFamilyTest, TilesOverlapByTheWidestSupport) {
+    for (const KernelFamily& kernel : {KernelFamily::Lanczos(KernelFamily::kMaxLanczosRadius),
+                                       KernelFamily::Spline36(), KernelFamily::Cubic(0.0, 0.5)}) {
+        EXPECT_LE(kernel.Support(), KernelFamily::kMaxSupport);
+    }
+    EXPECT_GE(TileLayout::kOverlap, KernelFamily::kMaxSupport + 2);
 }
 
 }  // namespace

@@ -357,7 +357,9 @@ TEST(TextureTest, ReplaceImageKeepsTheOldPictureWhenTheNewOneIsRefused) {
     ASSERT_TRUE(texture.ReplaceImage(1, 1, red, GL_BGR, GL_RGB8));
     const GLuint first = texture.Name();
     const std::uint8_t green[4] = {0, 255, 0, 0};
-    EXPECT_FALSE(texture.ReplaceImage(CGLTexture::MaxTextureSize() + 1, 1, green, GL_BGR, GL_RGB8));
+    // Wider than even tiles may be: refused before a pixel is read.
+    EXPECT_FALSE(
+        texture.ReplaceImage(CGLTexture::kLargestPictureSide + 1, 1, green, GL_BGR, GL_RGB8));
     EXPECT_FALSE(texture.ReplaceImage(1, 1, nullptr, GL_BGR, GL_RGB8));
     EXPECT_EQ(first, texture.Name());
     std::uint8_t shown[4] = {};

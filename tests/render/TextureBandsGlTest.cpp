@@ -125,10 +125,10 @@ TEST_F(TextureBandsTest, ARefusedOrUnfinishedPictureLeavesTheTextureAlone) {
     const GLuint name = target.Name();
 
     CTextureBands tooLarge;
-    EXPECT_FALSE(tooLarge.Start(CGLTexture::MaxTextureSize() + 1, 2));
+    EXPECT_FALSE(tooLarge.Start(CGLTexture::kLargestPictureSide + 1, 2));
     EXPECT_TRUE(tooLarge.Refused());
     EXPECT_EQ(LoadFailure::TooLarge, tooLarge.Refusal().failure);
-    EXPECT_EQ(CGLTexture::MaxTextureSize() + 1, tooLarge.Refusal().width);
+    EXPECT_EQ(CGLTexture::kLargestPictureSide + 1, tooLarge.Refusal().width);
     EXPECT_FALSE(tooLarge.ReplaceInto(target));
 
     CTextureBands unfinished;
@@ -146,6 +146,81 @@ TEST_F(TextureBandsTest, ARefusedOrUnfinishedPictureLeavesTheTextureAlone) {
     EXPECT_FALSE(discarded.ReplaceInto(target));
     EXPECT_EQ(name, target.Name());
     EXPECT_EQ(GL_NO_ERROR, glGetError());
+}
+
+// A texture's texels read back as in Texels, for a texture named directly.
+std::vector<std::uint8_t> TexelsOf(GLuint texture, int width, int height) {
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * 4 * height, 0xAB);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_BYTE, texels.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return texels;
+}
+
+// Tiles of 128 texels cut these pictures at 116 and 232: bands that start and end inside tiles,
+// on the joins and across them, go into each tile they meet, the same as the picture uploaded
+// whole into tiles, and every tile holds exactly its part of the picture, overlap included. The
+// reduced copies of the two are the same.
+TEST_F(TextureBandsTest, BandsIntoTilesGiveTheSameTexelsAsOneUpload) {
+    CGLTexture::SetTileSideForTesting(128);
+    struct Restore {
+        ~Restore() { CGLTexture::SetTileSideForTesting(0); }
+    } restore;
+    struct Case {
+        int width, height, bandRows;
+    } cases[] = {{300, 200, 7}, {300, 200, 116}, {129, 300, 1}, {260, 129, 200}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " by " << c.bandRows);
+        const BgrImage picture = Pattern(c.width, c.height);
+        CGLTexture whole;
+        ASSERT_TRUE(whole.ReplaceImage(c.width, c.height, picture.bytes.data(), GL_BGR, GL_RGB8));
+        ASSERT_TRUE(whole.IsTiled());
+        CTextureBands bands;
+        ASSERT_TRUE(bands.Start(c.width, c.height));
+        for (int top = 0; top < c.height; top += c.bandRows) {
+            const int rows = std::min(c.bandRows, c.height - top);
+            const int bottomRow = c.height - top - rows;
+            ASSERT_TRUE(bands.Band(bottomRow, rows, BandOf(picture, bottomRow, rows).data()));
+        }
+        CGLTexture built;
+        ASSERT_TRUE(bands.ReplaceInto(built));
+        ASSERT_TRUE(built.IsTiled());
+        const TileLayout& layout = built.Layout();
+        ASSERT_EQ(whole.Layout().TileCount(), layout.TileCount());
+        for (std::size_t j = 0; j < layout.Rows().size(); ++j) {
+            for (std::size_t i = 0; i < layout.Columns().size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "tile " << i << ", " << j);
+                const TileLayout::Span& columns = layout.Columns()[i];
+                const TileLayout::Span& rows = layout.Rows()[j];
+                const std::vector<std::uint8_t> texels =
+                    TexelsOf(built.TileName(static_cast<int>(i), static_cast<int>(j)),
+                             columns.Length(), rows.Length());
+                EXPECT_TRUE(texels == TexelsOf(whole.TileName(static_cast<int>(i),
+                                                              static_cast<int>(j)),
+                                               columns.Length(), rows.Length()));
+                for (int y = 0; y < rows.Length(); ++y) {
+                    for (int x = 0; x < columns.Length(); ++x) {
+                        const std::uint8_t* want = picture.Pixel(columns.begin + x, rows.begin + y);
+                        const std::uint8_t* got =
+                            &texels[(static_cast<std::size_t>(y) * columns.Length() + x) * 4];
+                        ASSERT_TRUE(got[0] == want[0] && got[1] == want[1] && got[2] == want[2])
+                            << "texel " << columns.begin + x << "," << rows.begin + y;
+                    }
+                }
+            }
+        }
+        GLint copyWidth = 0;
+        GLint copyHeight = 0;
+        built.BindTexture();
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &copyWidth);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &copyHeight);
+        EXPECT_EQ(c.width, copyWidth) << "small pictures keep every pixel in the copy";
+        EXPECT_EQ(c.height, copyHeight);
+        EXPECT_TRUE(TexelsOf(built.Name(), copyWidth, copyHeight) ==
+                    TexelsOf(whole.Name(), copyWidth, copyHeight));
+        EXPECT_EQ(GL_NO_ERROR, glGetError());
+    }
 }
 
 }  // namespace
