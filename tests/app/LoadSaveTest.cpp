@@ -742,9 +742,16 @@ TEST(SlowLoadTest, ProgressShowsWhileTheWindowDrawsAndCancelKeepsEverything) {
     ModalScript script;
     script.Then([&](QWidget* modal) {
         progressSeen = modal->objectName() == QStringLiteral("loadProgress");
-        const int before = dialog.FramesDrawn();
-        WaitUntil([&] { return dialog.FramesDrawn() >= before + 3; }, 20000);
-        framesWhileOpen = dialog.FramesDrawn() - before;
+        // A window with nothing changed draws nothing, so each step changes the view and waits
+        // for the frame that shows it.
+        for (int step = 0; step < 3; ++step) {
+            const int before = dialog.FramesRendered();
+            dialog.OnBnClickedZoomIn();
+            if (!WaitUntil([&] { return dialog.FramesRendered() > before; }, 20000)) {
+                break;
+            }
+            ++framesWhileOpen;
+        }
         auto* cancel = modal->findChild<QPushButton*>();
         ASSERT_NE(nullptr, cancel);
         sinceCancel.start();
