@@ -15,6 +15,7 @@
 #include "CGLSLShader.h"
 #include "CKernelControl.h"
 #include "CKernelFamilyProgram.h"
+#include "CWideKernelProgram.h"
 #include "CKernelPanel.h"
 #include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
@@ -63,6 +64,12 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
                   if (method.IsFamily()) {
                       m_Curve.SetKernel(method.Description());
                   }
+              },
+              [this] {
+                  auto* program = new CWideKernelProgram;
+                  program->Build(
+                      [this](const char* name) { return m_GLSetup.GetProcAddress(name); });
+                  return program;
               }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),

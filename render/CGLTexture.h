@@ -37,10 +37,24 @@ public:
                       GLint internalFormat);
     // Exchanges the texture objects of two holders, so a new picture can be uploaded beside the
     // old one and take its place only once the upload worked.
-    void Swap(CGLTexture& other) noexcept { std::swap(m_hTexture, other.m_hTexture); }
+    void Swap(CGLTexture& other) noexcept {
+        std::swap(m_hTexture, other.m_hTexture);
+        std::swap(m_bMipmaps, other.m_bMipmaps);
+    }
+
+    // Builds the texture's mipmap levels from level 0 unless they are current (once per picture;
+    // a new upload makes them stale): glGenerateMipmap where the context has it, else the older
+    // GL_GENERATE_MIPMAP on a fresh upload of level 0. The texture is left bound. False when the
+    // driver has neither.
+    bool EnsureMipmaps();
+    // Whether the mipmap levels are current, without building them.
+    bool HasMipmaps() const { return m_bMipmaps; }
+    // Whether this context can build mipmaps at all.
+    static bool CanBuildMipmaps();
 
     GLuint Name() const { return m_hTexture; }
 
 private:
     GLuint m_hTexture = 0;
+    bool m_bMipmaps = false;
 };

@@ -11,6 +11,7 @@
 #include "CDirectBandSink.h"
 #include "CImageIO.h"
 #include "CKernelFamilyProgram.h"
+#include "CWideKernelProgram.h"
 #include "CRenderView.h"
 #include "CViewProbe.h"
 #include "ImageBuffer.h"
@@ -36,6 +37,13 @@ CHeadlessScene::CHeadlessScene()
                   return CKernelFamilyProgram::Create(kernel, [this](const char* name) {
                       return m_GLSetup.ResolveEntryPoint(name);
                   });
+              },
+              {},
+              [this] {
+                  auto* program = new CWideKernelProgram;
+                  program->Build(
+                      [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); });
+                  return program;
               }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
     // Files show the difference alone.
