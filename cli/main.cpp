@@ -250,6 +250,7 @@ int Render(const RenderOptions& options) {
         }
     }
     scene.Layout().SetGrid(options.grid);
+    scene.Layout().SetPrefilter(options.prefilter);
     if (options.comparing) {
         CompareSettings compare;
         compare.mode = CompareMode::Difference;
@@ -277,7 +278,7 @@ int Render(const RenderOptions& options) {
             readings.push_back(reading);
         }
         ShowMethods(scene, options);
-        Print(stdout, CProbeJson::Format(readings));
+        Print(stdout, CProbeJson::Format(readings, options.probeAllTaps));
     }
     if (options.benchFrames > 0) {
         Print(stdout, QStringLiteral("frame ") +

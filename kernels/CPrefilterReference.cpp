@@ -29,6 +29,11 @@ double CPrefilterReference::Minification(const Widening& widening) {
     return std::max(widening.x.Factor(), widening.y.Factor());
 }
 
+bool CPrefilterReference::Widens(const Widening& widening) {
+    return RegionGeometry::Minifies(widening.x.Factor()) ||
+           RegionGeometry::Minifies(widening.y.Factor());
+}
+
 kernels::WidenedTaps CPrefilterReference::AxisAt(const kernels::WidenedKernel& kernel,
                                                  float coordinate, int size) const {
     // The shaders' single-precision addressing, so that both pick the same texels.

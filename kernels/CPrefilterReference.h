@@ -32,6 +32,9 @@ public:
     Widening WideningFor(const ZoomWindow& zoom, int viewWidth, int viewHeight) const;
     // The larger of a view's two factors, 1 where it does not shrink the picture.
     static double Minification(const Widening& widening);
+    // Whether the prefilter draws such a view widened (RegionGeometry::Minifies along either
+    // axis); where it does not, the method draws as without it.
+    static bool Widens(const Widening& widening);
 
     // The colour at texture coordinate (s, t), unclamped.
     Rgb Shade(const Widening& widening, float s, float t) const;
