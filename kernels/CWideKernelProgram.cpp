@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "CGLExtension.h"
@@ -34,17 +35,26 @@ uniform vec2 uTableRows;
 uniform int uGroupsX;
 uniform int uGroupsY;
 
+// Where the language has texelFetch, texels are fetched by their integer place, which costs
+// a software rasteriser a good part less than a filtered lookup; the results are the same.
+#if __VERSION__ >= 130
+#define FETCH(sampler, x, y, width, height) texelFetch(sampler, ivec2(int(x), int(y)), 0)
+#else
+#define FETCH(sampler, x, y, width, height) \
+    texture2D(sampler, vec2(((x) + 0.5) / (width), ((y) + 0.5) / (height)), -16.0)
+#endif
+
 // Row `entry` (0: the first texel, then the groups of weights) of pixel `pixel` of a table.
 vec4 TableEntry(sampler2D table, float pixel, float size, float entry, float rows)
 {
-    return texture2D(table, vec2((pixel + 0.5) / size, (entry + 0.5) / rows));
+    return FETCH(table, pixel, entry, size, rows);
 }
 
-// Texel (i, j) of the picture at its centre, the nearest edge texel beyond the picture. The bias
-// keeps every fetch on the magnification filter.
+// Texel (i, j) of the picture, the nearest edge texel beyond the picture.
 vec4 Texel(float i, float j)
 {
-    return texture2D(ImageTexture, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+    return FETCH(ImageTexture, clamp(i, 0.0, fWidth - 1.0), clamp(j, 0.0, fHeight - 1.0), fWidth,
+                 fHeight);
 }
 
 // The taps of view column px along texel row j.
@@ -107,7 +117,7 @@ vec4 FilteredRow(float x, float j)
 {
     // Rows past the picture repeat its edge rows, as the picture's own clamping would.
     float row = clamp(j, uFirstRow, uLastRow) - uFirstRow;
-    return texture2D(ImageTexture, vec2(x, (row + 0.5) / uIntermediateSize.y));
+    return FETCH(ImageTexture, x, row, uIntermediateSize.x, uIntermediateSize.y);
 }
 
 void main()
@@ -115,7 +125,7 @@ void main()
     float px = floor(gl_FragCoord.x - uViewOrigin.x);
     float py = floor(gl_FragCoord.y - uViewOrigin.y);
     float first = TableEntry(RowTable, py, uViewSize.y, 0.0, uTableRows.y).x;
-    float x = (px + 0.5) / uIntermediateSize.x;
+    float x = px;
     vec4 sum = vec4(0.0);
     for (int g = 0; g < MAX_GROUPS; ++g)
     {
@@ -138,6 +148,18 @@ bool HasFloatTargets() {
     const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
     return extensions != nullptr && ExtensionListContains(extensions, "GL_ARB_texture_float") &&
            ExtensionListContains(extensions, "GL_ARB_framebuffer_object");
+}
+
+// Whether the context compiles GLSL 1.30, which has texelFetch.
+bool ShadingLanguageAtLeast130() {
+    const auto* version =
+        reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    if (version == nullptr) {
+        return false;
+    }
+    int major = 0;
+    int minor = 0;
+    return std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 30);
 }
 
 void DrawFullQuad() {
@@ -238,7 +260,8 @@ bool CWideKernelProgram::Build(const ProcLookup& lookup) {
             continue;
         }
         m_Programs[pass] = std::make_unique<CGLSLShader>();
-        const QByteArray text = "#version 120\n#define MAX_GROUPS " +
+        const QByteArray text = "#version " + QByteArray(ShadingLanguageAtLeast130() ? "130" : "120") +
+                                "\n#define MAX_GROUPS " +
                                 QByteArray::number(kMaxGroups) + "\n" + kCommonText + texts[pass];
         m_Programs[pass]->CreateProgramFromText(text);
         m_Programs[pass]->LinkProgram();
