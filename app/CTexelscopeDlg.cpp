@@ -17,6 +17,7 @@
 #include "CKernelFamilyProgram.h"
 #include "CWideKernelProgram.h"
 #include "CKernelPanel.h"
+#include "CPrefilterBox.h"
 #include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
 #include "CPictureLoader.h"
@@ -155,6 +156,7 @@ void CTexelscopeDlg::BuildControls() {
     m_pKernels = new CKernelControl(m_pKernelPanel, m_pMethodButtons, m_Layout, m_GLSetup,
                                     m_Settings, [this] { RequestRepaint(); });
     connect(m_pKernels, &CKernelControl::choiceChanged, m_pComparePanel, &CComparePanel::AddMethod);
+    m_pPrefilter = new CPrefilterBox(this, m_Layout, m_Settings, [this] { RequestRepaint(); });
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -218,6 +220,7 @@ void CTexelscopeDlg::OnInitDialog() {
         OnInterpolationType(method);
     }
     m_pCompare->Start(shaders.usable);
+    m_pPrefilter->Start(shaders.usable, CGLTexture::CanBuildMipmaps());
 
     if (!m_StartPicture.bytes.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
@@ -422,6 +425,8 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         m_pKernels->Step(command.step);
     } else if (command.action == Action::Tiles) {
         QTimer::singleShot(0, this, [this] { m_pKernels->ChooseTiles(this); });
+    } else if (command.action == Action::Prefilter) {
+        m_pPrefilter->Toggle();
     } else if (command.action == Action::HoldB) {
         m_pCompare->Hold(command.down);
     }

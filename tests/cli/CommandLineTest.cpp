@@ -217,8 +217,9 @@ TEST(CommandLineTest, UsageShowsTheSynopsis) {
     const QString usage = CRenderCommandLine::Usage();
     EXPECT_TRUE(usage.startsWith(QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
-        "                         [--output FILE] [--] [PICTURE]\n")));
+        "                         [--prefilter] [--bench N] [--grid] [--probe X,Y]\n"
+        "                         [--probe-taps] [--timeout SECONDS] [--output FILE]\n"
+        "                         [--] [PICTURE]\n")));
     for (const char* name :
          {"nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom", "all"}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(name))) << name;
