@@ -314,7 +314,8 @@ void CTexelscopeDlg::OnBnClickedAbout() {
 
 void CTexelscopeDlg::OnScores() {
     if (m_bInitialised) {
-        CScoresDialog::Open(this, m_GLSetup, m_Texture.Name(), ImageWidth(), ImageHeight());
+        CScoresDialog::Open(this, m_GLSetup, m_Texture.Name(), ImageWidth(), ImageHeight(),
+                            m_Layout.Prefilter());
     }
 }
 

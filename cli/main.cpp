@@ -152,7 +152,8 @@ private:
 
 // One line per method, NAME psnr P, for the round trip at the --score factor; the picture is read
 // back from the texture, so the score is of what the methods are given to draw.
-int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& methods) {
+int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& methods,
+          bool prefilter) {
     if (!RoundTrip::FactorFits(factor, scene.ImageWidth(), scene.ImageHeight())) {
         return UsageError(QStringLiteral("--score %1 is larger than the %2 x %3 picture")
                               .arg(factor)
@@ -170,6 +171,7 @@ int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& me
     }
     CRoundTripScore score(lookup);
     score.SetMethods(methods);
+    score.SetPrefilter(prefilter);
     const CRoundTripScore::Outcome outcome = score.Run(picture, {factor});
     if (outcome.status != CRoundTripScore::Outcome::Status::Done || outcome.scores.size() != 1) {
         return Fail(QStringLiteral("texelscope-render: the round trip failed: ") +
@@ -234,7 +236,7 @@ int Render(const RenderOptions& options) {
         Print(stderr, Said(scene.LoadWarning()));
     }
     if (options.scoreFactor > 0) {
-        return Score(scene, options.scoreFactor, options.scoreMethods);
+        return Score(scene, options.scoreFactor, options.scoreMethods, options.prefilter);
     }
     if (!selectedFirst) {
         ShowMethods(scene, options);
