@@ -10,10 +10,8 @@ CPrefilterBox::CPrefilterBox(QWidget* parent, CViewLayout& layout, CWindowSettin
       m_Settings(settings),
       m_Changed(std::move(changed)) {
     setObjectName(QStringLiteral("prefilter"));
-    setGeometry(1011, 619, 165, 20);
+    setGeometry(kPlace);
     setToolTip(ToolTipFor(true, true));
-    // Over the status line's empty right end, which it overlaps by a few pixels.
-    raise();
     connect(this, &QCheckBox::toggled, this, [this](bool on) { Apply(on); });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QRect>
 #include <functional>
 
 class CViewLayout;
@@ -14,6 +15,10 @@ class CWindowSettings;
 class CPrefilterBox : public QCheckBox {
     Q_OBJECT
 public:
+    // In the column of the method group and the Zoom buttons, beside the status line, which
+    // ends at x = 1018 with the render area.
+    static constexpr QRect kPlace{1030, 619, 165, 20};
+
     // `changed` redraws the window.
     CPrefilterBox(QWidget* parent, CViewLayout& layout, CWindowSettings& settings,
                   std::function<void()> changed);
