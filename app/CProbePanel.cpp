@@ -130,7 +130,8 @@ QStringList CProbePanel::Lines() const {
                      .arg(Fixed(reading->widenedBy, 1))
                      .arg(kLargestWideGrid);
     }
-    lines << QStringLiteral("result %1").arg(Levels(e.value, 2));
+    lines << (reading->mipmapped ? QStringLiteral("result: the driver's, from its mipmaps")
+                                 : QStringLiteral("result %1").arg(Levels(e.value, 2)));
     if (m_Compared.difference) {
         // The pixel is the difference of the two: no method's value to check it against.
         lines << QStringLiteral("on screen (the difference) %1  %2  %3")
@@ -156,8 +157,11 @@ QStringList CProbePanel::Lines() const {
         const QString mark = other.method == m_Compared.methodA   ? QStringLiteral(" (A)")
                              : other.method == m_Compared.methodB ? QStringLiteral(" (B)")
                                                                   : QString();
+        // A mipmapped value is the driver's; the CPU's would be the unfiltered one.
         lines << QStringLiteral("%1%2: %3")
-                     .arg(Caption(other.method), mark, Levels(other.explanation.value, 1));
+                     .arg(Caption(other.method), mark,
+                          other.mipmapped ? QStringLiteral("mipmapped")
+                                          : Levels(other.explanation.value, 1));
     }
     return lines;
 }
