@@ -130,6 +130,21 @@ void BuildMipmaps(benchmark::State& state) {
     }
 }
 
+// What building the prefilter's two pass programs costs, which the first prefiltered frame of a
+// shader method pays once per run.
+void BuildPasses(benchmark::State& state) {
+    CHeadlessScene& scene = BenchScene::Get();
+    for (auto _ : state) {
+        CWideKernelProgram program;
+        program.Build([&scene](const char* entry) { return scene.Setup().ResolveEntryPoint(entry); });
+        glFinish();
+        if (!program.IsUsable()) {
+            state.SkipWithError(qPrintable(program.FailureText()));
+            return;
+        }
+    }
+}
+
 const bool g_Registered = [] {
     for (const bool prefilter : {true, false}) {
         for (const char* name : {"catmull-rom", "lanczos3", "bilinear", "linear", "nearest"}) {
@@ -142,6 +157,9 @@ const bool g_Registered = [] {
                 ->UseRealTime();
         }
     }
+    benchmark::RegisterBenchmark("Prefilter/build the passes' programs", BuildPasses)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("Prefilter/6000x4000 mipmaps built", BuildMipmaps)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();

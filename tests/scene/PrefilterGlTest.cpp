@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "CFrameBuffer.h"
 #include "CHeadlessScene.h"
 #include "CPrefilterReference.h"
 #include "CReferenceRenderer.h"
@@ -250,6 +251,107 @@ TEST_F(PrefilterGlTest, TheOpenGlMethodsDrawThroughMipmapsBuiltOnce) {
     const Bytes view = Drawn(scene);
     EXPECT_TRUE(scene.Texture().HasMipmaps());
     EXPECT_EQ(200, view[static_cast<std::size_t>(RowSize(kViewWidth) * 15 + 3 * 20 + 1)]);
+}
+
+// The overview is drawn from the mipmaps whatever the switch says: a 700 x 525 grating of 0.5
+// cycles per texel in the 200 x 150 overview (3.5 texels a pixel) is grey there, where the plain
+// linear filter would show half of it.
+TEST_F(PrefilterGlTest, TheOverviewIsDrawnFromTheMipmapsWithTheSwitchOff) {
+    loaded.dir = std::make_unique<QTemporaryDir>();
+    loaded.scene = std::make_unique<CHeadlessScene>();
+    CHeadlessScene& scene = *loaded.scene;
+    ASSERT_TRUE(scene.Init()) << scene.InitFailure();
+    QImage picture(700, 525, QImage::Format_RGB32);
+    for (int y = 0; y < 525; ++y) {
+        for (int x = 0; x < 700; ++x) {
+            const int level = x % 2 == 0 ? 230 : 25;
+            picture.setPixel(x, y, qRgb(level, level, level));
+        }
+    }
+    const QString path = loaded.dir->filePath(QStringLiteral("grating.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(scene.LoadPicture(path).isEmpty());
+    EXPECT_FALSE(scene.Layout().Prefilter());
+    // The whole picture, so that the region's marker runs along the overview's edge.
+    scene.Fit();
+    scene.DrawFrame();
+    EXPECT_TRUE(scene.Texture().HasMipmaps());
+    ASSERT_NE(nullptr, scene.Setup().Frame());
+    // The overview's inside, clear of its frame and the marker.
+    std::vector<std::uint8_t> overview(static_cast<std::size_t>(RowSize(160)) * 110);
+    ASSERT_TRUE(scene.Setup().Frame()->ReadBgr(825, 30, 160, 110, overview.data()));
+    int low = 255;
+    int high = 0;
+    for (int y = 0; y < 110; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const int green = overview[static_cast<std::size_t>(RowSize(160) * y + 3 * x + 1)];
+            low = std::min(low, green);
+            high = std::max(high, green);
+        }
+    }
+    EXPECT_LT(high - low, 10) << "from " << low << " to " << high;
+}
+
+// All In One's tiles, a third of the main view each way, shrink the picture more than the single
+// view: each tile is its own method's widened reference at the tile's own factor (the labels'
+// rows and the frame lines left out).
+TEST_F(PrefilterGlTest, AllInOnesTilesArePrefilteredAtTheirOwnFactor) {
+    loaded.dir = std::make_unique<QTemporaryDir>();
+    loaded.scene = std::make_unique<CHeadlessScene>();
+    CHeadlessScene& scene = *loaded.scene;
+    ASSERT_TRUE(scene.Init()) << scene.InitFailure();
+    std::mt19937 random(31);
+    QImage picture(600, 450, QImage::Format_RGB32);
+    for (int y = 0; y < 450; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            picture.setPixel(x, y, qRgb(static_cast<int>(random() % 256),
+                                        static_cast<int>(random() % 256),
+                                        static_cast<int>(random() % 256)));
+        }
+    }
+    const QString path = loaded.dir->filePath(QStringLiteral("random.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(scene.LoadPicture(path).isEmpty());
+    Bytes texels(static_cast<std::size_t>(RowSize(600) * 450));
+    for (int y = 0; y < 450; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            const QRgb pixel = picture.pixel(x, 449 - y);
+            std::uint8_t* p = &texels[static_cast<std::size_t>(RowSize(600) * y + 3 * x)];
+            p[0] = static_cast<std::uint8_t>(qBlue(pixel));
+            p[1] = static_cast<std::uint8_t>(qGreen(pixel));
+            p[2] = static_cast<std::uint8_t>(qRed(pixel));
+        }
+    }
+    const TileSet tiles = {Method("catmull-rom"), Method("lanczos3"), Method("bilinear"),
+                           Method("bell"),        Method("mitchell"), Method("bspline"),
+                           Method("triangular")};
+    scene.SetTiles(tiles);
+    scene.SelectMethod(1008);
+    scene.Layout().SetPrefilter(true);
+    // The whole picture: 2.26 texels a tile pixel (0.75 in the single view).
+    scene.SetZoomWindow({0.0f, 0.0f, 1.0f, 1.0f});
+    const Bytes frame = Drawn(scene);
+    const CReferenceRenderer source(600, 450, texels.data());
+    for (const int tile : {0, 4}) {
+        SCOPED_TRACE(tiles[static_cast<std::size_t>(tile)].Name());
+        const Bytes expected = CPrefilterReference(source, tiles[static_cast<std::size_t>(tile)]
+                                                               .Description())
+                                   .RenderBgr(scene.Region(), 266, 200);
+        const int left = 266 * (tile % 3);
+        const int bottom = 200 * (tile / 3);
+        int worst = 0;
+        for (int y = 25; y < 199; ++y) {
+            for (int x = 1; x < 265; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int got = frame[static_cast<std::size_t>(RowSize(800) * (bottom + y) +
+                                                                   3 * (left + x) + c)];
+                    const int want = expected[static_cast<std::size_t>(RowSize(266) * y + 3 * x + c)];
+                    worst = std::max(worst, std::abs(got - want));
+                }
+            }
+        }
+        EXPECT_LE(worst, 1);
+    }
 }
 
 TEST_F(PrefilterGlTest, TheComparisonTakesTheSwitch) {
