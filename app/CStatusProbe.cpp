@@ -69,13 +69,16 @@ StatusInfo CStatusProbe::Describe() {
     info.top = region.top;
     info.width = region.width;
     info.height = region.height;
-    // What one pixel of the views spans (All In One's tiles are smaller than the main view).
+    // What one pixel of the views spans: All In One's tiles are smaller than the main view,
+    // which a comparison fills whatever the layout.
     const float right = static_cast<float>(static_cast<double>(zoom.x) + zoom.width);
     const float top = static_cast<float>(static_cast<double>(zoom.y) + zoom.height);
+    const bool main = m_Layout.IsComparing();
     info.minification = std::max(
-        RegionGeometry::TexelsPerPixel(zoom.x, right, geometry.PictureWidth(), m_Layout.TileWidth()),
+        RegionGeometry::TexelsPerPixel(zoom.x, right, geometry.PictureWidth(),
+                                       main ? geometry.ViewWidth() : m_Layout.TileWidth()),
         RegionGeometry::TexelsPerPixel(zoom.y, top, geometry.PictureHeight(),
-                                       m_Layout.TileHeight()));
+                                       main ? geometry.ViewHeight() : m_Layout.TileHeight()));
     info.prefiltered = m_Layout.Prefilter();
     if (!m_Pointer) {
         return info;
