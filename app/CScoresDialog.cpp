@@ -32,14 +32,14 @@ CScoresDialog::CScoresDialog(RoundTrip::Picture picture, QWidget* parent, bool p
     setObjectName(QStringLiteral("scoresDialog"));
     setWindowTitle(QStringLiteral("Round-Trip Scores"));
     auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(
-        QStringLiteral("PSNR in dB of the %1 x %2 picture shrunk by k %3 and "
-                       "enlarged back by k through each method.")
-            .arg(m_Picture.width)
-            .arg(m_Picture.height)
-            .arg(prefilter ? QStringLiteral("by each method, prefiltered,")
-                           : QStringLiteral("with box averaging")),
-        this);
+    auto* caption =
+        new QLabel(QStringLiteral("PSNR in dB of the %1 x %2 picture shrunk by k %3 and "
+                                  "enlarged back by k through each method.")
+                       .arg(m_Picture.width)
+                       .arg(m_Picture.height)
+                       .arg(prefilter ? QStringLiteral("by each method, prefiltered,")
+                                      : QStringLiteral("with box averaging")),
+                   this);
     caption->setWordWrap(true);
     layout->addWidget(caption);
 

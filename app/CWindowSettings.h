@@ -13,8 +13,8 @@
 #include "CompareSettings.h"
 
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method, the comparison of two methods, the prefilter switch and the window's position. Kept in the application's
-// QSettings unless a store is given (tests give their own). Widget-free.
+// the method, the comparison of two methods, the prefilter switch and the window's position. Kept
+// in the application's QSettings unless a store is given (tests give their own). Widget-free.
 class CWindowSettings {
 public:
     CWindowSettings();

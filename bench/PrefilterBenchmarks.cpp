@@ -40,8 +40,10 @@ void Fill(CGLTexture& texture) {
     for (int bottom = 0; bottom < kHeight; bottom += kBand) {
         for (int y = 0; y < kBand; ++y) {
             for (int x = 0; x < kWidth; ++x) {
-                const std::uint32_t v = static_cast<std::uint32_t>((x * 7 + (bottom + y) * 13) & 255);
-                rows[static_cast<std::size_t>(y) * kWidth + x] = v | (v ^ 0x55) << 8 | (255 - v) << 16;
+                const std::uint32_t v =
+                    static_cast<std::uint32_t>((x * 7 + (bottom + y) * 13) & 255);
+                rows[static_cast<std::size_t>(y) * kWidth + x] =
+                    v | (v ^ 0x55) << 8 | (255 - v) << 16;
             }
         }
         texture.UploadRows(bottom, kWidth, kBand, rows.data());
@@ -136,7 +138,8 @@ void BuildPasses(benchmark::State& state) {
     CHeadlessScene& scene = BenchScene::Get();
     for (auto _ : state) {
         CWideKernelProgram program;
-        program.Build([&scene](const char* entry) { return scene.Setup().ResolveEntryPoint(entry); });
+        program.Build(
+            [&scene](const char* entry) { return scene.Setup().ResolveEntryPoint(entry); });
         glFinish();
         if (!program.IsUsable()) {
             state.SkipWithError(qPrintable(program.FailureText()));
@@ -148,11 +151,10 @@ void BuildPasses(benchmark::State& state) {
 const bool g_Registered = [] {
     for (const bool prefilter : {true, false}) {
         for (const char* name : {"catmull-rom", "lanczos3", "bilinear", "linear", "nearest"}) {
-            benchmark::RegisterBenchmark(
-                (std::string("Prefilter/6000x4000 at fit/") + name +
-                 (prefilter ? "/prefiltered" : "/unfiltered"))
-                    .c_str(),
-                PrefilteredFrame, std::string(name), prefilter)
+            benchmark::RegisterBenchmark((std::string("Prefilter/6000x4000 at fit/") + name +
+                                          (prefilter ? "/prefiltered" : "/unfiltered"))
+                                             .c_str(),
+                                         PrefilteredFrame, std::string(name), prefilter)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }

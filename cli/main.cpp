@@ -27,8 +27,8 @@
 #include "CProbeJson.h"
 #include "CRenderCommandLine.h"
 #include "CRoundTripScore.h"
-#include "HugePages.h"
 #include "CompareImages.h"
+#include "HugePages.h"
 #include "InterpolationType.h"
 #include "KernelTables.h"
 #include "PictureMessage.h"
@@ -283,11 +283,10 @@ int Render(const RenderOptions& options) {
         Print(stdout, CProbeJson::Format(readings, options.probeAllTaps));
     }
     if (options.benchFrames > 0) {
-        Print(stdout, QStringLiteral("frame ") +
-                          TimeFrames(scene, options.benchFrames, false).Summary() +
-                          QStringLiteral("\nframe+readback ") +
-                          TimeFrames(scene, options.benchFrames, true).Summary() +
-                          QLatin1Char('\n'));
+        Print(stdout,
+              QStringLiteral("frame ") + TimeFrames(scene, options.benchFrames, false).Summary() +
+                  QStringLiteral("\nframe+readback ") +
+                  TimeFrames(scene, options.benchFrames, true).Summary() + QLatin1Char('\n'));
     } else {
         scene.DrawFrame();
     }

@@ -17,12 +17,11 @@ CPrefilterReference::Widening CPrefilterReference::WideningFor(const ZoomWindow&
     // The corners as the quad table stores them.
     const float right = static_cast<float>(static_cast<double>(zoom.x) + zoom.width);
     const float top = static_cast<float>(static_cast<double>(zoom.y) + zoom.height);
-    return {kernels::WidenedKernel(
-                m_Kernel, RegionGeometry::TexelsPerPixel(zoom.x, right, m_Picture.ImageWidth(),
-                                                         viewWidth)),
-            kernels::WidenedKernel(
-                m_Kernel, RegionGeometry::TexelsPerPixel(zoom.y, top, m_Picture.ImageHeight(),
-                                                         viewHeight))};
+    return {
+        kernels::WidenedKernel(m_Kernel, RegionGeometry::TexelsPerPixel(
+                                             zoom.x, right, m_Picture.ImageWidth(), viewWidth)),
+        kernels::WidenedKernel(m_Kernel, RegionGeometry::TexelsPerPixel(
+                                             zoom.y, top, m_Picture.ImageHeight(), viewHeight))};
 }
 
 double CPrefilterReference::Minification(const Widening& widening) {
@@ -55,8 +54,8 @@ CPrefilterReference::Rgb CPrefilterReference::Shade(const Widening& widening, fl
         }
         double row[3] = {0.0, 0.0, 0.0};
         for (std::size_t m = 0; m < x.weights.size(); ++m) {
-            const Rgb texel = m_Picture.TexelAt(x.first + static_cast<int>(m),
-                                                y.first + static_cast<int>(n));
+            const Rgb texel =
+                m_Picture.TexelAt(x.first + static_cast<int>(m), y.first + static_cast<int>(n));
             for (int c = 0; c < 3; ++c) {
                 row[c] += x.weights[m] * texel[c];
             }

@@ -4,12 +4,10 @@
 #include "QuadTable.h"
 #include "RegionGeometry.h"
 
-CWideKernelFilter::CWideKernelFilter(CWideKernelProgram* program,
-                                     kernels::KernelDescription kernel)
+CWideKernelFilter::CWideKernelFilter(CWideKernelProgram* program, kernels::KernelDescription kernel)
     : m_pProgram(program), m_Kernel(std::move(kernel)) {}
 
-bool CWideKernelFilter::DrawMinified(const QuadTable& quad, GLuint texture, int width,
-                                     int height) {
+bool CWideKernelFilter::DrawMinified(const QuadTable& quad, GLuint texture, int width, int height) {
     if (m_pProgram == nullptr) {
         return false;
     }

@@ -152,8 +152,7 @@ bool HasFloatTargets() {
 
 // Whether the context compiles GLSL 1.30, which has texelFetch.
 bool ShadingLanguageAtLeast130() {
-    const auto* version =
-        reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
     if (version == nullptr) {
         return false;
     }
@@ -260,9 +259,10 @@ bool CWideKernelProgram::Build(const ProcLookup& lookup) {
             continue;
         }
         m_Programs[pass] = std::make_unique<CGLSLShader>();
-        const QByteArray text = "#version " + QByteArray(ShadingLanguageAtLeast130() ? "130" : "120") +
-                                "\n#define MAX_GROUPS " +
-                                QByteArray::number(kMaxGroups) + "\n" + kCommonText + texts[pass];
+        const QByteArray text = "#version " +
+                                QByteArray(ShadingLanguageAtLeast130() ? "130" : "120") +
+                                "\n#define MAX_GROUPS " + QByteArray::number(kMaxGroups) + "\n" +
+                                kCommonText + texts[pass];
         m_Programs[pass]->CreateProgramFromText(text);
         m_Programs[pass]->LinkProgram();
     }
@@ -339,7 +339,8 @@ void CWideKernelProgram::UpdateTables(const QuadTable& quad, int viewWidth, int 
         kernel, RegionGeometry::TexelsPerPixel(corners[2], corners[3], height, viewHeight));
     const WideAxisTable columns =
         WideAxisTable::Make(alongX, corners[0], corners[1], viewWidth, width);
-    const WideAxisTable rows = WideAxisTable::Make(alongY, corners[2], corners[3], viewHeight, height);
+    const WideAxisTable rows =
+        WideAxisTable::Make(alongY, corners[2], corners[3], viewHeight, height);
     Upload(t.columns, t.columnsWidth, t.columnsHeight, viewWidth, columns.Rows(),
            columns.rgba.data());
     Upload(t.rows, t.rowsWidth, t.rowsHeight, viewHeight, rows.Rows(), rows.rgba.data());
@@ -453,7 +454,8 @@ void CWideKernelProgram::DrawTwoPasses(const GLint viewport[4], GLuint texture, 
     const GLhandleARB handle = columns.ProgramHandle();
     gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "uFirstRow"),
                       static_cast<float>(t.firstRow));
-    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "uLastRow"), static_cast<float>(t.lastRow));
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "uLastRow"),
+                      static_cast<float>(t.lastRow));
     m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uIntermediateSize"),
                     static_cast<float>(t.intermediateWidth),
                     static_cast<float>(t.intermediateHeight));

@@ -3,17 +3,17 @@
 #include <memory>
 #include <utility>
 
+#include "CDirectBandSink.h"
 #include "CEglSurface.h"
 #include "CFrameBuffer.h"
 #include "CFrameComposer.h"
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
-#include "CDirectBandSink.h"
 #include "CImageIO.h"
 #include "CKernelFamilyProgram.h"
-#include "CWideKernelProgram.h"
 #include "CRenderView.h"
 #include "CViewProbe.h"
+#include "CWideKernelProgram.h"
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
@@ -287,9 +287,8 @@ bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeRead
                                return m_TexelReader.ReadBlock(texture, column, row, width, height,
                                                               out);
                            });
-    const std::vector<ProbeReading> readings =
-        probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py,
-                      m_Layout.Prefilter());
+    const std::vector<ProbeReading> readings = probe.Explain(
+        {method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py, m_Layout.Prefilter());
     std::uint8_t pixel[4] = {};
     if (readings.empty() || m_GLSetup.Frame() == nullptr ||
         !m_GLSetup.Frame()->ReadBgr(px, m_nMainHeight - 1 - py, 1, 1, pixel)) {

@@ -12,10 +12,10 @@
 #include "CGLSetup.h"
 #include "CGLTexture.h"
 #include "CKernelFamilyProgram.h"
-#include "CWideKernelProgram.h"
-#include "MethodPrograms.h"
 #include "CTexelReader.h"
+#include "CWideKernelProgram.h"
 #include "ImageBuffer.h"
+#include "MethodPrograms.h"
 #include "QuadTable.h"
 
 namespace {
@@ -148,7 +148,8 @@ bool PrefilteredShrink(const MethodChoice& method, CGLTexture& whole, int width,
                     return false;
                 }
                 whole.BindTexture();
-                whole.SetParameter(GL_TEXTURE_MIN_FILTER, MethodPrograms::PrefilterMinFilter(method));
+                whole.SetParameter(GL_TEXTURE_MIN_FILTER,
+                                   MethodPrograms::PrefilterMinFilter(method));
                 whole.SetParameter(GL_TEXTURE_MAG_FILTER, method.MagFilter());
                 quad.DrawQuad(GL_QUADS);
                 whole.SetParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -272,11 +273,11 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
             CGLTexture shrunkTexture;
             if (m_bPrefilter && usable) {
                 RoundTrip::Picture shrunk;
-                usable = PrefilteredShrink(m_Methods[m], whole, cropped.width, cropped.height,
-                                           factor, wide.get(), frame, frameWidth, frameHeight,
-                                           shrunk) &&
-                         shrunkTexture.CreateTexture(shrunk.width, shrunk.height,
-                                                     shrunk.bytes.data(), GL_BGR, GL_RGB8);
+                usable =
+                    PrefilteredShrink(m_Methods[m], whole, cropped.width, cropped.height, factor,
+                                      wide.get(), frame, frameWidth, frameHeight, shrunk) &&
+                    shrunkTexture.CreateTexture(shrunk.width, shrunk.height, shrunk.bytes.data(),
+                                                GL_BGR, GL_RGB8);
                 if (!usable) {
                     outcome.failure += m_Methods[m].Name() + ": the prefiltered shrink failed\n";
                 }
@@ -293,8 +294,8 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
                     const int bandHeight = std::min(frameHeight, height - y0);
                     if (usable) {
                         frame.Bind();
-                        DrawBand(m_Methods[m], *source, program, small.width, small.height, x0,
-                                 y0, bandWidth, bandHeight, width, height);
+                        DrawBand(m_Methods[m], *source, program, small.width, small.height, x0, y0,
+                                 bandWidth, bandHeight, width, height);
                         if (!frame.ReadBgr(0, 0, bandWidth, bandHeight, band.data())) {
                             outcome.failure = "a band of the enlarged picture could not be read";
                             outcome.scores.clear();

@@ -104,8 +104,8 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             supportY = std::max(supportY, w.y.Taps() / 2);
         }
     }
-    const Block block = BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight,
-                                    supportX, supportY);
+    const Block block =
+        BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight, supportX, supportY);
     std::vector<Rgb8> texels;
     if (!m_Reader(block.column, block.row, block.width, block.height, texels) ||
         texels.size() != static_cast<std::size_t>(block.width) * block.height) {

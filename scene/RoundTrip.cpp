@@ -129,8 +129,9 @@ Picture ReferencePrefilteredShrink(const Picture& picture, int factor, const Met
 }
 
 double ReferencePrefilteredPsnr(const Picture& picture, int factor, const MethodChoice& method) {
-    return Psnr(ReferenceEnlarge(ReferencePrefilteredShrink(picture, factor, method), factor, method),
-                Cropped(picture, factor));
+    return Psnr(
+        ReferenceEnlarge(ReferencePrefilteredShrink(picture, factor, method), factor, method),
+        Cropped(picture, factor));
 }
 
 }  // namespace RoundTrip

@@ -25,13 +25,14 @@ QString SmoothPicture(const QTemporaryDir& dir) {
     QImage picture(800, 600, QImage::Format_RGB32);
     for (int y = 0; y < 600; ++y) {
         for (int x = 0; x < 800; ++x) {
-            const double r = 0.5 + 0.3 * std::sin(2 * M_PI * x / 97.0) * std::cos(2 * M_PI * y / 83.0);
+            const double r =
+                0.5 + 0.3 * std::sin(2 * M_PI * x / 97.0) * std::cos(2 * M_PI * y / 83.0);
             const double g = 0.5 + 0.35 * std::sin(2 * M_PI * (x + y) / 151.0);
             const double b = 0.2 + 0.6 * (x / 800.0) * (y / 600.0);
-            picture.setPixel(x, y,
-                             qRgb(static_cast<int>(std::lround(255 * r)),
-                                  static_cast<int>(std::lround(255 * g)),
-                                  static_cast<int>(std::lround(255 * b))));
+            picture.setPixel(
+                x, y,
+                qRgb(static_cast<int>(std::lround(255 * r)), static_cast<int>(std::lround(255 * g)),
+                     static_cast<int>(std::lround(255 * b))));
         }
     }
     const QString path = dir.filePath(QStringLiteral("smooth.png"));

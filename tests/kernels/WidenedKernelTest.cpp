@@ -115,8 +115,7 @@ TEST(WidenedKernelTest, HugeFactorsAreClampedToTheLargestTapCount) {
 
 TEST(WidenedKernelTest, TableHoldsEachPixelsTaps) {
     // 64 texels into 8 pixels: f = 8, Catmull-Rom reaches 16 texels each way, 8 groups of 4.
-    const WidenedKernel kernel(CatmullRom, 2.0,
-                               RegionGeometry::TexelsPerPixel(0.0f, 1.0f, 64, 8));
+    const WidenedKernel kernel(CatmullRom, 2.0, RegionGeometry::TexelsPerPixel(0.0f, 1.0f, 64, 8));
     ASSERT_EQ(kernel.Factor(), 8.0);
     const WideAxisTable table = WideAxisTable::Make(kernel, 0.0f, 1.0f, 8, 64);
     EXPECT_EQ(table.groups, 8);

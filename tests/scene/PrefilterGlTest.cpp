@@ -129,8 +129,8 @@ const FactorCase kFactors[] = {
     {"7.5-past-edges", 8.25, -0.05f, -0.05f},
 };
 
-const char* const kShaderMethods[] = {"bilinear", "triangular", "bell",     "bspline",
-                                      "catmull-rom", "lanczos3", "mitchell"};
+const char* const kShaderMethods[] = {"bilinear",    "triangular", "bell",    "bspline",
+                                      "catmull-rom", "lanczos3",   "mitchell"};
 
 TEST_F(PrefilterGlTest, ShaderMethodsAreTheWidenedReferenceAtEachFactor) {
     std::mt19937 random(17);
@@ -304,9 +304,10 @@ TEST_F(PrefilterGlTest, AllInOnesTilesArePrefilteredAtTheirOwnFactor) {
     QImage picture(600, 450, QImage::Format_RGB32);
     for (int y = 0; y < 450; ++y) {
         for (int x = 0; x < 600; ++x) {
-            picture.setPixel(x, y, qRgb(static_cast<int>(random() % 256),
-                                        static_cast<int>(random() % 256),
-                                        static_cast<int>(random() % 256)));
+            picture.setPixel(
+                x, y,
+                qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                     static_cast<int>(random() % 256)));
         }
     }
     const QString path = loaded.dir->filePath(QStringLiteral("random.png"));
@@ -334,9 +335,9 @@ TEST_F(PrefilterGlTest, AllInOnesTilesArePrefilteredAtTheirOwnFactor) {
     const CReferenceRenderer source(600, 450, texels.data());
     for (const int tile : {0, 4}) {
         SCOPED_TRACE(tiles[static_cast<std::size_t>(tile)].Name());
-        const Bytes expected = CPrefilterReference(source, tiles[static_cast<std::size_t>(tile)]
-                                                               .Description())
-                                   .RenderBgr(scene.Region(), 266, 200);
+        const Bytes expected =
+            CPrefilterReference(source, tiles[static_cast<std::size_t>(tile)].Description())
+                .RenderBgr(scene.Region(), 266, 200);
         const int left = 266 * (tile % 3);
         const int bottom = 200 * (tile / 3);
         int worst = 0;
@@ -345,7 +346,8 @@ TEST_F(PrefilterGlTest, AllInOnesTilesArePrefilteredAtTheirOwnFactor) {
                 for (int c = 0; c < 3; ++c) {
                     const int got = frame[static_cast<std::size_t>(RowSize(800) * (bottom + y) +
                                                                    3 * (left + x) + c)];
-                    const int want = expected[static_cast<std::size_t>(RowSize(266) * y + 3 * x + c)];
+                    const int want =
+                        expected[static_cast<std::size_t>(RowSize(266) * y + 3 * x + c)];
                     worst = std::max(worst, std::abs(got - want));
                 }
             }
@@ -375,13 +377,15 @@ TEST_F(PrefilterGlTest, TheComparisonTakesTheSwitch) {
     ASSERT_TRUE(scene.ReadCompareViews(a, b));
     const CReferenceRenderer picture(loaded.width, loaded.height, loaded.texels.data());
     std::string at;
-    EXPECT_LE(WorstDifference(a, CPrefilterReference(picture, settings.methodA.Description())
-                                     .RenderBgr(zoom, kViewWidth, kViewHeight),
+    EXPECT_LE(WorstDifference(a,
+                              CPrefilterReference(picture, settings.methodA.Description())
+                                  .RenderBgr(zoom, kViewWidth, kViewHeight),
                               at),
               1)
         << "A at " << at;
-    EXPECT_LE(WorstDifference(b, CPrefilterReference(picture, settings.methodB.Description())
-                                     .RenderBgr(zoom, kViewWidth, kViewHeight),
+    EXPECT_LE(WorstDifference(b,
+                              CPrefilterReference(picture, settings.methodB.Description())
+                                  .RenderBgr(zoom, kViewWidth, kViewHeight),
                               at),
               1)
         << "B at " << at;
