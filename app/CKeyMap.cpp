@@ -66,6 +66,11 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
                 command.action = Action::CurvePlot;
             }
             break;
+        case Qt::Key_M:
+            if (plain) {
+                command.action = Action::Prefilter;
+            }
+            break;
         // Ctrl+S saves; S alone opens the scores.
         case Qt::Key_S:
             if (plain) {

@@ -28,7 +28,9 @@ public:
         // K and Shift+K: the next or previous kernel of the "More kernels" list.
         StepKernel,
         // T: the dialog that chooses All In One's seven tiles.
-        Tiles
+        Tiles,
+        // M: the "Prefilter" switch of minified views.
+        Prefilter
     };
 
     struct Command {

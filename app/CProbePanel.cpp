@@ -1,5 +1,9 @@
 #include "CProbePanel.h"
 
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
 #include <QPen>
 #include <algorithm>
@@ -41,6 +45,8 @@ QString Caption(const MethodChoice& method) {
 // Grids wider than the bicubic kernels' 4 x 4 get smaller cells, with the texels' columns and
 // rows along the edges instead of in every cell.
 constexpr int kLargestFullGrid = 4;
+// A widened kernel's grid past this shows its central part; the menu copies every tap.
+constexpr int kLargestWideGrid = 8;
 constexpr int kRowHeaderWidth = 28;
 constexpr int kColumnHeaderHeight = 13;
 
@@ -108,6 +114,8 @@ QStringList CProbePanel::Lines() const {
                  .arg(Fixed(e.x, 2), Fixed(e.y, 2));
     if (reading->outside) {
         lines << QStringLiteral("past the picture's edge: the view shows grey");
+    } else if (reading->mipmapped) {
+        lines << QStringLiteral("prefiltered: the driver's mipmap levels, no taps to show");
     } else {
         lines << QStringLiteral("base texel %1, %2   fraction %3, %4")
                      .arg(e.baseColumn)
@@ -117,7 +125,13 @@ QStringList CProbePanel::Lines() const {
     if (GridSide(e) > kLargestFullGrid) {
         lines << SummaryLine(e);
     }
-    lines << QStringLiteral("result %1").arg(Levels(e.value, 2));
+    if (GridSide(e) > kLargestWideGrid) {
+        lines << QStringLiteral("widened %1x: the central %2 x %2 shown; right-click copies all")
+                     .arg(Fixed(reading->widenedBy, 1))
+                     .arg(kLargestWideGrid);
+    }
+    lines << (reading->mipmapped ? QStringLiteral("result: the driver's, from its mipmaps")
+                                 : QStringLiteral("result %1").arg(Levels(e.value, 2)));
     if (m_Compared.difference) {
         // The pixel is the difference of the two: no method's value to check it against.
         lines << QStringLiteral("on screen (the difference) %1  %2  %3")
@@ -143,10 +157,69 @@ QStringList CProbePanel::Lines() const {
         const QString mark = other.method == m_Compared.methodA   ? QStringLiteral(" (A)")
                              : other.method == m_Compared.methodB ? QStringLiteral(" (B)")
                                                                   : QString();
+        // A mipmapped value is the driver's; the CPU's would be the unfiltered one.
         lines << QStringLiteral("%1%2: %3")
-                     .arg(Caption(other.method), mark, Levels(other.explanation.value, 1));
+                     .arg(Caption(other.method), mark,
+                          other.mipmapped ? QStringLiteral("mipmapped")
+                                          : Levels(other.explanation.value, 1));
     }
     return lines;
+}
+
+CReferenceRenderer::Explanation CProbePanel::Central(const CReferenceRenderer::Explanation& e,
+                                                     int side) {
+    int columns = 0;
+    int rows = 0;
+    for (const CReferenceRenderer::Tap& tap : e.taps) {
+        columns = std::max(columns, tap.gridX + 1);
+        rows = std::max(rows, tap.gridY + 1);
+    }
+    const int left = std::max(0, (columns - side) / 2);
+    const int top = std::max(0, (rows - side) / 2);
+    CReferenceRenderer::Explanation central = e;
+    central.taps.clear();
+    for (const CReferenceRenderer::Tap& tap : e.taps) {
+        if (tap.gridX >= left && tap.gridX < left + side && tap.gridY >= top &&
+            tap.gridY < top + side) {
+            CReferenceRenderer::Tap shown = tap;
+            shown.gridX -= left;
+            shown.gridY -= top;
+            central.taps.push_back(shown);
+        }
+    }
+    return central;
+}
+
+QString CProbePanel::TapList() const {
+    const ProbeReading* reading = CurrentReading();
+    if (reading == nullptr || reading->explanation.taps.empty()) {
+        return QString();
+    }
+    QString text = QStringLiteral("# %1 at view pixel %2, %3: column row weight red green blue\n")
+                       .arg(Caption(reading->method))
+                       .arg(reading->pixelX)
+                       .arg(reading->pixelY);
+    for (const CReferenceRenderer::Tap& tap : reading->explanation.taps) {
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                    .arg(tap.column)
+                    .arg(tap.row)
+                    .arg(QString::number(tap.weight, 'g', 7))
+                    .arg(qRound(tap.value[0] * 255))
+                    .arg(qRound(tap.value[1] * 255))
+                    .arg(qRound(tap.value[2] * 255));
+    }
+    return text;
+}
+
+void CProbePanel::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    QAction* copy = menu.addAction(QStringLiteral("Copy All Taps"));
+    copy->setObjectName(QStringLiteral("copyTaps"));
+    const QString taps = TapList();
+    copy->setEnabled(!taps.isEmpty());
+    if (menu.exec(event->globalPos()) == copy) {
+        QGuiApplication::clipboard()->setText(taps);
+    }
 }
 
 int CProbePanel::GridSide(const CReferenceRenderer::Explanation& e) {
@@ -218,7 +291,12 @@ void CProbePanel::paintEvent(QPaintEvent*) {
     const int side = std::max(1, GridSide(e));
     int index = 4;
     painter.setFont(font);
-    if (side > kLargestFullGrid) {
+    if (side > kLargestWideGrid) {
+        line(lines[index++], kText);
+        line(lines[index++], kFaint);
+        const CReferenceRenderer::Explanation central = Central(e, kLargestWideGrid);
+        y = PaintWideGrid(painter, central, GridSide(central), y + 2);
+    } else if (side > kLargestFullGrid) {
         line(lines[index++], kText);
         y = PaintWideGrid(painter, e, side, y + 2);
     } else {

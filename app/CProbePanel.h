@@ -49,6 +49,10 @@ public:
     QStringList Lines() const;
     // The side of the taps' square grid: 1, 2, 4, or up to 8 for the family's wide kernels.
     static int GridSide(const CReferenceRenderer::Explanation& explanation);
+    // The taps of the current reading, one line each (column, row, weight, red, green, blue,
+    // tab-separated) under a heading line: what "Copy All Taps" puts on the clipboard. Empty
+    // without taps.
+    QString TapList() const;
     // Where the cells of a grid wider than 4 x 4 lie: the left edge of its first column, and each
     // cell's pitch, all inside the panel.
     struct CellPlace {
@@ -60,6 +64,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    // The side x side taps at the middle of a larger grid, renumbered from its top-left.
+    static CReferenceRenderer::Explanation Central(const CReferenceRenderer::Explanation& e,
+                                                   int side);
 
 private:
     // A grid of up to 4 x 4 with each texel's place, value and weight in its cell; returns the

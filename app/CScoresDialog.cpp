@@ -27,17 +27,19 @@ QString Figure(double psnr) {
 
 }  // namespace
 
-CScoresDialog::CScoresDialog(RoundTrip::Picture picture, QWidget* parent)
-    : QDialog(parent), m_Picture(std::move(picture)) {
+CScoresDialog::CScoresDialog(RoundTrip::Picture picture, QWidget* parent, bool prefilter)
+    : QDialog(parent), m_Picture(std::move(picture)), m_bPrefilter(prefilter) {
     setObjectName(QStringLiteral("scoresDialog"));
     setWindowTitle(QStringLiteral("Round-Trip Scores"));
     auto* layout = new QVBoxLayout(this);
-    auto* caption = new QLabel(
-        QStringLiteral("PSNR in dB of the %1 x %2 picture shrunk by k with box averaging and "
-                       "enlarged back by k through each method.")
-            .arg(m_Picture.width)
-            .arg(m_Picture.height),
-        this);
+    auto* caption =
+        new QLabel(QStringLiteral("PSNR in dB of the %1 x %2 picture shrunk by k %3 and "
+                                  "enlarged back by k through each method.")
+                       .arg(m_Picture.width)
+                       .arg(m_Picture.height)
+                       .arg(prefilter ? QStringLiteral("by each method, prefiltered,")
+                                      : QStringLiteral("with box averaging")),
+                   this);
     caption->setWordWrap(true);
     layout->addWidget(caption);
 
@@ -85,7 +87,7 @@ CScoresDialog::CScoresDialog(RoundTrip::Picture picture, QWidget* parent)
                 QMetaObject::invokeMethod(
                     this, [this, done, total] { OnProgress(done, total); }, Qt::QueuedConnection);
             },
-            &m_Cancel);
+            &m_Cancel, CRoundTripScore::SevenMethods(), m_bPrefilter);
         QMetaObject::invokeMethod(
             this, [this, outcome] { OnFinished(outcome); }, Qt::QueuedConnection);
     });
@@ -99,7 +101,7 @@ CScoresDialog::~CScoresDialog() {
 }
 
 void CScoresDialog::Open(QWidget* parent, CGLSetup& setup, const CGLTexture& texture, int width,
-                         int height) {
+                         int height, bool prefilter) {
     RoundTrip::Picture picture;
     const bool read = setup.MakeCurrent() &&
                       CRoundTripScore::ReadTexture(
@@ -109,7 +111,7 @@ void CScoresDialog::Open(QWidget* parent, CGLSetup& setup, const CGLTexture& tex
         ShowNotice(parent, QStringLiteral("The picture could not be read back for the scores."));
         return;
     }
-    CScoresDialog dialog(std::move(picture), parent);
+    CScoresDialog dialog(std::move(picture), parent, prefilter);
     dialog.exec();
 }
 

@@ -29,13 +29,15 @@ public:
     static constexpr char kBestMarker[] = " \u25C0";
 
     // Starts the work at once.
-    CScoresDialog(RoundTrip::Picture picture, QWidget* parent = nullptr);
+    // With `prefilter` each method shrinks the picture itself, prefiltered, instead of the box
+    // averaging (CRoundTripScore::SetPrefilter).
+    CScoresDialog(RoundTrip::Picture picture, QWidget* parent = nullptr, bool prefilter = false);
     // Cancels the work and waits for it to stop.
     ~CScoresDialog() override;
 
     // Reads the picture back from the window's texture on its context and runs the dialog.
     static void Open(QWidget* parent, CGLSetup& setup, const CGLTexture& texture, int width,
-                     int height);
+                     int height, bool prefilter = false);
 
     bool IsRunning() const { return m_bRunning; }
     bool WasCancelled() const { return m_bCancelled; }
@@ -54,6 +56,7 @@ private:
     void Cancel();
 
     RoundTrip::Picture m_Picture;
+    bool m_bPrefilter = false;
     std::atomic<bool> m_Cancel{false};
     std::thread m_Worker;
     bool m_bRunning = true;

@@ -1,5 +1,6 @@
 #include "CStatusProbe.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "CFrameBuffer.h"
@@ -7,6 +8,7 @@
 #include "CGLTexture.h"
 #include "CViewLayout.h"
 #include "InterpolationType.h"
+#include "RegionGeometry.h"
 #include "ZoomNavigator.h"
 
 bool CStatusProbe::State::operator==(const State& other) const {
@@ -14,7 +16,7 @@ bool CStatusProbe::State::operator==(const State& other) const {
            zoom.height == other.zoom.height && pictureWidth == other.pictureWidth &&
            pictureHeight == other.pictureHeight && texture == other.texture &&
            method == other.method && tiles == other.tiles && builds == other.builds &&
-           allInOne == other.allInOne && compare == other.compare;
+           allInOne == other.allInOne && compare == other.compare && prefilter == other.prefilter;
 }
 
 CStatusProbe::CStatusProbe(CGLSetup& setup, const CGLTexture& texture, const CViewLayout& layout,
@@ -40,6 +42,7 @@ CStatusProbe::State CStatusProbe::Current() const {
     state.builds = m_Layout.BuildCount();
     state.allInOne = m_Layout.IsAllInOne();
     state.compare = m_Layout.Compare();
+    state.prefilter = m_Layout.Prefilter();
     return state;
 }
 
@@ -66,6 +69,17 @@ StatusInfo CStatusProbe::Describe() {
     info.top = region.top;
     info.width = region.width;
     info.height = region.height;
+    // What one pixel of the views spans: All In One's tiles are smaller than the main view,
+    // which a comparison fills whatever the layout.
+    const float right = static_cast<float>(static_cast<double>(zoom.x) + zoom.width);
+    const float top = static_cast<float>(static_cast<double>(zoom.y) + zoom.height);
+    const bool main = m_Layout.IsComparing();
+    info.minification = std::max(
+        RegionGeometry::TexelsPerPixel(zoom.x, right, geometry.PictureWidth(),
+                                       main ? geometry.ViewWidth() : m_Layout.TileWidth()),
+        RegionGeometry::TexelsPerPixel(zoom.y, top, geometry.PictureHeight(),
+                                       main ? geometry.ViewHeight() : m_Layout.TileHeight()));
+    info.prefiltered = m_Layout.Prefilter();
     if (!m_Pointer) {
         return info;
     }

@@ -47,6 +47,7 @@ private:
         int builds = 0;
         bool allInOne = false;
         CompareSettings compare;
+        bool prefilter = false;
         bool operator==(const State& other) const;
     };
     State Current() const;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "CompareText.h"
+#include "RegionGeometry.h"
 
 namespace {
 
@@ -48,6 +49,10 @@ QString CStatusText::PointerLine(const StatusInfo& info) {
     QString text = QStringLiteral("Zoom %1   Region %2, %3, %4 x %5 px")
                        .arg(ZoomFactor(info.pixelsPerTexel), Pixels(info.left), Pixels(info.top),
                             Pixels(info.width), Pixels(info.height));
+    const QString minified = Minification(info.minification, info.prefiltered);
+    if (!minified.isEmpty()) {
+        text += QStringLiteral("   ") + minified;
+    }
     if (!info.overView) {
         return text;
     }
@@ -62,6 +67,14 @@ QString CStatusText::PointerLine(const StatusInfo& info) {
     text += info.viewKnown ? QStringLiteral(", view shows ") + Rgb(info.view)
                            : QStringLiteral(", view unreadable");
     return text;
+}
+
+QString CStatusText::Minification(double texelsPerPixel, bool prefiltered) {
+    if (!std::isfinite(texelsPerPixel) || !RegionGeometry::Minifies(texelsPerPixel)) {
+        return QString();
+    }
+    return QStringLiteral("minified %1x").arg(QString::number(texelsPerPixel, 'f', 1)) +
+           (prefiltered ? QStringLiteral(" (prefiltered)") : QString());
 }
 
 QString CStatusText::WindowTitle(const QString& pictureName, int width, int height) {

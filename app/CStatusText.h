@@ -17,6 +17,10 @@ struct StatusInfo {
     double top = 0;
     double width = 0;
     double height = 0;
+    // Texels one view pixel spans, the larger of the two axes'; above 1 the view minifies.
+    double minification = 0;
+    // Whether minified views are prefiltered.
+    bool prefiltered = false;
 
     // What lies under the pointer; the rest is said only while it is over a view.
     bool overView = false;
@@ -47,6 +51,9 @@ public:
     static QString Format(const StatusInfo& info);
     // "NAME - W x H - Texelscope".
     static QString WindowTitle(const QString& pictureName, int width, int height);
+    // "minified 7.5x" with one decimal where the view shrinks the picture, "(prefiltered)"
+    // after it while the prefilter is on; empty where it does not.
+    static QString Minification(double texelsPerPixel, bool prefiltered);
     // A zoom factor with three significant digits and no trailing zeros: "12.5x", "6.25x".
     static QString ZoomFactor(double pixelsPerTexel);
 

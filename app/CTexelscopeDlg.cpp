@@ -19,12 +19,14 @@
 #include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
 #include "CPictureLoader.h"
+#include "CPrefilterBox.h"
 #include "CProbePanel.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
 #include "CScoresDialog.h"
 #include "CShaderSupport.h"
 #include "CStatusLine.h"
+#include "CWideKernelProgram.h"
 #include "CWindowKeys.h"
 #include "CWindowMenu.h"
 #include "ControlTable.h"
@@ -63,6 +65,12 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
                   if (method.IsFamily()) {
                       m_Curve.SetKernel(method.Description());
                   }
+              },
+              [this] {
+                  auto* program = new CWideKernelProgram;
+                  program->Build(
+                      [this](const char* name) { return m_GLSetup.GetProcAddress(name); });
+                  return program;
               }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
@@ -148,6 +156,7 @@ void CTexelscopeDlg::BuildControls() {
     m_pKernels = new CKernelControl(m_pKernelPanel, m_pMethodButtons, m_Layout, m_GLSetup,
                                     m_Settings, [this] { RequestRepaint(); });
     connect(m_pKernels, &CKernelControl::choiceChanged, m_pComparePanel, &CComparePanel::AddMethod);
+    m_pPrefilter = new CPrefilterBox(this, m_Layout, m_Settings, [this] { RequestRepaint(); });
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -211,6 +220,7 @@ void CTexelscopeDlg::OnInitDialog() {
         OnInterpolationType(method);
     }
     m_pCompare->Start(shaders.usable);
+    m_pPrefilter->Start(shaders.usable, CGLTexture::CanBuildMipmaps());
 
     if (!m_StartPicture.bytes.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
@@ -304,7 +314,8 @@ void CTexelscopeDlg::OnBnClickedAbout() {
 
 void CTexelscopeDlg::OnScores() {
     if (m_bInitialised) {
-        CScoresDialog::Open(this, m_GLSetup, m_Texture, ImageWidth(), ImageHeight());
+        CScoresDialog::Open(this, m_GLSetup, m_Texture, ImageWidth(), ImageHeight(),
+                            m_Layout.Prefilter());
     }
 }
 
@@ -415,6 +426,8 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         m_pKernels->Step(command.step);
     } else if (command.action == Action::Tiles) {
         QTimer::singleShot(0, this, [this] { m_pKernels->ChooseTiles(this); });
+    } else if (command.action == Action::Prefilter) {
+        m_pPrefilter->Toggle();
     } else if (command.action == Action::HoldB) {
         m_pCompare->Hold(command.down);
     }

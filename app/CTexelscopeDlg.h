@@ -34,6 +34,7 @@ class CComparePanel;
 class CCompareControl;
 class CKernelPanel;
 class CKernelControl;
+class CPrefilterBox;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -99,6 +100,7 @@ public:
     CComparePanel* ComparePanel() const { return m_pComparePanel; }
     CCompareControl* Compare() const { return m_pCompare; }
     CKernelControl* Kernels() const { return m_pKernels; }
+    CPrefilterBox* Prefilter() const { return m_pPrefilter; }
     const CInterpolationCurve& Curve() const { return m_Curve; }
     bool IsProbePinned() const { return m_Pin.IsPinned(); }
     // The messages of programs that did not build, for the user to read.
@@ -164,6 +166,7 @@ private:
     CCompareControl* m_pCompare = nullptr;
     CKernelPanel* m_pKernelPanel = nullptr;
     CKernelControl* m_pKernels = nullptr;
+    CPrefilterBox* m_pPrefilter = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;

@@ -21,6 +21,7 @@ const QString kCompareSigned = QStringLiteral("compare/signed");
 const QString kPosition = QStringLiteral("window/position");
 const QString kMoreKernel = QStringLiteral("view/moreKernel");
 const QString kTiles = QStringLiteral("view/tiles");
+const QString kPrefilter = QStringLiteral("view/prefilter");
 // The "More kernels" entry beside the method group.
 constexpr unsigned kMoreKernelsButton = 1015;
 
@@ -125,6 +126,14 @@ QString CWindowSettings::MoreKernel() const {
 
 void CWindowSettings::SetMoreKernel(const QString& name) {
     m_pStore->setValue(kMoreKernel, name);
+}
+
+bool CWindowSettings::Prefilter() const {
+    return m_pStore->value(kPrefilter, false).toBool();
+}
+
+void CWindowSettings::SetPrefilter(bool on) {
+    m_pStore->setValue(kPrefilter, on);
 }
 
 QStringList CWindowSettings::Tiles() const {

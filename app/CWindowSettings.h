@@ -13,8 +13,8 @@
 #include "CompareSettings.h"
 
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method, the comparison of two methods and the window's position. Kept in the application's
-// QSettings unless a store is given (tests give their own). Widget-free.
+// the method, the comparison of two methods, the prefilter switch and the window's position. Kept
+// in the application's QSettings unless a store is given (tests give their own). Widget-free.
 class CWindowSettings {
 public:
     CWindowSettings();
@@ -44,6 +44,9 @@ public:
     // checks that each names a method.
     QStringList Tiles() const;
     void SetTiles(const QStringList& names);
+    // The "Prefilter" switch, off unless it was left on.
+    bool Prefilter() const;
+    void SetPrefilter(bool on);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
     // The remembered position for a window of `size`, when it is reachable on a screen now.

@@ -99,6 +99,7 @@ QString RenderAreaTip() {
         "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method\n"
         "9 shows More kernels, K and Shift+K step through them, T chooses All In One's tiles\n"
         "Click or P pins the probe, Escape or P releases it; G shows the texel grid\n"
+        "M prefilters views that shrink the picture\n"
         "Comparing: drag the split's divider to move it; in the flicker, hold Space for B");
 }
 

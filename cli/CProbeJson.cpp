@@ -1,6 +1,7 @@
 #include "CProbeJson.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 #include "InterpolationType.h"
@@ -35,12 +36,55 @@ QString TexelColour(const CReferenceRenderer::Rgb& value) {
         .arg(std::lround(value[2] * 255.0));
 }
 
+// What a list too long to print says of the taps: how many, the grid, the texels they span,
+// the sum of the negative weights and the heaviest tap.
+QString TapSummary(const CReferenceRenderer::Explanation& e) {
+    int columns = 0;
+    int rows = 0;
+    int firstColumn = e.taps.front().column;
+    int lastColumn = firstColumn;
+    int firstRow = e.taps.front().row;
+    int lastRow = firstRow;
+    double negative = 0.0;
+    const CReferenceRenderer::Tap* heaviest = &e.taps.front();
+    for (const CReferenceRenderer::Tap& tap : e.taps) {
+        columns = std::max(columns, tap.gridX + 1);
+        rows = std::max(rows, tap.gridY + 1);
+        firstColumn = std::min(firstColumn, tap.column);
+        lastColumn = std::max(lastColumn, tap.column);
+        firstRow = std::min(firstRow, tap.row);
+        lastRow = std::max(lastRow, tap.row);
+        negative += std::min(0.0, tap.weight);
+        if (tap.weight > heaviest->weight) {
+            heaviest = &tap;
+        }
+    }
+    return QStringLiteral(
+               "{\"count\": %1, \"grid\": [%2, %3], \"columns\": [%4, %5], \"rows\": [%6, %7], "
+               "\"negative\": %8, \"heaviest\": {\"texel\": [%9, %10], \"weight\": %11}}")
+        .arg(e.taps.size())
+        .arg(columns)
+        .arg(rows)
+        .arg(firstColumn)
+        .arg(lastColumn)
+        .arg(firstRow)
+        .arg(lastRow)
+        .arg(Number(negative))
+        .arg(heaviest->column)
+        .arg(heaviest->row)
+        .arg(Number(heaviest->weight));
+}
+
 }  // namespace
 
-QString CProbeJson::FormatOne(const ProbeReading& reading) {
+QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
     const CReferenceRenderer::Explanation& e = reading.explanation;
+    const bool listed = allTaps || e.taps.size() <= static_cast<std::size_t>(kMaxListedTaps);
     QStringList taps;
     for (const CReferenceRenderer::Tap& tap : e.taps) {
+        if (!listed) {
+            break;
+        }
         taps << QStringLiteral("{\"texel\": [%1, %2], \"weight\": %3, \"value\": %4}")
                     .arg(tap.column)
                     .arg(tap.row)
@@ -54,6 +98,15 @@ QString CProbeJson::FormatOne(const ProbeReading& reading) {
     if (reading.outside) {
         text += QStringLiteral("\"outside\": true, ");
     }
+    if (reading.widenedBy > 0.0) {
+        text += QStringLiteral("\"widened\": %1, ").arg(Number(reading.widenedBy));
+    }
+    if (reading.mipmapped) {
+        text += QStringLiteral("\"mipmapped\": true, ");
+    }
+    if (!listed) {
+        text += QStringLiteral("\"tapSummary\": %1, ").arg(TapSummary(e));
+    }
     text += QStringLiteral(
                 "\"texel\": [%1, %2], \"fraction\": %3, \"taps\": [%4], \"value\": %5, "
                 "\"rendered\": [%6, %7, %8]}")
@@ -66,10 +119,10 @@ QString CProbeJson::FormatOne(const ProbeReading& reading) {
     return text;
 }
 
-QString CProbeJson::Format(const std::vector<ProbeReading>& readings) {
+QString CProbeJson::Format(const std::vector<ProbeReading>& readings, bool allTaps) {
     QStringList objects;
     for (const ProbeReading& reading : readings) {
-        objects << FormatOne(reading);
+        objects << FormatOne(reading, allTaps);
     }
     return QStringLiteral("[") + objects.join(QStringLiteral(",\n ")) + QStringLiteral("]\n");
 }

@@ -7,8 +7,12 @@
 
 // The probe's findings as the JSON array texelscope-render --probe prints: one object a method,
 // values on the picture's 0 to 255 scale, the result unrounded and unclamped.
+// A reading of more than kMaxListedTaps taps (a widened kernel's) lists only a summary of them
+// unless every tap is asked for.
 class CProbeJson {
 public:
-    static QString Format(const std::vector<ProbeReading>& readings);
-    static QString FormatOne(const ProbeReading& reading);
+    static constexpr int kMaxListedTaps = 64;
+
+    static QString Format(const std::vector<ProbeReading>& readings, bool allTaps = false);
+    static QString FormatOne(const ProbeReading& reading, bool allTaps = false);
 };

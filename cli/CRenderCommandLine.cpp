@@ -211,13 +211,15 @@ QString CRenderCommandLine::VersionText() {
 QString CRenderCommandLine::Usage() {
     return QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
-        "                         [--output FILE] [--] [PICTURE]\n"
+        "                         [--prefilter] [--bench N] [--grid] [--probe X,Y]\n"
+        "                         [--probe-taps] [--timeout SECONDS] [--output FILE]\n"
+        "                         [--] [PICTURE]\n"
         "       texelscope-render --tiles NAME,NAME,NAME,NAME,NAME,NAME,NAME\n"
         "                         [--method all] [the first form's other options] [--] [PICTURE]\n"
-        "       texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]\n"
+        "       texelscope-render --score K [--method NAME] [--prefilter] [--timeout SECONDS]\n"
+        "                         [--] [PICTURE]\n"
         "       texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit]\n"
-        "                         [--size WxH] [--bench N] [--timeout SECONDS]\n"
+        "                         [--size WxH] [--prefilter] [--bench N] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
         "       texelscope-render --kernel NAME [--samples N]\n"
         "\n"
@@ -252,6 +254,13 @@ QString CRenderCommandLine::Usage() {
         "                     Default: the start-up region\n"
         "  --fit              show the whole picture, centred, with square texels\n"
         "  --size WxH         the main view in pixels; default 800x600\n"
+        "  --prefilter        where a view shrinks the picture (a view pixel spans f > 1 texels\n"
+        "                     along an axis), prefilter it as resize libraries and GL programs\n"
+        "                     do: the shader methods and the family with their kernel widened\n"
+        "                     by f along that axis (weights k(d / f), support r x f, normalised),\n"
+        "                     nearest and linear through mipmaps; views that do not shrink the\n"
+        "                     picture are unchanged. With --score, each method shrinks PICTURE\n"
+        "                     itself, so prefiltered, instead of the box averaging\n"
         "  --bench N          draw N timed frames after one untimed frame and print two\n"
         "                     lines, 'frame min MS median MS max MS ms' for the frame alone\n"
         "                     and 'frame+readback min MS median MS max MS ms' for the frame\n"
@@ -262,6 +271,8 @@ QString CRenderCommandLine::Usage() {
         "                     0-based) has its value: the texels weighed (up to 8 x 8 for the\n"
         "                     family), their weights, the unrounded result and the pixel drawn;\n"
         "                     for every tile's method with all\n"
+        "  --probe-taps       with --probe, list every tap; where a prefiltered view weighs\n"
+        "                     more than 64 texels the JSON holds only 'tapSummary' otherwise\n"
         "  --score K          print the round-trip score of each method, one line\n"
         "                     'NAME psnr P' each, NAME as --method spells it: PICTURE shrunk\n"
         "                     by K with box averaging (each K x K block becomes its mean),\n"
@@ -345,6 +356,23 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
         if (argument == QStringLiteral("--version")) {
             result.action = Action::Version;
             return result;
+        }
+        if (argument == QStringLiteral("--probe-taps")) {
+            options.probeAllTaps = true;
+            if (nonKernelOption.isEmpty()) {
+                nonKernelOption = argument;
+            }
+            if (viewOption.isEmpty()) {
+                viewOption = argument;
+            }
+            continue;
+        }
+        if (argument == QStringLiteral("--prefilter")) {
+            options.prefilter = true;
+            if (nonKernelOption.isEmpty()) {
+                nonKernelOption = argument;
+            }
+            continue;
         }
         if (argument == QStringLiteral("--fit") || argument == QStringLiteral("--grid") ||
             argument == QStringLiteral("--stats")) {
@@ -502,6 +530,9 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
                                   .arg(QString::fromStdString(options.method.Name())));
         }
         options.allInOne = true;
+    }
+    if (options.probeAllTaps && !options.hasProbe) {
+        return UsageError(QStringLiteral("--probe-taps needs --probe"));
     }
     if (options.fit && options.hasRegion) {
         return UsageError(QStringLiteral("--fit and --region cannot be given together"));

@@ -29,8 +29,13 @@ struct RenderOptions {
     bool fit = false;
     // --grid: the texel grid over the views, as the window shows it with G.
     bool grid = false;
+    // --prefilter: minified views prefiltered, as the window's "Prefilter" switch (M) draws them.
+    bool prefilter = false;
     // --probe X,Y: the view pixel to explain, from the main view's top-left corner.
     bool hasProbe = false;
+    // --probe-taps: every tap in the probe's JSON, where a widened kernel has more than
+    // CProbeJson::kMaxListedTaps and only their summary is printed otherwise.
+    bool probeAllTaps = false;
     int probeX = 0;
     int probeY = 0;
     int mainWidth = 800;
@@ -66,11 +71,13 @@ struct RenderOptions {
 
 // The command line of texelscope-render:
 //   texelscope-render [--method NAME] [--tiles NAME,...] [--region X,Y,SIZE | --fit] [--size WxH]
-//                     [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS] [--output FILE]
-//                     [--] [PICTURE]
-//   texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]
+//                     [--prefilter] [--bench N] [--grid] [--probe X,Y [--probe-taps]]
+//                     [--timeout SECONDS]
+//                     [--output FILE] [--] [PICTURE]
+//   texelscope-render --score K [--method NAME] [--prefilter] [--timeout SECONDS] [--] [PICTURE]
 //   texelscope-render --kernel NAME [--samples N]
 //   texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit] [--size WxH]
+//                     [--prefilter]
 //                     [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]
 // Options take their value as the next argument or after '='; '--' ends them.
 class CRenderCommandLine {

@@ -27,8 +27,8 @@
 #include "CProbeJson.h"
 #include "CRenderCommandLine.h"
 #include "CRoundTripScore.h"
-#include "HugePages.h"
 #include "CompareImages.h"
+#include "HugePages.h"
 #include "InterpolationType.h"
 #include "KernelTables.h"
 #include "PictureMessage.h"
@@ -152,7 +152,8 @@ private:
 
 // One line per method, NAME psnr P, for the round trip at the --score factor; the picture is read
 // back from the texture, so the score is of what the methods are given to draw.
-int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& methods) {
+int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& methods,
+          bool prefilter) {
     if (!RoundTrip::FactorFits(factor, scene.ImageWidth(), scene.ImageHeight())) {
         return UsageError(QStringLiteral("--score %1 is larger than the %2 x %3 picture")
                               .arg(factor)
@@ -170,6 +171,7 @@ int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& me
     }
     CRoundTripScore score(lookup);
     score.SetMethods(methods);
+    score.SetPrefilter(prefilter);
     const CRoundTripScore::Outcome outcome = score.Run(picture, {factor});
     if (outcome.status != CRoundTripScore::Outcome::Status::Done || outcome.scores.size() != 1) {
         return Fail(QStringLiteral("texelscope-render: the round trip failed: ") +
@@ -234,7 +236,7 @@ int Render(const RenderOptions& options) {
         Print(stderr, Said(scene.LoadWarning()));
     }
     if (options.scoreFactor > 0) {
-        return Score(scene, options.scoreFactor, options.scoreMethods);
+        return Score(scene, options.scoreFactor, options.scoreMethods, options.prefilter);
     }
     if (!selectedFirst) {
         ShowMethods(scene, options);
@@ -250,6 +252,7 @@ int Render(const RenderOptions& options) {
         }
     }
     scene.Layout().SetGrid(options.grid);
+    scene.Layout().SetPrefilter(options.prefilter);
     if (options.comparing) {
         CompareSettings compare;
         compare.mode = CompareMode::Difference;
@@ -277,14 +280,13 @@ int Render(const RenderOptions& options) {
             readings.push_back(reading);
         }
         ShowMethods(scene, options);
-        Print(stdout, CProbeJson::Format(readings));
+        Print(stdout, CProbeJson::Format(readings, options.probeAllTaps));
     }
     if (options.benchFrames > 0) {
-        Print(stdout, QStringLiteral("frame ") +
-                          TimeFrames(scene, options.benchFrames, false).Summary() +
-                          QStringLiteral("\nframe+readback ") +
-                          TimeFrames(scene, options.benchFrames, true).Summary() +
-                          QLatin1Char('\n'));
+        Print(stdout,
+              QStringLiteral("frame ") + TimeFrames(scene, options.benchFrames, false).Summary() +
+                  QStringLiteral("\nframe+readback ") +
+                  TimeFrames(scene, options.benchFrames, true).Summary() + QLatin1Char('\n'));
     } else {
         scene.DrawFrame();
     }

@@ -72,8 +72,17 @@ void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad
         glColor3f(1.0f, 1.0f, 1.0f);
     }
     glViewport(kOverviewX + picture.x, kOverviewY + picture.y, picture.width, picture.height);
+    // The overview is navigation, not a method: it shrinks the picture as a GL application
+    // would, through the mipmaps (built once per picture), wherever the driver has them.
+    const bool mipmapped = texture.EnsureMipmaps();
     texture.BindTexture();
+    if (mipmapped) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    }
     fullQuad.DrawQuad(GL_QUADS);
+    if (mipmapped) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
     glDisable(GL_TEXTURE_2D);
 
     glViewport(kOverviewX, kOverviewY, kOverviewWidth, kOverviewHeight);

@@ -34,6 +34,7 @@ bool CGLExtension::LoadEntryPoints(const Resolver& resolve, std::wstring& missin
     for (int slot = 0; slot < kFramebufferSlotCount; ++slot) {
         m_FramebufferSlots[slot] = resolve ? resolve(framebufferNames[slot]) : nullptr;
     }
+    m_GenerateMipmap = resolve ? resolve("glGenerateMipmap") : nullptr;
     return loaded;
 }
 
@@ -171,4 +172,10 @@ void CGLExtension::glFramebufferTexture2D(GLenum target, GLenum attachment, GLen
 GLenum CGLExtension::glCheckFramebufferStatus(GLenum target) {
     auto fn = As<PFNGLCHECKFRAMEBUFFERSTATUSPROC>(m_FramebufferSlots[kCheckFramebufferStatus]);
     return fn ? fn(target) : 0;
+}
+
+void CGLExtension::glGenerateMipmap(GLenum target) {
+    if (auto fn = As<PFNGLGENERATEMIPMAPPROC>(m_GenerateMipmap)) {
+        fn(target);
+    }
 }

@@ -79,6 +79,12 @@ public:
                                 GLuint texture, GLint level);
     GLenum glCheckFramebufferStatus(GLenum target);
 
+    // glGenerateMipmap (OpenGL 3.0 and ARB_framebuffer_object), resolved with the frame buffer
+    // entry points; null-safe like them. Whether the context really has it is the caller's to
+    // ask (CGLTexture::EnsureMipmaps does).
+    bool HasGenerateMipmap() const { return m_GenerateMipmap != nullptr; }
+    void glGenerateMipmap(GLenum target);
+
 private:
     enum FramebufferSlot {
         kGenFramebuffers,
@@ -93,4 +99,5 @@ private:
     std::array<void*, kSlotCount> m_Slots{};
     void* m_GetObjectParameteriv = nullptr;
     std::array<void*, kFramebufferSlotCount> m_FramebufferSlots{};
+    void* m_GenerateMipmap = nullptr;
 };

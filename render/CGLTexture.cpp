@@ -1,9 +1,14 @@
 #include "CGLTexture.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "CGLExtension.h"
+#include "CGLSetup.h"
 #include "ImageBuffer.h"
 #include "PictureReduction.h"
 
@@ -43,6 +48,29 @@ void ClearErrors() {
     }
 }
 
+// OpenGL's version from the current context's version string, e.g. 4.5; 0 without a context.
+double ContextVersion() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    return version != nullptr ? std::atof(version) : 0.0;
+}
+
+bool HasExtension(const char* name) {
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return list != nullptr && ExtensionListContains(list, name);
+}
+
+// glGenerateMipmap is core from 3.0 and part of ARB_framebuffer_object; a resolved name alone
+// may be a stub.
+bool HasGenerateMipmap() {
+    return CGLExtension::GetInstance().HasGenerateMipmap() &&
+           (ContextVersion() >= 3.0 || HasExtension("GL_ARB_framebuffer_object"));
+}
+
+// GL_GENERATE_MIPMAP, core from 1.4.
+bool HasAutomaticMipmaps() {
+    return ContextVersion() >= 1.4 || HasExtension("GL_SGIS_generate_mipmap");
+}
+
 }  // namespace
 
 CGLTexture::~CGLTexture() {
@@ -59,6 +87,7 @@ bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum
     }
     glEnable(GL_TEXTURE_2D);
     m_hTexture = NewTexture(width, height, internalFormat, pixelFormat, GL_UNSIGNED_BYTE, pixels);
+    m_bMipmaps = false;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -78,6 +107,7 @@ bool CGLTexture::AllocateTexture(int width, int height, GLint internalFormat) {
     glEnable(GL_TEXTURE_2D);
     m_hTexture = NewTexture(width, height, internalFormat, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                             nullptr);
+    m_bMipmaps = false;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -109,6 +139,7 @@ bool CGLTexture::UploadRows(int bottomRow, int width, int rows, const void* pixe
                              width);
     }
     glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    m_bMipmaps = false;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, bottomRow, width, rows, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     return glGetError() == GL_NO_ERROR;
@@ -150,6 +181,7 @@ bool CGLTexture::SetReducedCopy(int width, int height, const void* pixels) {
         glDeleteTextures(1, &m_hTexture);
     }
     m_hTexture = NewTexture(width, height, GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    m_bMipmaps = false;
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -286,4 +318,44 @@ void CGLTexture::DeleteTexture() {
         m_Tiles.clear();
     }
     m_Layout = TileLayout();
+    m_bMipmaps = false;
+}
+
+bool CGLTexture::CanBuildMipmaps() {
+    return HasGenerateMipmap() || HasAutomaticMipmaps();
+}
+
+bool CGLTexture::EnsureMipmaps() {
+    if (m_hTexture == 0) {
+        return false;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    if (m_bMipmaps) {
+        return true;
+    }
+    if (HasGenerateMipmap()) {
+        CGLExtension::GetInstance().glGenerateMipmap(GL_TEXTURE_2D);
+        m_bMipmaps = glGetError() == GL_NO_ERROR;
+        return m_bMipmaps;
+    }
+    if (!HasAutomaticMipmaps()) {
+        return false;
+    }
+    // The older way builds the levels when level 0 is written: level 0 is read back and written
+    // again with automatic generation on.
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    if (width <= 0 || height <= 0) {
+        return false;
+    }
+    std::vector<unsigned char> texels(static_cast<std::size_t>(width) * height * 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    texels.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_FALSE);
+    m_bMipmaps = glGetError() == GL_NO_ERROR;
+    return m_bMipmaps;
 }

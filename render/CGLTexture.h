@@ -76,7 +76,18 @@ public:
         std::swap(m_hTexture, other.m_hTexture);
         std::swap(m_Tiles, other.m_Tiles);
         std::swap(m_Layout, other.m_Layout);
+        std::swap(m_bMipmaps, other.m_bMipmaps);
     }
+
+    // Builds the texture's mipmap levels from level 0 unless they are current (once per picture;
+    // a new upload makes them stale): glGenerateMipmap where the context has it, else the older
+    // GL_GENERATE_MIPMAP on a fresh upload of level 0. The texture is left bound. False when the
+    // driver has neither.
+    bool EnsureMipmaps();
+    // Whether the mipmap levels are current, without building them.
+    bool HasMipmaps() const { return m_bMipmaps; }
+    // Whether this context can build mipmaps at all.
+    static bool CanBuildMipmaps();
 
     // The texture, for a tiled picture its reduced copy; it names the picture while it is shown.
     GLuint Name() const { return m_hTexture; }
@@ -102,4 +113,5 @@ private:
     GLuint m_hTexture = 0;
     std::vector<GLuint> m_Tiles;
     TileLayout m_Layout;
+    bool m_bMipmaps = false;
 };

@@ -7,6 +7,7 @@
 #include "CGLTexture.h"
 #include "CTexelGrid.h"
 #include "IFragmentProgram.h"
+#include "IMinifyingFilter.h"
 #include "PixelFill.h"
 #include "QuadTable.h"
 #include "RegionGeometry.h"
@@ -19,6 +20,16 @@ CRenderView::~CRenderView() {
     }
     delete m_pLabel;
     m_pLabel = nullptr;
+    delete m_pPrefilter;
+    m_pPrefilter = nullptr;
+}
+
+void CRenderView::SetPrefilter(IMinifyingFilter* filter, GLint minFilter) {
+    if (filter != m_pPrefilter) {
+        delete m_pPrefilter;
+    }
+    m_pPrefilter = filter;
+    m_nMinFilter = minFilter;
 }
 
 void CRenderView::SetViewport(int x, int y, int width, int height) {
@@ -131,12 +142,23 @@ void CRenderView::Draw(double sx, double sy) {
             // filters nearest the driver need not work out a level of detail for every fetch.
             // The overview's linear minification comes back right after.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            m_pShader->DrawQuad(*m_pQuad);
+            if (m_pPrefilter == nullptr ||
+                !m_pPrefilter->DrawMinified(*m_pQuad, m_pTexture->Name(), m_nImageWidth,
+                                            m_nImageHeight)) {
+                m_pShader->DrawQuad(*m_pQuad);
+            }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         } else {
             failed = true;
         }
         m_pShader->DisableShader();
+    } else if (m_nMinFilter != GL_LINEAR && Minifies(width, height) &&
+               m_pTexture->EnsureMipmaps()) {
+        // The way a GL application shrinks a picture: the driver picks the mipmap levels.
+        m_pTexture->BindTexture();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_nMinFilter);
+        m_pQuad->DrawQuad(GL_QUADS);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     } else {
         m_pTexture->BindTexture();
         m_pQuad->DrawQuad(GL_QUADS);
@@ -207,6 +229,13 @@ bool CRenderView::DrawTiles(int left, int bottom, int width, int height) {
         m_pShader->DisableShader();
     }
     return usable;
+}
+
+bool CRenderView::Minifies(int width, int height) const {
+    return RegionGeometry::Minifies(RegionGeometry::TexelsPerPixel(
+               m_pQuad->Corner(1).s, m_pQuad->Corner(2).s, m_nImageWidth, width)) ||
+           RegionGeometry::Minifies(RegionGeometry::TexelsPerPixel(
+               m_pQuad->Corner(1).t, m_pQuad->Corner(0).t, m_nImageHeight, height));
 }
 
 void CRenderView::DrawOutsidePicture(int width, int height) {

@@ -6,6 +6,7 @@ class CGLTexture;
 class CGLText;
 class CGLFont;
 class IFragmentProgram;
+class IMinifyingFilter;
 class QuadTable;
 
 // One view tile: the zoomed region of the texture drawn into its viewport, through a fragment
@@ -30,6 +31,12 @@ public:
     // Marks the picture point (s, t) with a small cross-hair, the pinned probe, or none.
     void SetCrossHair(bool shown, float s = 0.0f, float t = 0.0f);
     bool ShowsCrossHair() const { return m_bCrossHair; }
+    // The prefilter of a minified view: for a shader method, the filter that draws it where the
+    // view shrinks the picture (owned; null: none); for a fixed-function method, the minification
+    // filter, a mipmapped one (the texture's mipmaps are built on first need) or GL_LINEAR.
+    void SetPrefilter(IMinifyingFilter* filter, GLint minFilter = GL_LINEAR);
+    IMinifyingFilter* Prefilter() const { return m_pPrefilter; }
+    GLint MinFilter() const { return m_nMinFilter; }
     // Font for the notice a tile shows when its program does not work; not owned.
     void SetNoticeFont(CGLFont* font) { m_pNoticeFont = font; }
 
@@ -59,6 +66,8 @@ public:
 
 private:
     void DrawFailureNotice();
+    // Whether a width x height viewport shrinks the picture along either axis.
+    bool Minifies(int width, int height) const;
     // Greys the pixels of a width x height viewport whose samples fall outside the picture.
     void DrawOutsidePicture(int width, int height);
     void DrawCrossHair(int width, int height);
@@ -82,6 +91,8 @@ private:
     const QuadTable* m_pQuad = nullptr;
     CGLText* m_pLabel = nullptr;
     GLint m_nMagFilter = 0;
+    GLint m_nMinFilter = GL_LINEAR;
+    IMinifyingFilter* m_pPrefilter = nullptr;
     bool m_bOwnsShader = false;
     CGLFont* m_pNoticeFont = nullptr;
     bool m_bGrid = false;

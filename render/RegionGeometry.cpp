@@ -93,6 +93,13 @@ PixelSpan RegionGeometry::InsideSpan(float low, float high, int pixels) {
     return span;
 }
 
+double RegionGeometry::TexelsPerPixel(float low, float high, int size, int pixels) {
+    if (pixels <= 0) {
+        return 0.0;
+    }
+    return (static_cast<double>(high) - low) * size / pixels;
+}
+
 PixelRect Letterbox(int pictureWidth, int pictureHeight, int boxWidth, int boxHeight) {
     PixelRect rect{0, 0, std::max(boxWidth, 0), std::max(boxHeight, 0)};
     if (pictureWidth <= 0 || pictureHeight <= 0 || boxWidth <= 0 || boxHeight <= 0) {

@@ -61,6 +61,14 @@ public:
     // The pixels of such an axis whose sample lies on the picture (0 to 1 inclusive). Pixels before
     // `begin` and from `end` on show what lies outside the picture.
     static PixelSpan InsideSpan(float low, float high, int pixels);
+    // Texels of a picture `size` texels long that one of `pixels` view pixels spans along an axis
+    // whose coordinate runs from `low` to `high`: above 1 where the view shrinks the picture.
+    // Worked out from the stored corners, as a GPU pass and the CPU reference both take them.
+    static double TexelsPerPixel(float low, float high, int size, int pixels);
+    // Whether an axis of that many texels per pixel shrinks the picture enough to prefilter: a
+    // view meant to show one texel per pixel whose stored corners put it a rounding error above
+    // 1 does not.
+    static bool Minifies(double texelsPerPixel) { return texelsPerPixel > 1.0 + 1e-4; }
 
 private:
     // Until a picture is known: the built-in picture's size.

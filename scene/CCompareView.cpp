@@ -101,6 +101,19 @@ void CCompareView::SetImage(CGLTexture* texture, int imageWidth, int imageHeight
     }
 }
 
+void CCompareView::SetPrefilter(bool on) {
+    if (on != m_bPrefilter) {
+        m_bCaptured = false;
+    }
+    m_bPrefilter = on;
+    if (m_ViewA) {
+        m_Programs.ApplyPrefilter(*m_ViewA, m_ViewMethodA, on);
+    }
+    if (m_ViewB) {
+        m_Programs.ApplyPrefilter(*m_ViewB, m_ViewMethodB, on);
+    }
+}
+
 void CCompareView::SetQuad(const QuadTable* quad) {
     m_pQuad = quad;
     for (CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
@@ -141,6 +154,7 @@ std::unique_ptr<CRenderView> CCompareView::MakeView(const MethodChoice& method) 
     view->SetNoticeFont(m_pFont);
     view->SetGrid(m_bGrid);
     view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
+    m_Programs.ApplyPrefilter(*view, method, m_bPrefilter);
     return view;
 }
 
@@ -152,6 +166,7 @@ void CCompareView::UpdateView(std::unique_ptr<CRenderView>& view, MethodChoice& 
     auto* family = view ? dynamic_cast<CKernelFamilyProgram*>(view->Shader()) : nullptr;
     if (family != nullptr && method.IsFamily()) {
         family->SetKernel(method.Kernel());
+        m_Programs.ApplyPrefilter(*view, method, m_bPrefilter);
     } else {
         view = MakeView(method);
     }

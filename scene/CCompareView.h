@@ -56,6 +56,9 @@ public:
     // The difference view's legend; on by default (the window's), off for files.
     void SetLegend(bool shown) { m_bLegend = shown; }
     bool ShowsLegend() const { return m_bLegend; }
+    // The prefilter of minified views in A's and B's views (CViewLayout::SetPrefilter).
+    void SetPrefilter(bool on);
+    bool Prefilter() const { return m_bPrefilter; }
     // For tests: work the difference out on the CPU even when the program is usable.
     void SetForceCpuDifference(bool force) { m_bForceCpu = force; }
 
@@ -122,6 +125,7 @@ private:
     float m_fCrossHairT = 0.0f;
     bool m_bLegend = true;
     bool m_bForceCpu = false;
+    bool m_bPrefilter = false;
     std::unique_ptr<CRenderView> m_ViewA;
     std::unique_ptr<CRenderView> m_ViewB;
     // What A's and B's views show.

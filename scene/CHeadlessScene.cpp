@@ -3,16 +3,17 @@
 #include <memory>
 #include <utility>
 
+#include "CDirectBandSink.h"
 #include "CEglSurface.h"
 #include "CFrameBuffer.h"
 #include "CFrameComposer.h"
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
-#include "CDirectBandSink.h"
 #include "CImageIO.h"
 #include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
 #include "CViewProbe.h"
+#include "CWideKernelProgram.h"
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
@@ -36,6 +37,13 @@ CHeadlessScene::CHeadlessScene()
                   return CKernelFamilyProgram::Create(kernel, [this](const char* name) {
                       return m_GLSetup.ResolveEntryPoint(name);
                   });
+              },
+              {},
+              [this] {
+                  auto* program = new CWideKernelProgram;
+                  program->Build(
+                      [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); });
+                  return program;
               }},
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
     // Files show the difference alone.
@@ -283,8 +291,8 @@ bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeRead
                                return m_TexelReader.ReadBlock(m_Texture, column, row, width, height,
                                                               out);
                            });
-    const std::vector<ProbeReading> readings =
-        probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py);
+    const std::vector<ProbeReading> readings = probe.Explain(
+        {method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py, m_Layout.Prefilter());
     std::uint8_t pixel[4] = {};
     if (readings.empty() || m_GLSetup.Frame() == nullptr ||
         !m_GLSetup.Frame()->ReadBgr(px, m_nMainHeight - 1 - py, 1, 1, pixel)) {

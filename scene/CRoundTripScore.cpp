@@ -13,7 +13,9 @@
 #include "CGLTexture.h"
 #include "CKernelFamilyProgram.h"
 #include "CTexelReader.h"
+#include "CWideKernelProgram.h"
 #include "ImageBuffer.h"
+#include "MethodPrograms.h"
 #include "QuadTable.h"
 
 namespace {
@@ -104,6 +106,66 @@ void DrawBand(const MethodChoice& method, CGLTexture& texture, IFragmentProgram*
     texture.SetParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR);
 }
 
+// The cropped picture in `whole` (width x height) shrunk by `factor` through `method`
+// prefiltered, band by band through `frame` (bands of frameWidth x frameHeight at most), into
+// `small`. False when a band could not be drawn or read.
+bool PrefilteredShrink(const MethodChoice& method, CGLTexture& whole, int width, int height,
+                       int factor, CWideKernelProgram* wide, CFrameBuffer& frame, int frameWidth,
+                       int frameHeight, RoundTrip::Picture& small) {
+    small = RoundTrip::Picture(width / factor, height / factor);
+    const bool shader = method.IsFamily() || method.ShaderResource() != 0;
+    if (shader && (wide == nullptr || !wide->IsUsable())) {
+        return false;
+    }
+    std::vector<std::uint8_t> band(static_cast<std::size_t>(RowSize(frameWidth)) * frameHeight);
+    const auto at = [](int pixel, int length) {
+        return static_cast<float>(static_cast<double>(pixel) / length);
+    };
+    for (int y0 = 0; y0 < small.height; y0 += frameHeight) {
+        for (int x0 = 0; x0 < small.width; x0 += frameWidth) {
+            const int bandWidth = std::min(frameWidth, small.width - x0);
+            const int bandHeight = std::min(frameHeight, small.height - y0);
+            const float s0 = at(x0, small.width);
+            const float s1 = at(x0 + bandWidth, small.width);
+            const float t0 = at(y0, small.height);
+            const float t1 = at(y0 + bandHeight, small.height);
+            QuadTable quad;
+            quad.SetCorner(0, -1.0f, 1.0f, 0.0f, s0, t1);
+            quad.SetCorner(1, -1.0f, -1.0f, 0.0f, s0, t0);
+            quad.SetCorner(2, 1.0f, -1.0f, 0.0f, s1, t0);
+            quad.SetCorner(3, 1.0f, 1.0f, 0.0f, s1, t1);
+            frame.Bind();
+            glViewport(0, 0, bandWidth, bandHeight);
+            glColor3f(1.0f, 1.0f, 1.0f);
+            if (shader) {
+                whole.SetParameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+                whole.SetParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+                if (!wide->Draw(quad, whole.Name(), width, height, method.Description())) {
+                    return false;
+                }
+            } else {
+                if (!whole.EnsureMipmaps()) {
+                    return false;
+                }
+                whole.BindTexture();
+                whole.SetParameter(GL_TEXTURE_MIN_FILTER,
+                                   MethodPrograms::PrefilterMinFilter(method));
+                whole.SetParameter(GL_TEXTURE_MAG_FILTER, method.MagFilter());
+                quad.DrawQuad(GL_QUADS);
+                whole.SetParameter(GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            }
+            if (!frame.ReadBgr(0, 0, bandWidth, bandHeight, band.data())) {
+                return false;
+            }
+            for (int y = 0; y < bandHeight; ++y) {
+                std::copy_n(band.data() + RowSize(bandWidth) * y, 3 * bandWidth,
+                            small.Row(y0 + y) + 3 * x0);
+            }
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::vector<MethodChoice> CRoundTripScore::SevenMethods() {
@@ -168,6 +230,11 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
                 method.Name() + ": " + programs[m]->FailureText().toStdString() + "\n";
         }
     }
+    std::unique_ptr<CWideKernelProgram> wide;
+    if (m_bPrefilter) {
+        wide = std::make_unique<CWideKernelProgram>();
+        wide->Build(m_Lookup);
+    }
     std::vector<std::uint8_t> band(static_cast<std::size_t>(RowSize(frameWidth)) * frameHeight);
     std::int64_t done = 0;
     for (int factor : fitting) {
@@ -183,12 +250,39 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
             outcome.scores.clear();
             return outcome;
         }
+        // With the prefilter the methods shrink the picture from a texture of the cropped
+        // original, each into a small picture of its own.
+        RoundTrip::Picture cropped;
+        CGLTexture whole;
+        if (m_bPrefilter) {
+            cropped = RoundTrip::Cropped(picture, factor);
+            if (!whole.CreateTexture(cropped.width, cropped.height, cropped.bytes.data(), GL_BGR,
+                                     GL_RGB8)) {
+                outcome.failure = "the picture could not be uploaded as a texture";
+                outcome.scores.clear();
+                return outcome;
+            }
+        }
         Scores scores;
         scores.factor = factor;
         scores.psnr.assign(count, std::numeric_limits<double>::quiet_NaN());
         for (std::size_t m = 0; m < count; ++m) {
             IFragmentProgram* program = programs[m].get();
-            const bool usable = program == nullptr || program->IsUsable();
+            bool usable = program == nullptr || program->IsUsable();
+            CGLTexture* source = &texture;
+            CGLTexture shrunkTexture;
+            if (m_bPrefilter && usable) {
+                RoundTrip::Picture shrunk;
+                usable =
+                    PrefilteredShrink(m_Methods[m], whole, cropped.width, cropped.height, factor,
+                                      wide.get(), frame, frameWidth, frameHeight, shrunk) &&
+                    shrunkTexture.CreateTexture(shrunk.width, shrunk.height, shrunk.bytes.data(),
+                                                GL_BGR, GL_RGB8);
+                if (!usable) {
+                    outcome.failure += m_Methods[m].Name() + ": the prefiltered shrink failed\n";
+                }
+                source = &shrunkTexture;
+            }
             std::uint64_t error = 0;
             for (int y0 = 0; y0 < height; y0 += frameHeight) {
                 for (int x0 = 0; x0 < width; x0 += frameWidth) {
@@ -200,7 +294,7 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
                     const int bandHeight = std::min(frameHeight, height - y0);
                     if (usable) {
                         frame.Bind();
-                        DrawBand(m_Methods[m], texture, program, small.width, small.height, x0, y0,
+                        DrawBand(m_Methods[m], *source, program, small.width, small.height, x0, y0,
                                  bandWidth, bandHeight, width, height);
                         if (!frame.ReadBgr(0, 0, bandWidth, bandHeight, band.data())) {
                             outcome.failure = "a band of the enlarged picture could not be read";
@@ -228,7 +322,7 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
 
 CRoundTripScore::Outcome CRoundTripScore::ScoreOnOwnContext(
     const RoundTrip::Picture& picture, const std::vector<int>& factors, const Progress& progress,
-    const std::atomic<bool>* cancel, const std::vector<MethodChoice>& methods) {
+    const std::atomic<bool>* cancel, const std::vector<MethodChoice>& methods, bool prefilter) {
     Outcome outcome;
     CGLSetup setup;
     auto surface = std::make_unique<CEglSurface>();
@@ -251,6 +345,7 @@ CRoundTripScore::Outcome CRoundTripScore::ScoreOnOwnContext(
     }
     CRoundTripScore score(resolve);
     score.SetMethods(methods);
+    score.SetPrefilter(prefilter);
     outcome = score.Run(picture, factors, progress, cancel);
     setup.DeleteGL();
     return outcome;

@@ -54,6 +54,11 @@ public:
     // The methods scored, in order; the seven originals unless set.
     void SetMethods(std::vector<MethodChoice> methods) { m_Methods = std::move(methods); }
     const std::vector<MethodChoice>& Methods() const { return m_Methods; }
+    // With the prefilter each method shrinks the picture itself, as a prefiltered view of the
+    // whole picture at 1 / k of its size (a widened kernel for the shader methods and the family,
+    // the mipmaps for the two OpenGL methods), in place of the box averaging; off by default.
+    void SetPrefilter(bool on) { m_bPrefilter = on; }
+    bool Prefilter() const { return m_bPrefilter; }
 
     // Scores every method at each factor. Factors that do not fit the picture are left out.
     // `cancel`, when given, is looked at before every band; `progress` is told after every band.
@@ -65,7 +70,8 @@ public:
     static Outcome ScoreOnOwnContext(const RoundTrip::Picture& picture,
                                      const std::vector<int>& factors, const Progress& progress = {},
                                      const std::atomic<bool>* cancel = nullptr,
-                                     const std::vector<MethodChoice>& methods = SevenMethods());
+                                     const std::vector<MethodChoice>& methods = SevenMethods(),
+                                     bool prefilter = false);
 
     // The seven original methods in their order.
     static std::vector<MethodChoice> SevenMethods();
@@ -84,4 +90,5 @@ private:
     int m_nBandWidth;
     int m_nBandHeight;
     std::vector<MethodChoice> m_Methods = SevenMethods();
+    bool m_bPrefilter = false;
 };

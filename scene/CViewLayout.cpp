@@ -4,6 +4,7 @@
 #include "CGLFont.h"
 #include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
+#include "CWideKernelProgram.h"
 #include "CompareImages.h"
 #include "IFragmentProgram.h"
 #include "InterpolationType.h"
@@ -29,6 +30,40 @@ void CViewLayout::DeleteViews() {
     DeleteTiles();
     if (m_pCompare) {
         m_pCompare->Delete();
+    }
+    m_pWide.reset();
+    m_bWideTried = false;
+}
+
+CWideKernelProgram* CViewLayout::WideProgram() {
+    if (!m_bWideTried) {
+        m_bWideTried = true;
+        if (m_Hooks.createWide) {
+            m_pWide.reset(m_Hooks.createWide());
+        }
+    }
+    return m_pWide.get();
+}
+
+MethodPrograms CViewLayout::Programs() {
+    MethodPrograms programs = m_Hooks.Programs();
+    programs.wideProgram = [this] { return WideProgram(); };
+    return programs;
+}
+
+void CViewLayout::SetPrefilter(bool on) {
+    m_bPrefilter = on;
+    ApplyPrefilter();
+    if (m_pCompare) {
+        m_pCompare->SetPrefilter(on);
+    }
+}
+
+void CViewLayout::ApplyPrefilter() {
+    const MethodPrograms programs = Programs();
+    for (std::size_t i = 0; i < m_Views.size(); ++i) {
+        const MethodChoice& method = IsAllInOne() ? m_Tiles[i] : m_Method;
+        programs.ApplyPrefilter(*m_Views[i], method, m_bPrefilter);
     }
 }
 
@@ -86,6 +121,7 @@ void CViewLayout::ShowSingle(const MethodChoice& method, bool keepFamilyProgram)
         view->SetShader(m_pShader, false);
         view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, m_nMagFilter);
     }
+    ApplyPrefilter();
 }
 
 void CViewLayout::TellCurve() {
@@ -122,6 +158,8 @@ void CViewLayout::SetTiles(const TileSet& tiles) {
     }
     if (rebuild) {
         CreateAllInOneViews();
+    } else {
+        ApplyPrefilter();
     }
 }
 
@@ -150,13 +188,14 @@ void CViewLayout::CreateSingleView() {
     view->SetGrid(m_bGrid);
     view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
     m_Views.push_back(view);
+    ApplyPrefilter();
 }
 
 void CViewLayout::CreateAllInOneViews() {
     DeleteTiles();
     DeleteCurrentShader();
     ++m_nBuildCount;
-    const MethodPrograms programs = m_Hooks.Programs();
+    const MethodPrograms programs = Programs();
     for (int i = 0; i < InterpolationType::kCount; ++i) {
         const MethodChoice& method = m_Tiles[static_cast<std::size_t>(i)];
         auto* view = new CRenderView;
@@ -169,6 +208,7 @@ void CViewLayout::CreateAllInOneViews() {
         view->SetQuad(m_pZoomQuad);
         view->SetGrid(m_bGrid);
         view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
+        programs.ApplyPrefilter(*view, method, m_bPrefilter);
         m_Views.push_back(view);
     }
 }
@@ -282,8 +322,9 @@ bool CViewLayout::HasOverlays() const {
 void CViewLayout::SetCompare(const CompareSettings& settings) {
     m_CompareSettings = settings;
     if (!m_pCompare) {
-        m_pCompare = std::make_unique<CCompareView>(m_Hooks.Programs(), m_pFont);
+        m_pCompare = std::make_unique<CCompareView>(Programs(), m_pFont);
         m_pCompare->SetLegend(m_bCompareLegend);
+        m_pCompare->SetPrefilter(m_bPrefilter);
         m_pCompare->SetQuad(m_pZoomQuad);
         m_pCompare->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight);
         m_pCompare->SetGrid(m_bGrid);

@@ -18,6 +18,7 @@ class CGLText;
 class CGLTexture;
 class CKernelFamilyProgram;
 class CRenderView;
+class CWideKernelProgram;
 class IFragmentProgram;
 class QuadTable;
 struct ZoomWindow;
@@ -47,6 +48,11 @@ public:
         // Tells the curve plot which method's kernel to show, for every method chosen (after
         // setCurveType for an original).
         std::function<void(const MethodChoice& method)> setCurveMethod = {};
+
+        // Builds the program every prefiltered shader view shares (CWideKernelProgram); called
+        // once, when the prefilter is first needed. Null or missing: shader views are not
+        // prefiltered.
+        std::function<CWideKernelProgram*()> createWide = {};
 
         MethodPrograms Programs() const { return {createShader, createFamily}; }
     };
@@ -104,6 +110,15 @@ public:
     int ImageWidth() const { return m_nImageWidth; }
     int ImageHeight() const { return m_nImageHeight; }
     void SetMagFilter(GLint filter) { m_nMagFilter = filter; }
+    // The prefilter of minified views, off at start: every view, All In One's tiles and the
+    // comparison's included, draws shader methods with their kernels widened where the view
+    // shrinks the picture and the two OpenGL methods through mipmaps. Magnified views are drawn
+    // as without it.
+    void SetPrefilter(bool on);
+    bool Prefilter() const { return m_bPrefilter; }
+    // The shared program of the prefiltered shader views, built on first call; null without the
+    // hook or when it could not be built.
+    CWideKernelProgram* WideProgram();
     // How many times the tiles have been built, so a rebuild can be told from none.
     int BuildCount() const { return m_nBuildCount; }
 
@@ -134,6 +149,10 @@ public:
     CCompareView* CompareView() const { return m_pCompare.get(); }
 
 private:
+    // The hooks' programs with the shared prefilter program.
+    MethodPrograms Programs();
+    // Gives every tile the prefilter of its method, or takes it away.
+    void ApplyPrefilter();
     void DeleteTiles();
     // The single view of `method`; keepFamilyProgram: a family kernel after a family kernel
     // keeps the program.
@@ -160,4 +179,7 @@ private:
     CompareSettings m_CompareSettings;
     std::unique_ptr<CCompareView> m_pCompare;
     bool m_bCompareLegend = true;
+    bool m_bPrefilter = false;
+    std::unique_ptr<CWideKernelProgram> m_pWide;
+    bool m_bWideTried = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "CFamilyReference.h"
+#include "CPrefilterReference.h"
 #include "CReferenceRenderer.h"
 #include "RegionGeometry.h"
 
@@ -19,16 +20,17 @@ struct Block {
     int height = 0;
 };
 
-Block BlockAround(float s, float t, int pictureWidth, int pictureHeight, int support) {
-    const auto axis = [support](float coordinate, int size, int& first, int& count) {
+Block BlockAround(float s, float t, int pictureWidth, int pictureHeight, int supportX,
+                  int supportY) {
+    const auto axis = [](float coordinate, int size, int support, int& first, int& count) {
         const int base = static_cast<int>(std::floor(static_cast<double>(coordinate) * size - 0.5));
         first = std::clamp(base - support + 1, 0, size - 1);
         const int last = std::clamp(base + support, 0, size - 1);
         count = last - first + 1;
     };
     Block block;
-    axis(s, pictureWidth, block.column, block.width);
-    axis(t, pictureHeight, block.row, block.height);
+    axis(s, pictureWidth, supportX, block.column, block.width);
+    axis(t, pictureHeight, supportY, block.row, block.height);
     return block;
 }
 
@@ -54,6 +56,9 @@ int CViewProbe::Tolerance(const MethodChoice& method) {
 }
 
 int CViewProbe::Disagreement(const ProbeReading& reading) {
+    if (reading.mipmapped) {
+        return 0;
+    }
     int largest = 0;
     for (int c = 0; c < 3; ++c) {
         const int stored = CReferenceRenderer::ToUnorm8(reading.explanation.value[c]);
@@ -67,7 +72,7 @@ CViewProbe::CViewProbe(int pictureWidth, int pictureHeight, BlockReader reader)
 
 std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& methods,
                                               const ZoomWindow& zoom, int viewWidth, int viewHeight,
-                                              int px, int py) const {
+                                              int px, int py, bool prefilter) const {
     std::vector<ProbeReading> readings;
     if (m_nPictureWidth <= 0 || m_nPictureHeight <= 0 || !m_Reader) {
         return readings;
@@ -79,7 +84,28 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             support = std::max(support, method.Kernel().Support());
         }
     }
-    const Block block = BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight, support);
+    // A widened kernel reaches ceil(r f) texels each way.
+    int supportX = support;
+    int supportY = support;
+    const auto widening = [&](const MethodChoice& method) {
+        const CReferenceRenderer none(m_nPictureWidth, m_nPictureHeight,
+                                      [](int, int) { return CReferenceRenderer::Rgb{}; });
+        return CPrefilterReference(none, method.Description())
+            .WideningFor(zoom, viewWidth, viewHeight);
+    };
+    const auto widened = [&](const MethodChoice& method) {
+        return prefilter && (method.IsFamily() || method.ShaderResource() != 0) &&
+               CPrefilterReference::Widens(widening(method));
+    };
+    for (const MethodChoice& method : methods) {
+        if (widened(method)) {
+            const CPrefilterReference::Widening w = widening(method);
+            supportX = std::max(supportX, w.x.Taps() / 2);
+            supportY = std::max(supportY, w.y.Taps() / 2);
+        }
+    }
+    const Block block =
+        BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight, supportX, supportY);
     std::vector<Rgb8> texels;
     if (!m_Reader(block.column, block.row, block.width, block.height, texels) ||
         texels.size() != static_cast<std::size_t>(block.width) * block.height) {
@@ -100,10 +126,22 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
         reading.pixelX = px;
         reading.pixelY = py;
         reading.outside = !sample.inside;
-        reading.explanation =
-            method.IsFamily()
-                ? CFamilyReference(reference, method.Kernel()).Explain(sample.s, sample.t)
-                : reference.Explain(method.Type(), sample.s, sample.t, minified);
+        if (widened(method)) {
+            const CPrefilterReference wide(reference, method.Description());
+            const CPrefilterReference::Widening w = wide.WideningFor(zoom, viewWidth, viewHeight);
+            reading.explanation = wide.Explain(w, sample.s, sample.t);
+            reading.widenedBy = CPrefilterReference::Minification(w);
+        } else {
+            reading.explanation =
+                method.IsFamily()
+                    ? CFamilyReference(reference, method.Kernel()).Explain(sample.s, sample.t)
+                    : reference.Explain(method.Type(), sample.s, sample.t, minified);
+        }
+        if (prefilter && method.IsOriginal() && method.ShaderResource() == 0 &&
+            CPrefilterReference::Widens(widening(method))) {
+            reading.mipmapped = true;
+            reading.explanation.taps.clear();
+        }
         if (reading.outside) {
             // The view shows grey there, whatever the clamped taps would give.
             reading.explanation.taps.clear();

@@ -38,16 +38,18 @@ public:
     // and the family.
     static int Tolerance(const MethodChoice& method);
     // The largest difference, in levels, between the CPU's value as the frame would store it
-    // (clamped, rounded) and what the frame holds.
+    // (clamped, rounded) and what the frame holds; 0 for a mipmapped reading, which the CPU
+    // cannot check.
     static int Disagreement(const ProbeReading& reading);
 
     // The readings of each method in `methods` at pixel (px, py) of a view, py from its top row;
     // `rendered` is left for the caller, who holds the frame. Empty when the texels could not be
     // read. All the methods share the one block of texels read for the point, as wide as the
-    // widest support among them needs.
+    // widest support among them needs. With `prefilter`, a view that shrinks the picture is
+    // explained as the prefilter draws it (ProbeReading::widenedBy, ProbeReading::mipmapped).
     std::vector<ProbeReading> Explain(const std::vector<MethodChoice>& methods,
                                       const ZoomWindow& zoom, int viewWidth, int viewHeight, int px,
-                                      int py) const;
+                                      int py, bool prefilter = false) const;
 
 private:
     int m_nPictureWidth;

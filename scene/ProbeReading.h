@@ -17,8 +17,17 @@ struct ProbeReading {
     // The pixel's sample lies past the picture, where the view shows grey.
     bool outside = false;
     // Its taps form a TapGrid() x TapGrid() grid, the top row first: 1 for nearest, 2 for the
-    // linear methods, 4 for the bicubics, 2r for a family kernel of support r (up to 8).
+    // linear methods, 4 for the bicubics, 2r for a family kernel of support r (up to 8), and
+    // 2 ceil(r f) for a kernel widened by f (up to 256).
     CReferenceRenderer::Explanation explanation;
+    // With the prefilter on and the view shrinking the picture: the factor a shader method's
+    // kernel was widened by (the larger of the two axes'), its taps those of the widened kernel;
+    // 0 otherwise.
+    double widenedBy = 0.0;
+    // With the prefilter on and the view shrinking the picture, an OpenGL method samples the
+    // driver's mipmap levels, which the CPU cannot repeat: the explanation then has no taps, and
+    // its value is what the method gives without mipmaps.
+    bool mipmapped = false;
     // Red, green, blue as the frame holds them.
     std::array<int, 3> rendered{};
 

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "CFamilyReference.h"
+#include "CPrefilterReference.h"
 #include "CReferenceRenderer.h"
 #include "ImageBuffer.h"
 #include "ZoomWindow.h"
@@ -115,6 +116,22 @@ Picture ReferenceEnlarge(const Picture& small, int factor, const MethodChoice& m
 double ReferencePsnr(const Picture& picture, int factor, const MethodChoice& method) {
     return Psnr(ReferenceEnlarge(BoxShrink(picture, factor), factor, method),
                 Cropped(picture, factor));
+}
+
+Picture ReferencePrefilteredShrink(const Picture& picture, int factor, const MethodChoice& method) {
+    const Picture cropped = Cropped(picture, factor);
+    const CReferenceRenderer renderer(cropped.width, cropped.height, cropped.bytes.data());
+    const ZoomWindow whole{0.0f, 0.0f, 1.0f, 1.0f};
+    Picture small(cropped.width / factor, cropped.height / factor);
+    small.bytes = CPrefilterReference(renderer, method.Description())
+                      .RenderBgr(whole, small.width, small.height);
+    return small;
+}
+
+double ReferencePrefilteredPsnr(const Picture& picture, int factor, const MethodChoice& method) {
+    return Psnr(
+        ReferenceEnlarge(ReferencePrefilteredShrink(picture, factor, method), factor, method),
+        Cropped(picture, factor));
 }
 
 }  // namespace RoundTrip

@@ -54,4 +54,11 @@ Picture ReferenceEnlarge(const Picture& small, int factor, const MethodChoice& m
 // The whole round trip of a method on the CPU reference: the oracle for the GPU's score.
 double ReferencePsnr(const Picture& picture, int factor, const MethodChoice& method);
 
+// With the prefilter, a shader method or a family kernel shrinks the picture itself: the cropped
+// picture as a view of exactly the whole of it, 1 / k the size, through the method's kernel
+// widened by k (CPrefilterReference).
+Picture ReferencePrefilteredShrink(const Picture& picture, int factor, const MethodChoice& method);
+// The round trip with that shrink in place of the box averaging.
+double ReferencePrefilteredPsnr(const Picture& picture, int factor, const MethodChoice& method);
+
 }  // namespace RoundTrip

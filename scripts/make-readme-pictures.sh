@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Regenerates the README's pictures in docs/: with texelscope-render, one method, All In One with
-# its seven methods and with seven kernels of the family, and a region at four times the window's
-# size; with the window under a virtual display, a 3:2 photo-like
+# its seven methods and with seven kernels of the family, a region at four times the window's
+# size, and the Siemens star minified without and with the prefilter; with the window under a virtual display, a 3:2 photo-like
 # picture fitted, status line and all, a probe pinned, two methods compared in a split view and
 # as their difference, the curve area's frequency response, and All In One set to seven kernels
 # of the family through the tile-set dialog. Builds the programs first when
@@ -29,6 +29,20 @@ mkdir -p "$docs"
 # The built-in picture's lettering, magnified about eighteen times, at 3200 x 2400.
 "$render" --method catmull-rom --region 0.45,0.09,0.17 --size 3200x2400 \
   --output "$docs/region-4x.png"
+
+# The chart's Siemens star with the whole chart fitted into 400 x 300 (2.56 texels a pixel)
+# through Catmull-Rom, unfiltered and prefiltered, side by side at three times the size: the
+# sampled view makes moire of the star's centre, the widened kernel greys it.
+star=$(mktemp -d)
+"$render" --fit --size 400x300 --method catmull-rom --output "$star/off.png"
+"$render" --fit --size 400x300 --method catmull-rom --prefilter --output "$star/on.png"
+for view in off on; do
+  convert "$star/$view.png" -crop 100x99+101+1 +repage -filter point -resize 300% \
+    "$star/$view-star.png"
+done
+convert "$star/off-star.png" -size 12x297 xc:white "$star/on-star.png" +append \
+  "$docs/prefilter-star.png"
+rm -rf "$star"
 
 # A photo-like 3:2 picture of our own (a seeded plasma with a disc on it), fitted in the window
 # with the pointer over the disc's edge so the status line reports a texel.

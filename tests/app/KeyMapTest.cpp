@@ -91,6 +91,9 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         {Qt::Key_G, shift, Command{}},
         {Qt::Key_R, none, Act(Action::CurvePlot)},
         {Qt::Key_R, ctrl, Command{}},
+        {Qt::Key_M, none, Act(Action::Prefilter)},
+        {Qt::Key_M, shift, Command{}},
+        {Qt::Key_M, ctrl, Command{}},
         // K steps through the family's kernels, Shift+K back; T opens the tile set.
         {Qt::Key_K, none, Step(1)},
         {Qt::Key_K, shift, Step(-1)},

@@ -32,6 +32,33 @@ StatusInfo RegionOnly() {
     return info;
 }
 
+// The larger axis's texels per pixel with one decimal, from just past 1 on; the prefilter's state
+// beside it.
+TEST(StatusTextTest, SaysWhenTheViewMinifiesAndByHowMuch) {
+    const struct {
+        double texelsPerPixel;
+        bool prefiltered;
+        const char* expected;
+    } cases[] = {
+        {0.08, false, ""},
+        {1.0, true, ""},
+        {1.00001, false, ""},
+        {1.5, false, "minified 1.5x"},
+        {7.5, false, "minified 7.5x"},
+        {7.46, true, "minified 7.5x (prefiltered)"},
+        {30.0, false, "minified 30.0x"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(QString::fromLatin1(c.expected),
+                  CStatusText::Minification(c.texelsPerPixel, c.prefiltered))
+            << c.texelsPerPixel;
+    }
+    StatusInfo info = RegionOnly();
+    info.minification = 7.5;
+    EXPECT_EQ(QStringLiteral("Zoom 12.5x   Region 473.0, 186.3, 64.0 x 48.0 px   minified 7.5x"),
+              CStatusText::Format(info));
+}
+
 TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
     StatusInfo hovering = RegionOnly();
     hovering.overView = true;

@@ -242,3 +242,35 @@ TEST_F(ViewLayoutTest, ShuttingDownDeletesTilesThenTheCurrentProgram) {
 }
 
 }  // namespace
+
+namespace {
+
+// The prefilter reaches every view the layout builds, now and after a change of method, layout
+// or picture: here, without a context, the two OpenGL methods' mipmapped minification (the
+// shader views' widened kernels need the driver and are tested on it).
+TEST_F(ViewLayoutTest, ThePrefilterReachesEveryViewAndSurvivesRebuilds) {
+    EXPECT_FALSE(layout.Prefilter());
+    EXPECT_EQ(GL_LINEAR, layout.Views()[0]->MinFilter());
+    layout.SetPrefilter(true);
+    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, layout.Views()[0]->MinFilter());
+    layout.OnInterpolationType(1001);
+    EXPECT_EQ(GL_NEAREST_MIPMAP_NEAREST, layout.Views()[0]->MinFilter());
+    layout.OnInterpolationType(1007);
+    EXPECT_EQ(GL_LINEAR, layout.Views()[0]->MinFilter());
+    EXPECT_EQ(nullptr, layout.Views()[0]->Prefilter()) << "no widened kernel without a driver";
+    layout.OnInterpolationType(1008);
+    ASSERT_EQ(7u, layout.Views().size());
+    EXPECT_EQ(GL_NEAREST_MIPMAP_NEAREST, layout.Views()[0]->MinFilter());
+    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, layout.Views()[1]->MinFilter());
+    layout.OnPictureLoaded(640, 480);
+    ASSERT_EQ(7u, layout.Views().size());
+    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, layout.Views()[1]->MinFilter());
+    layout.SetPrefilter(false);
+    for (const CRenderView* view : layout.Views()) {
+        EXPECT_EQ(GL_LINEAR, view->MinFilter());
+    }
+    layout.OnInterpolationType(1002);
+    EXPECT_EQ(GL_LINEAR, layout.Views()[0]->MinFilter());
+}
+
+}  // namespace

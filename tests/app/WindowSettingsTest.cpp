@@ -47,6 +47,14 @@ TEST_F(WindowSettingsTest, AMethodThatIsNoButtonIsIgnored) {
     }
 }
 
+TEST_F(WindowSettingsTest, ThePrefilterIsOffUntilItWasLeftOn) {
+    EXPECT_FALSE(CWindowSettings(Store()).Prefilter());
+    CWindowSettings(Store()).SetPrefilter(true);
+    EXPECT_TRUE(CWindowSettings(Store()).Prefilter());
+    CWindowSettings(Store()).SetPrefilter(false);
+    EXPECT_FALSE(CWindowSettings(Store()).Prefilter());
+}
+
 TEST_F(WindowSettingsTest, TheFamilyKernelAndTheTilesAreRememberedAndNonsenseIsNot) {
     EXPECT_TRUE(CWindowSettings(Store()).MoreKernel().isEmpty());
     EXPECT_TRUE(CWindowSettings(Store()).Tiles().isEmpty());

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -25,6 +26,7 @@
 #include "CGLFont.h"
 #include "CReferenceRenderer.h"
 #include "CRenderArea.h"
+#include "CRenderView.h"
 #include "CTexelscopeApp.h"
 #include "CTexelscopeDlg.h"
 #include "CViewLayout.h"
@@ -417,6 +419,16 @@ TEST(MissingExtensionsChild, ShowsTheNoticeOnceAndDisablesTheShaderMethods) {
         }
         EXPECT_LT(choice->currentData().toInt(), 2) << name << " holds a method that can be drawn";
     }
+    // The prefilter still has the mipmaps of the two OpenGL methods, and says so.
+    auto* prefilter = dialog.findChild<QCheckBox*>(QStringLiteral("prefilter"));
+    ASSERT_NE(nullptr, prefilter);
+    EXPECT_TRUE(prefilter->isEnabled());
+    EXPECT_TRUE(prefilter->toolTip().contains(
+        QStringLiteral("the shader methods are not available on this driver")))
+        << prefilter->toolTip().toStdString();
+    dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_M, Qt::NoModifier));
+    EXPECT_TRUE(dialog.Layout().Prefilter());
+    EXPECT_EQ(GL_LINEAR_MIPMAP_LINEAR, dialog.Layout().Views()[0]->MinFilter());
 }
 
 TEST(MissingExtensionsTest, EachMissingExtensionIsNamed) {

@@ -7,8 +7,9 @@ namespace {
 
 const char kSynopsis[] =
     "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-    "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
-    "                         [--output FILE] [--] [PICTURE]\n";
+    "                         [--prefilter] [--bench N] [--grid] [--probe X,Y]\n"
+    "                         [--probe-taps] [--timeout SECONDS] [--output FILE]\n"
+    "                         [--] [PICTURE]\n";
 
 TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {
     const RenderRun run = RenderProcess::Run({QStringLiteral("--help")});

@@ -167,6 +167,26 @@ TEST(CommandLineTest, EveryOptionIsTakenInBothSpellings) {
     }
 }
 
+// The prefilter goes with every kind of run that draws: a view, All In One, the comparison, the
+// probe and the score.
+TEST(CommandLineTest, PrefilterGoesWithEveryRunThatDraws) {
+    const QStringList runs[] = {
+        {QStringLiteral("--fit"), QStringLiteral("--method=catmull-rom"), kOut},
+        {QStringLiteral("--method=all"), kOut},
+        {QStringLiteral("--compare=linear,lanczos3"), kOut},
+        {QStringLiteral("--probe=3,4"), QStringLiteral("--probe-taps")},
+        {QStringLiteral("--score=4")},
+    };
+    for (const QStringList& run : runs) {
+        SCOPED_TRACE(run.join(QLatin1Char(' ')).toStdString());
+        EXPECT_FALSE(Parse(run).options.prefilter);
+        const auto result = Parse(QStringList(run) << QStringLiteral("--prefilter"));
+        ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
+        EXPECT_TRUE(result.options.prefilter);
+    }
+    EXPECT_TRUE(Parse(runs[3]).options.probeAllTaps);
+}
+
 // Whether a region suits the picture is decided once it is loaded; the parser takes any region
 // of three numbers with a positive size, and --fit, but not both.
 TEST(CommandLineTest, RegionAndFitAreTakenAsTheyComeButNotTogether) {
@@ -197,8 +217,9 @@ TEST(CommandLineTest, UsageShowsTheSynopsis) {
     const QString usage = CRenderCommandLine::Usage();
     EXPECT_TRUE(usage.startsWith(QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
-        "                         [--output FILE] [--] [PICTURE]\n")));
+        "                         [--prefilter] [--bench N] [--grid] [--probe X,Y]\n"
+        "                         [--probe-taps] [--timeout SECONDS] [--output FILE]\n"
+        "                         [--] [PICTURE]\n")));
     for (const char* name :
          {"nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom", "all"}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(name))) << name;
@@ -280,6 +301,12 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"samples a word",
                        {QStringLiteral("--kernel=bell"), QStringLiteral("--samples=many")},
                        "not 'many'"},
+        UsageErrorCase{"kernel with the prefilter",
+                       {QStringLiteral("--kernel=bell"), QStringLiteral("--prefilter")},
+                       "--kernel cannot be given with --prefilter"},
+        UsageErrorCase{"probe taps without probe",
+                       {QStringLiteral("--probe-taps"), kOut},
+                       "--probe-taps needs --probe"},
         UsageErrorCase{"samples without kernel",
                        {QStringLiteral("--samples=5"), kOut},
                        "--samples needs --kernel"},

@@ -25,7 +25,8 @@ TEST(ScoreCommandLineTest, TakesAFactorFromTwoToSixteenWithOrWithoutAPicture) {
     EXPECT_EQ(0, CRenderCommandLine::Parse(QStringList{QStringLiteral("--output=a.bmp")})
                      .options.scoreFactor);
     EXPECT_TRUE(CRenderCommandLine::Usage().contains(QStringLiteral(
-        "texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]")));
+        "texelscope-render --score K [--method NAME] [--prefilter] [--timeout SECONDS]\n"
+        "                         [--] [PICTURE]")));
 }
 
 struct ScoreUsageCase {

@@ -153,6 +153,42 @@ TEST_F(RoundTripScoreGlTest, FamilyKernelsScoreAsTheReferenceRoundTrip) {
     }
 }
 
+// With the prefilter each shader method and family kernel shrinks the picture itself with its
+// widened kernel, in bands (the shrunk picture spans two bands of 40 x 30 at k = 2): the scores
+// are the CPU's prefiltered round trip. The two OpenGL methods shrink through the mipmaps; at
+// k = 2 nearest takes the first level, the 2 x 2 box, so it scores as the box-shrunk round trip
+// does (linear blends in the levels around it as the driver's level of detail says).
+TEST_F(RoundTripScoreGlTest, PrefilteredMethodsShrinkThePictureThemselves) {
+    const std::vector<MethodChoice> methods = {
+        2, 6, MethodChoice(kernels::KernelFamily::Lanczos(3)), 0, 1};
+    const std::vector<int> factors = {2, 3};
+    for (const Picture& picture : {Noise(101, 77), Smooth(101, 77)}) {
+        CRoundTripScore score = Score(40, 30);
+        score.SetMethods(methods);
+        score.SetPrefilter(true);
+        const CRoundTripScore::Outcome outcome = score.Run(picture, factors);
+        ASSERT_EQ(Status::Done, outcome.status) << outcome.failure;
+        EXPECT_TRUE(outcome.failure.empty()) << outcome.failure;
+        ASSERT_EQ(factors.size(), outcome.scores.size());
+        for (const CRoundTripScore::Scores& scores : outcome.scores) {
+            for (std::size_t m = 0; m < 3; ++m) {
+                const double reference =
+                    RoundTrip::ReferencePrefilteredPsnr(picture, scores.factor, methods[m]);
+                EXPECT_NEAR(reference, scores.psnr[m], 0.05)
+                    << methods[m] << " at k = " << scores.factor;
+                EXPECT_NE(RoundTrip::ReferencePsnr(picture, scores.factor, methods[m]), reference)
+                    << methods[m] << " at k = " << scores.factor;
+            }
+            for (std::size_t m = 3; m < 5; ++m) {
+                EXPECT_TRUE(std::isfinite(scores.psnr[m])) << methods[m];
+            }
+            if (scores.factor == 2) {
+                EXPECT_NEAR(RoundTrip::ReferencePsnr(picture, 2, 0), scores.psnr[3], 0.1);
+            }
+        }
+    }
+}
+
 // On a smooth picture the sharper kernel restores more: Catmull-Rom beats both linear methods, and
 // the other bicubic kernels rank by their width. The B-spline blurs most of the cubic splines; the
 // bell (the quadratic B-spline stretched to half-width 2) and the triangular tent of half-width 2

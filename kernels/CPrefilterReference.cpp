@@ -1,0 +1,162 @@
+#include "CPrefilterReference.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ImageBuffer.h"
+#include "RegionGeometry.h"
+#include "ZoomWindow.h"
+
+CPrefilterReference::CPrefilterReference(const CReferenceRenderer& picture,
+                                         kernels::KernelDescription kernel)
+    : m_Picture(picture), m_Kernel(std::move(kernel)) {}
+
+CPrefilterReference::Widening CPrefilterReference::WideningFor(const ZoomWindow& zoom,
+                                                               int viewWidth,
+                                                               int viewHeight) const {
+    // The corners as the quad table stores them.
+    const float right = static_cast<float>(static_cast<double>(zoom.x) + zoom.width);
+    const float top = static_cast<float>(static_cast<double>(zoom.y) + zoom.height);
+    return {
+        kernels::WidenedKernel(m_Kernel, RegionGeometry::TexelsPerPixel(
+                                             zoom.x, right, m_Picture.ImageWidth(), viewWidth)),
+        kernels::WidenedKernel(m_Kernel, RegionGeometry::TexelsPerPixel(
+                                             zoom.y, top, m_Picture.ImageHeight(), viewHeight))};
+}
+
+double CPrefilterReference::Minification(const Widening& widening) {
+    return std::max(widening.x.Factor(), widening.y.Factor());
+}
+
+bool CPrefilterReference::Widens(const Widening& widening) {
+    return RegionGeometry::Minifies(widening.x.Factor()) ||
+           RegionGeometry::Minifies(widening.y.Factor());
+}
+
+kernels::WidenedTaps CPrefilterReference::AxisAt(const kernels::WidenedKernel& kernel,
+                                                 float coordinate, int size) const {
+    // The shaders' single-precision addressing, so that both pick the same texels.
+    const float u = coordinate * static_cast<float>(size) - 0.5f;
+    return kernel.At(static_cast<double>(u));
+}
+
+CPrefilterReference::Rgb CPrefilterReference::Shade(const Widening& widening, float s,
+                                                    float t) const {
+    if (!m_Picture.HasPicture()) {
+        return {0.0f, 0.0f, 0.0f};
+    }
+    const kernels::WidenedTaps x = AxisAt(widening.x, s, m_Picture.ImageWidth());
+    const kernels::WidenedTaps y = AxisAt(widening.y, t, m_Picture.ImageHeight());
+    double sum[3] = {0.0, 0.0, 0.0};
+    for (std::size_t n = 0; n < y.weights.size(); ++n) {
+        if (y.weights[n] == 0.0) {
+            continue;
+        }
+        double row[3] = {0.0, 0.0, 0.0};
+        for (std::size_t m = 0; m < x.weights.size(); ++m) {
+            const Rgb texel =
+                m_Picture.TexelAt(x.first + static_cast<int>(m), y.first + static_cast<int>(n));
+            for (int c = 0; c < 3; ++c) {
+                row[c] += x.weights[m] * texel[c];
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            sum[c] += y.weights[n] * row[c];
+        }
+    }
+    return {static_cast<float>(sum[0]), static_cast<float>(sum[1]), static_cast<float>(sum[2])};
+}
+
+CReferenceRenderer::Explanation CPrefilterReference::Explain(const Widening& widening, float s,
+                                                             float t) const {
+    CReferenceRenderer::Explanation explanation;
+    explanation.method = -1;
+    const int width = m_Picture.ImageWidth();
+    const int height = m_Picture.ImageHeight();
+    explanation.x = static_cast<double>(s) * width;
+    explanation.y = (1.0 - static_cast<double>(t)) * height;
+    if (!m_Picture.HasPicture()) {
+        return explanation;
+    }
+    const float u = s * static_cast<float>(width) - 0.5f;
+    const float v = t * static_cast<float>(height) - 0.5f;
+    const float baseU = std::floor(u);
+    const float baseV = std::floor(v);
+    const double fractionV = static_cast<double>(v - baseV);
+    // Counted from the top-left, as CFamilyReference counts them.
+    explanation.baseColumn = static_cast<int>(baseU);
+    explanation.a = static_cast<double>(u - baseU);
+    explanation.baseRow = fractionV > 0.0 ? height - 2 - static_cast<int>(baseV)
+                                          : height - 1 - static_cast<int>(baseV);
+    explanation.b = fractionV > 0.0 ? 1.0 - fractionV : 0.0;
+    const kernels::WidenedTaps x = AxisAt(widening.x, s, width);
+    const kernels::WidenedTaps y = AxisAt(widening.y, t, height);
+    const int columns = static_cast<int>(x.weights.size());
+    const int rows = static_cast<int>(y.weights.size());
+    explanation.taps.reserve(static_cast<std::size_t>(columns) * rows);
+    for (int gy = 0; gy < rows; ++gy) {
+        // The grid's top row is the highest texel row.
+        const int n = rows - 1 - gy;
+        const int j = std::clamp(y.first + n, 0, height - 1);
+        for (int gx = 0; gx < columns; ++gx) {
+            CReferenceRenderer::Tap tap;
+            tap.gridX = gx;
+            tap.gridY = gy;
+            tap.column = std::clamp(x.first + gx, 0, width - 1);
+            tap.row = height - 1 - j;
+            tap.weight = x.weights[gx] * y.weights[n];
+            tap.value = m_Picture.TexelAt(tap.column, j);
+            explanation.taps.push_back(tap);
+        }
+    }
+    explanation.value = Shade(widening, s, t);
+    return explanation;
+}
+
+std::vector<float> CPrefilterReference::RenderRgb(const ZoomWindow& zoom, int viewWidth,
+                                                  int viewHeight) const {
+    std::vector<float> rgb(static_cast<std::size_t>(std::max(viewWidth, 0)) *
+                           static_cast<std::size_t>(std::max(viewHeight, 0)) * 3);
+    if (rgb.empty()) {
+        return rgb;
+    }
+    const Widening widening = WideningFor(zoom, viewWidth, viewHeight);
+    std::vector<float> columnS(static_cast<std::size_t>(viewWidth));
+    for (int px = 0; px < viewWidth; ++px) {
+        columnS[px] = CReferenceRenderer::FragmentS(zoom, px, viewWidth);
+    }
+    // Past the picture's edges the view shows grey, not the clamped edge texels.
+    const PixelSpan columns = RegionGeometry::InsideSpan(
+        zoom.x, static_cast<float>(static_cast<double>(zoom.x) + zoom.width), viewWidth);
+    const PixelSpan rows = RegionGeometry::InsideSpan(
+        zoom.y, static_cast<float>(static_cast<double>(zoom.y) + zoom.height), viewHeight);
+    const Rgb grey{kOutsideGrey, kOutsideGrey, kOutsideGrey};
+    for (int py = 0; py < viewHeight; ++py) {
+        const float t = CReferenceRenderer::FragmentT(zoom, py, viewHeight);
+        const bool rowInside = py >= rows.begin && py < rows.end;
+        for (int px = 0; px < viewWidth; ++px) {
+            const bool inside = rowInside && px >= columns.begin && px < columns.end;
+            const Rgb colour = inside ? Shade(widening, columnS[px], t) : grey;
+            std::copy(colour.begin(), colour.end(),
+                      rgb.begin() + (static_cast<std::ptrdiff_t>(py) * viewWidth + px) * 3);
+        }
+    }
+    return rgb;
+}
+
+std::vector<std::uint8_t> CPrefilterReference::RenderBgr(const ZoomWindow& zoom, int viewWidth,
+                                                         int viewHeight) const {
+    const std::vector<float> rgb = RenderRgb(zoom, viewWidth, viewHeight);
+    const std::int64_t rowSize = RowSize(std::max(viewWidth, 0));
+    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(rowSize * std::max(viewHeight, 0)), 0);
+    for (int py = 0; py < viewHeight; ++py) {
+        for (int px = 0; px < viewWidth; ++px) {
+            const float* colour = &rgb[(static_cast<std::size_t>(py) * viewWidth + px) * 3];
+            std::uint8_t* out = &bgr[static_cast<std::size_t>(rowSize * py + 3 * px)];
+            out[0] = CReferenceRenderer::ToUnorm8(colour[2]);
+            out[1] = CReferenceRenderer::ToUnorm8(colour[1]);
+            out[2] = CReferenceRenderer::ToUnorm8(colour[0]);
+        }
+    }
+    return bgr;
+}

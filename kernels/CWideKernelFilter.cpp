@@ -1,0 +1,24 @@
+#include "CWideKernelFilter.h"
+
+#include "CWideKernelProgram.h"
+#include "QuadTable.h"
+#include "RegionGeometry.h"
+
+CWideKernelFilter::CWideKernelFilter(CWideKernelProgram* program, kernels::KernelDescription kernel)
+    : m_pProgram(program), m_Kernel(std::move(kernel)) {}
+
+bool CWideKernelFilter::DrawMinified(const QuadTable& quad, GLuint texture, int width, int height) {
+    if (m_pProgram == nullptr) {
+        return false;
+    }
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    const double alongX =
+        RegionGeometry::TexelsPerPixel(quad.Corner(1).s, quad.Corner(2).s, width, viewport[2]);
+    const double alongY =
+        RegionGeometry::TexelsPerPixel(quad.Corner(1).t, quad.Corner(0).t, height, viewport[3]);
+    if (!RegionGeometry::Minifies(alongX) && !RegionGeometry::Minifies(alongY)) {
+        return false;
+    }
+    return m_pProgram->Draw(quad, texture, width, height, m_Kernel);
+}

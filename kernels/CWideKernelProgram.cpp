@@ -1,0 +1,464 @@
+#include "CWideKernelProgram.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "CGLExtension.h"
+#include "CGLSLShader.h"
+#include "CGLSetup.h"
+#include "KernelDescription.h"
+#include "QuadTable.h"
+#include "RegionGeometry.h"
+#include "WideAxisTable.h"
+#include "WidenedKernel.h"
+
+namespace {
+
+// Texture units: the picture (or, in the second pass, the intermediate), then the two tables.
+constexpr int kColumnUnit = 1;
+constexpr int kRowUnit = 2;
+constexpr int kMaxGroups = kernels::WidenedKernel::kMaxTaps / 4;
+
+const char* const kCommonText = R"(
+uniform sampler2D ImageTexture;
+uniform sampler2D ColumnTable;
+uniform sampler2D RowTable;
+uniform float fWidth;
+uniform float fHeight;
+// The viewport's lower-left corner and size in window pixels.
+uniform vec2 uViewOrigin;
+uniform vec2 uViewSize;
+// Rows of the column and the row table, and their groups of four taps.
+uniform vec2 uTableRows;
+uniform int uGroupsX;
+uniform int uGroupsY;
+
+// Where the language has texelFetch, texels are fetched by their integer place, which costs
+// a software rasteriser a good part less than a filtered lookup; the results are the same.
+#if __VERSION__ >= 130
+#define FETCH(sampler, x, y, width, height) texelFetch(sampler, ivec2(int(x), int(y)), 0)
+#else
+#define FETCH(sampler, x, y, width, height) \
+    texture2D(sampler, vec2(((x) + 0.5) / (width), ((y) + 0.5) / (height)), -16.0)
+#endif
+
+// Row `entry` (0: the first texel, then the groups of weights) of pixel `pixel` of a table.
+vec4 TableEntry(sampler2D table, float pixel, float size, float entry, float rows)
+{
+    return FETCH(table, pixel, entry, size, rows);
+}
+
+// Texel (i, j) of the picture, the nearest edge texel beyond the picture.
+vec4 Texel(float i, float j)
+{
+    return FETCH(ImageTexture, clamp(i, 0.0, fWidth - 1.0), clamp(j, 0.0, fHeight - 1.0), fWidth,
+                 fHeight);
+}
+
+// The taps of view column px along texel row j.
+vec4 AlongRow(float px, float j)
+{
+    float first = TableEntry(ColumnTable, px, uViewSize.x, 0.0, uTableRows.x).x;
+    vec4 sum = vec4(0.0);
+    for (int g = 0; g < MAX_GROUPS; ++g)
+    {
+        if (g >= uGroupsX)
+            break;
+        vec4 w = TableEntry(ColumnTable, px, uViewSize.x, float(g + 1), uTableRows.x);
+        float i = first + float(4 * g);
+        sum += Texel(i, j) * w.x + Texel(i + 1.0, j) * w.y + Texel(i + 2.0, j) * w.z +
+               Texel(i + 3.0, j) * w.w;
+    }
+    return sum;
+}
+)";
+
+// Every tap in one pass.
+const char* const kDirectText = R"(
+void main()
+{
+    float px = floor(gl_FragCoord.x - uViewOrigin.x);
+    float py = floor(gl_FragCoord.y - uViewOrigin.y);
+    float first = TableEntry(RowTable, py, uViewSize.y, 0.0, uTableRows.y).x;
+    vec4 sum = vec4(0.0);
+    for (int g = 0; g < MAX_GROUPS; ++g)
+    {
+        if (g >= uGroupsY)
+            break;
+        vec4 w = TableEntry(RowTable, py, uViewSize.y, float(g + 1), uTableRows.y);
+        float j = first + float(4 * g);
+        sum += AlongRow(px, j) * w.x + AlongRow(px, j + 1.0) * w.y +
+               AlongRow(px, j + 2.0) * w.z + AlongRow(px, j + 3.0) * w.w;
+    }
+    gl_FragColor = vec4(sum.rgb, 1.0);
+}
+)";
+
+// The first pass: fragment (x, y) of the intermediate is view column x along texel row
+// uFirstRow + y.
+const char* const kRowsText = R"(
+uniform float uFirstRow;
+
+void main()
+{
+    gl_FragColor = vec4(AlongRow(floor(gl_FragCoord.x), uFirstRow + floor(gl_FragCoord.y)).rgb, 1.0);
+}
+)";
+
+// The second pass: the view's fragments weigh the filtered rows of their own column.
+const char* const kColumnsText = R"(
+uniform float uFirstRow;
+uniform float uLastRow;
+uniform vec2 uIntermediateSize;
+
+vec4 FilteredRow(float x, float j)
+{
+    // Rows past the picture repeat its edge rows, as the picture's own clamping would.
+    float row = clamp(j, uFirstRow, uLastRow) - uFirstRow;
+    return FETCH(ImageTexture, x, row, uIntermediateSize.x, uIntermediateSize.y);
+}
+
+void main()
+{
+    float px = floor(gl_FragCoord.x - uViewOrigin.x);
+    float py = floor(gl_FragCoord.y - uViewOrigin.y);
+    float first = TableEntry(RowTable, py, uViewSize.y, 0.0, uTableRows.y).x;
+    float x = px;
+    vec4 sum = vec4(0.0);
+    for (int g = 0; g < MAX_GROUPS; ++g)
+    {
+        if (g >= uGroupsY)
+            break;
+        vec4 w = TableEntry(RowTable, py, uViewSize.y, float(g + 1), uTableRows.y);
+        float j = first + float(4 * g);
+        sum += FilteredRow(x, j) * w.x + FilteredRow(x, j + 1.0) * w.y +
+               FilteredRow(x, j + 2.0) * w.z + FilteredRow(x, j + 3.0) * w.w;
+    }
+    gl_FragColor = vec4(sum.rgb, 1.0);
+}
+)";
+
+bool HasFloatTargets() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+    if (version != nullptr && std::atoi(version) >= 3) {
+        return true;
+    }
+    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    return extensions != nullptr && ExtensionListContains(extensions, "GL_ARB_texture_float") &&
+           ExtensionListContains(extensions, "GL_ARB_framebuffer_object");
+}
+
+// Whether the context compiles GLSL 1.30, which has texelFetch.
+bool ShadingLanguageAtLeast130() {
+    const auto* version = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
+    if (version == nullptr) {
+        return false;
+    }
+    int major = 0;
+    int minor = 0;
+    return std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 30);
+}
+
+void DrawFullQuad() {
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+}
+
+}  // namespace
+
+struct CWideKernelProgram::Entry {
+    PFNGLUNIFORM2FARBPROC uniform2f = nullptr;
+    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
+    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
+    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
+    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
+    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
+
+    bool Load(const ProcLookup& lookup) {
+        const auto load = [&lookup](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lookup(name));
+            return fn != nullptr;
+        };
+        return load(uniform2f, "glUniform2fARB") && load(genFramebuffers, "glGenFramebuffers") &&
+               load(bindFramebuffer, "glBindFramebuffer") &&
+               load(deleteFramebuffers, "glDeleteFramebuffers") &&
+               load(framebufferTexture2D, "glFramebufferTexture2D") &&
+               load(checkFramebufferStatus, "glCheckFramebufferStatus");
+    }
+};
+
+struct CWideKernelProgram::Textures {
+    GLuint columns = 0;
+    GLuint rows = 0;
+    GLuint intermediate = 0;
+    GLuint framebuffer = 0;
+    int columnsWidth = 0;
+    int columnsHeight = 0;
+    int rowsWidth = 0;
+    int rowsHeight = 0;
+    int intermediateWidth = 0;
+    int intermediateHeight = 0;
+    int groupsX = 0;
+    int groupsY = 0;
+    // The texel rows the column taps reach, inside the picture.
+    int firstRow = 0;
+    int lastRow = 0;
+    // What the tables were made for, so that an unchanged view uploads nothing.
+    std::string caption;
+    double support = -1.0;
+    float corners[4] = {};
+    int viewWidth = -1;
+    int viewHeight = -1;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+};
+
+CWideKernelProgram::CWideKernelProgram() = default;
+
+CWideKernelProgram::~CWideKernelProgram() {
+    Delete();
+}
+
+bool CWideKernelProgram::Build(const ProcLookup& lookup) {
+    Delete();
+    m_Gl = std::make_unique<Entry>();
+    m_bEntryPoints = m_Gl->Load(lookup) && HasFloatTargets();
+    if (!m_bEntryPoints) {
+        return false;
+    }
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
+    m_Textures = std::make_unique<Textures>();
+    glGenTextures(1, &m_Textures->columns);
+    glGenTextures(1, &m_Textures->rows);
+    glGenTextures(1, &m_Textures->intermediate);
+    m_Gl->genFramebuffers(1, &m_Textures->framebuffer);
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    Upload(m_Textures->intermediate, m_Textures->intermediateWidth, m_Textures->intermediateHeight,
+           16, 16, nullptr);
+    GLint previousDraw = 0;
+    GLint previousRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    m_Gl->bindFramebuffer(GL_FRAMEBUFFER, m_Textures->framebuffer);
+    m_Gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               m_Textures->intermediate, 0);
+    m_bTwoPassAvailable = m_Gl->checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    const char* const texts[3] = {kDirectText, kRowsText, kColumnsText};
+    for (int pass = 0; pass < 3; ++pass) {
+        if ((pass == kDirect) == m_bTwoPassAvailable) {
+            continue;
+        }
+        m_Programs[pass] = std::make_unique<CGLSLShader>();
+        const QByteArray text = "#version " +
+                                QByteArray(ShadingLanguageAtLeast130() ? "130" : "120") +
+                                "\n#define MAX_GROUPS " + QByteArray::number(kMaxGroups) + "\n" +
+                                kCommonText + texts[pass];
+        m_Programs[pass]->CreateProgramFromText(text);
+        m_Programs[pass]->LinkProgram();
+    }
+    return IsUsable();
+}
+
+void CWideKernelProgram::Delete() {
+    if (m_Textures) {
+        if (m_Textures->framebuffer != 0) {
+            m_Gl->deleteFramebuffers(1, &m_Textures->framebuffer);
+        }
+        const GLuint textures[] = {m_Textures->columns, m_Textures->rows, m_Textures->intermediate};
+        glDeleteTextures(3, textures);
+        m_Textures.reset();
+    }
+    for (auto& program : m_Programs) {
+        program.reset();
+    }
+    m_bEntryPoints = false;
+    m_bTwoPassAvailable = false;
+}
+
+bool CWideKernelProgram::IsUsable() const {
+    const auto usable = [this](int pass) {
+        return m_Programs[pass] != nullptr && m_Programs[pass]->IsUsable();
+    };
+    return m_bEntryPoints &&
+           (m_bTwoPassAvailable ? usable(kRows) && usable(kColumns) : usable(kDirect));
+}
+
+QString CWideKernelProgram::FailureText() const {
+    if (!m_bEntryPoints) {
+        return QStringLiteral(
+            "The prefilter needs float textures, frame buffer objects and glUniform2fARB.");
+    }
+    for (const auto& program : m_Programs) {
+        if (program != nullptr && !program->IsUsable()) {
+            return program->FailureText();
+        }
+    }
+    return IsUsable() ? QString() : QStringLiteral("The prefilter's program has not been built.");
+}
+
+void CWideKernelProgram::Upload(GLuint texture, int& width, int& height, int newWidth,
+                                int newHeight, const float* rgba) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (width != newWidth || height != newHeight) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, newWidth, newHeight, 0, GL_RGBA, GL_FLOAT, rgba);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        width = newWidth;
+        height = newHeight;
+    } else if (rgba != nullptr) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, newWidth, newHeight, GL_RGBA, GL_FLOAT, rgba);
+    }
+}
+
+void CWideKernelProgram::UpdateTables(const QuadTable& quad, int viewWidth, int viewHeight,
+                                      int width, int height,
+                                      const kernels::KernelDescription& kernel) {
+    Textures& t = *m_Textures;
+    const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
+                              quad.Corner(0).t};
+    if (t.caption == kernel.caption && t.support == kernel.support &&
+        std::equal(corners, corners + 4, t.corners) && t.viewWidth == viewWidth &&
+        t.viewHeight == viewHeight && t.pictureWidth == width && t.pictureHeight == height) {
+        return;
+    }
+    const kernels::WidenedKernel alongX(
+        kernel, RegionGeometry::TexelsPerPixel(corners[0], corners[1], width, viewWidth));
+    const kernels::WidenedKernel alongY(
+        kernel, RegionGeometry::TexelsPerPixel(corners[2], corners[3], height, viewHeight));
+    const WideAxisTable columns =
+        WideAxisTable::Make(alongX, corners[0], corners[1], viewWidth, width);
+    const WideAxisTable rows =
+        WideAxisTable::Make(alongY, corners[2], corners[3], viewHeight, height);
+    Upload(t.columns, t.columnsWidth, t.columnsHeight, viewWidth, columns.Rows(),
+           columns.rgba.data());
+    Upload(t.rows, t.rowsWidth, t.rowsHeight, viewHeight, rows.Rows(), rows.rgba.data());
+    t.groupsX = columns.groups;
+    t.groupsY = rows.groups;
+    t.firstRow = std::clamp(rows.lowestTexel, 0, height - 1);
+    t.lastRow = std::clamp(rows.highestTexel, 0, height - 1);
+    t.caption = kernel.caption;
+    t.support = kernel.support;
+    std::copy(corners, corners + 4, t.corners);
+    t.viewWidth = viewWidth;
+    t.viewHeight = viewHeight;
+    t.pictureWidth = width;
+    t.pictureHeight = height;
+}
+
+void CWideKernelProgram::UseProgram(CGLSLShader& program, const GLint viewport[4], int width,
+                                    int height) {
+    CGLExtension& gl = CGLExtension::GetInstance();
+    const GLhandleARB handle = program.ProgramHandle();
+    gl.glUseProgramObjectARB(handle);
+    const auto location = [&gl, handle](const char* name) {
+        return gl.glGetUniformLocationARB(handle, name);
+    };
+    const Textures& t = *m_Textures;
+    gl.glUniform1fARB(location("fWidth"), static_cast<float>(width));
+    gl.glUniform1fARB(location("fHeight"), static_cast<float>(height));
+    m_Gl->uniform2f(location("uViewOrigin"), static_cast<float>(viewport[0]),
+                    static_cast<float>(viewport[1]));
+    m_Gl->uniform2f(location("uViewSize"), static_cast<float>(viewport[2]),
+                    static_cast<float>(viewport[3]));
+    m_Gl->uniform2f(location("uTableRows"), static_cast<float>(t.columnsHeight),
+                    static_cast<float>(t.rowsHeight));
+    gl.glUniform1iARB(location("uGroupsX"), t.groupsX);
+    gl.glUniform1iARB(location("uGroupsY"), t.groupsY);
+    gl.glUniform1iARB(location("ImageTexture"), 0);
+    gl.glUniform1iARB(location("ColumnTable"), kColumnUnit);
+    gl.glUniform1iARB(location("RowTable"), kRowUnit);
+}
+
+bool CWideKernelProgram::Draw(const QuadTable& quad, GLuint texture, int width, int height,
+                              const kernels::KernelDescription& kernel) {
+    m_bLastTwoPass = false;
+    if (!IsUsable() || width < 1 || height < 1) {
+        return false;
+    }
+    CGLExtension& gl = CGLExtension::GetInstance();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0 || viewport[2] > m_nMaxTextureSize ||
+        viewport[3] > m_nMaxTextureSize) {
+        return false;
+    }
+    GLint previous[3] = {};
+    for (int unit = 0; unit < 3; ++unit) {
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous[unit]);
+    }
+    gl.glActiveTexture(GL_TEXTURE0 + kColumnUnit);
+    UpdateTables(quad, viewport[2], viewport[3], width, height, kernel);
+    glBindTexture(GL_TEXTURE_2D, m_Textures->columns);
+    gl.glActiveTexture(GL_TEXTURE0 + kRowUnit);
+    glBindTexture(GL_TEXTURE_2D, m_Textures->rows);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    if (m_bTwoPassAvailable) {
+        DrawTwoPasses(viewport, texture, width, height);
+        m_bLastTwoPass = true;
+    } else {
+        UseProgram(*m_Programs[kDirect], viewport, width, height);
+        quad.DrawQuad(GL_QUADS);
+    }
+    gl.glUseProgramObjectARB(0);
+    for (int unit = 2; unit >= 0; --unit) {
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous[unit]));
+    }
+    return true;
+}
+
+void CWideKernelProgram::DrawTwoPasses(const GLint viewport[4], GLuint texture, int width,
+                                       int height) {
+    CGLExtension& gl = CGLExtension::GetInstance();
+    Textures& t = *m_Textures;
+    const int rowCount = t.lastRow - t.firstRow + 1;
+    GLint previousDraw = 0;
+    GLint previousRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    // The intermediate only grows, so that a zoom does not allocate it anew at every step.
+    Upload(t.intermediate, t.intermediateWidth, t.intermediateHeight,
+           std::max(viewport[2], t.intermediateWidth), std::max(rowCount, t.intermediateHeight),
+           nullptr);
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    m_Gl->bindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    m_Gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.intermediate,
+                               0);
+    glViewport(0, 0, viewport[2], rowCount);
+    CGLSLShader& rows = *m_Programs[kRows];
+    UseProgram(rows, viewport, width, height);
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
+                      static_cast<float>(t.firstRow));
+    DrawFullQuad();
+
+    m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    CGLSLShader& columns = *m_Programs[kColumns];
+    UseProgram(columns, viewport, width, height);
+    const GLhandleARB handle = columns.ProgramHandle();
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "uFirstRow"),
+                      static_cast<float>(t.firstRow));
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "uLastRow"),
+                      static_cast<float>(t.lastRow));
+    m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uIntermediateSize"),
+                    static_cast<float>(t.intermediateWidth),
+                    static_cast<float>(t.intermediateHeight));
+    glBindTexture(GL_TEXTURE_2D, t.intermediate);
+    DrawFullQuad();
+}

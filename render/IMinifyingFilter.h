@@ -1,0 +1,18 @@
+#pragma once
+
+#include "GLHeaders.h"
+
+class QuadTable;
+
+// How a view tile draws a shader method prefiltered where it shrinks the picture. The kernels
+// library provides the implementation (a widened kernel); tiles only hold this interface.
+class IMinifyingFilter {
+public:
+    virtual ~IMinifyingFilter() = default;
+
+    // Where the current viewport shrinks the quad's region of the width x height picture in
+    // `texture` along either axis, draws it there prefiltered and returns true. Returns false,
+    // drawing nothing, where the view does not shrink the picture (or the filter cannot draw):
+    // the tile's own program draws then.
+    virtual bool DrawMinified(const QuadTable& quad, GLuint texture, int width, int height) = 0;
+};

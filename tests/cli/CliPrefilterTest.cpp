@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "HeadlessGL.h"
+#include "RenderProcess.h"
+
+// texelscope-render --prefilter: what a resize library computes, and the probe of a view whose
+// kernel weighs hundreds of texels.
+namespace {
+
+// A smooth 800 x 600 picture whose every value, and every value a Catmull-Rom pass makes of it,
+// stays well inside 0..255, so that clamping between passes changes nothing. Saved without a
+// gamma or colour chunk, so that every reader takes the stored levels as they are.
+QString SmoothPicture(const QTemporaryDir& dir) {
+    QImage picture(800, 600, QImage::Format_RGB32);
+    for (int y = 0; y < 600; ++y) {
+        for (int x = 0; x < 800; ++x) {
+            const double r =
+                0.5 + 0.3 * std::sin(2 * M_PI * x / 97.0) * std::cos(2 * M_PI * y / 83.0);
+            const double g = 0.5 + 0.35 * std::sin(2 * M_PI * (x + y) / 151.0);
+            const double b = 0.2 + 0.6 * (x / 800.0) * (y / 600.0);
+            picture.setPixel(
+                x, y,
+                qRgb(static_cast<int>(std::lround(255 * r)), static_cast<int>(std::lround(255 * g)),
+                     static_cast<int>(std::lround(255 * b))));
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("smooth.png"));
+    EXPECT_TRUE(picture.save(path));
+    return path;
+}
+
+// ImageMagick resizes with the kernel widened by the factor, as the prefilter does; it leaves
+// PNG levels as they are stored (no linear light unless asked) and truncates to 8 bits where
+// the renderer rounds, hence the one level. At the borders it drops the taps past the picture
+// where the renderer repeats the edge texels: the 3 pixels the widened support reaches there
+// are left out, as is the frame line.
+TEST(CliPrefilterTest, CatmullRomAtFitIsWhatImageMagickResizesTo) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    const QString convert =
+        QStandardPaths::findExecutable(QStringLiteral("convert"), {QStringLiteral("/usr/bin")});
+    if (convert.isEmpty()) {
+        GTEST_SKIP() << "no ImageMagick here";
+    }
+    QTemporaryDir dir;
+    const QString picture = SmoothPicture(dir);
+    const QString ours = dir.filePath(QStringLiteral("ours.png"));
+    const QString theirs = dir.filePath(QStringLiteral("theirs.png"));
+    const RenderRun run = RenderProcess::Run(
+        {QStringLiteral("--prefilter"), QStringLiteral("--fit"), QStringLiteral("--size"),
+         QStringLiteral("200x150"), QStringLiteral("--method"), QStringLiteral("catmull-rom"),
+         QStringLiteral("--output"), ours, picture});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+    QProcess magick;
+    magick.start(convert, {picture, QStringLiteral("-filter"), QStringLiteral("Catrom"),
+                           QStringLiteral("-resize"), QStringLiteral("200x150!"), theirs});
+    ASSERT_TRUE(magick.waitForFinished(60000));
+    ASSERT_EQ(0, magick.exitCode()) << magick.readAllStandardError().toStdString();
+    const QImage a = QImage(ours).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(theirs).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(QSize(200, 150), a.size());
+    ASSERT_EQ(QSize(200, 150), b.size());
+    int worst = 0;
+    int unfiltered = 0;
+    for (int y = 3; y < 147; ++y) {
+        for (int x = 3; x < 197; ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                              std::abs(qBlue(p) - qBlue(q))});
+            ++unfiltered;
+        }
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_EQ(194 * 144, unfiltered);
+}
+
+// Prefiltered at 7.5 texels a pixel, Catmull-Rom weighs 30 x 30 texels: the JSON sums them up,
+// and lists all 900 on request, weights summing to 1.
+TEST(CliPrefilterTest, TheProbeSumsUpAWidenedKernelAndListsEveryTapOnRequest) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    QTemporaryDir dir;
+    QImage picture(300, 225, QImage::Format_RGB32);
+    picture.fill(qRgb(90, 120, 150));
+    const QString path = dir.filePath(QStringLiteral("flat.png"));
+    ASSERT_TRUE(picture.save(path));
+    const QStringList probe = {QStringLiteral("--prefilter"), QStringLiteral("--fit"),
+                               QStringLiteral("--size"),      QStringLiteral("40x30"),
+                               QStringLiteral("--method"),    QStringLiteral("catmull-rom"),
+                               QStringLiteral("--probe"),     QStringLiteral("20,15")};
+    const RenderRun summary = RenderProcess::Run(QStringList(probe) << path);
+    ASSERT_EQ(0, summary.exitCode) << summary.standardError.toStdString();
+    const QJsonObject brief = QJsonDocument::fromJson(summary.standardOutput).array()[0].toObject();
+    EXPECT_DOUBLE_EQ(7.5, brief[QStringLiteral("widened")].toDouble());
+    EXPECT_TRUE(brief[QStringLiteral("taps")].toArray().isEmpty());
+    const QJsonObject tapSummary = brief[QStringLiteral("tapSummary")].toObject();
+    EXPECT_EQ(900, tapSummary[QStringLiteral("count")].toInt());
+    EXPECT_EQ(QJsonArray({30, 30}), tapSummary[QStringLiteral("grid")].toArray());
+    EXPECT_EQ(QJsonArray({90, 120, 150}), brief[QStringLiteral("rendered")].toArray());
+
+    const RenderRun full =
+        RenderProcess::Run(QStringList(probe) << QStringLiteral("--probe-taps") << path);
+    ASSERT_EQ(0, full.exitCode) << full.standardError.toStdString();
+    const QJsonObject all = QJsonDocument::fromJson(full.standardOutput).array()[0].toObject();
+    const QJsonArray taps = all[QStringLiteral("taps")].toArray();
+    ASSERT_EQ(900, taps.size());
+    double sum = 0.0;
+    for (const auto& tap : taps) {
+        sum += tap.toObject()[QStringLiteral("weight")].toDouble();
+    }
+    EXPECT_NEAR(1.0, sum, 1e-5);
+    EXPECT_FALSE(all.contains(QStringLiteral("tapSummary")));
+}
+
+}  // namespace

@@ -1,0 +1,394 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CFrameBuffer.h"
+#include "CHeadlessScene.h"
+#include "CPrefilterReference.h"
+#include "CReferenceRenderer.h"
+#include "CWideKernelProgram.h"
+#include "ImageBuffer.h"
+#include "ZoomWindow.h"
+
+// The prefilter of minified views in the scene: shader methods and family kernels drawn with
+// their kernels widened, against the CPU reference; magnified views untouched; the two OpenGL
+// methods through mipmaps; a grating the view cannot hold filtered away.
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr int kViewWidth = 40;
+constexpr int kViewHeight = 30;
+
+struct Loaded {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<CHeadlessScene> scene;
+    // The picture as the reference reads it: bottom-up BGR rows.
+    Bytes texels;
+    int width = 0;
+    int height = 0;
+};
+
+// A scene with a 40 x 30 main view showing a width x height picture whose texel (x, y), y
+// downwards, is fill(x, y).
+void Load(Loaded& loaded, int width, int height, const std::function<QRgb(int, int)>& fill) {
+    loaded.dir = std::make_unique<QTemporaryDir>();
+    loaded.scene = std::make_unique<CHeadlessScene>();
+    ASSERT_TRUE(loaded.scene->Init(kViewWidth, kViewHeight)) << loaded.scene->InitFailure();
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            picture.setPixel(x, y, fill(x, y));
+        }
+    }
+    const QString path = loaded.dir->filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(loaded.scene->LoadPicture(path).isEmpty());
+    loaded.width = width;
+    loaded.height = height;
+    loaded.texels.assign(static_cast<std::size_t>(RowSize(width) * height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const QRgb pixel = picture.pixel(x, height - 1 - y);
+            std::uint8_t* p = &loaded.texels[static_cast<std::size_t>(RowSize(width) * y + 3 * x)];
+            p[0] = static_cast<std::uint8_t>(qBlue(pixel));
+            p[1] = static_cast<std::uint8_t>(qGreen(pixel));
+            p[2] = static_cast<std::uint8_t>(qRed(pixel));
+        }
+    }
+}
+
+Bytes Drawn(CHeadlessScene& scene) {
+    scene.DrawFrame();
+    Bytes view;
+    EXPECT_TRUE(scene.ReadMainView(view));
+    EXPECT_TRUE(scene.ShaderFailures().isEmpty()) << scene.ShaderFailures().toStdString();
+    return view;
+}
+
+// Over every pixel but the frame line.
+int WorstDifference(const Bytes& actual, const Bytes& expected, std::string& at) {
+    int worst = 0;
+    for (int y = 1; y + 1 < kViewHeight; ++y) {
+        for (int x = 1; x + 1 < kViewWidth; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                const std::size_t i = static_cast<std::size_t>(RowSize(kViewWidth) * y + 3 * x + c);
+                if (std::abs(actual[i] - expected[i]) > worst) {
+                    worst = std::abs(actual[i] - expected[i]);
+                    at = std::to_string(x) + "," + std::to_string(y);
+                }
+            }
+        }
+    }
+    return worst;
+}
+
+MethodChoice Method(const char* name) {
+    return ParseMethod(name).method.value_or(MethodChoice{});
+}
+
+class PrefilterGlTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        if (loaded.scene && loaded.scene->Setup().HasContext()) {
+            loaded.scene->Setup().MakeCurrent();
+        }
+        loaded.scene.reset();
+    }
+    Loaded loaded;
+};
+
+// A square region of `factor` texels per view pixel whose lower-left corner is at (x, y).
+ZoomWindow Region(double factor, int pictureWidth, float x, float y) {
+    const float width = static_cast<float>(factor * kViewWidth / pictureWidth);
+    return {x, y, width, width};
+}
+
+struct FactorCase {
+    const char* name;
+    double factor;
+    float x;
+    float y;
+};
+
+// Inside the picture, the whole picture, and past every edge (the edge texels repeat under the
+// widened taps, the grey beyond the picture stays).
+const FactorCase kFactors[] = {
+    {"2", 2.0, 0.31f, 0.27f},
+    {"3.7", 3.7, 0.2f, 0.35f},
+    {"7.5", 7.5, 0.0f, 0.0f},
+    {"7.5-past-edges", 8.25, -0.05f, -0.05f},
+};
+
+const char* const kShaderMethods[] = {"bilinear",    "triangular", "bell",    "bspline",
+                                      "catmull-rom", "lanczos3",   "mitchell"};
+
+TEST_F(PrefilterGlTest, ShaderMethodsAreTheWidenedReferenceAtEachFactor) {
+    std::mt19937 random(17);
+    Load(loaded, 300, 225, [&](int, int) {
+        return qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                    static_cast<int>(random() % 256));
+    });
+    CHeadlessScene& scene = *loaded.scene;
+    scene.Layout().SetPrefilter(true);
+    const CReferenceRenderer picture(loaded.width, loaded.height, loaded.texels.data());
+    for (const char* name : kShaderMethods) {
+        const MethodChoice method = Method(name);
+        scene.SetMethod(method);
+        for (const FactorCase& c : kFactors) {
+            SCOPED_TRACE(std::string(name) + " at " + c.name);
+            const ZoomWindow zoom = Region(c.factor, loaded.width, c.x, c.y);
+            scene.SetZoomWindow(zoom);
+            const Bytes view = Drawn(scene);
+            ASSERT_NE(nullptr, scene.Layout().WideProgram());
+            EXPECT_TRUE(scene.Layout().WideProgram()->LastDrawWasTwoPass());
+            const CPrefilterReference reference(picture, method.Description());
+            std::string at;
+            const int worst =
+                WorstDifference(view, reference.RenderBgr(zoom, kViewWidth, kViewHeight), at);
+            EXPECT_LE(worst, 1) << "at " << at;
+        }
+    }
+}
+
+TEST_F(PrefilterGlTest, MagnifiedViewsAreDrawnAsWithoutIt) {
+    std::mt19937 random(5);
+    Load(loaded, 60, 45, [&](int, int) {
+        return qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                    static_cast<int>(random() % 256));
+    });
+    CHeadlessScene& scene = *loaded.scene;
+    // 0.4 texels per pixel, and exactly 1.
+    for (const double factor : {0.4, 1.0}) {
+        scene.SetZoomWindow(Region(factor, loaded.width, 0.2f, 0.1f));
+        for (const char* name : {"nearest", "linear", "bilinear", "catmull-rom", "lanczos3"}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(factor));
+            scene.SetMethod(Method(name));
+            scene.Layout().SetPrefilter(false);
+            const Bytes without = Drawn(scene);
+            scene.Layout().SetPrefilter(true);
+            EXPECT_EQ(without, Drawn(scene));
+        }
+    }
+}
+
+// Half the range the view's columns span, over the range of the picture's grating: how much of
+// the grating survives. The outermost columns and rows are left out (the frame line).
+double KeptAmplitude(const Bytes& view, double pictureRange) {
+    int low = 255;
+    int high = 0;
+    for (int y = 2; y < kViewHeight - 2; ++y) {
+        for (int x = 2; x < kViewWidth - 2; ++x) {
+            const int green = view[static_cast<std::size_t>(RowSize(kViewWidth) * y + 3 * x + 1)];
+            low = std::min(low, green);
+            high = std::max(high, green);
+        }
+    }
+    return (high - low) / pictureRange;
+}
+
+// A grating of 0.5 cycles per texel, 0.5 + 0.4 cos(pi x), seen 7 texels to a pixel: far above
+// what the view can hold (1/14 cycle per texel). Unfiltered, every view pixel samples one
+// texel centre, and the grating comes through in full, aliased; prefiltered it is gone, through
+// the widened kernel as through the mipmaps, which average it away exactly.
+TEST_F(PrefilterGlTest, AGratingAboveTheViewsNyquistFrequencyIsFilteredAway) {
+    Load(loaded, 280, 210, [](int x, int) {
+        const int level = static_cast<int>(std::lround(255.0 * (0.5 + 0.4 * std::cos(M_PI * x))));
+        return qRgb(level, level, level);
+    });
+    const double range = std::lround(255 * 0.9) - std::lround(255 * 0.1);
+    CHeadlessScene& scene = *loaded.scene;
+    scene.SetZoomWindow({0.0f, 0.0f, 1.0f, 1.0f});
+    for (const char* name : {"nearest", "linear", "bilinear", "catmull-rom"}) {
+        SCOPED_TRACE(name);
+        scene.SetMethod(Method(name));
+        scene.Layout().SetPrefilter(false);
+        EXPECT_GT(KeptAmplitude(Drawn(scene), range), 0.8);
+        scene.Layout().SetPrefilter(true);
+        EXPECT_LT(KeptAmplitude(Drawn(scene), range), 0.05);
+    }
+}
+
+TEST_F(PrefilterGlTest, TheOpenGlMethodsDrawThroughMipmapsBuiltOnce) {
+    Load(loaded, 280, 210, [](int x, int y) { return qRgb(x % 256, y % 256, 128); });
+    CHeadlessScene& scene = *loaded.scene;
+    scene.SetZoomWindow({0.0f, 0.0f, 1.0f, 1.0f});
+    scene.SetMethod(Method("linear"));
+    // The small main view draws no overview, and nothing has asked for mipmaps yet.
+    Drawn(scene);
+    EXPECT_FALSE(scene.Texture().HasMipmaps());
+    scene.Layout().SetPrefilter(true);
+    Drawn(scene);
+    ASSERT_TRUE(scene.Texture().HasMipmaps());
+    scene.Texture().BindTexture();
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 3, GL_TEXTURE_HEIGHT, &height);
+    EXPECT_EQ(35, width);
+    EXPECT_EQ(26, height);
+    // Left on the plain linear filter for whatever draws next.
+    GLint minFilter = 0;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minFilter);
+    EXPECT_EQ(GL_LINEAR, minFilter);
+    // A new picture's mipmaps are built anew.
+    Loaded other;
+    const QString path = loaded.dir->filePath(QStringLiteral("other.png"));
+    QImage small(64, 48, QImage::Format_RGB32);
+    small.fill(qRgb(10, 200, 30));
+    ASSERT_TRUE(small.save(path));
+    ASSERT_TRUE(scene.LoadPicture(path).isEmpty());
+    EXPECT_FALSE(scene.Texture().HasMipmaps());
+    const Bytes view = Drawn(scene);
+    EXPECT_TRUE(scene.Texture().HasMipmaps());
+    EXPECT_EQ(200, view[static_cast<std::size_t>(RowSize(kViewWidth) * 15 + 3 * 20 + 1)]);
+}
+
+// The overview is drawn from the mipmaps whatever the switch says: a 700 x 525 grating of 0.5
+// cycles per texel in the 200 x 150 overview (3.5 texels a pixel) is grey there, where the plain
+// linear filter would show half of it.
+TEST_F(PrefilterGlTest, TheOverviewIsDrawnFromTheMipmapsWithTheSwitchOff) {
+    loaded.dir = std::make_unique<QTemporaryDir>();
+    loaded.scene = std::make_unique<CHeadlessScene>();
+    CHeadlessScene& scene = *loaded.scene;
+    ASSERT_TRUE(scene.Init()) << scene.InitFailure();
+    QImage picture(700, 525, QImage::Format_RGB32);
+    for (int y = 0; y < 525; ++y) {
+        for (int x = 0; x < 700; ++x) {
+            const int level = x % 2 == 0 ? 230 : 25;
+            picture.setPixel(x, y, qRgb(level, level, level));
+        }
+    }
+    const QString path = loaded.dir->filePath(QStringLiteral("grating.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(scene.LoadPicture(path).isEmpty());
+    EXPECT_FALSE(scene.Layout().Prefilter());
+    // The whole picture, so that the region's marker runs along the overview's edge.
+    scene.Fit();
+    scene.DrawFrame();
+    EXPECT_TRUE(scene.Texture().HasMipmaps());
+    ASSERT_NE(nullptr, scene.Setup().Frame());
+    // The overview's inside, clear of its frame and the marker.
+    std::vector<std::uint8_t> overview(static_cast<std::size_t>(RowSize(160)) * 110);
+    ASSERT_TRUE(scene.Setup().Frame()->ReadBgr(825, 30, 160, 110, overview.data()));
+    int low = 255;
+    int high = 0;
+    for (int y = 0; y < 110; ++y) {
+        for (int x = 0; x < 160; ++x) {
+            const int green = overview[static_cast<std::size_t>(RowSize(160) * y + 3 * x + 1)];
+            low = std::min(low, green);
+            high = std::max(high, green);
+        }
+    }
+    EXPECT_LT(high - low, 10) << "from " << low << " to " << high;
+}
+
+// All In One's tiles, a third of the main view each way, shrink the picture more than the single
+// view: each tile is its own method's widened reference at the tile's own factor (the labels'
+// rows and the frame lines left out).
+TEST_F(PrefilterGlTest, AllInOnesTilesArePrefilteredAtTheirOwnFactor) {
+    loaded.dir = std::make_unique<QTemporaryDir>();
+    loaded.scene = std::make_unique<CHeadlessScene>();
+    CHeadlessScene& scene = *loaded.scene;
+    ASSERT_TRUE(scene.Init()) << scene.InitFailure();
+    std::mt19937 random(31);
+    QImage picture(600, 450, QImage::Format_RGB32);
+    for (int y = 0; y < 450; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            picture.setPixel(
+                x, y,
+                qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                     static_cast<int>(random() % 256)));
+        }
+    }
+    const QString path = loaded.dir->filePath(QStringLiteral("random.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(scene.LoadPicture(path).isEmpty());
+    Bytes texels(static_cast<std::size_t>(RowSize(600) * 450));
+    for (int y = 0; y < 450; ++y) {
+        for (int x = 0; x < 600; ++x) {
+            const QRgb pixel = picture.pixel(x, 449 - y);
+            std::uint8_t* p = &texels[static_cast<std::size_t>(RowSize(600) * y + 3 * x)];
+            p[0] = static_cast<std::uint8_t>(qBlue(pixel));
+            p[1] = static_cast<std::uint8_t>(qGreen(pixel));
+            p[2] = static_cast<std::uint8_t>(qRed(pixel));
+        }
+    }
+    const TileSet tiles = {Method("catmull-rom"), Method("lanczos3"), Method("bilinear"),
+                           Method("bell"),        Method("mitchell"), Method("bspline"),
+                           Method("triangular")};
+    scene.SetTiles(tiles);
+    scene.SelectMethod(1008);
+    scene.Layout().SetPrefilter(true);
+    // The whole picture: 2.26 texels a tile pixel (0.75 in the single view).
+    scene.SetZoomWindow({0.0f, 0.0f, 1.0f, 1.0f});
+    const Bytes frame = Drawn(scene);
+    const CReferenceRenderer source(600, 450, texels.data());
+    for (const int tile : {0, 4}) {
+        SCOPED_TRACE(tiles[static_cast<std::size_t>(tile)].Name());
+        const Bytes expected =
+            CPrefilterReference(source, tiles[static_cast<std::size_t>(tile)].Description())
+                .RenderBgr(scene.Region(), 266, 200);
+        const int left = 266 * (tile % 3);
+        const int bottom = 200 * (tile / 3);
+        int worst = 0;
+        for (int y = 25; y < 199; ++y) {
+            for (int x = 1; x < 265; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const int got = frame[static_cast<std::size_t>(RowSize(800) * (bottom + y) +
+                                                                   3 * (left + x) + c)];
+                    const int want =
+                        expected[static_cast<std::size_t>(RowSize(266) * y + 3 * x + c)];
+                    worst = std::max(worst, std::abs(got - want));
+                }
+            }
+        }
+        EXPECT_LE(worst, 1);
+    }
+}
+
+TEST_F(PrefilterGlTest, TheComparisonTakesTheSwitch) {
+    std::mt19937 random(23);
+    Load(loaded, 300, 225, [&](int, int) {
+        return qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                    static_cast<int>(random() % 256));
+    });
+    CHeadlessScene& scene = *loaded.scene;
+    const ZoomWindow zoom = Region(3.7, loaded.width, 0.2f, 0.3f);
+    scene.SetZoomWindow(zoom);
+    CompareSettings settings;
+    settings.mode = CompareMode::Split;
+    settings.methodA = Method("catmull-rom");
+    settings.methodB = Method("lanczos3");
+    scene.SetCompare(settings);
+    scene.Layout().SetPrefilter(true);
+    scene.DrawFrame();
+    Bytes a;
+    Bytes b;
+    ASSERT_TRUE(scene.ReadCompareViews(a, b));
+    const CReferenceRenderer picture(loaded.width, loaded.height, loaded.texels.data());
+    std::string at;
+    EXPECT_LE(WorstDifference(a,
+                              CPrefilterReference(picture, settings.methodA.Description())
+                                  .RenderBgr(zoom, kViewWidth, kViewHeight),
+                              at),
+              1)
+        << "A at " << at;
+    EXPECT_LE(WorstDifference(b,
+                              CPrefilterReference(picture, settings.methodB.Description())
+                                  .RenderBgr(zoom, kViewWidth, kViewHeight),
+                              at),
+              1)
+        << "B at " << at;
+}
+
+}  // namespace
