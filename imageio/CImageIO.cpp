@@ -654,10 +654,9 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
     return Failed(LoadFailure::UnknownFormat);
 }
 
-// Hands the pixels over. As before, a picture decoded but not allocated counts as delivered,
+// Hands the picture over. As before, a picture decoded but not allocated counts as delivered,
 // with null pixels; its status says NoMemory.
-bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& height,
-                   std::unique_ptr<std::uint8_t[]>& pixels, const std::atomic_bool* cancel,
+bool DeliverResult(DecodeResult result, ImageBuffer& picture, const std::atomic_bool* cancel,
                    LoadStatus& status, bool& banded) {
     status = std::move(result.status);
     banded = result.banded && status.Loaded();
@@ -667,36 +666,29 @@ bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& heigh
     }
     if (!status.Loaded() && status.failure != LoadFailure::NoMemory)
         return false;
-    width = result.buffer.width;
-    height = result.buffer.height;
-    pixels = std::move(result.buffer.pixels);
+    picture = std::move(result.buffer);
     return true;
 }
 
-bool LoadFromDevice(QIODevice& device, bool namedAsTga, std::int32_t& width, std::int32_t& height,
-                    std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
-                    IBandSink* sink, const std::atomic_bool* cancel, LoadStatus& status,
-                    bool& banded) {
+bool LoadFromDevice(QIODevice& device, bool namedAsTga, ImageBuffer& picture,
+                    const ImageLoadLimits& limits, IBandSink* sink, const std::atomic_bool* cancel,
+                    LoadStatus& status, bool& banded) {
     banded = false;
     if (device.size() == 0) {
         status.failure = LoadFailure::Empty;
         return false;
     }
     try {
-        return DeliverResult(DecodeDevice(device, namedAsTga, limits, sink, cancel), width,
-                             height, pixels, cancel, status, banded);
+        return DeliverResult(DecodeDevice(device, namedAsTga, limits, sink, cancel), picture,
+                             cancel, status, banded);
     } catch (const std::bad_alloc&) {
-        width = 0;
-        height = 0;
-        pixels.reset();
+        picture = ImageBuffer{};
         status = LoadStatus{};
         status.failure = LoadFailure::NoMemory;
         return false;
     } catch (...) {
         // A decoder that throws has not decoded the file.
-        width = 0;
-        height = 0;
-        pixels.reset();
+        picture = ImageBuffer{};
         status = LoadStatus{};
         status.failure = LoadFailure::Damaged;
         return false;
@@ -932,6 +924,21 @@ bool IsTgaName(const QString& name) {
     return QFileInfo(name).suffix().compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0;
 }
 
+// The callers of the 24-bit loads get the picture as opaque 8-bit rows, as they always did.
+bool DeliverOpaque8(bool loaded, ImageBuffer& picture, std::int32_t& width, std::int32_t& height,
+                    std::unique_ptr<std::uint8_t[]>& pixels, LoadStatus& status) {
+    if (!PixelLayouts::ToOpaque8(picture)) {
+        picture.pixels.reset();
+        status.failure = LoadFailure::NoMemory;
+        status.width = picture.width;
+        status.height = picture.height;
+    }
+    width = loaded ? picture.width : 0;
+    height = loaded ? picture.height : 0;
+    pixels = loaded ? std::move(picture.pixels) : nullptr;
+    return loaded;
+}
+
 void ClearOutputs(std::int32_t& width, std::int32_t& height,
                   std::unique_ptr<std::uint8_t[]>& pixels) {
     width = 0;
@@ -999,19 +1006,33 @@ bool CImageIO::LoadImageFile(const QString& path, std::int32_t& width, std::int3
 bool CImageIO::LoadImageFile(const NativePath& path, std::int32_t& width, std::int32_t& height,
                              std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
                              const std::atomic_bool* cancel) {
-    return LoadFile(path, nullptr, width, height, pixels, limits, cancel);
+    ImageBuffer picture;
+    const bool loaded = LoadFile(path, nullptr, picture, limits, cancel);
+    return DeliverOpaque8(loaded, picture, width, height, pixels, m_LoadStatus);
 }
 
 bool CImageIO::LoadImageFile(const NativePath& path, IBandSink& sink, std::int32_t& width,
                              std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
-    return LoadFile(path, &sink, width, height, pixels, limits, cancel);
+    ImageBuffer picture;
+    const bool loaded = LoadFile(path, &sink, picture, limits, cancel);
+    return DeliverOpaque8(loaded, picture, width, height, pixels, m_LoadStatus);
 }
 
-bool CImageIO::LoadFile(const NativePath& path, IBandSink* sink, std::int32_t& width,
-                        std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
+bool CImageIO::LoadPicture(const NativePath& path, IBandSink* sink, ImageBuffer& picture,
+                           const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
+    return LoadFile(path, sink, picture, limits, cancel);
+}
+
+bool CImageIO::LoadPictureData(const QByteArray& data, const QString& nameHint, IBandSink* sink,
+                               ImageBuffer& picture, const ImageLoadLimits& limits,
+                               const std::atomic_bool* cancel) {
+    return LoadData(data, nameHint, sink, picture, limits, cancel);
+}
+
+bool CImageIO::LoadFile(const NativePath& path, IBandSink* sink, ImageBuffer& picture,
                         const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
-    ClearOutputs(width, height, pixels);
+    picture = ImageBuffer{};
     m_LoadStatus = LoadStatus{};
     m_bLastBanded = false;
     try {
@@ -1039,10 +1060,10 @@ bool CImageIO::LoadFile(const NativePath& path, IBandSink* sink, std::int32_t& w
             m_LoadStatus.systemReason = file.errorString();
             return false;
         }
-        return LoadFromDevice(file, IsTgaName(path.Display()), width, height, pixels, limits,
-                              sink, cancel, m_LoadStatus, m_bLastBanded);
+        return LoadFromDevice(file, IsTgaName(path.Display()), picture, limits, sink, cancel,
+                              m_LoadStatus, m_bLastBanded);
     } catch (...) {
-        ClearOutputs(width, height, pixels);
+        picture = ImageBuffer{};
         m_LoadStatus = LoadStatus{};
         m_LoadStatus.failure = LoadFailure::NoMemory;
         m_bLastBanded = false;
@@ -1053,21 +1074,24 @@ bool CImageIO::LoadFile(const NativePath& path, IBandSink* sink, std::int32_t& w
 bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, std::int32_t& width,
                              std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
-    return LoadData(data, nameHint, nullptr, width, height, pixels, limits, cancel);
+    ImageBuffer picture;
+    const bool loaded = LoadData(data, nameHint, nullptr, picture, limits, cancel);
+    return DeliverOpaque8(loaded, picture, width, height, pixels, m_LoadStatus);
 }
 
 bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, IBandSink& sink,
                              std::int32_t& width, std::int32_t& height,
                              std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
-    return LoadData(data, nameHint, &sink, width, height, pixels, limits, cancel);
+    ImageBuffer picture;
+    const bool loaded = LoadData(data, nameHint, &sink, picture, limits, cancel);
+    return DeliverOpaque8(loaded, picture, width, height, pixels, m_LoadStatus);
 }
 
 bool CImageIO::LoadData(const QByteArray& data, const QString& nameHint, IBandSink* sink,
-                        std::int32_t& width, std::int32_t& height,
-                        std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
+                        ImageBuffer& picture, const ImageLoadLimits& limits,
                         const std::atomic_bool* cancel) {
-    ClearOutputs(width, height, pixels);
+    picture = ImageBuffer{};
     m_LoadStatus = LoadStatus{};
     m_bLastBanded = false;
     try {
@@ -1077,10 +1101,10 @@ bool CImageIO::LoadData(const QByteArray& data, const QString& nameHint, IBandSi
             m_LoadStatus.failure = LoadFailure::ReadError;
             return false;
         }
-        return LoadFromDevice(buffer, IsTgaName(nameHint), width, height, pixels, limits, sink,
-                              cancel, m_LoadStatus, m_bLastBanded);
+        return LoadFromDevice(buffer, IsTgaName(nameHint), picture, limits, sink, cancel,
+                              m_LoadStatus, m_bLastBanded);
     } catch (...) {
-        ClearOutputs(width, height, pixels);
+        picture = ImageBuffer{};
         m_LoadStatus = LoadStatus{};
         m_LoadStatus.failure = LoadFailure::NoMemory;
         m_bLastBanded = false;

@@ -5,7 +5,7 @@ CGLTexture::~CGLTexture() {
 }
 
 bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum pixelFormat,
-                               GLint internalFormat) {
+                               GLint internalFormat, GLenum pixelType) {
     // An error left over from earlier drawing must not count against this upload.
     while (glGetError() != GL_NO_ERROR) {
     }
@@ -24,7 +24,7 @@ bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum
     // so every method treats the picture's edges alike.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, pixelFormat, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, pixelFormat, pixelType,
                  pixels);
     return glGetError() == GL_NO_ERROR;
 }
@@ -78,12 +78,12 @@ bool CGLTexture::CanHold(int width, int height, GLint internalFormat) {
 }
 
 bool CGLTexture::ReplaceImage(int width, int height, const void* pixels, GLenum pixelFormat,
-                              GLint internalFormat) {
+                              GLint internalFormat, GLenum pixelType) {
     if (pixels == nullptr || !CanHold(width, height, internalFormat)) {
         return false;
     }
     CGLTexture incoming;
-    if (!incoming.CreateTexture(width, height, pixels, pixelFormat, internalFormat)) {
+    if (!incoming.CreateTexture(width, height, pixels, pixelFormat, internalFormat, pixelType)) {
         return false;
     }
     Swap(incoming);

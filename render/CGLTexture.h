@@ -4,7 +4,8 @@
 
 #include "GLHeaders.h"
 
-// The one 2D texture that carries the current picture: GL_RGB8 from bottom-up rows, linear
+// The one 2D texture that carries the current picture: GL_RGB8 (or the format of the picture's
+// layout, PictureTexture) from bottom-up rows, linear
 // filters after creation, clamped to its edge texels on both axes.
 class CGLTexture {
 public:
@@ -15,7 +16,7 @@ public:
 
     // Replaces any existing texture. True when OpenGL reports no error after the upload.
     bool CreateTexture(int width, int height, const void* pixels, GLenum pixelFormat,
-                       GLint internalFormat);
+                       GLint internalFormat, GLenum pixelType = GL_UNSIGNED_BYTE);
     // Replaces any existing texture with one of undefined texels, to be filled by UploadRows.
     bool AllocateTexture(int width, int height, GLint internalFormat);
     // Rows `bottomRow` to bottomRow + rows - 1 (from the bottom) of the whole width, from 4-byte
@@ -34,7 +35,7 @@ public:
     // Uploads a new picture beside the current one, which it replaces only when the driver took
     // it: a refused picture leaves the old texture as it was. True on success.
     bool ReplaceImage(int width, int height, const void* pixels, GLenum pixelFormat,
-                      GLint internalFormat);
+                      GLint internalFormat, GLenum pixelType = GL_UNSIGNED_BYTE);
     // Exchanges the texture objects of two holders, so a new picture can be uploaded beside the
     // old one and take its place only once the upload worked.
     void Swap(CGLTexture& other) noexcept { std::swap(m_hTexture, other.m_hTexture); }

@@ -16,6 +16,7 @@
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
+#include "PictureTexture.h"
 
 namespace {
 
@@ -89,18 +90,19 @@ bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
     return true;
 }
 
-bool CHeadlessScene::UploadPicture(int width, int height, const std::uint8_t* pixels) {
+bool CHeadlessScene::UploadPicture(ImageBuffer& picture) {
     // Checked before the old texture goes, so that a refused picture costs nothing.
-    if (!m_Texture.ReplaceImage(width, height, pixels, GL_BGR, GL_RGB8)) {
+    if (!PictureTexture::Replace(m_Texture, picture)) {
         return false;
     }
-    OnPictureReplaced(width, height);
+    OnPictureReplaced(picture.width, picture.height, picture.layout);
     return true;
 }
 
-void CHeadlessScene::OnPictureReplaced(int width, int height) {
+void CHeadlessScene::OnPictureReplaced(int width, int height, PixelLayout layout) {
     m_nImageWidth = width;
     m_nImageHeight = height;
+    m_PictureLayout = layout;
     m_Navigator.SetPicture(width, height);
     m_Layout.OnPictureLoaded(width, height);
 }
@@ -108,13 +110,12 @@ void CHeadlessScene::OnPictureReplaced(int width, int height) {
 QString CHeadlessScene::LoadStartPicture() {
     QString message;
     CImageIO io([&message](const QString& text) { message = text; });
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
-    if (!io.LoadBmpResource(129, width, height, pixels, false) || !pixels) {
+    ImageBuffer picture;
+    if (!io.LoadBmpResource(129, picture.width, picture.height, picture.pixels, false) ||
+        !picture.pixels) {
         return message.isEmpty() ? QStringLiteral("BMP Loading failed") : message;
     }
-    if (!UploadPicture(width, height, pixels.get())) {
+    if (!UploadPicture(picture)) {
         return QStringLiteral("Texture loading failed");
     }
     return {};
@@ -128,8 +129,7 @@ QString CHeadlessScene::LoadPicture(const NativePath& path) {
     CImageIO io;
     CImageLoadJob::Result decoded;
     CDirectBandSink sink(m_Bands);
-    decoded.ok = io.LoadImageFile(path, sink, decoded.buffer.width, decoded.buffer.height,
-                                  decoded.buffer.pixels, PictureLimits());
+    decoded.ok = io.LoadPicture(path, &sink, decoded.buffer, PictureLimits());
     decoded.status = io.LastLoadStatus();
     decoded.banded = io.LastLoadBanded();
     return ShowDecoded(std::move(decoded), path.Display());
@@ -173,16 +173,15 @@ QString CHeadlessScene::ShowDecoded(CImageLoadJob::Result decoded, const QString
             status.height = height;
             return PictureMessage::Text(status, name);
         }
-        OnPictureReplaced(width, height);
+        OnPictureReplaced(width, height, PixelLayout::Bgr8);
         m_LoadWarning = PictureMessage::Text(status, name);
         return {};
     }
     m_Bands.Discard();
     const int width = decoded.buffer.width;
     const int height = decoded.buffer.height;
-    std::unique_ptr<std::uint8_t[]> pixels = std::move(decoded.buffer.pixels);
-    const bool uploaded = UploadPicture(width, height, pixels.get());
-    pixels.reset();
+    const bool uploaded = UploadPicture(decoded.buffer);
+    decoded.buffer.pixels.reset();
     if (!uploaded) {
         status.failure = LoadFailure::TextureRefused;
         status.width = width;
