@@ -178,11 +178,13 @@ int AllocationLimitMegabytes(const ImageLoadLimits& limits) {
 }
 
 // Allocates the output rows; a failure leaves the buffer without pixels.
-bool AllocateBuffer(ImageBuffer& buffer, std::int32_t width, std::int32_t height) {
+bool AllocateBuffer(ImageBuffer& buffer, std::int32_t width, std::int32_t height,
+                    PixelLayout layout) {
     buffer.width = width;
     buffer.height = height;
+    buffer.layout = layout;
     buffer.pixels.reset(new (std::nothrow)
-                            std::uint8_t[static_cast<std::size_t>(RowSize(width) * height)]);
+                            std::uint8_t[static_cast<std::size_t>(buffer.ByteCount())]);
     return buffer.pixels != nullptr;
 }
 
@@ -235,20 +237,21 @@ bool IsGreyFormat(QImage::Format format) {
     return format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
 }
 
-// Copies top-down rows of 3-byte blue-green-red pixels into a bottom-up buffer, zeroing the fill
-// bytes of each row.
+// Copies top-down rows of pixels of `layout` into a bottom-up buffer, zeroing the fill bytes of
+// each row.
 template <typename RowSource>
 DecodeResult CopyRowsBottomUp(std::int32_t width, std::int32_t height, RowSource rowAt,
-                              const std::atomic_bool* cancel) {
+                              const std::atomic_bool* cancel,
+                              PixelLayout layout = PixelLayout::Bgr8) {
     DecodeResult result;
-    if (!AllocateBuffer(result.buffer, width, height)) {
+    if (!AllocateBuffer(result.buffer, width, height, layout)) {
         result.status.failure = LoadFailure::NoMemory;
         result.status.width = width;
         result.status.height = height;
         return result;
     }
-    const std::int64_t rowSize = RowSize(width);
-    const std::int64_t pixelBytes = std::int64_t{width} * 3;
+    const std::int64_t rowSize = RowSize(width, layout);
+    const std::int64_t pixelBytes = std::int64_t{width} * PixelLayouts::BytesPerPixel(layout);
     for (std::int32_t row = 0; row < height; ++row) {
         if (row % kRowsBetweenCancelChecks == 0 && IsCancelled(cancel))
             return Failed(LoadFailure::Cancelled);
@@ -399,7 +402,10 @@ DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& l
     if (IsCutShort(device, kind))
         warning = LoadWarning::Truncated;
 
-    DropAlpha(image);
+    // Transparency is kept where the picture has any; otherwise whatever alpha the decoder's
+    // layout carries is dropped, as it means nothing.
+    if (!image.hasAlphaChannel())
+        DropAlpha(image);
     const QColorSpace colorSpace = image.colorSpace();
     if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb) &&
         !IsGreyFormat(image.format()))
@@ -416,8 +422,48 @@ DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& l
     return decoded;
 }
 
+// Whether every pixel of a picture with alpha is opaque after all (an RGBA file that uses none
+// of it): such a picture is held, and drawn, as an opaque one.
+bool AllOpaque(const ImageBuffer& picture) {
+    const std::int64_t rowBytes = picture.RowBytes();
+    for (std::int64_t y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.pixels.get() + y * rowBytes;
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            if (row[4 * x + 3] != 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A picture with alpha as straight blue-green-red-alpha rows, which is how QImage's ARGB32 lies
+// in memory on a little-endian machine.
+DecodeResult DecodeRowsWithAlpha(QImage& image, std::int32_t width, std::int32_t height,
+                                 const std::atomic_bool* cancel) {
+    image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull()) {
+        DecodeResult result = Failed(LoadFailure::NoMemory);
+        result.status.width = result.buffer.width = width;
+        result.status.height = result.buffer.height = height;
+        return result;
+    }
+    const std::size_t pixelBytes = static_cast<std::size_t>(width) * 4;
+    DecodeResult result = CopyRowsBottomUp(
+        width, height,
+        [&image, pixelBytes](std::int32_t row, std::uint8_t* target) {
+            std::memcpy(target, image.constScanLine(row), pixelBytes);
+        },
+        cancel, PixelLayout::Bgra8);
+    if (result.status.Loaded() && result.buffer.pixels && AllOpaque(result.buffer) &&
+        !PixelLayouts::ToOpaque8(result.buffer))
+        return Failed(LoadFailure::NoMemory);
+    return result;
+}
+
 DecodeResult DecodeRows(QImage& image, std::int32_t width, std::int32_t height,
                         const std::atomic_bool* cancel) {
+    if (image.hasAlphaChannel())
+        return DecodeRowsWithAlpha(image, width, height, cancel);
     // The common decoder outputs go straight into the bottom-up rows in one pass: no second
     // full-size picture for a format conversion.
     if (image.format() == QImage::Format_RGB32) {
@@ -535,24 +581,32 @@ DecodeResult DecodeTgaWithStb(QIODevice& device, const TgaLayout::TgaHeader& hea
     const int pixelChannels = channels;
     // stb takes care of the vertical origin but not of the horizontal one.
     const bool mirror = header.rightToLeft;
+    // Grey with alpha and 32-bit files keep their alpha.
+    const bool alpha = pixelChannels == 2 || pixelChannels == 4;
+    const int targetStep = alpha ? 4 : 3;
     DecodeResult result = CopyRowsBottomUp(
         width, height,
-        [pixels, stride, pixelChannels, width, mirror](std::int32_t row, std::uint8_t* target) {
+        [pixels, stride, pixelChannels, width, mirror, alpha,
+         targetStep](std::int32_t row, std::uint8_t* target) {
             const stbi_uc* rowStart = pixels + static_cast<std::size_t>(row) * stride;
-            for (int x = 0; x < width; ++x, target += 3) {
+            for (int x = 0; x < width; ++x, target += targetStep) {
                 const int sourceX = mirror ? width - 1 - x : x;
                 const stbi_uc* pixel = rowStart + static_cast<std::size_t>(sourceX) * pixelChannels;
                 if (pixelChannels < 3) {
-                    // Grey, with or without alpha.
                     target[0] = target[1] = target[2] = pixel[0];
                 } else {
                     target[0] = pixel[2];
                     target[1] = pixel[1];
                     target[2] = pixel[0];
                 }
+                if (alpha)
+                    target[3] = pixel[pixelChannels - 1];
             }
         },
-        cancel);
+        cancel, alpha ? PixelLayout::Bgra8 : PixelLayout::Bgr8);
+    if (result.status.Loaded() && result.buffer.pixels && alpha && AllOpaque(result.buffer) &&
+        !PixelLayouts::ToOpaque8(result.buffer))
+        return Failed(LoadFailure::NoMemory, format);
     if (result.status.Loaded()) {
         result.status.warning = warning;
         result.status.format = format;

@@ -176,15 +176,15 @@ BandDecoders::Outcome Run(Decode& decode, Reader& reader, const ImageLoadLimits&
             return Outcome::Declined;
         colour = CBandColour(QtColourSpace(ReadColourChunks(png, info)));
     }
-    // Every layout to blue, green, red and an opaque fourth byte. Alpha is dropped, not applied:
-    // a transparent pixel keeps the colour the file gives it, as on the general path.
+    // Every layout to blue, green, red and an opaque fourth byte.
     if (colourType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
         png_set_expand_gray_1_2_4_to_8(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
-    // A file's own alpha takes the fourth byte and is made opaque after each band.
+    // A file's own alpha takes the fourth byte. Bands are opaque: a file that turns out to have
+    // a pixel that is not is declined there, and the general path keeps its transparency.
     // libpng expands a palette's transparency entries to alpha along with the palette.
     const bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
                           png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -216,8 +216,10 @@ BandDecoders::Outcome Run(Decode& decode, Reader& reader, const ImageLoadLimits&
             return Outcome::Declined;
         if (hasAlpha) {
             const std::size_t bytes = stride * static_cast<std::size_t>(rows);
-            for (std::size_t i = 3; i < bytes; i += 4)
-                band[i] = 0xFF;
+            for (std::size_t i = 3; i < bytes; i += 4) {
+                if (band[i] != 0xFF)
+                    return Outcome::Declined;
+            }
         }
         colour.Apply(band, w, rows);
         if (!sink.Commit(h - top - rows, rows))

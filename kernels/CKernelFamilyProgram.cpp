@@ -85,7 +85,7 @@ void main()
             row = row + Texel(nX + kFirst + float(m), nY + kFirst + float(n)) * wx[m];
         sum = sum + row * wy[n];
     }
-    gl_FragColor = vec4(sum.rgb, 1.0);
+    gl_FragColor = sum;
 }
 )";
 
@@ -104,7 +104,7 @@ void main()
     vec4 sum = vec4(0.0);
     for (int m = 0; m < TAPS; ++m)
         sum = sum + Texel(nX + kFirst + float(m), j) * wx[m];
-    gl_FragColor = vec4(sum.rgb, 1.0);
+    gl_FragColor = sum;
 }
 )";
 
@@ -129,7 +129,7 @@ void main()
         float row = clamp(nY + kFirst + float(n), 0.0, fHeight - 1.0) - uFirstRow;
         sum = sum + texture2D(ImageTexture, vec2(x, (row + 0.5) / uIntermediateSize.y)) * wy[n];
     }
-    gl_FragColor = vec4(sum.rgb, 1.0);
+    gl_FragColor = sum;
 }
 )";
 
@@ -474,6 +474,10 @@ void CKernelFamilyProgram::DrawTwoPasses(const GLint viewport[4], int firstRow, 
     // column's weights by their position alone, so a plain quad over the rows will do.
     m_Gl->bindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
     glViewport(0, 0, viewport[2], rowCount);
+    // The filtered rows replace what the intermediate held; only the view's own pass blends (a
+    // transparent picture over its background).
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glDisable(GL_BLEND);
     CGLSLShader& rows = *Program(Pass::Rows);
     UseProgram(rows, viewport);
     gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
@@ -489,6 +493,8 @@ void CKernelFamilyProgram::DrawTwoPasses(const GLint viewport[4], int firstRow, 
     m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (blending == GL_TRUE)
+        glEnable(GL_BLEND);
     CGLSLShader& columns = *Program(Pass::Columns);
     UseProgram(columns, viewport);
     const GLhandleARB handle = columns.ProgramHandle();

@@ -109,6 +109,15 @@ void CRenderView::Draw(double sx, double sy) {
     int width = 0;
     int height = 0;
     SetScaledViewport(sx, sy, width, height);
+    // The texture holds a transparent picture premultiplied, so every method's result is colour
+    // already weighted by coverage: it goes over the background as it is.
+    const bool transparent = m_pBackdrop != nullptr && m_pBackdrop->pictureHasAlpha;
+    if (transparent) {
+        glDisable(GL_TEXTURE_2D);
+        FillBackground(m_pBackdrop->background, width, height);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glEnable(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
     bool failed = false;
@@ -133,6 +142,9 @@ void CRenderView::Draw(double sx, double sy) {
         m_pQuad->DrawQuad(GL_QUADS);
     }
     glDisable(GL_TEXTURE_2D);
+    if (transparent) {
+        glDisable(GL_BLEND);
+    }
     m_bShaderFailed = failed;
     if (failed) {
         DrawFailureNotice();

@@ -103,6 +103,7 @@ void CHeadlessScene::OnPictureReplaced(int width, int height, PixelLayout layout
     m_nImageWidth = width;
     m_nImageHeight = height;
     m_PictureLayout = layout;
+    m_Layout.SetPictureAlpha(PixelLayouts::HasAlpha(layout));
     m_Navigator.SetPicture(width, height);
     m_Layout.OnPictureLoaded(width, height);
 }
