@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "CAboutDlg.h"
+#include "CBackgroundChoice.h"
 #include "CCompareControl.h"
 #include "CComparePanel.h"
 #include "CCurveArea.h"
@@ -148,6 +149,7 @@ void CTexelscopeDlg::BuildControls() {
     m_pKernels = new CKernelControl(m_pKernelPanel, m_pMethodButtons, m_Layout, m_GLSetup,
                                     m_Settings, [this] { RequestRepaint(); });
     connect(m_pKernels, &CKernelControl::choiceChanged, m_pComparePanel, &CComparePanel::AddMethod);
+    m_pBackground = new CBackgroundChoice(this, m_Layout, m_Settings, [this] { RequestRepaint(); });
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -541,6 +543,7 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
     const CPictureLoader::Outcome outcome = m_Picture.Load(file, [this](int width, int height) {
         m_Navigator.SetPicture(width, height);
         m_Layout.OnPictureLoaded(width, height);
+        m_Layout.SetPictureAlpha(PixelLayouts::HasAlpha(m_Picture.Layout()));
         RequestRepaint();
         ShowPictureName();
     });

@@ -34,6 +34,7 @@ class CComparePanel;
 class CCompareControl;
 class CKernelPanel;
 class CKernelControl;
+class CBackgroundChoice;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -164,6 +165,7 @@ private:
     CCompareControl* m_pCompare = nullptr;
     CKernelPanel* m_pKernelPanel = nullptr;
     CKernelControl* m_pKernels = nullptr;
+    CBackgroundChoice* m_pBackground = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;

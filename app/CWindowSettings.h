@@ -10,10 +10,11 @@
 #include <memory>
 #include <optional>
 
+#include "Background.h"
 #include "CompareSettings.h"
 
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method, the comparison of two methods and the window's position. Kept in the application's
+// the method, the comparison of two methods, the background and the window's position. Kept in the application's
 // QSettings unless a store is given (tests give their own). Widget-free.
 class CWindowSettings {
 public:
@@ -44,6 +45,9 @@ public:
     // checks that each names a method.
     QStringList Tiles() const;
     void SetTiles(const QStringList& names);
+    // What a picture with transparency is shown over; the checkerboard unless another was kept.
+    ::Background Background() const;
+    void SetBackground(::Background background);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
     // The remembered position for a window of `size`, when it is reachable on a screen now.

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "Background.h"
 #include "CImageIO.h"
 #include "MethodChoice.h"
 
@@ -29,6 +30,8 @@ struct RenderOptions {
     bool fit = false;
     // --grid: the texel grid over the views, as the window shows it with G.
     bool grid = false;
+    // --background checker|black|white: what a picture with transparency is shown over.
+    Background background = Background::Checker;
     // --probe X,Y: the view pixel to explain, from the main view's top-left corner.
     bool hasProbe = false;
     int probeX = 0;
@@ -66,12 +69,13 @@ struct RenderOptions {
 
 // The command line of texelscope-render:
 //   texelscope-render [--method NAME] [--tiles NAME,...] [--region X,Y,SIZE | --fit] [--size WxH]
-//                     [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS] [--output FILE]
-//                     [--] [PICTURE]
+//                     [--bench N] [--grid] [--background B] [--probe X,Y] [--timeout SECONDS]
+//                     [--output FILE] [--] [PICTURE]
 //   texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]
 //   texelscope-render --kernel NAME [--samples N]
 //   texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit] [--size WxH]
-//                     [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]
+//                     [--background B] [--bench N] [--timeout SECONDS] [--output FILE] [--]
+//                     [PICTURE]
 // Options take their value as the next argument or after '='; '--' ends them.
 class CRenderCommandLine {
 public:

@@ -250,6 +250,7 @@ int Render(const RenderOptions& options) {
         }
     }
     scene.Layout().SetGrid(options.grid);
+    scene.Layout().SetBackground(options.background);
     if (options.comparing) {
         CompareSettings compare;
         compare.mode = CompareMode::Difference;

@@ -265,7 +265,9 @@ QString CViewLayout::ShaderFailures() const {
 }
 
 void CViewLayout::DrawFrame(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom,
-                            const FrameGeometry& geometry) {
+                            const FrameGeometry& given) {
+    FrameGeometry geometry = given;
+    geometry.backdrop = &m_Backdrop;
     if (!IsComparing()) {
         CFrameComposer::DrawFrame(m_Views, texture, fullQuad, zoom, geometry);
         return;

@@ -7,8 +7,8 @@ namespace {
 
 const char kSynopsis[] =
     "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-    "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
-    "                         [--output FILE] [--] [PICTURE]\n";
+    "                         [--bench N] [--grid] [--background checker|black|white]\n"
+    "                         [--probe X,Y] [--timeout SECONDS] [--output FILE] [--] [PICTURE]\n";
 
 TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {
     const RenderRun run = RenderProcess::Run({QStringLiteral("--help")});
