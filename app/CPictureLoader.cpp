@@ -128,6 +128,9 @@ CPictureLoader::Outcome CPictureLoader::Shown(int width, int height, PixelLayout
     m_nWidth = width;
     m_nHeight = height;
     m_Layout = layout;
+    // A 16-bit picture's views keep its 16 bits up to the read-back.
+    m_GLSetup.MakeCurrent();
+    m_GLSetup.SetFrameFormat(PixelLayouts::IsWide(layout) ? GL_RGBA16 : GL_RGBA8);
     m_SaveBaseName = QFileInfo(path).completeBaseName();
     m_Name = QFileInfo(path).fileName();
     loaded(width, height);

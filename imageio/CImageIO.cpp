@@ -32,6 +32,7 @@
 #include "PictureEnd.h"
 #include "PictureFormat.h"
 #include "PictureRows.h"
+#include "Png16Decoder.h"
 #include "PngEncoder.h"
 #include "TgaLayout.h"
 
@@ -681,6 +682,26 @@ ImageLoadLimits SettledLimits(const ImageLoadLimits& limits) {
     return settled;
 }
 
+// A 16-bit PNG with its 16 bits; nothing when the general path is to decode it after all.
+std::optional<DecodeResult> DecodeSixteenBitPng(QIODevice& device, const ImageLoadLimits& limits,
+                                                const std::atomic_bool* cancel) {
+    CCancellableDevice cancellable(device, cancel);
+    DecodeResult result;
+    switch (Png16Decoder::Decode(cancellable, SettledLimits(limits), cancel, result.buffer)) {
+        case Png16Decoder::Outcome::Done:
+            result.status.format = PictureFormat::Name(Kind::Png);
+            return result;
+        case Png16Decoder::Outcome::Cancelled:
+            return Failed(LoadFailure::Cancelled);
+        case Png16Decoder::Outcome::NoMemory:
+        case Png16Decoder::Outcome::Declined:
+            break;
+    }
+    // Out of memory the general path finds out for itself, and says so as it always has.
+    device.seek(0);
+    return std::nullopt;
+}
+
 // Only the formats we name are decoded, chosen by their content. TGA has no signature: a .tga
 // name and a header that passes TGA's checks take its place. No signature of a format we read
 // passes those checks, so putting TGA first matters only against weak ones (an uncompressed TGA
@@ -698,6 +719,10 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
     if (sink != nullptr) {
         if (std::optional<DecodeResult> banded = DecodeInBands(device, kind, limits, *sink, cancel))
             return std::move(*banded);
+    }
+    if (kind == Kind::Png && Png16Decoder::IsSixteenBit(head)) {
+        if (std::optional<DecodeResult> wide = DecodeSixteenBitPng(device, limits, cancel))
+            return std::move(*wide);
     }
     if (!PictureFormat::QtReader(kind).isEmpty())
         return DecodeWithQtFromStart(device, kind, SettledLimits(limits), cancel);
@@ -1261,6 +1286,48 @@ bool CImageIO::SavePictureFile(const NativePath& path, std::int32_t width, std::
         m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
     }
     return m_SaveStatus.Saved();
+}
+
+bool CImageIO::SavePictureFile(const NativePath& path, const ImageBuffer& picture) {
+    if (picture.layout == PixelLayout::Bgr8)
+        return SavePictureFile(path, picture.width, picture.height, picture.pixels.get());
+    m_SaveStatus = SaveStatus{};
+    if (picture.layout != PixelLayout::Bgr16 || !picture.pixels || picture.width <= 0 ||
+        picture.height <= 0) {
+        m_SaveStatus = SaveFailed(SaveFailure::NothingToSave);
+        return false;
+    }
+    const QString suffix = QFileInfo(path.Display()).suffix();
+    try {
+        if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) {
+            QByteArray encoded;
+            if (!PngEncoder::Encode(picture.width, picture.height, picture.pixels.get(), encoded,
+                                    PixelLayout::Bgr16)) {
+                m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+                return false;
+            }
+            m_SaveStatus = SaveNative(path.bytes, [&encoded](QFileDevice& file) {
+                return WriteAll(file, encoded.constData(), encoded.size());
+            });
+            return m_SaveStatus.Saved();
+        }
+        // Every other name takes what the 8-bit rows of the same view give it.
+        ImageBuffer eight;
+        eight.width = picture.width;
+        eight.height = picture.height;
+        eight.layout = picture.layout;
+        eight.pixels.reset(new std::uint8_t[static_cast<std::size_t>(picture.ByteCount())]);
+        std::memcpy(eight.pixels.get(), picture.pixels.get(),
+                    static_cast<std::size_t>(picture.ByteCount()));
+        if (!PixelLayouts::ToOpaque8(eight)) {
+            m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+            return false;
+        }
+        return SavePictureFile(path, eight.width, eight.height, eight.pixels.get());
+    } catch (...) {
+        m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+        return false;
+    }
 }
 
 NativePath NativePath::FromString(const QString& path) {

@@ -116,6 +116,11 @@ public:
     bool SavePictureFile(const NativePath& path, std::int32_t width, std::int32_t height,
                          const std::uint8_t* pixels);
 
+    // A picture of its own layout: an opaque 16-bit one (Bgr16) as a 16-bit PNG for .png, as a
+    // 24-bit BMP otherwise (BMP holds no more); Bgr8 as above. Layouts with alpha are refused
+    // (NothingToSave): what is saved is a view, which is opaque.
+    bool SavePictureFile(const NativePath& path, const ImageBuffer& picture);
+
     // Whether the last load was refused because the picture is larger than the limits allow,
     // rather than because it could not be read.
     bool LastRefusedForSize() const { return m_LoadStatus.failure == LoadFailure::TooLarge; }

@@ -104,6 +104,8 @@ void CHeadlessScene::OnPictureReplaced(int width, int height, PixelLayout layout
     m_nImageHeight = height;
     m_PictureLayout = layout;
     m_Layout.SetPictureAlpha(PixelLayouts::HasAlpha(layout));
+    // A 16-bit picture's views keep its 16 bits up to the read-back.
+    m_GLSetup.SetFrameFormat(PixelLayouts::IsWide(layout) ? GL_RGBA16 : GL_RGBA8);
     m_Navigator.SetPicture(width, height);
     m_Layout.OnPictureLoaded(width, height);
 }
@@ -253,6 +255,21 @@ bool CHeadlessScene::ReadMainView(std::vector<std::uint8_t>& out) {
     }
     out.assign(static_cast<size_t>(RowSize(m_nMainWidth)) * static_cast<size_t>(m_nMainHeight), 0);
     return m_GLSetup.Frame()->ReadBgr(0, 0, m_nMainWidth, m_nMainHeight, out.data());
+}
+
+bool CHeadlessScene::ReadMainView(ImageBuffer& view) {
+    CFrameBuffer* frame = m_GLSetup.Frame();
+    if (frame == nullptr) {
+        return false;
+    }
+    view = ImageBuffer{};
+    view.width = m_nMainWidth;
+    view.height = m_nMainHeight;
+    view.layout = frame->ColourFormat() == GL_RGBA16 ? PixelLayout::Bgr16 : PixelLayout::Bgr8;
+    view.pixels.reset(new std::uint8_t[static_cast<std::size_t>(view.ByteCount())]());
+    return view.layout == PixelLayout::Bgr16
+               ? frame->ReadBgr16(0, 0, m_nMainWidth, m_nMainHeight, view.pixels.get())
+               : frame->ReadBgr(0, 0, m_nMainWidth, m_nMainHeight, view.pixels.get());
 }
 
 void CHeadlessScene::SetCompare(const CompareSettings& settings) {

@@ -88,6 +88,8 @@ public:
     void DrawFrame();
     // The main view of the last frame: bottom-up BGR rows of RowSize(width) bytes.
     bool ReadMainView(std::vector<std::uint8_t>& out);
+    // The same in the depth of the views: Bgr16 rows for a 16-bit picture, else Bgr8.
+    bool ReadMainView(ImageBuffer& view);
 
     // Two methods compared in the main view (mode Off: the layout's own views again). The
     // difference view has no legend here unless Layout().SetCompareLegend(true) asks for it.
