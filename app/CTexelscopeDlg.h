@@ -89,7 +89,8 @@ public:
     bool IsInitialised() const { return m_bInitialised; }
     // Reads the main view (800 x 600 bottom-up BGR rows) of the last frame drawn, without the
     // texel grid or the probe's cross-hair.
-    bool ReadMainView(std::uint8_t* out);
+    // `wide`: as 16-bit rows (RowSize(800, Bgr16) bytes), false unless the views are 16-bit.
+    bool ReadMainView(std::uint8_t* out, bool wide = false);
     // Puts the main view of the last frame on the clipboard as a picture.
     bool CopyMainView() { return m_Export.Copy(); }
     // What a key does, as the window-wide keys do it.

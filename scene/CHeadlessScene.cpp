@@ -290,20 +290,43 @@ QString CHeadlessScene::ShaderFailures() const {
 
 bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeReading& reading) {
     const GLuint texture = m_Texture.Name();
-    const CViewProbe probe(m_nImageWidth, m_nImageHeight,
-                           [this, texture](int column, int row, int width, int height,
-                                           std::vector<CViewProbe::Rgb8>& out) {
-                               return m_TexelReader.ReadBlock(texture, column, row, width, height,
-                                                              out);
-                           });
+    // A 16-bit picture is explained, and its pixel read, with its 16 bits.
+    const bool wide = PixelLayouts::IsWide(m_PictureLayout);
+    const CViewProbe probe =
+        wide ? CViewProbe(m_nImageWidth, m_nImageHeight,
+                          CViewProbe::BlockReader16(
+                              [this, texture](int column, int row, int width, int height,
+                                              std::vector<CViewProbe::Rgb16>& out) {
+                                  return m_TexelReader.ReadBlock16(texture, column, row, width,
+                                                                   height, out);
+                              }))
+             : CViewProbe(m_nImageWidth, m_nImageHeight,
+                          CViewProbe::BlockReader([this, texture](int column, int row, int width,
+                                                                  int height,
+                                                                  std::vector<CViewProbe::Rgb8>& out) {
+                              return m_TexelReader.ReadBlock(texture, column, row, width, height,
+                                                             out);
+                          }));
     const std::vector<ProbeReading> readings =
         probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py);
-    std::uint8_t pixel[4] = {};
-    if (readings.empty() || m_GLSetup.Frame() == nullptr ||
-        !m_GLSetup.Frame()->ReadBgr(px, m_nMainHeight - 1 - py, 1, 1, pixel)) {
+    CFrameBuffer* frame = m_GLSetup.Frame();
+    if (readings.empty() || frame == nullptr) {
         return false;
     }
     reading = readings.front();
-    reading.rendered = {pixel[2], pixel[1], pixel[0]};
+    const int row = m_nMainHeight - 1 - py;
+    if (wide) {
+        std::uint16_t pixel[4] = {};
+        if (!frame->ReadBgr16(px, row, 1, 1, reinterpret_cast<std::uint8_t*>(pixel))) {
+            return false;
+        }
+        reading.rendered = {pixel[2], pixel[1], pixel[0]};
+    } else {
+        std::uint8_t pixel[4] = {};
+        if (!frame->ReadBgr(px, row, 1, 1, pixel)) {
+            return false;
+        }
+        reading.rendered = {pixel[2], pixel[1], pixel[0]};
+    }
     return true;
 }

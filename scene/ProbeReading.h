@@ -19,8 +19,11 @@ struct ProbeReading {
     // Its taps form a TapGrid() x TapGrid() grid, the top row first: 1 for nearest, 2 for the
     // linear methods, 4 for the bicubics, 2r for a family kernel of support r (up to 8).
     CReferenceRenderer::Explanation explanation;
-    // Red, green, blue as the frame holds them.
+    // Red, green, blue as the frame holds them, 0 to `scale`.
     std::array<int, 3> rendered{};
+    // The picture's largest value: 255, or 65535 for a picture of 16 bits a channel, whose views
+    // keep them. Texels and results are told on this scale.
+    int scale = 255;
 
     // Taps along each side of the grid; 0 when there are none (outside the picture).
     int TapGrid() const {
