@@ -408,9 +408,14 @@ DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& l
     if (!image.hasAlphaChannel())
         DropAlpha(image);
     const QColorSpace colorSpace = image.colorSpace();
-    if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb) &&
-        !IsGreyFormat(image.format()))
+    if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb)) {
+        // A grey picture's gamma counts as a colour picture's does; Qt converts only colour
+        // layouts, so grey goes to colour first.
+        if (IsGreyFormat(image.format()))
+            image.convertTo(image.format() == QImage::Format_Grayscale16 ? QImage::Format_RGBX64
+                                                                         : QImage::Format_RGB32);
         image.convertToColorSpace(QColorSpace::SRgb);
+    }
     if (IsCancelled(cancel))
         return Failed(LoadFailure::Cancelled);
     const std::int32_t width = image.width();

@@ -5,6 +5,8 @@
 #include <QColorSpace>
 #include <QIODevice>
 #include <QImage>
+#include <algorithm>
+#include <cmath>
 #include <csetjmp>
 #include <cstring>
 #include <new>
@@ -45,6 +47,8 @@ struct Header {
     png_uint_32 width = 0;
     png_uint_32 height = 0;
     bool hasAlpha = false;
+    // The file gamma of a gAMA that is the file's only colour chunk, else 0.
+    double plainGamma = 0.0;
 };
 
 // Plain values only between the long jumps.
@@ -65,6 +69,10 @@ bool ReadHeader(png_structp png, png_infop info, Reader& reader, const ImageLoad
         png_get_valid(png, info, PNG_INFO_eXIf) != 0)
         return false;
     space = PngColourSpace::OfFile(png, info);
+    double gamma = 0.0;
+    if (png_get_valid(png, info, PNG_INFO_cHRM | PNG_INFO_iCCP | PNG_INFO_sRGB) == 0 &&
+        png_get_gAMA(png, info, &gamma) != 0 && gamma > 0.0)
+        header.plainGamma = gamma;
     header.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
                       png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     // The colour key compares the file's own 16-bit samples: every pixel of that colour becomes
@@ -92,6 +100,25 @@ bool ReadRows(png_structp png, png_infop info, png_bytep* rows) {
 
 bool Cancelled(const std::atomic_bool* cancel) {
     return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
+// A gamma alone is converted sample by sample at full precision (Qt's transform of 64-bit
+// pictures is good to about 12 bits): sRGB-encoded (v^(1 / gamma)).
+void ConvertGamma(QImage& image, double fileGamma) {
+    std::vector<std::uint16_t> table(65536);
+    for (std::size_t v = 0; v < table.size(); ++v) {
+        const double linear = std::pow(static_cast<double>(v) / 65535.0, 1.0 / fileGamma);
+        const double encoded = linear <= 0.0031308 ? 12.92 * linear
+                                                   : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+        table[v] = static_cast<std::uint16_t>(std::lround(std::clamp(encoded, 0.0, 1.0) * 65535.0));
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<std::uint16_t*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            for (int c = 0; c < 3; ++c)
+                row[4 * x + c] = table[row[4 * x + c]];
+        }
+    }
 }
 
 std::uint16_t Sample(const std::uint8_t* at) {
@@ -141,7 +168,9 @@ Outcome Decode(QIODevice& device, const ImageLoadLimits& limits, const std::atom
     finish(Outcome::Done);
     if (Cancelled(cancel))
         return Outcome::Cancelled;
-    if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
+    if (header.plainGamma > 0.0) {
+        ConvertGamma(image, header.plainGamma);
+    } else if (space.isValid() && space != QColorSpace(QColorSpace::SRgb)) {
         image.setColorSpace(space);
         image.convertToColorSpace(QColorSpace::SRgb);
         if (image.isNull())
