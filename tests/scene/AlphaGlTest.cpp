@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Background.h"
+#include "CGLExtension.h"
 #include "CAlphaReference.h"
 #include "CHeadlessScene.h"
 #include "ImageBuffer.h"
@@ -193,6 +194,62 @@ TEST_F(AlphaGlTest, AnOpaquePictureIgnoresTheBackground) {
         const Bytes black = Drawn(method, Background::Black);
         EXPECT_EQ(black, Drawn(method, Background::White));
         EXPECT_EQ(black, Drawn(method, Background::Checker));
+    }
+}
+
+// A driver without shader objects: the two OpenGL methods still draw a transparent picture
+// premultiplied over its background, from the same texture, as the reference does.
+TEST_F(AlphaGlTest, WithoutShaderObjectsTheOpenGlMethodsKeepTheirTransparency) {
+    QImage picture(24, 18, QImage::Format_ARGB32);
+    picture.fill(qRgba(255, 0, 0, 0));
+    for (int y = 4; y < 14; ++y) {
+        for (int x = 6; x < 18; ++x)
+            picture.setPixel(x, y, qRgba(40 * (x - 6), 255, 90, 20 * (y - 3)));
+    }
+    Load(picture, "without-shaders.png");
+    ASSERT_TRUE(s_Scene->SetRegion(0.0, 0.0, 1.0).isEmpty());
+    CGLSetup& setup = s_Scene->Setup();
+    std::wstring missing;
+    const auto withoutShaders = [&setup](const char* name) -> void* {
+        return std::string(name) == "glCreateProgramObjectARB" ? nullptr
+                                                               : setup.ResolveEntryPoint(name);
+    };
+    ASSERT_FALSE(CGLExtension::GetInstance().LoadEntryPoints(withoutShaders, missing));
+    std::vector<Bytes> views;
+    for (const int method : {0, 1}) {
+        views.push_back(Drawn(MethodChoice(method), Background::Checker));
+    }
+    // The table goes back to the driver's own for the tests that follow.
+    ASSERT_TRUE(CGLExtension::GetInstance().LoadEntryPoints(
+        [&setup](const char* name) { return setup.ResolveEntryPoint(name); }, missing));
+
+    ImageBuffer texels;
+    texels.width = picture.width();
+    texels.height = picture.height();
+    texels.layout = PixelLayout::Bgra8;
+    texels.pixels.reset(new std::uint8_t[static_cast<std::size_t>(texels.ByteCount())]);
+    for (int y = 0; y < texels.height; ++y) {
+        std::memcpy(texels.pixels.get() + texels.RowBytes() * y,
+                    picture.constScanLine(texels.height - 1 - y),
+                    static_cast<std::size_t>(texels.width) * 4);
+    }
+    PixelLayouts::Premultiply(texels);
+    const CAlphaReference reference(texels.width, texels.height, texels.pixels.get());
+    for (const int method : {0, 1}) {
+        SCOPED_TRACE(method);
+        const Bytes expected = reference.RenderBgr(method, s_Scene->Region(), kViewWidth,
+                                                   kViewHeight, Background::Checker);
+        const Bytes& view = views[static_cast<std::size_t>(method)];
+        int worst = 0;
+        for (int y = 1; y < kViewHeight - 1; ++y) {
+            for (int x = 1; x < kViewWidth - 1; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    const auto i = static_cast<std::size_t>(RowSize(kViewWidth) * y + 3 * x + c);
+                    worst = std::max(worst, std::abs(view[i] - expected[i]));
+                }
+            }
+        }
+        EXPECT_LE(worst, method == 1 ? 3 : 2);
     }
 }
 

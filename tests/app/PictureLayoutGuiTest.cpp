@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -75,6 +76,51 @@ TEST(BackgroundGuiTest, TheChosenBackgroundShowsThroughAndIsRemembered) {
     EXPECT_EQ(QStringLiteral("White"), BackgroundBox(next)->currentText());
     EXPECT_EQ(Background::White, next.Layout().ViewBackdrop().background);
     CWindowSettings().SetBackground(Background::Checker);
+}
+
+// A 16-bit picture in the window: its views are saved with their 16 bits to a PNG, and to a BMP
+// with 8.
+TEST(SixteenBitGuiTest, SaveImageKeepsTheSixteenBitsInAPng) {
+    QTemporaryDir dir;
+    QImage picture(64, 48, QImage::Format_RGBX64);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgba64*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            // Low bytes that an 8-bit path would lose.
+            row[x] = qRgba64(1000 * x + 77, 1000 * y + 33, 12345, 65535);
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("deep.png"));
+    ASSERT_TRUE(picture.save(path));
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    ASSERT_TRUE(dialog.LoadPicture(path));
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const QString png = dir.filePath(QStringLiteral("view.png"));
+    ASSERT_TRUE(dialog.SavePicture(png));
+    const QImage saved(png);
+    EXPECT_EQ(QSize(800, 600), saved.size());
+    EXPECT_EQ(16, saved.depth() / 4) << "a 16-bit PNG";
+    const QImage deep = saved.convertToFormat(QImage::Format_RGBX64);
+    bool lowBytes = false;
+    for (int y = 100; y < 500 && !lowBytes; y += 7) {
+        const auto* row = reinterpret_cast<const QRgba64*>(deep.constScanLine(y));
+        for (int x = 100; x < 700; x += 7) {
+            // The constant blue of the picture, to the last bit.
+            EXPECT_EQ(12345, row[x].blue());
+            lowBytes = lowBytes || (row[x].red() % 257) != 0;
+        }
+    }
+    EXPECT_TRUE(lowBytes);
+    const QString bmp = dir.filePath(QStringLiteral("view.bmp"));
+    ASSERT_TRUE(dialog.SavePicture(bmp));
+    QFile file(bmp);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray header = file.read(30);
+    ASSERT_EQ(30, header.size());
+    EXPECT_EQ(24, static_cast<unsigned char>(header[28])) << "a 24-bit BMP";
+    // 12345 of 65535 is 48 of 255.
+    EXPECT_EQ(48, qBlue(QImage(bmp).pixel(400, 300)));
 }
 
 }  // namespace
