@@ -132,10 +132,9 @@ std::uint16_t Sample(const std::uint8_t* at) {
 namespace Png16Decoder {
 
 bool IsSixteenBit(const QByteArray& head) {
-    static const char kSignature[] = "\x89PNG\r\n\x1a\n";
     // The signature, then the IHDR chunk: length, type, width, height, bit depth.
-    return head.size() >= 25 && std::memcmp(head.constData(), kSignature, 8) == 0 &&
-           std::memcmp(head.constData() + 12, "IHDR", 4) == 0 &&
+    return head.size() >= 25 && head.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n")) &&
+           head.mid(12, 4) == QByteArrayLiteral("IHDR") &&
            static_cast<unsigned char>(head[24]) == 16;
 }
 
