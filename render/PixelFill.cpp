@@ -24,23 +24,32 @@ void FillBackground(Background background, int viewportWidth, int viewportHeight
     setLevel(Backgrounds::LevelAt(background, 0, 0));
     FillViewportPixels(0, 0, viewportWidth, viewportHeight, viewportWidth, viewportHeight);
     if (background == Background::Checker) {
-        // The light squares lie under the whole view; the dark ones go on top in one batch.
-        constexpr int size = Backgrounds::kCheckerSize;
-        setLevel(Backgrounds::kCheckerDark);
-        const auto ndcX = [viewportWidth](int x) { return 2.0 * x / viewportWidth - 1.0; };
-        const auto ndcY = [viewportHeight](int y) { return 2.0 * y / viewportHeight - 1.0; };
-        glBegin(GL_QUADS);
-        for (int y = 0; y < viewportHeight; y += size) {
-            for (int x = ((y / size) % 2 == 0) ? size : 0; x < viewportWidth; x += 2 * size) {
-                const int x1 = x + size < viewportWidth ? x + size : viewportWidth;
-                const int y1 = y + size < viewportHeight ? y + size : viewportHeight;
-                glVertex2d(ndcX(x), ndcY(y1));
-                glVertex2d(ndcX(x), ndcY(y));
-                glVertex2d(ndcX(x1), ndcY(y));
-                glVertex2d(ndcX(x1), ndcY(y1));
+        // The dark squares in one quad through a polygon stipple. The stipple repeats every 32
+        // pixels of the frame, a whole number of checkerboard periods, so shifting the pattern by
+        // the viewport's origin anchors the squares at the view's lower-left corner.
+        GLint viewport[4] = {};
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        constexpr int kRepeat = 32;
+        const auto phase = [](int value) { return ((value % kRepeat) + kRepeat) % kRepeat; };
+        GLubyte pattern[kRepeat * kRepeat / 8] = {};
+        for (int y = 0; y < kRepeat; ++y) {
+            for (int x = 0; x < kRepeat; ++x) {
+                const int viewX = phase(x - viewport[0]);
+                const int viewY = phase(y - viewport[1]);
+                if (Backgrounds::LevelAt(background, viewX, viewY) == Backgrounds::kCheckerDark) {
+                    pattern[y * kRepeat / 8 + x / 8] |= static_cast<GLubyte>(0x80u >> (x % 8));
+                }
             }
         }
-        glEnd();
+        GLint lsbFirst = GL_FALSE;
+        glGetIntegerv(GL_UNPACK_LSB_FIRST, &lsbFirst);
+        glPixelStorei(GL_UNPACK_LSB_FIRST, GL_FALSE);
+        glPolygonStipple(pattern);
+        glPixelStorei(GL_UNPACK_LSB_FIRST, lsbFirst);
+        glEnable(GL_POLYGON_STIPPLE);
+        setLevel(Backgrounds::kCheckerDark);
+        FillViewportPixels(0, 0, viewportWidth, viewportHeight, viewportWidth, viewportHeight);
+        glDisable(GL_POLYGON_STIPPLE);
     }
     glColor3f(1.0f, 1.0f, 1.0f);
 }
