@@ -14,7 +14,7 @@
 #include "CImageIO.h"
 #include "ImageBuffer.h"
 
-// Every valid file of the PNG suite decodes to what the PNG specification gives: the samples,
+// Every valid file of the PNG suite decodes to what the PNG standard gives: the samples,
 // their gamma (gAMA, else sRGB) taken to the sRGB encoding, alpha from the alpha channel or the
 // colour key, with the colour composited over black so that a transparent pixel's colour, which
 // the file leaves free, does not count. The expected values are worked out here from libpng's
@@ -76,7 +76,7 @@ double SrgbEncode(double linear) {
     return linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
 }
 
-// What the specification makes of a sample, 0 to 1 in sRGB.
+// What the PNG standard makes of a sample, 0 to 1 in sRGB.
 double Displayed(double sample, double fileGamma) {
     return fileGamma > 0.0 ? SrgbEncode(std::pow(sample, 1.0 / fileGamma)) : sample;
 }
@@ -93,7 +93,7 @@ double DecodedSample(const ImageBuffer& picture, int x, int yFromTop, int channe
     return value / 65535.0;
 }
 
-TEST(PngSuiteTest, EveryValidFileDecodesAsTheSpecificationGives) {
+TEST(PngSuiteTest, EveryValidFileDecodesAsThePngStandardGives) {
     const QStringList files =
         QDir(SuiteFolder()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
     ASSERT_GT(files.size(), 150);
