@@ -11,11 +11,27 @@
 #include "Notice.h"
 #include "PictureMessage.h"
 
-CMainViewExport::CMainViewExport(QWidget* window, Reader read)
-    : m_pWindow(window), m_Read(std::move(read)) {}
+CMainViewExport::CMainViewExport(QWidget* window, Reader read, Reader readWide)
+    : m_pWindow(window), m_Read(std::move(read)), m_ReadWide(std::move(readWide)) {}
 
 bool CMainViewExport::Save(const QString& path) {
     SaveStatus status;
+    if (m_ReadWide) {
+        ImageBuffer view;
+        view.width = kWidth;
+        view.height = kHeight;
+        view.layout = PixelLayout::Bgr16;
+        view.pixels.reset(new (std::nothrow)
+                              std::uint8_t[static_cast<std::size_t>(view.ByteCount())]);
+        if (view.pixels && m_ReadWide(view.pixels.get())) {
+            CImageIO io;
+            if (io.SavePictureFile(NativePath::FromString(path), view)) {
+                return true;
+            }
+            ShowNotice(m_pWindow, PictureMessage::Text(io.LastSaveStatus(), path));
+            return false;
+        }
+    }
     std::unique_ptr<std::uint8_t[]> buffer(
         new (std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(kWidth)) * kHeight]);
     CImageIO io;

@@ -16,7 +16,10 @@ public:
     // Reads the main view as bottom-up BGR rows into `out`; false when there is none.
     using Reader = std::function<bool(std::uint8_t* out)>;
 
-    CMainViewExport(QWidget* window, Reader read);
+    // `readWide`, when given, reads the view as 16-bit rows (RowSize(kWidth, Bgr16) bytes each)
+    // and is false when the views are not 16-bit: a 16-bit picture's view is saved with its 16
+    // bits to a PNG.
+    CMainViewExport(QWidget* window, Reader read, Reader readWide = {});
 
     bool Save(const QString& path);
     bool Copy();
@@ -24,4 +27,5 @@ public:
 private:
     QWidget* m_pWindow;
     Reader m_Read;
+    Reader m_ReadWide;
 };

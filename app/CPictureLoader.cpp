@@ -8,6 +8,7 @@
 #include "CTextureBands.h"
 #include "Notice.h"
 #include "PictureMessage.h"
+#include "PictureTexture.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ void CPictureLoader::LoadBuiltIn() {
     std::unique_ptr<std::uint8_t[]> pixels;
     io.LoadBmpResource(kBuiltInResource, m_nWidth, m_nHeight, pixels, false);
     m_Texture.CreateTexture(m_nWidth, m_nHeight, pixels.get(), GL_BGR, GL_RGB8);
+    m_Layout = PixelLayout::Bgr8;
     m_Name = QString::fromLatin1(kBuiltInName);
 }
 
@@ -94,12 +96,12 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
             ShowNotice(m_pWindow, PictureMessage::Text(status, path));
             return Outcome::Failed;
         }
-        return Shown(width, height, path, status, loaded);
+        return Shown(width, height, PixelLayout::Bgr8, path, status, loaded);
     }
-    const int width = outcome.result.buffer.width;
-    const int height = outcome.result.buffer.height;
-    std::unique_ptr<std::uint8_t[]> pixels = std::move(outcome.result.buffer.pixels);
-    if (!status.Loaded() || !pixels) {
+    ImageBuffer& picture = outcome.result.buffer;
+    const int width = picture.width;
+    const int height = picture.height;
+    if (!status.Loaded() || !picture.pixels) {
         // The status says why; a picture the driver could never hold was refused from its
         // header, before decoding.
         if (status.Loaded()) {
@@ -110,8 +112,8 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
     }
     m_GLSetup.MakeCurrent();
     // A picture the driver refuses must not cost the one on screen.
-    const bool uploaded = m_Texture.ReplaceImage(width, height, pixels.get(), GL_BGR, GL_RGB8);
-    pixels.reset();
+    const bool uploaded = PictureTexture::Replace(m_Texture, picture);
+    picture.pixels.reset();
     if (!uploaded) {
         // A picture in tiles may find the memory gone that its tiles need.
         status.failure = CGLTexture::FitsMemory(width, height) ? LoadFailure::TextureRefused
@@ -121,14 +123,18 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
         ShowNotice(m_pWindow, PictureMessage::Text(status, path));
         return Outcome::Failed;
     }
-    return Shown(width, height, path, status, loaded);
+    return Shown(width, height, picture.layout, path, status, loaded);
 }
 
-CPictureLoader::Outcome CPictureLoader::Shown(int width, int height, const QString& path,
-                                              const LoadStatus& status,
+CPictureLoader::Outcome CPictureLoader::Shown(int width, int height, PixelLayout layout,
+                                              const QString& path, const LoadStatus& status,
                                               const LoadedHandler& loaded) {
     m_nWidth = width;
     m_nHeight = height;
+    m_Layout = layout;
+    // A 16-bit picture's views keep its 16 bits up to the read-back.
+    m_GLSetup.MakeCurrent();
+    m_GLSetup.SetFrameFormat(PixelLayouts::IsWide(layout) ? GL_RGBA16 : GL_RGBA8);
     m_SaveBaseName = QFileInfo(path).completeBaseName();
     m_Name = QFileInfo(path).fileName();
     loaded(width, height);

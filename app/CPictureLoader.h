@@ -27,20 +27,23 @@ public:
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
+    // How the picture shown is held: with alpha or not, 8 or 16 bits a channel.
+    PixelLayout Layout() const { return m_Layout; }
     // The file's name, or the chart's own.
     QString Name() const { return m_Name; }
     QString SaveBaseName() const { return m_SaveBaseName; }
 
 private:
     // The new picture is in the texture: told, named, and warned about.
-    Outcome Shown(int width, int height, const QString& path, const LoadStatus& status,
-                  const LoadedHandler& loaded);
+    Outcome Shown(int width, int height, PixelLayout layout, const QString& path,
+                  const LoadStatus& status, const LoadedHandler& loaded);
 
     QWidget* m_pWindow;
     CGLSetup& m_GLSetup;
     CGLTexture& m_Texture;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    PixelLayout m_Layout = PixelLayout::Bgr8;
     QString m_Name;
     // The built-in chart saves under the program's name.
     QString m_SaveBaseName = QStringLiteral("Texelscope");

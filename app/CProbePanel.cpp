@@ -25,10 +25,11 @@ QString Fixed(double value, int decimals) {
     return QString::number(rounded == 0.0 ? 0.0 : rounded, 'f', decimals);
 }
 
-QString Levels(const CReferenceRenderer::Rgb& value, int decimals) {
+// On the picture's scale: 255, or 65535 for 16 bits a channel.
+QString Levels(const CReferenceRenderer::Rgb& value, int decimals, double scale) {
     return QStringLiteral("%1  %2  %3")
-        .arg(Fixed(value[0] * 255.0, decimals), Fixed(value[1] * 255.0, decimals),
-             Fixed(value[2] * 255.0, decimals));
+        .arg(Fixed(value[0] * scale, decimals), Fixed(value[1] * scale, decimals),
+             Fixed(value[2] * scale, decimals));
 }
 
 // The 8-bit levels a view shows for a value.
@@ -131,7 +132,7 @@ QStringList CProbePanel::Lines() const {
                      .arg(kLargestWideGrid);
     }
     lines << (reading->mipmapped ? QStringLiteral("result: the driver's, from its mipmaps")
-                                 : QStringLiteral("result %1").arg(Levels(e.value, 2)));
+                                 : QStringLiteral("result %1").arg(Levels(e.value, 2, reading->scale)));
     if (m_Compared.difference) {
         // The pixel is the difference of the two: no method's value to check it against.
         lines << QStringLiteral("on screen (the difference) %1  %2  %3")
@@ -161,7 +162,7 @@ QStringList CProbePanel::Lines() const {
         lines << QStringLiteral("%1%2: %3")
                      .arg(Caption(other.method), mark,
                           other.mipmapped ? QStringLiteral("mipmapped")
-                                          : Levels(other.explanation.value, 1));
+                                          : Levels(other.explanation.value, 1, other.scale));
     }
     return lines;
 }
@@ -300,7 +301,7 @@ void CProbePanel::paintEvent(QPaintEvent*) {
         line(lines[index++], kText);
         y = PaintWideGrid(painter, e, side, y + 2);
     } else {
-        y = PaintGrid(painter, e, side, y);
+        y = PaintGrid(painter, e, side, y, reading->scale);
     }
     if (e.taps.empty()) {
         y += 4;
@@ -329,7 +330,7 @@ CProbePanel::CellPlace CProbePanel::WideCell(int side) const {
 }
 
 int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
-                           int y) const {
+                           int y, int scale) const {
     const int cellWidth = 90;
     const int cellHeight = 44;
     const int gridLeft = (width() - side * cellWidth) / 2;
@@ -351,9 +352,9 @@ int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanat
                          QStringLiteral("(%1, %2)\n%3 %4 %5")
                              .arg(tap.column)
                              .arg(tap.row)
-                             .arg(qRound(tap.value[0] * 255))
-                             .arg(qRound(tap.value[1] * 255))
-                             .arg(qRound(tap.value[2] * 255)));
+                             .arg(qRound(tap.value[0] * scale))
+                             .arg(qRound(tap.value[1] * scale))
+                             .arg(qRound(tap.value[2] * scale)));
         painter.setPen(negative ? kNegative : kText);
         painter.drawText(cell.adjusted(4, 0, -2, -3), Qt::AlignLeft | Qt::AlignBottom,
                          QStringLiteral("w %1").arg(Fixed(tap.weight, 4)));

@@ -51,12 +51,24 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
         result.method = showsB ? compare.methodB : compare.methodA;
     }
     const RegionGeometry& geometry = m_Navigator.Geometry();
-    const CViewProbe probe(geometry.PictureWidth(), geometry.PictureHeight(),
-                           [this](int column, int row, int width, int height,
-                                  std::vector<CViewProbe::Rgb8>& out) {
-                               return m_Reader.ReadBlock(m_Texture, column, row, width, height,
-                                                         out);
-                           });
+    const GLuint texture = m_Texture.Name();
+    // A 16-bit picture's views have a 16-bit frame; it is explained with its 16 bits.
+    const bool wide = m_GLSetup.Frame()->ColourFormat() == GL_RGBA16;
+    const CViewProbe probe =
+        wide ? CViewProbe(geometry.PictureWidth(), geometry.PictureHeight(),
+                          CViewProbe::BlockReader16(
+                              [this, texture](int column, int row, int width, int height,
+                                              std::vector<CViewProbe::Rgb16>& out) {
+                                  return m_Reader.ReadBlock16(texture, column, row, width, height,
+                                                              out);
+                              }))
+             : CViewProbe(geometry.PictureWidth(), geometry.PictureHeight(),
+                          CViewProbe::BlockReader([this, texture](int column, int row, int width,
+                                                                  int height,
+                                                                  std::vector<CViewProbe::Rgb8>& out) {
+                              return m_Reader.ReadBlock(m_Texture, column, row, width, height,
+                                                        out);
+                          }));
     // All In One's own tiles; else the seven, and the family kernels on screen after them.
     std::vector<MethodChoice> methods;
     const auto add = [&methods](const MethodChoice& method) {
@@ -82,15 +94,21 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
                       point.tileHeight - 1 - point.tileY, m_Layout.Prefilter());
     // What is on screen is known only for the view's own method; the others are the CPU's.
     std::uint8_t pixelBytes[4] = {};
-    if (!m_GLSetup.Frame()->ReadBgr(point.frameX, point.frameY, 1, 1, pixelBytes)) {
+    std::uint16_t pixelSamples[4] = {};
+    const bool read =
+        wide ? m_GLSetup.Frame()->ReadBgr16(point.frameX, point.frameY, 1, 1,
+                                            reinterpret_cast<std::uint8_t*>(pixelSamples))
+             : m_GLSetup.Frame()->ReadBgr(point.frameX, point.frameY, 1, 1, pixelBytes);
+    if (!read) {
         result.readings.clear();
         return result;
     }
-    result.shown = {pixelBytes[2], pixelBytes[1], pixelBytes[0]};
+    result.shown = wide ? std::array<int, 3>{pixelSamples[2], pixelSamples[1], pixelSamples[0]}
+                        : std::array<int, 3>{pixelBytes[2], pixelBytes[1], pixelBytes[0]};
     // The readings' pixel is the one in the view (the tile), from its top-left corner.
     for (ProbeReading& reading : result.readings) {
         if (reading.method == result.method && !result.difference) {
-            reading.rendered = {pixelBytes[2], pixelBytes[1], pixelBytes[0]};
+            reading.rendered = result.shown;
         }
     }
     return result;

@@ -7,6 +7,7 @@
 #include <QRadioButton>
 
 #include "CAboutDlg.h"
+#include "CBackgroundChoice.h"
 #include "CCompareControl.h"
 #include "CComparePanel.h"
 #include "CCurveArea.h"
@@ -77,7 +78,9 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
       m_Input(m_Navigator, m_Layout),
       m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Picture(this, m_GLSetup, m_Texture),
-      m_Export(this, [this](std::uint8_t* out) { return ReadMainView(out); }) {
+      m_Export(
+          this, [this](std::uint8_t* out) { return ReadMainView(out); },
+          [this](std::uint8_t* out) { return ReadMainView(out, true); }) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -157,6 +160,7 @@ void CTexelscopeDlg::BuildControls() {
                                     m_Settings, [this] { RequestRepaint(); });
     connect(m_pKernels, &CKernelControl::choiceChanged, m_pComparePanel, &CComparePanel::AddMethod);
     m_pPrefilter = new CPrefilterBox(this, m_Layout, m_Settings, [this] { RequestRepaint(); });
+    m_pBackground = new CBackgroundChoice(this, m_Layout, m_Settings, [this] { RequestRepaint(); });
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -554,6 +558,7 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
     const CPictureLoader::Outcome outcome = m_Picture.Load(file, [this](int width, int height) {
         m_Navigator.SetPicture(width, height);
         m_Layout.OnPictureLoaded(width, height);
+        m_Layout.SetPictureAlpha(PixelLayouts::HasAlpha(m_Picture.Layout()));
         RequestRepaint();
         ShowPictureName();
     });
@@ -565,19 +570,24 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
     return outcome == CPictureLoader::Outcome::Loaded;
 }
 
-bool CTexelscopeDlg::ReadMainView(std::uint8_t* out) {
-    if (!m_bInitialised || m_GLSetup.Frame() == nullptr || !m_GLSetup.MakeCurrent()) {
+bool CTexelscopeDlg::ReadMainView(std::uint8_t* out, bool wide) {
+    if (!m_bInitialised || m_GLSetup.Frame() == nullptr || !m_GLSetup.MakeCurrent() ||
+        (wide && m_GLSetup.Frame()->ColourFormat() != GL_RGBA16)) {
         return false;
     }
+    const auto read = [this, out, wide] {
+        return wide ? m_GLSetup.Frame()->ReadBgr16(0, 0, kMainViewWidth, kMainViewHeight, out)
+                    : m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
+    };
     if (!m_Layout.HasOverlays()) {
-        return m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
+        return read();
     }
     // The grid and the cross-hair are for the eye, not for the saved or copied picture: the same
     // frame is drawn again without them for the read, then they go back over it.
     DrawPicture();
-    const bool read = m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
+    const bool done = read();
     m_Layout.DrawOverlays();
-    return read;
+    return done;
 }
 
 void CTexelscopeDlg::OnBnClickedSaveImage() {

@@ -35,6 +35,7 @@ class CCompareControl;
 class CKernelPanel;
 class CKernelControl;
 class CPrefilterBox;
+class CBackgroundChoice;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -89,7 +90,8 @@ public:
     bool IsInitialised() const { return m_bInitialised; }
     // Reads the main view (800 x 600 bottom-up BGR rows) of the last frame drawn, without the
     // texel grid or the probe's cross-hair.
-    bool ReadMainView(std::uint8_t* out);
+    // `wide`: as 16-bit rows (RowSize(800, Bgr16) bytes), false unless the views are 16-bit.
+    bool ReadMainView(std::uint8_t* out, bool wide = false);
     // Puts the main view of the last frame on the clipboard as a picture.
     bool CopyMainView() { return m_Export.Copy(); }
     // What a key does, as the window-wide keys do it.
@@ -167,6 +169,7 @@ private:
     CKernelPanel* m_pKernelPanel = nullptr;
     CKernelControl* m_pKernels = nullptr;
     CPrefilterBox* m_pPrefilter = nullptr;
+    CBackgroundChoice* m_pBackground = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;

@@ -22,6 +22,7 @@ const QString kPosition = QStringLiteral("window/position");
 const QString kMoreKernel = QStringLiteral("view/moreKernel");
 const QString kTiles = QStringLiteral("view/tiles");
 const QString kPrefilter = QStringLiteral("view/prefilter");
+const QString kBackground = QStringLiteral("view/background");
 // The "More kernels" entry beside the method group.
 constexpr unsigned kMoreKernelsButton = 1015;
 
@@ -117,6 +118,18 @@ unsigned CWindowSettings::MethodToRestore(bool shadersUsable) const {
     const bool needsShaders = (type >= 0 && InterpolationType::Info(type).shaderResource != 0) ||
                               method == kMoreKernelsButton;
     return method != 1002 && (shadersUsable || !needsShaders) ? method : 0;
+}
+
+::Background CWindowSettings::Background() const {
+    const QByteArray name = m_pStore->value(kBackground).toString().toLatin1();
+    return Backgrounds::FromName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+        .value_or(Background::Checker);
+}
+
+void CWindowSettings::SetBackground(::Background background) {
+    const std::string_view name = Backgrounds::Name(background);
+    m_pStore->setValue(kBackground,
+                       QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size())));
 }
 
 QString CWindowSettings::MoreKernel() const {

@@ -10,11 +10,13 @@
 #include <memory>
 #include <optional>
 
+#include "Background.h"
 #include "CompareSettings.h"
 
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method, the comparison of two methods, the prefilter switch and the window's position. Kept
-// in the application's QSettings unless a store is given (tests give their own). Widget-free.
+// the method, the comparison of two methods, the prefilter switch, the background and the
+// window's position. Kept in the application's QSettings unless a store is given (tests give
+// their own). Widget-free.
 class CWindowSettings {
 public:
     CWindowSettings();
@@ -47,6 +49,9 @@ public:
     // The "Prefilter" switch, off unless it was left on.
     bool Prefilter() const;
     void SetPrefilter(bool on);
+    // What a picture with transparency is shown over; the checkerboard unless another was kept.
+    ::Background Background() const;
+    void SetBackground(::Background background);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
     // The remembered position for a window of `size`, when it is reachable on a screen now.

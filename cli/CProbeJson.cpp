@@ -21,19 +21,20 @@ QString Pair(double first, double second) {
     return QStringLiteral("[%1, %2]").arg(Number(first), Number(second));
 }
 
-// A colour of the texture's 0 to 1 scale on the picture's 0 to 255 scale.
-QString Colour(const CReferenceRenderer::Rgb& value) {
+// A colour of the texture's 0 to 1 scale on the picture's 0 to `scale` scale (255, or 65535 for
+// 16 bits a channel).
+QString Colour(const CReferenceRenderer::Rgb& value, double scale) {
     return QStringLiteral("[%1, %2, %3]")
-        .arg(Number(double(value[0]) * 255.0), Number(double(value[1]) * 255.0),
-             Number(double(value[2]) * 255.0));
+        .arg(Number(double(value[0]) * scale), Number(double(value[1]) * scale),
+             Number(double(value[2]) * scale));
 }
 
-// Texels of an 8-bit picture hold whole levels; the float of c / 255 comes back as c.
-QString TexelColour(const CReferenceRenderer::Rgb& value) {
+// Texels hold whole levels; the float of c / scale comes back as c.
+QString TexelColour(const CReferenceRenderer::Rgb& value, double scale) {
     return QStringLiteral("[%1, %2, %3]")
-        .arg(std::lround(value[0] * 255.0))
-        .arg(std::lround(value[1] * 255.0))
-        .arg(std::lround(value[2] * 255.0));
+        .arg(std::lround(value[0] * scale))
+        .arg(std::lround(value[1] * scale))
+        .arg(std::lround(value[2] * scale));
 }
 
 // What a list too long to print says of the taps: how many, the grid, the texels they span,
@@ -88,7 +89,7 @@ QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
         taps << QStringLiteral("{\"texel\": [%1, %2], \"weight\": %3, \"value\": %4}")
                     .arg(tap.column)
                     .arg(tap.row)
-                    .arg(Number(tap.weight), TexelColour(tap.value));
+                    .arg(Number(tap.weight), TexelColour(tap.value, reading.scale));
     }
     QString text = QStringLiteral("{\"method\": \"%1\", \"pixel\": [%2, %3], \"position\": %4, ")
                        .arg(QString::fromStdString(reading.method.Name()))
@@ -107,12 +108,17 @@ QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
     if (!listed) {
         text += QStringLiteral("\"tapSummary\": %1, ").arg(TapSummary(e));
     }
+    // Values of a 16-bit picture are on its own scale; 8-bit readings stay as they always were.
+    if (reading.scale != 255) {
+        text += QStringLiteral("\"scale\": %1, ").arg(reading.scale);
+    }
     text += QStringLiteral(
                 "\"texel\": [%1, %2], \"fraction\": %3, \"taps\": [%4], \"value\": %5, "
                 "\"rendered\": [%6, %7, %8]}")
                 .arg(e.baseColumn)
                 .arg(e.baseRow)
-                .arg(Pair(e.a, e.b), taps.join(QStringLiteral(", ")), Colour(e.value))
+                .arg(Pair(e.a, e.b), taps.join(QStringLiteral(", ")),
+                     Colour(e.value, reading.scale))
                 .arg(reading.rendered[0])
                 .arg(reading.rendered[1])
                 .arg(reading.rendered[2]);

@@ -211,16 +211,16 @@ QString CRenderCommandLine::VersionText() {
 QString CRenderCommandLine::Usage() {
     return QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--prefilter] [--bench N] [--grid] [--probe X,Y]\n"
-        "                         [--probe-taps] [--timeout SECONDS] [--output FILE]\n"
-        "                         [--] [PICTURE]\n"
+        "                         [--prefilter] [--background checker|black|white] [--bench N]\n"
+        "                         [--grid] [--probe X,Y [--probe-taps]] [--timeout SECONDS]\n"
+        "                         [--output FILE] [--] [PICTURE]\n"
         "       texelscope-render --tiles NAME,NAME,NAME,NAME,NAME,NAME,NAME\n"
         "                         [--method all] [the first form's other options] [--] [PICTURE]\n"
         "       texelscope-render --score K [--method NAME] [--prefilter] [--timeout SECONDS]\n"
         "                         [--] [PICTURE]\n"
         "       texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit]\n"
-        "                         [--size WxH] [--prefilter] [--bench N] [--timeout SECONDS]\n"
-        "                         [--output FILE] [--] [PICTURE]\n"
+        "                         [--size WxH] [--prefilter] [--background checker|black|white]\n"
+        "                         [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]\n"
         "       texelscope-render --kernel NAME [--samples N]\n"
         "\n"
         "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file,\n"
@@ -267,6 +267,9 @@ QString CRenderCommandLine::Usage() {
         "                     read back as --output reads it\n"
         "  --grid             draw the texel grid over the views where a texel spans at least\n"
         "                     8 pixels, as the window's G key shows it\n"
+        "  --background B     what a picture with transparency is shown over: checker (squares\n"
+        "                     of 8 view pixels, light and dark grey), black or white; default\n"
+        "                     checker. An opaque picture is drawn as it is\n"
         "  --probe X,Y        print as JSON why view pixel X,Y (from the main view's top-left,\n"
         "                     0-based) has its value: the texels weighed (up to 8 x 8 for the\n"
         "                     family), their weights, the unrounded result and the pixel drawn;\n"
@@ -410,7 +413,7 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             QStringLiteral("--bench"),   QStringLiteral("--output"),  QStringLiteral("--probe"),
             QStringLiteral("--timeout"), QStringLiteral("--compare"), QStringLiteral("--gain"),
             QStringLiteral("--score"),   QStringLiteral("--tiles"),   QStringLiteral("--kernel"),
-            QStringLiteral("--samples")};
+            QStringLiteral("--samples"), QStringLiteral("--background")};
         if (!kValueOptions.contains(argument)) {
             return UsageError(QStringLiteral("unknown option '%1'").arg(arguments[i]));
         }
@@ -442,6 +445,15 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             if (!ParseSamples(value, options.samples, reason)) {
                 return UsageError(reason);
             }
+        } else if (argument == QStringLiteral("--background")) {
+            const std::optional<Background> background =
+                Backgrounds::FromName(value.toStdString());
+            if (!background) {
+                return UsageError(
+                    QStringLiteral("--background must be checker, black or white, not '%1'")
+                        .arg(value));
+            }
+            options.background = *background;
         } else if (argument == QStringLiteral("--tiles")) {
             if (!ParseTiles(value, options, reason)) {
                 return UsageError(reason);

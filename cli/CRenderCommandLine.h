@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "Background.h"
 #include "CImageIO.h"
 #include "MethodChoice.h"
 
@@ -31,6 +32,8 @@ struct RenderOptions {
     bool grid = false;
     // --prefilter: minified views prefiltered, as the window's "Prefilter" switch (M) draws them.
     bool prefilter = false;
+    // --background checker|black|white: what a picture with transparency is shown over.
+    Background background = Background::Checker;
     // --probe X,Y: the view pixel to explain, from the main view's top-left corner.
     bool hasProbe = false;
     // --probe-taps: every tap in the probe's JSON, where a widened kernel has more than
@@ -71,13 +74,13 @@ struct RenderOptions {
 
 // The command line of texelscope-render:
 //   texelscope-render [--method NAME] [--tiles NAME,...] [--region X,Y,SIZE | --fit] [--size WxH]
-//                     [--prefilter] [--bench N] [--grid] [--probe X,Y [--probe-taps]]
-//                     [--timeout SECONDS]
+//                     [--prefilter] [--bench N] [--grid] [--background B]
+//                     [--probe X,Y [--probe-taps]] [--timeout SECONDS]
 //                     [--output FILE] [--] [PICTURE]
 //   texelscope-render --score K [--method NAME] [--prefilter] [--timeout SECONDS] [--] [PICTURE]
 //   texelscope-render --kernel NAME [--samples N]
 //   texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit] [--size WxH]
-//                     [--prefilter]
+//                     [--prefilter] [--background B]
 //                     [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]
 // Options take their value as the next argument or after '='; '--' ends them.
 class CRenderCommandLine {

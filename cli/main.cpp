@@ -253,6 +253,7 @@ int Render(const RenderOptions& options) {
     }
     scene.Layout().SetGrid(options.grid);
     scene.Layout().SetPrefilter(options.prefilter);
+    scene.Layout().SetBackground(options.background);
     if (options.comparing) {
         CompareSettings compare;
         compare.mode = CompareMode::Difference;
@@ -308,13 +309,13 @@ int Render(const RenderOptions& options) {
     if (options.output.isEmpty()) {
         return 0;
     }
-    std::vector<std::uint8_t> pixels;
+    // A 16-bit picture's view is read and written with its 16 bits (a PNG; a BMP takes 8).
+    ImageBuffer view;
     CImageIO io;
     SaveStatus saved;
-    if (!scene.ReadMainView(pixels)) {
+    if (!scene.ReadMainView(view)) {
         saved.failure = SaveFailure::NothingToSave;
-    } else if (!io.SavePictureFile(options.outputPath, scene.MainWidth(), scene.MainHeight(),
-                                   pixels.data())) {
+    } else if (!io.SavePictureFile(options.outputPath, view)) {
         saved = io.LastSaveStatus();
     }
     if (!saved.Saved()) {

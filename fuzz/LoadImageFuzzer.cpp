@@ -77,20 +77,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     limits.maxSide = kFuzzMaxSide;
     CImageIO imageIO;
     for (const QString& name : {QString(), QStringLiteral("input.tga")}) {
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::unique_ptr<std::uint8_t[]> pixels;
-        if (!imageIO.LoadImageData(bytes, name, width, height, pixels, limits)) {
-            if (pixels || width != 0 || height != 0)
+        // The picture in its own layout, so every layout's rows are read to their end.
+        ImageBuffer picture;
+        if (!imageIO.LoadPictureData(bytes, name, nullptr, picture, limits)) {
+            if (picture.pixels || picture.width != 0 || picture.height != 0)
                 std::abort();
             continue;
         }
+        const std::int32_t width = picture.width;
+        const std::int32_t height = picture.height;
         if (width <= 0 || height <= 0 || width > kFuzzMaxSide || height > kFuzzMaxSide)
             std::abort();
-        if (!pixels)
+        if (!picture.pixels)
             continue;
+        const std::uint8_t* pixels = picture.pixels.get();
         unsigned sum = 0;
-        const std::int64_t count = RowSize(width) * height;
+        const std::int64_t count = picture.ByteCount();
         for (std::int64_t i = 0; i < count; ++i)
             sum += pixels[static_cast<std::size_t>(i)];
         // Keeps the reads from being optimised away.

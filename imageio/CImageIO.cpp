@@ -32,6 +32,7 @@
 #include "PictureEnd.h"
 #include "PictureFormat.h"
 #include "PictureRows.h"
+#include "Png16Decoder.h"
 #include "PngEncoder.h"
 #include "TgaLayout.h"
 
@@ -189,11 +190,13 @@ int AllocationLimitMegabytes(const ImageLoadLimits& limits) {
 }
 
 // Allocates the output rows; a failure leaves the buffer without pixels.
-bool AllocateBuffer(ImageBuffer& buffer, std::int32_t width, std::int32_t height) {
+bool AllocateBuffer(ImageBuffer& buffer, std::int32_t width, std::int32_t height,
+                    PixelLayout layout) {
     buffer.width = width;
     buffer.height = height;
+    buffer.layout = layout;
     buffer.pixels.reset(new (std::nothrow)
-                            std::uint8_t[static_cast<std::size_t>(RowSize(width) * height)]);
+                            std::uint8_t[static_cast<std::size_t>(buffer.ByteCount())]);
     return buffer.pixels != nullptr;
 }
 
@@ -246,20 +249,21 @@ bool IsGreyFormat(QImage::Format format) {
     return format == QImage::Format_Grayscale8 || format == QImage::Format_Grayscale16;
 }
 
-// Copies top-down rows of 3-byte blue-green-red pixels into a bottom-up buffer, zeroing the fill
-// bytes of each row.
+// Copies top-down rows of pixels of `layout` into a bottom-up buffer, zeroing the fill bytes of
+// each row.
 template <typename RowSource>
 DecodeResult CopyRowsBottomUp(std::int32_t width, std::int32_t height, RowSource rowAt,
-                              const std::atomic_bool* cancel) {
+                              const std::atomic_bool* cancel,
+                              PixelLayout layout = PixelLayout::Bgr8) {
     DecodeResult result;
-    if (!AllocateBuffer(result.buffer, width, height)) {
+    if (!AllocateBuffer(result.buffer, width, height, layout)) {
         result.status.failure = LoadFailure::NoMemory;
         result.status.width = width;
         result.status.height = height;
         return result;
     }
-    const std::int64_t rowSize = RowSize(width);
-    const std::int64_t pixelBytes = std::int64_t{width} * 3;
+    const std::int64_t rowSize = RowSize(width, layout);
+    const std::int64_t pixelBytes = std::int64_t{width} * PixelLayouts::BytesPerPixel(layout);
     for (std::int32_t row = 0; row < height; ++row) {
         if (row % kRowsBetweenCancelChecks == 0 && IsCancelled(cancel))
             return Failed(LoadFailure::Cancelled);
@@ -410,11 +414,19 @@ DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& l
     if (IsCutShort(device, kind))
         warning = LoadWarning::Truncated;
 
-    DropAlpha(image);
+    // Transparency is kept where the picture has any; otherwise whatever alpha the decoder's
+    // layout carries is dropped, as it means nothing.
+    if (!image.hasAlphaChannel())
+        DropAlpha(image);
     const QColorSpace colorSpace = image.colorSpace();
-    if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb) &&
-        !IsGreyFormat(image.format()))
+    if (colorSpace.isValid() && colorSpace != QColorSpace(QColorSpace::SRgb)) {
+        // A grey picture's gamma counts as a colour picture's does; Qt converts only colour
+        // layouts, so grey goes to colour first.
+        if (IsGreyFormat(image.format()))
+            image.convertTo(image.format() == QImage::Format_Grayscale16 ? QImage::Format_RGBX64
+                                                                         : QImage::Format_RGB32);
         image.convertToColorSpace(QColorSpace::SRgb);
+    }
     if (IsCancelled(cancel))
         return Failed(LoadFailure::Cancelled);
     const std::int32_t width = image.width();
@@ -427,8 +439,48 @@ DecodeResult DecodeWithQt(QIODevice& device, Kind kind, const ImageLoadLimits& l
     return decoded;
 }
 
+// Whether every pixel of a picture with alpha is opaque after all (an RGBA file that uses none
+// of it): such a picture is held, and drawn, as an opaque one.
+bool AllOpaque(const ImageBuffer& picture) {
+    const std::int64_t rowBytes = picture.RowBytes();
+    for (std::int64_t y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.pixels.get() + y * rowBytes;
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            if (row[4 * x + 3] != 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A picture with alpha as straight blue-green-red-alpha rows, which is how QImage's ARGB32 lies
+// in memory on a little-endian machine.
+DecodeResult DecodeRowsWithAlpha(QImage& image, std::int32_t width, std::int32_t height,
+                                 const std::atomic_bool* cancel) {
+    image.convertTo(QImage::Format_ARGB32);
+    if (image.isNull()) {
+        DecodeResult result = Failed(LoadFailure::NoMemory);
+        result.status.width = result.buffer.width = width;
+        result.status.height = result.buffer.height = height;
+        return result;
+    }
+    const std::size_t pixelBytes = static_cast<std::size_t>(width) * 4;
+    DecodeResult result = CopyRowsBottomUp(
+        width, height,
+        [&image, pixelBytes](std::int32_t row, std::uint8_t* target) {
+            std::memcpy(target, image.constScanLine(row), pixelBytes);
+        },
+        cancel, PixelLayout::Bgra8);
+    if (result.status.Loaded() && result.buffer.pixels && AllOpaque(result.buffer) &&
+        !PixelLayouts::ToOpaque8(result.buffer))
+        return Failed(LoadFailure::NoMemory);
+    return result;
+}
+
 DecodeResult DecodeRows(QImage& image, std::int32_t width, std::int32_t height,
                         const std::atomic_bool* cancel) {
+    if (image.hasAlphaChannel())
+        return DecodeRowsWithAlpha(image, width, height, cancel);
     // The common decoder outputs go straight into the bottom-up rows in one pass: no second
     // full-size picture for a format conversion.
     if (image.format() == QImage::Format_RGB32) {
@@ -546,24 +598,32 @@ DecodeResult DecodeTgaWithStb(QIODevice& device, const TgaLayout::TgaHeader& hea
     const int pixelChannels = channels;
     // stb takes care of the vertical origin but not of the horizontal one.
     const bool mirror = header.rightToLeft;
+    // Grey with alpha and 32-bit files keep their alpha.
+    const bool alpha = pixelChannels == 2 || pixelChannels == 4;
+    const int targetStep = alpha ? 4 : 3;
     DecodeResult result = CopyRowsBottomUp(
         width, height,
-        [pixels, stride, pixelChannels, width, mirror](std::int32_t row, std::uint8_t* target) {
+        [pixels, stride, pixelChannels, width, mirror, alpha,
+         targetStep](std::int32_t row, std::uint8_t* target) {
             const stbi_uc* rowStart = pixels + static_cast<std::size_t>(row) * stride;
-            for (int x = 0; x < width; ++x, target += 3) {
+            for (int x = 0; x < width; ++x, target += targetStep) {
                 const int sourceX = mirror ? width - 1 - x : x;
                 const stbi_uc* pixel = rowStart + static_cast<std::size_t>(sourceX) * pixelChannels;
                 if (pixelChannels < 3) {
-                    // Grey, with or without alpha.
                     target[0] = target[1] = target[2] = pixel[0];
                 } else {
                     target[0] = pixel[2];
                     target[1] = pixel[1];
                     target[2] = pixel[0];
                 }
+                if (alpha)
+                    target[3] = pixel[pixelChannels - 1];
             }
         },
-        cancel);
+        cancel, alpha ? PixelLayout::Bgra8 : PixelLayout::Bgr8);
+    if (result.status.Loaded() && result.buffer.pixels && alpha && AllOpaque(result.buffer) &&
+        !PixelLayouts::ToOpaque8(result.buffer))
+        return Failed(LoadFailure::NoMemory, format);
     if (result.status.Loaded()) {
         result.status.warning = warning;
         result.status.format = format;
@@ -638,6 +698,26 @@ ImageLoadLimits SettledLimits(const ImageLoadLimits& limits) {
     return settled;
 }
 
+// A 16-bit PNG with its 16 bits; nothing when the general path is to decode it after all.
+std::optional<DecodeResult> DecodeSixteenBitPng(QIODevice& device, const ImageLoadLimits& limits,
+                                                const std::atomic_bool* cancel) {
+    CCancellableDevice cancellable(device, cancel);
+    DecodeResult result;
+    switch (Png16Decoder::Decode(cancellable, SettledLimits(limits), cancel, result.buffer)) {
+        case Png16Decoder::Outcome::Done:
+            result.status.format = PictureFormat::Name(Kind::Png);
+            return result;
+        case Png16Decoder::Outcome::Cancelled:
+            return Failed(LoadFailure::Cancelled);
+        case Png16Decoder::Outcome::NoMemory:
+        case Png16Decoder::Outcome::Declined:
+            break;
+    }
+    // Out of memory the general path finds out for itself, and says so as it always has.
+    device.seek(0);
+    return std::nullopt;
+}
+
 // Only the formats we name are decoded, chosen by their content. TGA has no signature: a .tga
 // name and a header that passes TGA's checks take its place. No signature of a format we read
 // passes those checks, so putting TGA first matters only against weak ones (an uncompressed TGA
@@ -656,6 +736,10 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
         if (std::optional<DecodeResult> banded = DecodeInBands(device, kind, limits, *sink, cancel))
             return std::move(*banded);
     }
+    if (kind == Kind::Png && Png16Decoder::IsSixteenBit(head)) {
+        if (std::optional<DecodeResult> wide = DecodeSixteenBitPng(device, limits, cancel))
+            return std::move(*wide);
+    }
     if (!PictureFormat::QtReader(kind).isEmpty())
         return DecodeWithQtFromStart(device, kind, SettledLimits(limits), cancel);
     if (kind != Kind::Unknown)
@@ -665,10 +749,9 @@ DecodeResult DecodeDevice(QIODevice& device, bool namedAsTga, const ImageLoadLim
     return Failed(LoadFailure::UnknownFormat);
 }
 
-// Hands the pixels over. As before, a picture decoded but not allocated counts as delivered,
+// Hands the picture over. As before, a picture decoded but not allocated counts as delivered,
 // with null pixels; its status says NoMemory.
-bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& height,
-                   std::unique_ptr<std::uint8_t[]>& pixels, const std::atomic_bool* cancel,
+bool DeliverResult(DecodeResult result, ImageBuffer& picture, const std::atomic_bool* cancel,
                    LoadStatus& status, bool& banded) {
     status = std::move(result.status);
     banded = result.banded && status.Loaded();
@@ -678,36 +761,29 @@ bool DeliverResult(DecodeResult result, std::int32_t& width, std::int32_t& heigh
     }
     if (!status.Loaded() && status.failure != LoadFailure::NoMemory)
         return false;
-    width = result.buffer.width;
-    height = result.buffer.height;
-    pixels = std::move(result.buffer.pixels);
+    picture = std::move(result.buffer);
     return true;
 }
 
-bool LoadFromDevice(QIODevice& device, bool namedAsTga, std::int32_t& width, std::int32_t& height,
-                    std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
-                    IBandSink* sink, const std::atomic_bool* cancel, LoadStatus& status,
-                    bool& banded) {
+bool LoadFromDevice(QIODevice& device, bool namedAsTga, ImageBuffer& picture,
+                    const ImageLoadLimits& limits, IBandSink* sink, const std::atomic_bool* cancel,
+                    LoadStatus& status, bool& banded) {
     banded = false;
     if (device.size() == 0) {
         status.failure = LoadFailure::Empty;
         return false;
     }
     try {
-        return DeliverResult(DecodeDevice(device, namedAsTga, limits, sink, cancel), width,
-                             height, pixels, cancel, status, banded);
+        return DeliverResult(DecodeDevice(device, namedAsTga, limits, sink, cancel), picture,
+                             cancel, status, banded);
     } catch (const std::bad_alloc&) {
-        width = 0;
-        height = 0;
-        pixels.reset();
+        picture = ImageBuffer{};
         status = LoadStatus{};
         status.failure = LoadFailure::NoMemory;
         return false;
     } catch (...) {
         // A decoder that throws has not decoded the file.
-        width = 0;
-        height = 0;
-        pixels.reset();
+        picture = ImageBuffer{};
         status = LoadStatus{};
         status.failure = LoadFailure::Damaged;
         return false;
@@ -943,6 +1019,21 @@ bool IsTgaName(const QString& name) {
     return QFileInfo(name).suffix().compare(QLatin1String("tga"), Qt::CaseInsensitive) == 0;
 }
 
+// The callers of the 24-bit loads get the picture as opaque 8-bit rows, as they always did.
+bool DeliverOpaque8(bool loaded, ImageBuffer& picture, std::int32_t& width, std::int32_t& height,
+                    std::unique_ptr<std::uint8_t[]>& pixels, LoadStatus& status) {
+    if (!PixelLayouts::ToOpaque8(picture)) {
+        picture.pixels.reset();
+        status.failure = LoadFailure::NoMemory;
+        status.width = picture.width;
+        status.height = picture.height;
+    }
+    width = loaded ? picture.width : 0;
+    height = loaded ? picture.height : 0;
+    pixels = loaded ? std::move(picture.pixels) : nullptr;
+    return loaded;
+}
+
 void ClearOutputs(std::int32_t& width, std::int32_t& height,
                   std::unique_ptr<std::uint8_t[]>& pixels) {
     width = 0;
@@ -1010,19 +1101,33 @@ bool CImageIO::LoadImageFile(const QString& path, std::int32_t& width, std::int3
 bool CImageIO::LoadImageFile(const NativePath& path, std::int32_t& width, std::int32_t& height,
                              std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
                              const std::atomic_bool* cancel) {
-    return LoadFile(path, nullptr, width, height, pixels, limits, cancel);
+    ImageBuffer picture;
+    const bool loaded = LoadFile(path, nullptr, picture, limits, cancel);
+    return DeliverOpaque8(loaded, picture, width, height, pixels, m_LoadStatus);
 }
 
 bool CImageIO::LoadImageFile(const NativePath& path, IBandSink& sink, std::int32_t& width,
                              std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
-    return LoadFile(path, &sink, width, height, pixels, limits, cancel);
+    ImageBuffer picture;
+    const bool loaded = LoadFile(path, &sink, picture, limits, cancel);
+    return DeliverOpaque8(loaded, picture, width, height, pixels, m_LoadStatus);
 }
 
-bool CImageIO::LoadFile(const NativePath& path, IBandSink* sink, std::int32_t& width,
-                        std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
+bool CImageIO::LoadPicture(const NativePath& path, IBandSink* sink, ImageBuffer& picture,
+                           const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
+    return LoadFile(path, sink, picture, limits, cancel);
+}
+
+bool CImageIO::LoadPictureData(const QByteArray& data, const QString& nameHint, IBandSink* sink,
+                               ImageBuffer& picture, const ImageLoadLimits& limits,
+                               const std::atomic_bool* cancel) {
+    return LoadData(data, nameHint, sink, picture, limits, cancel);
+}
+
+bool CImageIO::LoadFile(const NativePath& path, IBandSink* sink, ImageBuffer& picture,
                         const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
-    ClearOutputs(width, height, pixels);
+    picture = ImageBuffer{};
     m_LoadStatus = LoadStatus{};
     m_bLastBanded = false;
     try {
@@ -1050,10 +1155,10 @@ bool CImageIO::LoadFile(const NativePath& path, IBandSink* sink, std::int32_t& w
             m_LoadStatus.systemReason = file.errorString();
             return false;
         }
-        return LoadFromDevice(file, IsTgaName(path.Display()), width, height, pixels, limits,
-                              sink, cancel, m_LoadStatus, m_bLastBanded);
+        return LoadFromDevice(file, IsTgaName(path.Display()), picture, limits, sink, cancel,
+                              m_LoadStatus, m_bLastBanded);
     } catch (...) {
-        ClearOutputs(width, height, pixels);
+        picture = ImageBuffer{};
         m_LoadStatus = LoadStatus{};
         m_LoadStatus.failure = LoadFailure::NoMemory;
         m_bLastBanded = false;
@@ -1064,21 +1169,24 @@ bool CImageIO::LoadFile(const NativePath& path, IBandSink* sink, std::int32_t& w
 bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, std::int32_t& width,
                              std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
-    return LoadData(data, nameHint, nullptr, width, height, pixels, limits, cancel);
+    ImageBuffer picture;
+    const bool loaded = LoadData(data, nameHint, nullptr, picture, limits, cancel);
+    return DeliverOpaque8(loaded, picture, width, height, pixels, m_LoadStatus);
 }
 
 bool CImageIO::LoadImageData(const QByteArray& data, const QString& nameHint, IBandSink& sink,
                              std::int32_t& width, std::int32_t& height,
                              std::unique_ptr<std::uint8_t[]>& pixels,
                              const ImageLoadLimits& limits, const std::atomic_bool* cancel) {
-    return LoadData(data, nameHint, &sink, width, height, pixels, limits, cancel);
+    ImageBuffer picture;
+    const bool loaded = LoadData(data, nameHint, &sink, picture, limits, cancel);
+    return DeliverOpaque8(loaded, picture, width, height, pixels, m_LoadStatus);
 }
 
 bool CImageIO::LoadData(const QByteArray& data, const QString& nameHint, IBandSink* sink,
-                        std::int32_t& width, std::int32_t& height,
-                        std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
+                        ImageBuffer& picture, const ImageLoadLimits& limits,
                         const std::atomic_bool* cancel) {
-    ClearOutputs(width, height, pixels);
+    picture = ImageBuffer{};
     m_LoadStatus = LoadStatus{};
     m_bLastBanded = false;
     try {
@@ -1088,10 +1196,10 @@ bool CImageIO::LoadData(const QByteArray& data, const QString& nameHint, IBandSi
             m_LoadStatus.failure = LoadFailure::ReadError;
             return false;
         }
-        return LoadFromDevice(buffer, IsTgaName(nameHint), width, height, pixels, limits, sink,
-                              cancel, m_LoadStatus, m_bLastBanded);
+        return LoadFromDevice(buffer, IsTgaName(nameHint), picture, limits, sink, cancel,
+                              m_LoadStatus, m_bLastBanded);
     } catch (...) {
-        ClearOutputs(width, height, pixels);
+        picture = ImageBuffer{};
         m_LoadStatus = LoadStatus{};
         m_LoadStatus.failure = LoadFailure::NoMemory;
         m_bLastBanded = false;
@@ -1194,6 +1302,48 @@ bool CImageIO::SavePictureFile(const NativePath& path, std::int32_t width, std::
         m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
     }
     return m_SaveStatus.Saved();
+}
+
+bool CImageIO::SavePictureFile(const NativePath& path, const ImageBuffer& picture) {
+    if (picture.layout == PixelLayout::Bgr8)
+        return SavePictureFile(path, picture.width, picture.height, picture.pixels.get());
+    m_SaveStatus = SaveStatus{};
+    if (picture.layout != PixelLayout::Bgr16 || !picture.pixels || picture.width <= 0 ||
+        picture.height <= 0) {
+        m_SaveStatus = SaveFailed(SaveFailure::NothingToSave);
+        return false;
+    }
+    const QString suffix = QFileInfo(path.Display()).suffix();
+    try {
+        if (suffix.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0) {
+            QByteArray encoded;
+            if (!PngEncoder::Encode(picture.width, picture.height, picture.pixels.get(), encoded,
+                                    PixelLayout::Bgr16)) {
+                m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+                return false;
+            }
+            m_SaveStatus = SaveNative(path.bytes, [&encoded](QFileDevice& file) {
+                return WriteAll(file, encoded.constData(), encoded.size());
+            });
+            return m_SaveStatus.Saved();
+        }
+        // Every other name takes what the 8-bit rows of the same view give it.
+        ImageBuffer eight;
+        eight.width = picture.width;
+        eight.height = picture.height;
+        eight.layout = picture.layout;
+        eight.pixels.reset(new std::uint8_t[static_cast<std::size_t>(picture.ByteCount())]);
+        std::memcpy(eight.pixels.get(), picture.pixels.get(),
+                    static_cast<std::size_t>(picture.ByteCount()));
+        if (!PixelLayouts::ToOpaque8(eight)) {
+            m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+            return false;
+        }
+        return SavePictureFile(path, eight.width, eight.height, eight.pixels.get());
+    } catch (...) {
+        m_SaveStatus = SaveFailed(SaveFailure::NoMemory);
+        return false;
+    }
 }
 
 NativePath NativePath::FromString(const QString& path) {

@@ -80,6 +80,16 @@ public:
                        const ImageLoadLimits& limits = {},
                        const std::atomic_bool* cancel = nullptr);
 
+    // The picture in the layout it has (PixelLayout): with its alpha where the file has any, with
+    // 16 bits a channel where the file has them; the 24-bit loads above and below are this one
+    // with the picture made opaque 8-bit. With a sink, files that need no conversion go to it
+    // band by band as above (always opaque 8-bit); `sink` may be null.
+    bool LoadPicture(const NativePath& path, IBandSink* sink, ImageBuffer& picture,
+                     const ImageLoadLimits& limits = {}, const std::atomic_bool* cancel = nullptr);
+    bool LoadPictureData(const QByteArray& data, const QString& nameHint, IBandSink* sink,
+                         ImageBuffer& picture, const ImageLoadLimits& limits = {},
+                         const std::atomic_bool* cancel = nullptr);
+
     // The same decoding for a file's bytes already in memory. `nameHint`, a file name or empty,
     // only serves to recognise formats without a signature (TGA) by their suffix.
     bool LoadImageData(const QByteArray& data, const QString& nameHint, std::int32_t& width,
@@ -110,6 +120,11 @@ public:
     bool SavePictureFile(const NativePath& path, std::int32_t width, std::int32_t height,
                          const std::uint8_t* pixels);
 
+    // A picture of its own layout: an opaque 16-bit one (Bgr16) as a 16-bit PNG for .png, as a
+    // 24-bit BMP otherwise (BMP holds no more); Bgr8 as above. Layouts with alpha are refused
+    // (NothingToSave): what is saved is a view, which is opaque.
+    bool SavePictureFile(const NativePath& path, const ImageBuffer& picture);
+
     // Whether the last load was refused because the picture is larger than the limits allow,
     // rather than because it could not be read.
     bool LastRefusedForSize() const { return m_LoadStatus.failure == LoadFailure::TooLarge; }
@@ -120,12 +135,10 @@ public:
 
 private:
     void Notify(const QString& text) const;
-    bool LoadFile(const NativePath& path, IBandSink* sink, std::int32_t& width,
-                  std::int32_t& height, std::unique_ptr<std::uint8_t[]>& pixels,
+    bool LoadFile(const NativePath& path, IBandSink* sink, ImageBuffer& picture,
                   const ImageLoadLimits& limits, const std::atomic_bool* cancel);
     bool LoadData(const QByteArray& data, const QString& nameHint, IBandSink* sink,
-                  std::int32_t& width, std::int32_t& height,
-                  std::unique_ptr<std::uint8_t[]>& pixels, const ImageLoadLimits& limits,
+                  ImageBuffer& picture, const ImageLoadLimits& limits,
                   const std::atomic_bool* cancel);
 
     MessageSink m_Sink;

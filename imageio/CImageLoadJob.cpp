@@ -41,15 +41,9 @@ void CImageLoadJob::StartWorker(NativePath path, ImageLoadLimits limits, bool ba
     m_Worker = std::thread([state = m_pState, path = std::move(path), limits, banded]() {
         Result result;
         CImageIO imageIO;
-        if (banded) {
-            result.ok = imageIO.LoadImageFile(path, state->bands, result.buffer.width,
-                                              result.buffer.height, result.buffer.pixels, limits,
-                                              &state->cancel);
-            result.banded = imageIO.LastLoadBanded();
-        } else {
-            result.ok = imageIO.LoadImageFile(path, result.buffer.width, result.buffer.height,
-                                              result.buffer.pixels, limits, &state->cancel);
-        }
+        result.ok = imageIO.LoadPicture(path, banded ? &state->bands : nullptr, result.buffer,
+                                        limits, &state->cancel);
+        result.banded = banded && imageIO.LastLoadBanded();
         result.tooLarge = imageIO.LastRefusedForSize();
         result.status = imageIO.LastLoadStatus();
         {

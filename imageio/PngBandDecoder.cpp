@@ -15,6 +15,7 @@
 #include "BandDecoders.h"
 #include "CBandColour.h"
 #include "CImageIO.h"
+#include "PngColourSpace.h"
 
 namespace {
 
@@ -43,101 +44,6 @@ void ErrorExit(png_structp png, png_const_charp) {
 // otherwise; the decode declines.
 void Warn(png_structp png, png_const_charp) {
     static_cast<Reader*>(png_get_error_ptr(png))->warned = true;
-}
-
-// The chunks that give a PNG its colour space, as libpng read them.
-struct ColourChunks {
-    bool hasGamma = false;
-    png_fixed_point gamma = 0;
-    bool hasChromaticities = false;
-    png_fixed_point chromaticities[8] = {};
-    bool hasSrgb = false;
-    int intent = 0;
-    bool hasProfile = false;
-    png_charp profileName = nullptr;
-    png_bytep profile = nullptr;
-    png_uint_32 profileLength = 0;
-};
-
-ColourChunks ReadColourChunks(png_structp png, png_infop info) {
-    ColourChunks chunks;
-    chunks.hasGamma = png_get_gAMA_fixed(png, info, &chunks.gamma) != 0;
-    png_fixed_point* c = chunks.chromaticities;
-    chunks.hasChromaticities =
-        png_get_cHRM_fixed(png, info, &c[0], &c[1], &c[2], &c[3], &c[4], &c[5], &c[6], &c[7]) != 0;
-    chunks.hasSrgb = png_get_sRGB(png, info, &chunks.intent) != 0;
-    int compression = 0;
-    chunks.hasProfile = png_get_iCCP(png, info, &chunks.profileName, &compression,
-                                     &chunks.profile, &chunks.profileLength) != 0;
-    return chunks;
-}
-
-struct ProbeOutput {
-    QByteArray* bytes = nullptr;
-    bool failed = false;
-};
-
-void WriteProbeData(png_structp png, png_bytep data, png_size_t size) {
-    auto* output = static_cast<ProbeOutput*>(png_get_io_ptr(png));
-    try {
-        output->bytes->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    } catch (...) {
-        output->failed = true;
-    }
-    if (output->failed)
-        png_error(png, "out of memory");
-}
-
-void FlushNothing(png_structp) {}
-
-void IgnoreWarning(png_structp, png_const_charp) {}
-
-// A one-pixel PNG with the same colour chunks; plain values only between the long jumps.
-bool WriteProbe(const ColourChunks& chunks, ProbeOutput& output) {
-    png_structp png =
-        png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &ErrorExit, &IgnoreWarning);
-    if (png == nullptr)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, info != nullptr ? &info : nullptr);
-        return false;
-    }
-    png_set_write_fn(png, &output, &WriteProbeData, &FlushNothing);
-    png_set_IHDR(png, info, 1, 1, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    if (chunks.hasGamma)
-        png_set_gAMA_fixed(png, info, chunks.gamma);
-    const png_fixed_point* c = chunks.chromaticities;
-    if (chunks.hasChromaticities)
-        png_set_cHRM_fixed(png, info, c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]);
-    if (chunks.hasSrgb)
-        png_set_sRGB(png, info, chunks.intent);
-    if (chunks.hasProfile)
-        png_set_iCCP(png, info, chunks.profileName, PNG_COMPRESSION_TYPE_BASE, chunks.profile,
-                     chunks.profileLength);
-    png_write_info(png, info);
-    png_byte pixel[3] = {0, 0, 0};
-    png_write_row(png, pixel);
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return !output.failed;
-}
-
-// The colour space Qt's reader gives the file: what it gives a one-pixel file of the same colour
-// chunks, so that both paths agree on every combination of them. Invalid when the probe fails.
-QColorSpace QtColourSpace(const ColourChunks& chunks) {
-    QByteArray bytes;
-    ProbeOutput output{&bytes};
-    if (!WriteProbe(chunks, output))
-        return {};
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer, "png");
-    QImage pixel;
-    if (!reader.read(&pixel))
-        return {};
-    return pixel.colorSpace();
 }
 
 // The state the long jump may not lose: plain values only, no destructors.
@@ -174,17 +80,17 @@ BandDecoders::Outcome Run(Decode& decode, Reader& reader, const ImageLoadLimits&
         if (bitDepth != 8 ||
             (colourType != PNG_COLOR_TYPE_RGB && colourType != PNG_COLOR_TYPE_RGB_ALPHA))
             return Outcome::Declined;
-        colour = CBandColour(QtColourSpace(ReadColourChunks(png, info)));
+        colour = CBandColour(PngColourSpace::OfFile(png, info));
     }
-    // Every layout to blue, green, red and an opaque fourth byte. Alpha is dropped, not applied:
-    // a transparent pixel keeps the colour the file gives it, as on the general path.
+    // Every layout to blue, green, red and an opaque fourth byte.
     if (colourType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
         png_set_expand_gray_1_2_4_to_8(png);
     if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
         png_set_gray_to_rgb(png);
-    // A file's own alpha takes the fourth byte and is made opaque after each band.
+    // A file's own alpha takes the fourth byte. Bands are opaque: a file that turns out to have
+    // a pixel that is not is declined there, and the general path keeps its transparency.
     // libpng expands a palette's transparency entries to alpha along with the palette.
     const bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
                           png_get_valid(png, info, PNG_INFO_tRNS) != 0;
@@ -216,8 +122,10 @@ BandDecoders::Outcome Run(Decode& decode, Reader& reader, const ImageLoadLimits&
             return Outcome::Declined;
         if (hasAlpha) {
             const std::size_t bytes = stride * static_cast<std::size_t>(rows);
-            for (std::size_t i = 3; i < bytes; i += 4)
-                band[i] = 0xFF;
+            for (std::size_t i = 3; i < bytes; i += 4) {
+                if (band[i] != 0xFF)
+                    return Outcome::Declined;
+            }
         }
         colour.Apply(band, w, rows);
         if (!sink.Commit(h - top - rows, rows))

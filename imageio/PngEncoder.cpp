@@ -48,12 +48,35 @@ struct Strip {
     bool ok = false;
 };
 
+// One row of 16-bit blue-green-red samples in the machine's order as the file's big-endian red,
+// green, blue, Sub-filtered: each byte less the byte of the same sample of the pixel to its left.
+void FilterWideRow(const std::uint8_t* source, std::int32_t width, std::uint8_t* line) {
+    line[0] = 1;
+    std::uint8_t left[6] = {0, 0, 0, 0, 0, 0};
+    for (std::int32_t x = 0; x < width; ++x) {
+        for (int c = 0; c < 3; ++c) {
+            std::uint16_t value = 0;
+            std::memcpy(&value, source + 6 * x + 2 * (2 - c), 2);
+            const std::uint8_t bytes[2] = {static_cast<std::uint8_t>(value >> 8),
+                                           static_cast<std::uint8_t>(value)};
+            for (int b = 0; b < 2; ++b) {
+                line[1 + 6 * x + 2 * c + b] = static_cast<std::uint8_t>(bytes[b] - left[2 * c + b]);
+                left[2 * c + b] = bytes[b];
+            }
+        }
+    }
+}
+
 void EncodeStrip(Strip& strip, std::int32_t width, std::int32_t height,
-                 const std::uint8_t* pixels) {
-    const std::int64_t rowSize = RowSize(width);
-    const std::size_t lineBytes = static_cast<std::size_t>(width) * 3 + 1;
+                 const std::uint8_t* pixels, bool wide) {
+    const std::int64_t rowSize = RowSize(width, wide ? PixelLayout::Bgr16 : PixelLayout::Bgr8);
+    const std::size_t lineBytes = static_cast<std::size_t>(width) * (wide ? 6 : 3) + 1;
     std::vector<std::uint8_t> filtered(lineBytes * static_cast<std::size_t>(strip.rows));
-    for (std::int32_t i = 0; i < strip.rows; ++i) {
+    for (std::int32_t i = 0; wide && i < strip.rows; ++i) {
+        FilterWideRow(pixels + (height - 1 - (strip.firstRow + i)) * rowSize, width,
+                      filtered.data() + static_cast<std::size_t>(i) * lineBytes);
+    }
+    for (std::int32_t i = 0; !wide && i < strip.rows; ++i) {
         // The file's rows go top down; the buffer's bottom up, blue-green-red.
         const std::uint8_t* source = pixels + (height - 1 - (strip.firstRow + i)) * rowSize;
         std::uint8_t* line = filtered.data() + static_cast<std::size_t>(i) * lineBytes;
@@ -92,9 +115,11 @@ void EncodeStrip(Strip& strip, std::int32_t width, std::int32_t height,
 namespace PngEncoder {
 
 bool Encode(std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
-            QByteArray& encoded) {
-    if (pixels == nullptr || width <= 0 || height <= 0)
+            QByteArray& encoded, PixelLayout layout) {
+    if (pixels == nullptr || width <= 0 || height <= 0 ||
+        (layout != PixelLayout::Bgr8 && layout != PixelLayout::Bgr16))
         return false;
+    const bool wide = layout == PixelLayout::Bgr16;
     try {
         const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
         const auto strips = static_cast<std::int32_t>(
@@ -109,16 +134,16 @@ bool Encode(std::int32_t width, std::int32_t height, const std::uint8_t* pixels,
         }
         std::vector<std::thread> helpers;
         for (std::size_t s = 1; s < parts.size(); ++s)
-            helpers.emplace_back(EncodeStrip, std::ref(parts[s]), width, height, pixels);
-        EncodeStrip(parts[0], width, height, pixels);
+            helpers.emplace_back(EncodeStrip, std::ref(parts[s]), width, height, pixels, wide);
+        EncodeStrip(parts[0], width, height, pixels, wide);
         for (std::thread& helper : helpers)
             helper.join();
 
         QByteArray header;
         AppendBigEndian32(header, static_cast<std::uint32_t>(width));
         AppendBigEndian32(header, static_cast<std::uint32_t>(height));
-        // 8 bits, RGB, deflate, adaptive filtering, not interlaced.
-        header.append("\x08\x02\x00\x00\x00", 5);
+        // 8 or 16 bits, RGB, deflate, adaptive filtering, not interlaced.
+        header.append(wide ? "\x10\x02\x00\x00\x00" : "\x08\x02\x00\x00\x00", 5);
         QByteArray data;
         std::size_t deflatedBytes = 0;
         for (const Strip& strip : parts) {

@@ -85,7 +85,7 @@ void main()
             row = row + Texel(nX + kFirst + float(m), nY + kFirst + float(n)) * wx[m];
         sum = sum + row * wy[n];
     }
-    gl_FragColor = vec4(sum.rgb, 1.0);
+    gl_FragColor = sum;
 }
 )";
 
@@ -104,7 +104,7 @@ void main()
     vec4 sum = vec4(0.0);
     for (int m = 0; m < TAPS; ++m)
         sum = sum + Texel(nX + kFirst + float(m), j) * wx[m];
-    gl_FragColor = vec4(sum.rgb, 1.0);
+    gl_FragColor = sum;
 }
 )";
 
@@ -129,7 +129,7 @@ void main()
         float row = clamp(nY + kFirst + float(n), 0.0, fHeight - 1.0) - uFirstRow;
         sum = sum + texture2D(ImageTexture, vec2(x, (row + 0.5) / uIntermediateSize.y)) * wy[n];
     }
-    gl_FragColor = vec4(sum.rgb, 1.0);
+    gl_FragColor = sum;
 }
 )";
 
@@ -478,6 +478,10 @@ void CKernelFamilyProgram::DrawTwoPasses(const GLint viewport[4], int firstRow, 
     // view's; the intermediate is filled whole.
     const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
     glDisable(GL_SCISSOR_TEST);
+    // The filtered rows replace what the intermediate held; only the view's own pass blends (a
+    // transparent picture over its background).
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glDisable(GL_BLEND);
     CGLSLShader& rows = *Program(Pass::Rows);
     UseProgram(rows, viewport);
     gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
@@ -496,6 +500,8 @@ void CKernelFamilyProgram::DrawTwoPasses(const GLint viewport[4], int firstRow, 
     if (scissor) {
         glEnable(GL_SCISSOR_TEST);
     }
+    if (blending == GL_TRUE)
+        glEnable(GL_BLEND);
     CGLSLShader& columns = *Program(Pass::Columns);
     UseProgram(columns, viewport);
     const GLhandleARB handle = columns.ProgramHandle();

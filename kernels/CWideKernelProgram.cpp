@@ -92,7 +92,7 @@ void main()
         sum += AlongRow(px, j) * w.x + AlongRow(px, j + 1.0) * w.y +
                AlongRow(px, j + 2.0) * w.z + AlongRow(px, j + 3.0) * w.w;
     }
-    gl_FragColor = vec4(sum.rgb, 1.0);
+    gl_FragColor = sum;
 }
 )";
 
@@ -103,7 +103,7 @@ uniform float uFirstRow;
 
 void main()
 {
-    gl_FragColor = vec4(AlongRow(floor(gl_FragCoord.x), uFirstRow + floor(gl_FragCoord.y)).rgb, 1.0);
+    gl_FragColor = AlongRow(floor(gl_FragCoord.x), uFirstRow + floor(gl_FragCoord.y));
 }
 )";
 
@@ -136,7 +136,7 @@ void main()
         sum += FilteredRow(x, j) * w.x + FilteredRow(x, j + 1.0) * w.y +
                FilteredRow(x, j + 2.0) * w.z + FilteredRow(x, j + 3.0) * w.w;
     }
-    gl_FragColor = vec4(sum.rgb, 1.0);
+    gl_FragColor = sum;
 }
 )";
 
@@ -440,11 +440,19 @@ void CWideKernelProgram::DrawTwoPasses(const GLint viewport[4], GLuint texture, 
     m_Gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.intermediate,
                                0);
     glViewport(0, 0, viewport[2], rowCount);
+    // The filtered rows replace what the intermediate held; only the view's own pass blends (a
+    // transparent picture over its background). Colour and alpha are filtered alike, the picture
+    // being premultiplied.
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glDisable(GL_BLEND);
     CGLSLShader& rows = *m_Programs[kRows];
     UseProgram(rows, viewport, width, height);
     gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
                       static_cast<float>(t.firstRow));
     DrawFullQuad();
+    if (blending == GL_TRUE) {
+        glEnable(GL_BLEND);
+    }
 
     m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));

@@ -8,7 +8,7 @@ CFrameBuffer::~CFrameBuffer() {
     Delete();
 }
 
-bool CFrameBuffer::Create(const ProcLookup& lookup, int width, int height) {
+bool CFrameBuffer::Create(const ProcLookup& lookup, int width, int height, GLenum colourFormat) {
     Delete();
     auto load = [&lookup](auto& fn, const char* name) {
         fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lookup(name));
@@ -29,9 +29,10 @@ bool CFrameBuffer::Create(const ProcLookup& lookup, int width, int height) {
     }
     m_nWidth = width;
     m_nHeight = height;
+    m_ColourFormat = colourFormat;
     m_GenRenderbuffers(1, &m_hColour);
     m_BindRenderbuffer(GL_RENDERBUFFER, m_hColour);
-    m_RenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    m_RenderbufferStorage(GL_RENDERBUFFER, colourFormat, width, height);
     m_GenRenderbuffers(1, &m_hDepth);
     m_BindRenderbuffer(GL_RENDERBUFFER, m_hDepth);
     m_RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
@@ -94,5 +95,17 @@ bool CFrameBuffer::ReadBgr(int x, int y, int width, int height, std::uint8_t* ou
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(x, y, width, height, GL_BGR, GL_UNSIGNED_BYTE, out);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool CFrameBuffer::ReadBgr16(int x, int y, int width, int height, std::uint8_t* out) {
+    if (m_hFramebuffer == 0 || out == nullptr || width <= 0 || height <= 0) {
+        return false;
+    }
+    m_BindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffer);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(x, y, width, height, GL_BGR, GL_UNSIGNED_SHORT, out);
     return glGetError() == GL_NO_ERROR;
 }

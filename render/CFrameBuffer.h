@@ -17,13 +17,18 @@ public:
     CFrameBuffer(const CFrameBuffer&) = delete;
     CFrameBuffer& operator=(const CFrameBuffer&) = delete;
 
-    bool Create(const ProcLookup& lookup, int width, int height);
+    // `colourFormat`: GL_RGBA8, or GL_RGBA16 for views of 16-bit pictures.
+    bool Create(const ProcLookup& lookup, int width, int height,
+                GLenum colourFormat = GL_RGBA8);
     void Delete();
     void Bind();
     // Copies the frame into framebuffer `target` scaled to targetWidth x targetHeight pixels.
     void BlitTo(GLuint target, int targetWidth, int targetHeight);
     // Reads a rectangle as bottom-up BGR rows of RowSize(width) bytes.
     bool ReadBgr(int x, int y, int width, int height, std::uint8_t* out);
+    // The same as 16-bit samples: bottom-up rows of RowSize(width, Bgr16) bytes.
+    bool ReadBgr16(int x, int y, int width, int height, std::uint8_t* out);
+    GLenum ColourFormat() const { return m_ColourFormat; }
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
@@ -46,4 +51,5 @@ private:
     GLuint m_hDepth = 0;
     int m_nWidth = 0;
     int m_nHeight = 0;
+    GLenum m_ColourFormat = GL_RGBA8;
 };

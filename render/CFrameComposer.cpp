@@ -24,7 +24,8 @@ void CFrameComposer::DrawFrame(const std::vector<CRenderView*>& views, CGLTextur
         }
     }
     if (geometry.drawOverview) {
-        DrawOverview(texture, fullQuad, zoom, geometry.pictureWidth, geometry.pictureHeight);
+        DrawOverview(texture, fullQuad, zoom, geometry.pictureWidth, geometry.pictureHeight,
+                     geometry.backdrop);
     } else {
         // The overview leaves texturing on and the colour white for the next frame; so must we.
         glEnable(GL_TEXTURE_2D);
@@ -59,7 +60,8 @@ bool CFrameComposer::HasOverlays(const std::vector<CRenderView*>& views) {
 }
 
 void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad,
-                                  const ZoomWindow& zoom, int pictureWidth, int pictureHeight) {
+                                  const ZoomWindow& zoom, int pictureWidth, int pictureHeight,
+                                  const Backdrop* backdrop) {
     const PixelRect picture =
         pictureWidth > 0 && pictureHeight > 0
             ? Letterbox(pictureWidth, pictureHeight, kOverviewWidth, kOverviewHeight)
@@ -72,6 +74,13 @@ void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad
         glColor3f(1.0f, 1.0f, 1.0f);
     }
     glViewport(kOverviewX + picture.x, kOverviewY + picture.y, picture.width, picture.height);
+    const bool transparent = backdrop != nullptr && backdrop->pictureHasAlpha;
+    if (transparent) {
+        glDisable(GL_TEXTURE_2D);
+        FillBackground(backdrop->background, picture.width, picture.height);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     // The overview is navigation, not a method: it shrinks the picture as a GL application
     // would, through the mipmaps (built once per picture), wherever the driver has them.
     const bool mipmapped = texture.EnsureMipmaps();
@@ -84,6 +93,9 @@ void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     glDisable(GL_TEXTURE_2D);
+    if (transparent) {
+        glDisable(GL_BLEND);
+    }
 
     glViewport(kOverviewX, kOverviewY, kOverviewWidth, kOverviewHeight);
     // A one-pixel outline of filled strips: exact pixels, inside the frame, never too small to

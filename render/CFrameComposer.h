@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Background.h"
+
 class CRenderView;
 class CGLTexture;
 class QuadTable;
@@ -16,6 +18,8 @@ struct FrameGeometry {
     // The picture's size, for the overview's letterbox; 0 lets the picture fill the overview.
     int pictureWidth = 0;
     int pictureHeight = 0;
+    // What the overview shows behind a transparent picture, as the views do; null for nothing.
+    const Backdrop* backdrop = nullptr;
 };
 
 // Draws one frame: clear, identity matrices, every tile in list order, then the overview with
@@ -36,7 +40,9 @@ public:
                              const FrameGeometry& geometry = {});
     // Whether any tile has an overlay to draw.
     static bool HasOverlays(const std::vector<CRenderView*>& views);
-    // The whole picture letterboxed with its own aspect, framed, and the region's marker.
+    // The whole picture letterboxed with its own aspect, framed, and the region's marker; a
+    // transparent picture over the backdrop's background.
     static void DrawOverview(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom,
-                             int pictureWidth = 0, int pictureHeight = 0);
+                             int pictureWidth = 0, int pictureHeight = 0,
+                             const Backdrop* backdrop = nullptr);
 };

@@ -83,6 +83,20 @@ bool CGLSetup::MakeCurrent() {
     return true;
 }
 
+bool CGLSetup::SetFrameFormat(GLenum colourFormat) {
+    if (!m_Frame || !m_Frame->IsValid() || m_Frame->ColourFormat() == colourFormat) {
+        return m_Frame != nullptr && m_Frame->IsValid();
+    }
+    const int width = m_Frame->Width();
+    const int height = m_Frame->Height();
+    const auto lookup = [this](const char* name) { return GetProcAddress(name); };
+    if (m_Frame->Create(lookup, width, height, colourFormat)) {
+        return true;
+    }
+    m_Frame->Create(lookup, width, height, GL_RGBA8);
+    return false;
+}
+
 void CGLSetup::BindFrame() {
     if (m_Frame) {
         m_Frame->Bind();

@@ -57,6 +57,10 @@ public:
     double GLVersion() const;
 
     CFrameBuffer* Frame() { return m_Frame.get(); }
+    // Makes the frame buffer hold `colourFormat` (GL_RGBA8, or GL_RGBA16 for 16-bit pictures),
+    // at the same size; nothing happens when it does already. False when the new one could not
+    // be made, which leaves an 8-bit one.
+    bool SetFrameFormat(GLenum colourFormat);
     // Binds the frame buffer for drawing and reading.
     void BindFrame();
 

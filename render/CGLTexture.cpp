@@ -78,7 +78,7 @@ CGLTexture::~CGLTexture() {
 }
 
 bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum pixelFormat,
-                               GLint internalFormat) {
+                               GLint internalFormat, GLenum pixelType) {
     // An error left over from earlier drawing must not count against this upload.
     ClearErrors();
     DeleteTexture();
@@ -86,7 +86,7 @@ bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum
         return false;
     }
     glEnable(GL_TEXTURE_2D);
-    m_hTexture = NewTexture(width, height, internalFormat, pixelFormat, GL_UNSIGNED_BYTE, pixels);
+    m_hTexture = NewTexture(width, height, internalFormat, pixelFormat, pixelType, pixels);
     m_bMipmaps = false;
     return glGetError() == GL_NO_ERROR;
 }
@@ -249,18 +249,20 @@ bool CGLTexture::CanHoldTiled(int width, int height) {
 }
 
 bool CGLTexture::ReplaceImage(int width, int height, const void* pixels, GLenum pixelFormat,
-                              GLint internalFormat) {
+                              GLint internalFormat, GLenum pixelType) {
     if (pixels == nullptr) {
         return false;
     }
     CGLTexture incoming;
     if (CanHold(width, height, internalFormat)) {
-        if (!incoming.CreateTexture(width, height, pixels, pixelFormat, internalFormat)) {
+        if (!incoming.CreateTexture(width, height, pixels, pixelFormat, internalFormat,
+                                    pixelType)) {
             return false;
         }
     } else {
-        // Bottom-up rows of 3-byte pixels, padded to 4 bytes, as every whole picture comes.
-        if (pixelFormat != GL_BGR || !CanHoldTiled(width, height) ||
+        // Bottom-up rows of 3-byte pixels, padded to 4 bytes, as every opaque 8-bit picture
+        // comes; other layouts are not tiled.
+        if (pixelFormat != GL_BGR || pixelType != GL_UNSIGNED_BYTE || !CanHoldTiled(width, height) ||
             !incoming.AllocateTiles(width, height, internalFormat) ||
             !incoming.UploadToTiles(0, width, height, pixels, GL_BGR, GL_UNSIGNED_BYTE, width)) {
             return false;

@@ -7,8 +7,9 @@
 #include "GLHeaders.h"
 #include "TileLayout.h"
 
-// The texture that carries the current picture: GL_RGB8 from bottom-up rows, linear filters after
-// creation, clamped to its edge texels on both axes.
+// The texture that carries the current picture: GL_RGB8 (or the format of the picture's layout,
+// PictureTexture) from bottom-up rows, linear filters after creation, clamped to its edge texels
+// on both axes.
 //
 // A picture larger than the driver's largest texture is held in tiles (TileLayout), several
 // textures that overlap by the widest kernel's reach; the one texture is then a reduced copy of
@@ -30,7 +31,7 @@ public:
 
     // Replaces any existing texture. True when OpenGL reports no error after the upload.
     bool CreateTexture(int width, int height, const void* pixels, GLenum pixelFormat,
-                       GLint internalFormat);
+                       GLint internalFormat, GLenum pixelType = GL_UNSIGNED_BYTE);
     // Replaces any existing texture with one of undefined texels, to be filled by UploadRows.
     bool AllocateTexture(int width, int height, GLint internalFormat);
     // The same for a picture held in tiles of at most TileSide() a side; the reduced copy comes
@@ -69,7 +70,7 @@ public:
     // it: a refused picture leaves the old texture as it was. A picture past one texture goes to
     // tiles. True on success.
     bool ReplaceImage(int width, int height, const void* pixels, GLenum pixelFormat,
-                      GLint internalFormat);
+                      GLint internalFormat, GLenum pixelType = GL_UNSIGNED_BYTE);
     // Exchanges the texture objects of two holders, so a new picture can be uploaded beside the
     // old one and take its place only once the upload worked.
     void Swap(CGLTexture& other) noexcept {

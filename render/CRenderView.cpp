@@ -127,6 +127,15 @@ void CRenderView::Draw(double sx, double sy) {
     int height = 0;
     int bottom = 0;
     const int left = SetScaledViewport(sx, sy, width, height, &bottom);
+    // The texture holds a transparent picture premultiplied, so every method's result is colour
+    // already weighted by coverage: it goes over the background as it is.
+    const bool transparent = m_pBackdrop != nullptr && m_pBackdrop->pictureHasAlpha;
+    if (transparent) {
+        glDisable(GL_TEXTURE_2D);
+        FillBackground(m_pBackdrop->background, width, height);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glEnable(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
     bool failed = false;
@@ -164,6 +173,9 @@ void CRenderView::Draw(double sx, double sy) {
         m_pQuad->DrawQuad(GL_QUADS);
     }
     glDisable(GL_TEXTURE_2D);
+    if (transparent) {
+        glDisable(GL_BLEND);
+    }
     m_bShaderFailed = failed;
     if (failed) {
         DrawFailureNotice();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Background.h"
 #include "GLHeaders.h"
 
 class CGLTexture;
@@ -27,6 +28,9 @@ public:
     void SetLabel(CGLText* label);
     // Draws the texel grid over the picture (it shows once texels are large enough).
     void SetGrid(bool shown) { m_bGrid = shown; }
+    // What the picture is shown over where it has transparency; null or an opaque picture: the
+    // picture is drawn as it is. Not owned; read at every draw.
+    void SetBackdrop(const Backdrop* backdrop) { m_pBackdrop = backdrop; }
     bool ShowsGrid() const { return m_bGrid; }
     // Marks the picture point (s, t) with a small cross-hair, the pinned probe, or none.
     void SetCrossHair(bool shown, float s = 0.0f, float t = 0.0f);
@@ -96,6 +100,7 @@ private:
     bool m_bOwnsShader = false;
     CGLFont* m_pNoticeFont = nullptr;
     bool m_bGrid = false;
+    const Backdrop* m_pBackdrop = nullptr;
     bool m_bCrossHair = false;
     // Whether the last Draw found the program unusable: nothing is drawn over its notice.
     bool m_bShaderFailed = false;

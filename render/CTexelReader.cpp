@@ -44,6 +44,25 @@ bool CTexelReader::Read(GLuint texture, int column, int row, Rgb& out) {
 
 bool CTexelReader::ReadBlock(GLuint texture, int column, int row, int width, int height,
                              std::vector<Rgb>& out) {
+    return ReadInto(texture, column, row, width, height, GL_UNSIGNED_BYTE,
+                    [&out](std::size_t count) -> void* {
+                        out.assign(count, Rgb{});
+                        return out.data();
+                    });
+}
+
+bool CTexelReader::ReadBlock16(GLuint texture, int column, int row, int width, int height,
+                               std::vector<Rgb16>& out) {
+    return ReadInto(texture, column, row, width, height, GL_UNSIGNED_SHORT,
+                    [&out](std::size_t count) -> void* {
+                        out.assign(count, Rgb16{});
+                        return out.data();
+                    });
+}
+
+bool CTexelReader::ReadInto(GLuint texture, int column, int row, int width, int height,
+                            GLenum type,
+                            const std::function<void*(std::size_t count)>& allocate) {
     if (m_hFramebuffer == 0 || texture == 0 || column < 0 || row < 0 || width <= 0 || height <= 0) {
         return false;
     }
@@ -67,10 +86,10 @@ bool CTexelReader::ReadBlock(GLuint texture, int column, int row, int width, int
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         ok = column + width <= textureWidth && row + height <= textureHeight;
         if (ok) {
-            // Tightly packed rows of three bytes, whatever the pack alignment was.
-            out.assign(static_cast<std::size_t>(width) * height, Rgb{});
+            // Tightly packed rows of three values, whatever the pack alignment was.
+            void* out = allocate(static_cast<std::size_t>(width) * height);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(column, row, width, height, GL_RGB, GL_UNSIGNED_BYTE, out.data());
+            glReadPixels(column, row, width, height, GL_RGB, type, out);
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
         }
     }

@@ -39,8 +39,16 @@ public:
     bool Read(const CGLTexture& picture, int column, int row, Rgb& out);
     bool ReadBlock(const CGLTexture& picture, int column, int row, int width, int height,
                    std::vector<Rgb>& out);
+    // The same as 16-bit values, for a texture of 16 bits a channel.
+    using Rgb16 = std::array<std::uint16_t, 3>;
+    bool ReadBlock16(GLuint texture, int column, int row, int width, int height,
+                     std::vector<Rgb16>& out);
 
 private:
+    // Reads the block in `type` (GL_UNSIGNED_BYTE or GL_UNSIGNED_SHORT) into what `allocate`
+    // gives for that many texels of tightly packed RGB.
+    bool ReadInto(GLuint texture, int column, int row, int width, int height, GLenum type,
+                  const std::function<void*(std::size_t count)>& allocate);
     PFNGLGENFRAMEBUFFERSPROC m_GenFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC m_BindFramebuffer = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC m_DeleteFramebuffers = nullptr;

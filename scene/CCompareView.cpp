@@ -153,6 +153,7 @@ std::unique_ptr<CRenderView> CCompareView::MakeView(const MethodChoice& method) 
     view->SetQuad(m_pQuad);
     view->SetNoticeFont(m_pFont);
     view->SetGrid(m_bGrid);
+    view->SetBackdrop(m_pBackdrop);
     view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
     m_Programs.ApplyPrefilter(*view, method, m_bPrefilter);
     return view;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Background.h"
 #include "CTextureTarget.h"
 #include "CompareSettings.h"
 #include "GLHeaders.h"
@@ -52,6 +53,8 @@ public:
     void SetImage(CGLTexture* texture, int imageWidth, int imageHeight);
     void SetQuad(const QuadTable* quad);
     void SetGrid(bool shown);
+    // What both views show behind a transparent picture (CRenderView::SetBackdrop); not owned.
+    void SetBackdrop(const Backdrop* backdrop) { m_pBackdrop = backdrop; }
     void SetCrossHair(bool shown, float s, float t);
     // The difference view's legend; on by default (the window's), off for files.
     void SetLegend(bool shown) { m_bLegend = shown; }
@@ -120,6 +123,7 @@ private:
     int m_nImageHeight = 0;
     const QuadTable* m_pQuad = nullptr;
     bool m_bGrid = false;
+    const Backdrop* m_pBackdrop = nullptr;
     bool m_bCrossHair = false;
     float m_fCrossHairS = 0.0f;
     float m_fCrossHairT = 0.0f;

@@ -17,6 +17,7 @@
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
+#include "PictureTexture.h"
 
 namespace {
 
@@ -97,18 +98,22 @@ bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
     return true;
 }
 
-bool CHeadlessScene::UploadPicture(int width, int height, const std::uint8_t* pixels) {
+bool CHeadlessScene::UploadPicture(ImageBuffer& picture) {
     // Checked before the old texture goes, so that a refused picture costs nothing.
-    if (!m_Texture.ReplaceImage(width, height, pixels, GL_BGR, GL_RGB8)) {
+    if (!PictureTexture::Replace(m_Texture, picture)) {
         return false;
     }
-    OnPictureReplaced(width, height);
+    OnPictureReplaced(picture.width, picture.height, picture.layout);
     return true;
 }
 
-void CHeadlessScene::OnPictureReplaced(int width, int height) {
+void CHeadlessScene::OnPictureReplaced(int width, int height, PixelLayout layout) {
     m_nImageWidth = width;
     m_nImageHeight = height;
+    m_PictureLayout = layout;
+    m_Layout.SetPictureAlpha(PixelLayouts::HasAlpha(layout));
+    // A 16-bit picture's views keep its 16 bits up to the read-back.
+    m_GLSetup.SetFrameFormat(PixelLayouts::IsWide(layout) ? GL_RGBA16 : GL_RGBA8);
     m_Navigator.SetPicture(width, height);
     m_Layout.OnPictureLoaded(width, height);
 }
@@ -116,13 +121,12 @@ void CHeadlessScene::OnPictureReplaced(int width, int height) {
 QString CHeadlessScene::LoadStartPicture() {
     QString message;
     CImageIO io([&message](const QString& text) { message = text; });
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
-    if (!io.LoadBmpResource(129, width, height, pixels, false) || !pixels) {
+    ImageBuffer picture;
+    if (!io.LoadBmpResource(129, picture.width, picture.height, picture.pixels, false) ||
+        !picture.pixels) {
         return message.isEmpty() ? QStringLiteral("BMP Loading failed") : message;
     }
-    if (!UploadPicture(width, height, pixels.get())) {
+    if (!UploadPicture(picture)) {
         return QStringLiteral("Texture loading failed");
     }
     return {};
@@ -136,8 +140,7 @@ QString CHeadlessScene::LoadPicture(const NativePath& path) {
     CImageIO io;
     CImageLoadJob::Result decoded;
     CDirectBandSink sink(m_Bands);
-    decoded.ok = io.LoadImageFile(path, sink, decoded.buffer.width, decoded.buffer.height,
-                                  decoded.buffer.pixels, PictureLimits());
+    decoded.ok = io.LoadPicture(path, &sink, decoded.buffer, PictureLimits());
     decoded.status = io.LastLoadStatus();
     decoded.banded = io.LastLoadBanded();
     return ShowDecoded(std::move(decoded), path.Display());
@@ -184,16 +187,15 @@ QString CHeadlessScene::ShowDecoded(CImageLoadJob::Result decoded, const QString
             status.height = height;
             return PictureMessage::Text(status, name);
         }
-        OnPictureReplaced(width, height);
+        OnPictureReplaced(width, height, PixelLayout::Bgr8);
         m_LoadWarning = PictureMessage::Text(status, name);
         return {};
     }
     m_Bands.Discard();
     const int width = decoded.buffer.width;
     const int height = decoded.buffer.height;
-    std::unique_ptr<std::uint8_t[]> pixels = std::move(decoded.buffer.pixels);
-    const bool uploaded = UploadPicture(width, height, pixels.get());
-    pixels.reset();
+    const bool uploaded = UploadPicture(decoded.buffer);
+    decoded.buffer.pixels.reset();
     if (!uploaded) {
         // A picture in tiles may find the memory gone that its tiles need.
         status.failure = CGLTexture::FitsMemory(width, height) ? LoadFailure::TextureRefused
@@ -268,6 +270,21 @@ bool CHeadlessScene::ReadMainView(std::vector<std::uint8_t>& out) {
     return m_GLSetup.Frame()->ReadBgr(0, 0, m_nMainWidth, m_nMainHeight, out.data());
 }
 
+bool CHeadlessScene::ReadMainView(ImageBuffer& view) {
+    CFrameBuffer* frame = m_GLSetup.Frame();
+    if (frame == nullptr) {
+        return false;
+    }
+    view = ImageBuffer{};
+    view.width = m_nMainWidth;
+    view.height = m_nMainHeight;
+    view.layout = frame->ColourFormat() == GL_RGBA16 ? PixelLayout::Bgr16 : PixelLayout::Bgr8;
+    view.pixels.reset(new std::uint8_t[static_cast<std::size_t>(view.ByteCount())]());
+    return view.layout == PixelLayout::Bgr16
+               ? frame->ReadBgr16(0, 0, m_nMainWidth, m_nMainHeight, view.pixels.get())
+               : frame->ReadBgr(0, 0, m_nMainWidth, m_nMainHeight, view.pixels.get());
+}
+
 void CHeadlessScene::SetCompare(const CompareSettings& settings) {
     m_Layout.SetCompare(settings);
 }
@@ -285,20 +302,45 @@ QString CHeadlessScene::ShaderFailures() const {
 }
 
 bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeReading& reading) {
-    const CViewProbe probe(m_nImageWidth, m_nImageHeight,
-                           [this](int column, int row, int width, int height,
-                                  std::vector<CViewProbe::Rgb8>& out) {
-                               return m_TexelReader.ReadBlock(m_Texture, column, row, width, height,
-                                                              out);
-                           });
-    const std::vector<ProbeReading> readings = probe.Explain(
-        {method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py, m_Layout.Prefilter());
-    std::uint8_t pixel[4] = {};
-    if (readings.empty() || m_GLSetup.Frame() == nullptr ||
-        !m_GLSetup.Frame()->ReadBgr(px, m_nMainHeight - 1 - py, 1, 1, pixel)) {
+    const GLuint texture = m_Texture.Name();
+    // A 16-bit picture is explained, and its pixel read, with its 16 bits.
+    const bool wide = PixelLayouts::IsWide(m_PictureLayout);
+    const CViewProbe probe =
+        wide ? CViewProbe(m_nImageWidth, m_nImageHeight,
+                          CViewProbe::BlockReader16(
+                              [this, texture](int column, int row, int width, int height,
+                                              std::vector<CViewProbe::Rgb16>& out) {
+                                  return m_TexelReader.ReadBlock16(texture, column, row, width,
+                                                                   height, out);
+                              }))
+             : CViewProbe(m_nImageWidth, m_nImageHeight,
+                          CViewProbe::BlockReader([this, texture](int column, int row, int width,
+                                                                  int height,
+                                                                  std::vector<CViewProbe::Rgb8>& out) {
+                              return m_TexelReader.ReadBlock(m_Texture, column, row, width,
+                                                             height, out);
+                          }));
+    const std::vector<ProbeReading> readings =
+        probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py,
+                      m_Layout.Prefilter());
+    CFrameBuffer* frame = m_GLSetup.Frame();
+    if (readings.empty() || frame == nullptr) {
         return false;
     }
     reading = readings.front();
-    reading.rendered = {pixel[2], pixel[1], pixel[0]};
+    const int row = m_nMainHeight - 1 - py;
+    if (wide) {
+        std::uint16_t pixel[4] = {};
+        if (!frame->ReadBgr16(px, row, 1, 1, reinterpret_cast<std::uint8_t*>(pixel))) {
+            return false;
+        }
+        reading.rendered = {pixel[2], pixel[1], pixel[0]};
+    } else {
+        std::uint8_t pixel[4] = {};
+        if (!frame->ReadBgr(px, row, 1, 1, pixel)) {
+            return false;
+        }
+        reading.rendered = {pixel[2], pixel[1], pixel[0]};
+    }
     return true;
 }

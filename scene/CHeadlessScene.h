@@ -88,6 +88,8 @@ public:
     void DrawFrame();
     // The main view of the last frame: bottom-up BGR rows of RowSize(width) bytes.
     bool ReadMainView(std::vector<std::uint8_t>& out);
+    // The same in the depth of the views: Bgr16 rows for a 16-bit picture, else Bgr8.
+    bool ReadMainView(ImageBuffer& view);
 
     // Two methods compared in the main view (mode Off: the layout's own views again). The
     // difference view has no legend here unless Layout().SetCompareLegend(true) asks for it.
@@ -107,14 +109,16 @@ public:
     int MainHeight() const { return m_nMainHeight; }
     int ImageWidth() const { return m_nImageWidth; }
     int ImageHeight() const { return m_nImageHeight; }
+    // How the picture shown is held: with alpha or not, 8 or 16 bits a channel.
+    PixelLayout PictureLayout() const { return m_PictureLayout; }
     CGLSetup& Setup() { return m_GLSetup; }
     CGLTexture& Texture() { return m_Texture; }
     CViewLayout& Layout() { return m_Layout; }
     const ZoomWindow& Region() const { return m_Navigator.Zoom(); }
 
 private:
-    bool UploadPicture(int width, int height, const std::uint8_t* pixels);
-    void OnPictureReplaced(int width, int height);
+    bool UploadPicture(ImageBuffer& picture);
+    void OnPictureReplaced(int width, int height, PixelLayout layout);
 
     CGLSetup m_GLSetup;
     CGLTexture m_Texture;
@@ -128,6 +132,7 @@ private:
     int m_nMainHeight = kDefaultHeight;
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
+    PixelLayout m_PictureLayout = PixelLayout::Bgr8;
     QString m_LoadWarning;
     std::string m_InitFailure;
     std::wstring m_MissingEntryPoint;

@@ -186,6 +186,7 @@ void CViewLayout::CreateSingleView() {
     view->SetQuad(m_pZoomQuad);
     view->SetNoticeFont(m_pFont);
     view->SetGrid(m_bGrid);
+    view->SetBackdrop(&m_Backdrop);
     view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
     m_Views.push_back(view);
     ApplyPrefilter();
@@ -207,6 +208,7 @@ void CViewLayout::CreateAllInOneViews() {
         view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, method.MagFilter());
         view->SetQuad(m_pZoomQuad);
         view->SetGrid(m_bGrid);
+        view->SetBackdrop(&m_Backdrop);
         view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
         programs.ApplyPrefilter(*view, method, m_bPrefilter);
         m_Views.push_back(view);
@@ -223,6 +225,14 @@ void CViewLayout::SetCrossHair(bool shown, float s, float t) {
     if (m_pCompare) {
         m_pCompare->SetCrossHair(shown, s, t);
     }
+}
+
+void CViewLayout::SetPictureAlpha(bool hasAlpha) {
+    m_Backdrop.pictureHasAlpha = hasAlpha;
+}
+
+void CViewLayout::SetBackground(Background background) {
+    m_Backdrop.background = background;
 }
 
 void CViewLayout::SetGrid(bool shown) {
@@ -295,7 +305,9 @@ QString CViewLayout::ShaderFailures() const {
 }
 
 void CViewLayout::DrawFrame(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom,
-                            const FrameGeometry& geometry) {
+                            const FrameGeometry& given) {
+    FrameGeometry geometry = given;
+    geometry.backdrop = &m_Backdrop;
     if (!IsComparing()) {
         CFrameComposer::DrawFrame(m_Views, texture, fullQuad, zoom, geometry);
         return;
@@ -328,6 +340,7 @@ void CViewLayout::SetCompare(const CompareSettings& settings) {
         m_pCompare->SetQuad(m_pZoomQuad);
         m_pCompare->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight);
         m_pCompare->SetGrid(m_bGrid);
+        m_pCompare->SetBackdrop(&m_Backdrop);
         m_pCompare->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
     }
     m_pCompare->SetSettings(settings);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "Background.h"
 #include "CFrameComposer.h"
 #include "CompareSettings.h"
 #include "GLHeaders.h"
@@ -92,6 +93,11 @@ public:
     QString ShaderFailures() const;
 
     bool IsAllInOne() const { return m_Views.size() > 1; }
+    // Whether the picture in the texture has transparency (premultiplied there), and what every
+    // view shows behind it then; an opaque picture is drawn as it is.
+    void SetPictureAlpha(bool hasAlpha);
+    void SetBackground(Background background);
+    const Backdrop& ViewBackdrop() const { return m_Backdrop; }
     // The texel grid over every tile, now and in every layout built later.
     void SetGrid(bool shown);
     bool ShowsGrid() const { return m_bGrid; }
@@ -173,6 +179,7 @@ private:
     std::vector<CRenderView*> m_Views;
     int m_nBuildCount = 0;
     bool m_bGrid = false;
+    Backdrop m_Backdrop;
     bool m_bCrossHair = false;
     float m_fCrossHairS = 0.0f;
     float m_fCrossHairT = 0.0f;

@@ -59,22 +59,37 @@ int CViewProbe::Disagreement(const ProbeReading& reading) {
     if (reading.mipmapped) {
         return 0;
     }
-    int largest = 0;
+    if (reading.scale == 255) {
+        int largest = 0;
+        for (int c = 0; c < 3; ++c) {
+            const int stored = CReferenceRenderer::ToUnorm8(reading.explanation.value[c]);
+            largest = std::max(largest, std::abs(stored - reading.rendered[c]));
+        }
+        return largest;
+    }
+    const double scale = std::max(reading.scale, 1);
+    double largest = 0.0;
     for (int c = 0; c < 3; ++c) {
-        const int stored = CReferenceRenderer::ToUnorm8(reading.explanation.value[c]);
+        const float value = reading.explanation.value[c];
+        const double stored = std::lround((value > 0.0f ? std::min(value, 1.0f) : 0.0f) * scale);
         largest = std::max(largest, std::abs(stored - reading.rendered[c]));
     }
-    return largest;
+    return static_cast<int>(std::ceil(largest * 255.0 / scale));
 }
 
 CViewProbe::CViewProbe(int pictureWidth, int pictureHeight, BlockReader reader)
     : m_nPictureWidth(pictureWidth), m_nPictureHeight(pictureHeight), m_Reader(std::move(reader)) {}
 
+CViewProbe::CViewProbe(int pictureWidth, int pictureHeight, BlockReader16 reader)
+    : m_nPictureWidth(pictureWidth),
+      m_nPictureHeight(pictureHeight),
+      m_Reader16(std::move(reader)) {}
+
 std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& methods,
                                               const ZoomWindow& zoom, int viewWidth, int viewHeight,
                                               int px, int py, bool prefilter) const {
     std::vector<ProbeReading> readings;
-    if (m_nPictureWidth <= 0 || m_nPictureHeight <= 0 || !m_Reader) {
+    if (m_nPictureWidth <= 0 || m_nPictureHeight <= 0 || (!m_Reader && !m_Reader16)) {
         return readings;
     }
     const Sample sample = SampleOf(zoom, viewWidth, viewHeight, px, py);
@@ -106,18 +121,33 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
     }
     const Block block =
         BlockAround(sample.s, sample.t, m_nPictureWidth, m_nPictureHeight, supportX, supportY);
-    std::vector<Rgb8> texels;
-    if (!m_Reader(block.column, block.row, block.width, block.height, texels) ||
-        texels.size() != static_cast<std::size_t>(block.width) * block.height) {
+    // The texels on their own scale, c / 255 or c / 65535 as the texture returns them.
+    std::vector<Rgb16> texels;
+    const float scale = m_Reader16 ? 65535.0f : 255.0f;
+    if (m_Reader16) {
+        if (!m_Reader16(block.column, block.row, block.width, block.height, texels)) {
+            return readings;
+        }
+    } else {
+        std::vector<Rgb8> narrow;
+        if (!m_Reader(block.column, block.row, block.width, block.height, narrow)) {
+            return readings;
+        }
+        texels.reserve(narrow.size());
+        for (const Rgb8& texel : narrow) {
+            texels.push_back({texel[0], texel[1], texel[2]});
+        }
+    }
+    if (texels.size() != static_cast<std::size_t>(block.width) * block.height) {
         return readings;
     }
     // Every tap of every method lies in the block once clamped to the picture.
     const CReferenceRenderer reference(
-        m_nPictureWidth, m_nPictureHeight, [&block, &texels](int i, int j) {
+        m_nPictureWidth, m_nPictureHeight, [&block, &texels, scale](int i, int j) {
             const int column = std::clamp(i - block.column, 0, block.width - 1);
             const int row = std::clamp(j - block.row, 0, block.height - 1);
-            const Rgb8& texel = texels[static_cast<std::size_t>(row) * block.width + column];
-            return CReferenceRenderer::Rgb{texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f};
+            const Rgb16& texel = texels[static_cast<std::size_t>(row) * block.width + column];
+            return CReferenceRenderer::Rgb{texel[0] / scale, texel[1] / scale, texel[2] / scale};
         });
     const bool minified = reference.IsMinified(zoom, viewWidth, viewHeight);
     for (const MethodChoice& method : methods) {
@@ -126,6 +156,7 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
         reading.pixelX = px;
         reading.pixelY = py;
         reading.outside = !sample.inside;
+        reading.scale = static_cast<int>(scale);
         if (widened(method)) {
             const CPrefilterReference wide(reference, method.Description());
             const CPrefilterReference::Widening w = wide.WideningFor(zoom, viewWidth, viewHeight);

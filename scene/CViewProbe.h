@@ -20,6 +20,10 @@ public:
     // they could not be read.
     using BlockReader =
         std::function<bool(int column, int row, int width, int height, std::vector<Rgb8>& out)>;
+    // The same for a picture of 16 bits a channel.
+    using Rgb16 = std::array<std::uint16_t, 3>;
+    using BlockReader16 =
+        std::function<bool(int column, int row, int width, int height, std::vector<Rgb16>& out)>;
 
     // Where view pixel (px, py) of a viewWidth x viewHeight view of `zoom` samples, py counted from
     // the view's top row: the texture coordinates the rasteriser gives its centre, and whether
@@ -32,14 +36,16 @@ public:
     static Sample SampleOf(const ZoomWindow& zoom, int viewWidth, int viewHeight, int px, int py);
 
     CViewProbe(int pictureWidth, int pictureHeight, BlockReader reader);
+    // A picture of 16 bits a channel: the readings are on its 0 to 65535 scale.
+    CViewProbe(int pictureWidth, int pictureHeight, BlockReader16 reader);
 
     // How far the GPU may stray from the CPU's value, in 8-bit levels: 0 for nearest, 2 for the
     // fixed-function linear filter (8 fractional bits of the texel position), 1 for the shaders
     // and the family.
     static int Tolerance(const MethodChoice& method);
-    // The largest difference, in levels, between the CPU's value as the frame would store it
-    // (clamped, rounded) and what the frame holds; 0 for a mipmapped reading, which the CPU
-    // cannot check.
+    // The largest difference, in 8-bit levels (rounded up from the reading's own scale), between
+    // the CPU's value as the frame would store it (clamped, rounded) and what the frame holds; 0
+    // for a mipmapped reading, which the CPU cannot check.
     static int Disagreement(const ProbeReading& reading);
 
     // The readings of each method in `methods` at pixel (px, py) of a view, py from its top row;
@@ -55,4 +61,5 @@ private:
     int m_nPictureWidth;
     int m_nPictureHeight;
     BlockReader m_Reader;
+    BlockReader16 m_Reader16;
 };

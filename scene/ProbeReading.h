@@ -28,8 +28,11 @@ struct ProbeReading {
     // driver's mipmap levels, which the CPU cannot repeat: the explanation then has no taps, and
     // its value is what the method gives without mipmaps.
     bool mipmapped = false;
-    // Red, green, blue as the frame holds them.
+    // Red, green, blue as the frame holds them, 0 to `scale`.
     std::array<int, 3> rendered{};
+    // The picture's largest value: 255, or 65535 for a picture of 16 bits a channel, whose views
+    // keep them. Texels and results are told on this scale.
+    int scale = 255;
 
     // Taps along each side of the grid; 0 when there are none (outside the picture).
     int TapGrid() const {

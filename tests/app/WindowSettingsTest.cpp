@@ -20,7 +20,20 @@ TEST_F(WindowSettingsTest, NothingIsRememberedAtFirst) {
     EXPECT_TRUE(settings.LoadFolder().isEmpty());
     EXPECT_TRUE(settings.SaveFolder().isEmpty());
     EXPECT_EQ(0u, settings.Method());
+    EXPECT_EQ(Background::Checker, settings.Background());
     EXPECT_FALSE(settings.Position().has_value());
+}
+
+// Each background comes back; a value the program never wrote is the checkerboard.
+TEST_F(WindowSettingsTest, TheBackgroundComesBackAndJunkIsTheCheckerboard) {
+    for (const Background background : {Background::Black, Background::White, Background::Checker}) {
+        CWindowSettings(Store()).SetBackground(background);
+        EXPECT_EQ(background, CWindowSettings(Store()).Background());
+    }
+    for (const char* junk : {"grey", "WHITE", "2", ""}) {
+        Store()->setValue(QStringLiteral("view/background"), QString::fromLatin1(junk));
+        EXPECT_EQ(Background::Checker, CWindowSettings(Store()).Background()) << junk;
+    }
 }
 
 TEST_F(WindowSettingsTest, WhatIsSetIsThereInTheNextRun) {

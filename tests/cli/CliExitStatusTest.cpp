@@ -7,9 +7,9 @@ namespace {
 
 const char kSynopsis[] =
     "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-    "                         [--prefilter] [--bench N] [--grid] [--probe X,Y]\n"
-    "                         [--probe-taps] [--timeout SECONDS] [--output FILE]\n"
-    "                         [--] [PICTURE]\n";
+    "                         [--prefilter] [--background checker|black|white] [--bench N]\n"
+    "                         [--grid] [--probe X,Y [--probe-taps]] [--timeout SECONDS]\n"
+    "                         [--output FILE] [--] [PICTURE]\n";
 
 TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {
     const RenderRun run = RenderProcess::Run({QStringLiteral("--help")});

@@ -187,6 +187,33 @@ TEST(CommandLineTest, PrefilterGoesWithEveryRunThatDraws) {
     EXPECT_TRUE(Parse(runs[3]).options.probeAllTaps);
 }
 
+// The background is the checkerboard unless named; each name in both spellings, a wrong one is a
+// usage error that lists the names.
+TEST(CommandLineTest, BackgroundTakesItsThreeNames) {
+    EXPECT_EQ(Background::Checker, Parse({kOut}).options.background);
+    struct Case {
+        const char* name;
+        Background background;
+    };
+    for (const Case& c : {Case{"checker", Background::Checker}, Case{"black", Background::Black},
+                          Case{"white", Background::White}}) {
+        const QString name = QString::fromLatin1(c.name);
+        for (const auto& result :
+             {Parse({kOut, QStringLiteral("--background"), name}),
+              Parse({QStringLiteral("--background=") + name, kOut})}) {
+            ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
+            EXPECT_EQ(c.background, result.options.background) << c.name;
+        }
+    }
+    for (const QString& wrong : {QStringLiteral("grey"), QStringLiteral("Black"), QString()}) {
+        const auto result = Parse({kOut, QStringLiteral("--background=") + wrong});
+        ASSERT_EQ(Action::UsageError, result.action) << wrong.toStdString();
+        EXPECT_TRUE(result.reason.contains(QStringLiteral("checker, black or white")))
+            << result.reason.toStdString();
+    }
+    EXPECT_EQ(Action::UsageError, Parse({kOut, QStringLiteral("--background")}).action);
+}
+
 // Whether a region suits the picture is decided once it is loaded; the parser takes any region
 // of three numbers with a positive size, and --fit, but not both.
 TEST(CommandLineTest, RegionAndFitAreTakenAsTheyComeButNotTogether) {
@@ -217,9 +244,9 @@ TEST(CommandLineTest, UsageShowsTheSynopsis) {
     const QString usage = CRenderCommandLine::Usage();
     EXPECT_TRUE(usage.startsWith(QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--prefilter] [--bench N] [--grid] [--probe X,Y]\n"
-        "                         [--probe-taps] [--timeout SECONDS] [--output FILE]\n"
-        "                         [--] [PICTURE]\n")));
+        "                         [--prefilter] [--background checker|black|white] [--bench N]\n"
+        "                         [--grid] [--probe X,Y [--probe-taps]] [--timeout SECONDS]\n"
+        "                         [--output FILE] [--] [PICTURE]\n")));
     for (const char* name :
          {"nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom", "all"}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(name))) << name;

@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -172,6 +173,65 @@ TEST(ProbeGlTest, CommandLinePrintsOneObjectAMethodThatAddsUp) {
             }
         }
     }
+}
+
+// A 16-bit picture is probed with its 16 bits: "scale": 65535, the taps its own samples, and
+// "rendered" the pixel of the 16-bit PNG written; an 8-bit picture's objects carry no scale.
+TEST(ProbeGlTest, SixteenBitPicturesAreProbedOnTheirOwnScale) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    QTemporaryDir dir;
+    std::mt19937 random(21);
+    QImage deep(40, 30, QImage::Format_RGBX64);
+    for (int y = 0; y < deep.height(); ++y) {
+        auto* row = reinterpret_cast<QRgba64*>(deep.scanLine(y));
+        for (int x = 0; x < deep.width(); ++x) {
+            row[x] = qRgba64(random() % 65536, random() % 65536, random() % 65536, 65535);
+        }
+    }
+    const QString picture = dir.filePath(QStringLiteral("deep.png"));
+    ASSERT_TRUE(deep.save(picture));
+    const QString output = dir.filePath(QStringLiteral("deep-view.png"));
+    for (const char* method : {"nearest", "catmull-rom", "lanczos3"}) {
+        SCOPED_TRACE(method);
+        const RenderRun run = RenderProcess::Run(
+            {QStringLiteral("--method"), QString::fromLatin1(method), QStringLiteral("--size"),
+             QStringLiteral("160x120"), QStringLiteral("--region"), QStringLiteral("0.1,0.1,0.5"),
+             QStringLiteral("--probe"), QStringLiteral("70,50"), QStringLiteral("--output"),
+             output, picture});
+        ASSERT_TRUE(run.finished);
+        ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+        const QJsonObject object = QJsonDocument::fromJson(run.standardOutput).array()[0].toObject();
+        EXPECT_EQ(65535, object[QStringLiteral("scale")].toInt());
+        double recomposed = 0.0;
+        for (const QJsonValue tapValue : object[QStringLiteral("taps")].toArray()) {
+            const QJsonObject tap = tapValue.toObject();
+            const QJsonArray texel = tap[QStringLiteral("texel")].toArray();
+            const QRgba64 source = reinterpret_cast<const QRgba64*>(
+                deep.constScanLine(texel[1].toInt()))[texel[0].toInt()];
+            const QJsonArray value = tap[QStringLiteral("value")].toArray();
+            EXPECT_EQ(source.red(), value[0].toInt());
+            EXPECT_EQ(source.blue(), value[2].toInt());
+            recomposed += tap[QStringLiteral("weight")].toDouble() * value[0].toDouble();
+        }
+        const double value = object[QStringLiteral("value")].toArray()[0].toDouble();
+        EXPECT_NEAR(value, recomposed, 0.5);
+        const QImage written = QImage(output).convertToFormat(QImage::Format_RGBX64);
+        ASSERT_EQ(QImage::Format_RGBX64, written.format());
+        const QRgba64 onFile = reinterpret_cast<const QRgba64*>(written.constScanLine(50))[70];
+        const QJsonArray rendered = object[QStringLiteral("rendered")].toArray();
+        EXPECT_EQ(onFile.red(), rendered[0].toInt());
+        EXPECT_EQ(onFile.blue(), rendered[2].toInt());
+        // The GPU's pixel is the CPU's value within a quarter of an 8-bit level.
+        EXPECT_NEAR(std::clamp(value, 0.0, 65535.0), rendered[0].toDouble(), 65535.0 / 255 / 4);
+    }
+    const RenderRun eight = RenderProcess::Run(
+        {QStringLiteral("--probe"), QStringLiteral("70,50"), QStringLiteral("--size"),
+         QStringLiteral("160x120"), WriteRandomPicture(dir, 40, 30, 3)});
+    ASSERT_TRUE(eight.finished);
+    EXPECT_FALSE(QJsonDocument::fromJson(eight.standardOutput)
+                     .array()[0]
+                     .toObject()
+                     .contains(QStringLiteral("scale")));
 }
 
 }  // namespace
