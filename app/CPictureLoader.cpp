@@ -8,6 +8,7 @@
 #include "CTextureBands.h"
 #include "Notice.h"
 #include "PictureMessage.h"
+#include "PictureTextureFormat.h"
 
 namespace {
 
@@ -45,7 +46,8 @@ void CPictureLoader::LoadBuiltIn() {
     CImageIO io([this](const QString& text) { ShowNotice(m_pWindow, text); });
     std::unique_ptr<std::uint8_t[]> pixels;
     io.LoadBmpResource(kBuiltInResource, m_nWidth, m_nHeight, pixels, false);
-    m_Texture.CreateTexture(m_nWidth, m_nHeight, pixels.get(), GL_BGR, GL_RGB8);
+    m_Texture.CreateTexture(m_nWidth, m_nHeight, pixels.get(), GL_BGR,
+                            PictureTextureFormat::Internal());
     m_Name = QString::fromLatin1(kBuiltInName);
 }
 
@@ -108,7 +110,8 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
     }
     m_GLSetup.MakeCurrent();
     // A picture the driver refuses must not cost the one on screen.
-    const bool uploaded = m_Texture.ReplaceImage(width, height, pixels.get(), GL_BGR, GL_RGB8);
+    const bool uploaded = m_Texture.ReplaceImage(width, height, pixels.get(), GL_BGR,
+                                                 PictureTextureFormat::Internal());
     pixels.reset();
     if (!uploaded) {
         status.failure = LoadFailure::TextureRefused;

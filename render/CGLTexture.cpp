@@ -1,5 +1,7 @@
 #include "CGLTexture.h"
 
+#include "PictureTextureFormat.h"
+
 CGLTexture::~CGLTexture() {
     DeleteTexture();
 }
@@ -26,6 +28,7 @@ bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, pixelFormat, GL_UNSIGNED_BYTE,
                  pixels);
+    TakeFormat(internalFormat);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -42,6 +45,7 @@ bool CGLTexture::AllocateTexture(int width, int height, GLint internalFormat) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_BGRA,
                  GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
+    TakeFormat(internalFormat);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -90,6 +94,22 @@ bool CGLTexture::ReplaceImage(int width, int height, const void* pixels, GLenum 
     return true;
 }
 
+void CGLTexture::TakeFormat(GLint internalFormat) {
+    m_bSrgb = PictureTextureFormat::IsSrgb(internalFormat);
+    if (m_bSrgb) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+    }
+}
+
+void CGLTexture::SetSrgbDecode(bool decode) {
+    if (!m_bSrgb || m_hTexture == 0) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT,
+                    decode ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT);
+}
+
 void CGLTexture::SetParameter(GLenum name, GLint value) {
     glBindTexture(GL_TEXTURE_2D, m_hTexture);
     glTexParameteri(GL_TEXTURE_2D, name, value);
@@ -104,5 +124,6 @@ void CGLTexture::DeleteTexture() {
     if (m_hTexture != 0) {
         glDeleteTextures(1, &m_hTexture);
         m_hTexture = 0;
+        m_bSrgb = false;
     }
 }

@@ -4,8 +4,10 @@
 
 #include "GLHeaders.h"
 
-// The one 2D texture that carries the current picture: GL_RGB8 from bottom-up rows, linear
-// filters after creation, clamped to its edge texels on both axes.
+// The one 2D texture that carries the current picture, in the format PictureTextureFormat
+// chooses, from bottom-up rows; linear filters after creation, clamped to its edge texels on both
+// axes. An sRGB texture starts with decoding skipped, so that it draws as a plain one until a
+// linear-light view asks for decoding.
 class CGLTexture {
 public:
     CGLTexture() = default;
@@ -28,6 +30,10 @@ public:
     static GLint MaxTextureSize();
 
     void SetParameter(GLenum name, GLint value);
+    // Whether the texture is an sRGB one, which can decode its texels to linear light.
+    bool IsSrgb() const { return m_bSrgb; }
+    // Decoding on or off for the draws that follow; binds the texture. Nothing for a plain one.
+    void SetSrgbDecode(bool decode);
     void BindTexture();
     void DeleteTexture();
 
@@ -37,10 +43,17 @@ public:
                       GLint internalFormat);
     // Exchanges the texture objects of two holders, so a new picture can be uploaded beside the
     // old one and take its place only once the upload worked.
-    void Swap(CGLTexture& other) noexcept { std::swap(m_hTexture, other.m_hTexture); }
+    void Swap(CGLTexture& other) noexcept {
+        std::swap(m_hTexture, other.m_hTexture);
+        std::swap(m_bSrgb, other.m_bSrgb);
+    }
 
     GLuint Name() const { return m_hTexture; }
 
 private:
+    // Notes the format of a texture just made and skips decoding if it is sRGB.
+    void TakeFormat(GLint internalFormat);
+
     GLuint m_hTexture = 0;
+    bool m_bSrgb = false;
 };

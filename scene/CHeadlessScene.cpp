@@ -3,12 +3,12 @@
 #include <memory>
 #include <utility>
 
+#include "CDirectBandSink.h"
 #include "CEglSurface.h"
 #include "CFrameBuffer.h"
 #include "CFrameComposer.h"
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
-#include "CDirectBandSink.h"
 #include "CImageIO.h"
 #include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
@@ -16,6 +16,7 @@
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
+#include "PictureTextureFormat.h"
 
 namespace {
 
@@ -91,7 +92,7 @@ bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
 
 bool CHeadlessScene::UploadPicture(int width, int height, const std::uint8_t* pixels) {
     // Checked before the old texture goes, so that a refused picture costs nothing.
-    if (!m_Texture.ReplaceImage(width, height, pixels, GL_BGR, GL_RGB8)) {
+    if (!m_Texture.ReplaceImage(width, height, pixels, GL_BGR, PictureTextureFormat::Internal())) {
         return false;
     }
     OnPictureReplaced(width, height);

@@ -14,6 +14,7 @@
 #include "CKernelFamilyProgram.h"
 #include "CTexelReader.h"
 #include "ImageBuffer.h"
+#include "PictureTextureFormat.h"
 #include "QuadTable.h"
 
 namespace {
@@ -178,7 +179,7 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
         const int skipped = picture.height - height;
         CGLTexture texture;
         if (!texture.CreateTexture(small.width, small.height, small.bytes.data(), GL_BGR,
-                                   GL_RGB8)) {
+                                   PictureTextureFormat::Internal())) {
             outcome.failure = "the shrunk picture could not be uploaded as a texture";
             outcome.scores.clear();
             return outcome;
