@@ -6,6 +6,7 @@
 #include "CGLTexture.h"
 #include "CTexelGrid.h"
 #include "IFragmentProgram.h"
+#include "IViewColour.h"
 #include "PixelFill.h"
 #include "QuadTable.h"
 #include "RegionGeometry.h"
@@ -108,9 +109,23 @@ void CRenderView::DrawOverlays(double sx, double sy) {
 void CRenderView::Draw(double sx, double sy) {
     int width = 0;
     int height = 0;
-    SetScaledViewport(sx, sy, width, height);
+    const int x0 = SetScaledViewport(sx, sy, width, height);
+    const int y0 = static_cast<int>(std::lround(m_nY * sy));
+    const ColourSettings colour = m_pColour != nullptr ? m_pColour->Settings() : ColourSettings{};
+    // Linear light: the fixed-function filters get texels the sRGB texture decodes before it
+    // filters; a program decodes them itself, exactly, where a driver's sampler may approximate.
+    const bool textureDecodes = colour.linearLight && m_pShader == nullptr && m_pTexture != nullptr;
+    if (textureDecodes) {
+        m_pTexture->SetSrgbDecode(true);
+    }
+    if (m_pShader != nullptr) {
+        m_pShader->SetShaderDecode(colour.linearLight);
+    }
     glEnable(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
+    if (m_pColour != nullptr) {
+        m_pColour->BeginPicture(m_pShader != nullptr, x0, y0, width, height);
+    }
     bool failed = false;
     if (m_pShader != nullptr) {
         m_pShader->LinkProgram();
@@ -118,6 +133,7 @@ void CRenderView::Draw(double sx, double sy) {
             m_pShader->SetTexture("ImageTexture", m_pTexture->Name());
             m_pShader->SetParam("fWidth", static_cast<float>(m_nImageWidth));
             m_pShader->SetParam("fHeight", static_cast<float>(m_nImageHeight));
+            m_pShader->SetParam("fEncodeSrgb", colour.linearLight ? 1.0f : 0.0f);
             // The shaders fetch single texels and never want the minification filter; with both
             // filters nearest the driver need not work out a level of detail for every fetch.
             // The overview's linear minification comes back right after.
@@ -131,6 +147,16 @@ void CRenderView::Draw(double sx, double sy) {
     } else {
         m_pTexture->BindTexture();
         m_pQuad->DrawQuad(GL_QUADS);
+    }
+    if (m_pColour != nullptr) {
+        const PixelSpan columns =
+            RegionGeometry::InsideSpan(m_pQuad->Corner(1).s, m_pQuad->Corner(2).s, width);
+        const PixelSpan rows =
+            RegionGeometry::InsideSpan(m_pQuad->Corner(1).t, m_pQuad->Corner(0).t, height);
+        m_pColour->EndPicture(columns.begin, rows.begin, columns.end, rows.end);
+    }
+    if (textureDecodes) {
+        m_pTexture->SetSrgbDecode(false);
     }
     glDisable(GL_TEXTURE_2D);
     m_bShaderFailed = failed;

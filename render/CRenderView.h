@@ -6,6 +6,7 @@ class CGLTexture;
 class CGLText;
 class CGLFont;
 class IFragmentProgram;
+class IViewColour;
 class QuadTable;
 
 // One view tile: the zoomed region of the texture drawn into its viewport, through a fragment
@@ -32,6 +33,10 @@ public:
     bool ShowsCrossHair() const { return m_bCrossHair; }
     // Font for the notice a tile shows when its program does not work; not owned.
     void SetNoticeFont(CGLFont* font) { m_pNoticeFont = font; }
+    // Linear light and clipping (ColourSettings), drawn through `colour`; not owned. None: the
+    // picture is drawn as the texture holds it.
+    void SetColour(IViewColour* colour) { m_pColour = colour; }
+    IViewColour* Colour() const { return m_pColour; }
 
     // Draws the tile. The viewport, given for an 800 x 600 main view, is scaled by sx, sy.
     void Draw(double sx = 1.0, double sy = 1.0);
@@ -79,6 +84,7 @@ private:
     GLint m_nMagFilter = 0;
     bool m_bOwnsShader = false;
     CGLFont* m_pNoticeFont = nullptr;
+    IViewColour* m_pColour = nullptr;
     bool m_bGrid = false;
     bool m_bCrossHair = false;
     // Whether the last Draw found the program unusable: nothing is drawn over its notice.

@@ -10,6 +10,11 @@ public:
     virtual ~IViewColour() = default;
 
     virtual const ColourSettings& Settings() const = 0;
+    virtual void SetSettings(const ColourSettings& settings) = 0;
+    // The clipped pixels counted by EndPicture since the last ResetCount; -1 when nothing counted
+    // (clipping not shown).
+    virtual long long ClippedPixels() const = 0;
+    virtual void ResetCount() = 0;
     // Before a tile's picture is drawn into the current viewport (width x height pixels at x, y
     // of the bound frame buffer): `program` tells a fragment program's picture (whose output is
     // unclamped and, in linear light, already encoded) from a fixed-function filter's (linear

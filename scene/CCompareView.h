@@ -17,6 +17,7 @@ class CGLSLShader;
 class CGLTexture;
 class CRenderView;
 class IFragmentProgram;
+class IViewColour;
 class QuadTable;
 
 // The main view of a comparison of two methods. Each frame draws A's view and B's view, each
@@ -52,6 +53,8 @@ public:
     void SetImage(CGLTexture* texture, int imageWidth, int imageHeight);
     void SetQuad(const QuadTable* quad);
     void SetGrid(bool shown);
+    // Linear light and clipping for A's and B's views (not owned).
+    void SetColour(IViewColour* colour);
     void SetCrossHair(bool shown, float s, float t);
     // The difference view's legend; on by default (the window's), off for files.
     void SetLegend(bool shown) { m_bLegend = shown; }
@@ -117,6 +120,7 @@ private:
     int m_nImageHeight = 0;
     const QuadTable* m_pQuad = nullptr;
     bool m_bGrid = false;
+    IViewColour* m_pColour = nullptr;
     bool m_bCrossHair = false;
     float m_fCrossHairS = 0.0f;
     float m_fCrossHairT = 0.0f;

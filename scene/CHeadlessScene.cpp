@@ -28,7 +28,8 @@ bool IsWindowSize(int width, int height) {
 }  // namespace
 
 CHeadlessScene::CHeadlessScene()
-    : m_Layout(
+    : m_ColourStages([this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); }),
+      m_Layout(
           CViewLayout::Hooks{
               [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
               [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
@@ -41,6 +42,7 @@ CHeadlessScene::CHeadlessScene()
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
     // Files show the difference alone.
     m_Layout.SetCompareLegend(false);
+    m_Layout.SetColourStages(&m_ColourStages);
 }
 
 CHeadlessScene::~CHeadlessScene() {
@@ -50,6 +52,7 @@ CHeadlessScene::~CHeadlessScene() {
     }
     m_Layout.DeleteViews();
     m_Layout.DeleteCurrentShader();
+    m_ColourStages.Delete();
     m_Font.DeleteFontLists();
     m_Bands.Discard();
     m_TexelReader.Delete();
@@ -270,6 +273,24 @@ bool CHeadlessScene::CompareStatsOfLastFrame(CompareStats& stats) {
 
 QString CHeadlessScene::ShaderFailures() const {
     return m_Layout.ShaderFailures();
+}
+
+QString CHeadlessScene::SetColour(const ColourSettings& colour) {
+    const auto lookup = [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); };
+    if (colour.linearLight) {
+        const QString why = CViewColourStages::WhyNoLinearLight(lookup);
+        if (!why.isEmpty()) {
+            return why;
+        }
+    }
+    if (colour.showClipping) {
+        const QString why = CViewColourStages::WhyNoClipping(lookup, m_MissingEntryPoint.empty());
+        if (!why.isEmpty()) {
+            return why;
+        }
+    }
+    m_Layout.SetColour(colour);
+    return {};
 }
 
 bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeReading& reading) {

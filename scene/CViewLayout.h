@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CFrameComposer.h"
+#include "ColourSettings.h"
 #include "CompareSettings.h"
 #include "GLHeaders.h"
 #include "MethodChoice.h"
@@ -19,6 +20,7 @@ class CGLTexture;
 class CKernelFamilyProgram;
 class CRenderView;
 class IFragmentProgram;
+class IViewColour;
 class QuadTable;
 struct ZoomWindow;
 
@@ -115,6 +117,17 @@ public:
     void DrawOverlays(const FrameGeometry& geometry = {});
     bool HasOverlays() const;
 
+    // Linear light and clipping for every tile and the comparison's two views, drawn through
+    // `stages` (CViewColourStages; not owned). Without stages the views draw the texture as it
+    // is, whatever SetColour says.
+    void SetColourStages(IViewColour* stages);
+    IViewColour* ColourStages() const { return m_pColourStages; }
+    void SetColour(const ColourSettings& colour);
+    const ColourSettings& Colour() const { return m_Colour; }
+    // The clipped pixels of the last frame's views (of A and B in a comparison, each counted); -1
+    // when clipping is not shown.
+    long long ClippedPixels() const;
+
     // The comparison shown in the main view; mode Off goes back to the layout's own views.
     void SetCompare(const CompareSettings& settings);
     const CompareSettings& Compare() const { return m_CompareSettings; }
@@ -160,4 +173,6 @@ private:
     CompareSettings m_CompareSettings;
     std::unique_ptr<CCompareView> m_pCompare;
     bool m_bCompareLegend = true;
+    IViewColour* m_pColourStages = nullptr;
+    ColourSettings m_Colour;
 };

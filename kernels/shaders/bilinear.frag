@@ -3,6 +3,30 @@
 uniform sampler2D ImageTexture;
 uniform float fWidth;
 uniform float fHeight;
+// Linear light: fEncodeSrgb 1 encodes the result to sRGB; 0 unless set. A texture that cannot
+// decode sRGB itself is decoded here when the text is compiled with DECODE_SRGB defined.
+uniform float fEncodeSrgb;
+
+// The sRGB curve (IEC 61966-2-1) both ways, each piece carried on past 0 and 1, so that an
+// over- or undershoot stays one.
+vec3 LinearFromSrgb(vec3 c)
+{
+    vec3 high = pow((max(c, vec3(0.04045)) + 0.055) / 1.055, vec3(2.4));
+    return mix(c / 12.92, high, step(vec3(0.04045), c));
+}
+
+vec3 SrgbFromLinear(vec3 c)
+{
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;
+    return mix(c * 12.92, high, step(vec3(0.0031308), c));
+}
+
+// The result as the view stores it, never clamped here: a float target sees where it leaves
+// 0 to 1.
+vec4 Output(vec4 colour)
+{
+    return fEncodeSrgb > 0.5 ? vec4(SrgbFromLinear(colour.rgb), colour.a) : colour;
+}
 
 // Texel (i, j) of the picture, fetched at its centre. With the magnification filter GL_NEAREST
 // and clamp-to-edge wrapping this returns exactly that texel, or the nearest edge texel beyond
@@ -11,7 +35,11 @@ uniform float fHeight;
 // on the magnification filter.
 vec4 Texel(sampler2D image, float i, float j)
 {
-    return texture2D(image, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+    vec4 texel = texture2D(image, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+#ifdef DECODE_SRGB
+    texel.rgb = LinearFromSrgb(texel.rgb);
+#endif
+    return texel;
 }
 
 vec4 tex2DBiLinear(sampler2D image, vec2 st)
@@ -36,5 +64,5 @@ vec4 tex2DBiLinear(sampler2D image, vec2 st)
 
 void main()
 {
-    gl_FragColor = tex2DBiLinear(ImageTexture, gl_TexCoord[0].st);
+    gl_FragColor = Output(tex2DBiLinear(ImageTexture, gl_TexCoord[0].st));
 }
