@@ -211,13 +211,15 @@ QString CRenderCommandLine::VersionText() {
 QString CRenderCommandLine::Usage() {
     return QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-        "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
+        "                         [--bench N] [--grid] [--probe X,Y] [--linear-light]\n"
+        "                         [--show-clipping] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
         "       texelscope-render --tiles NAME,NAME,NAME,NAME,NAME,NAME,NAME\n"
         "                         [--method all] [the first form's other options] [--] [PICTURE]\n"
         "       texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]\n"
         "       texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit]\n"
-        "                         [--size WxH] [--bench N] [--timeout SECONDS]\n"
+        "                         [--size WxH] [--bench N] [--linear-light] [--show-clipping]\n"
+        "                         [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
         "       texelscope-render --kernel NAME [--samples N]\n"
         "\n"
@@ -258,6 +260,12 @@ QString CRenderCommandLine::Usage() {
         "                     read back as --output reads it\n"
         "  --grid             draw the texel grid over the views where a texel spans at least\n"
         "                     8 pixels, as the window's G key shows it\n"
+        "  --linear-light     interpolate in linear light: every texel decoded from sRGB\n"
+        "                     (IEC 61966-2-1) before it is weighed, every result encoded back,\n"
+        "                     as the window's L key does\n"
+        "  --show-clipping    paint the view pixels where a channel's result lay above 1\n"
+        "                     before clamping magenta (255, 0, 255), below 0 cyan (0, 255, 255),\n"
+        "                     as the window's C key does; with --linear-light, in linear light\n"
         "  --probe X,Y        print as JSON why view pixel X,Y (from the main view's top-left,\n"
         "                     0-based) has its value: the texels weighed (up to 8 x 8 for the\n"
         "                     family), their weights, the unrounded result and the pixel drawn;\n"
@@ -347,7 +355,8 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             return result;
         }
         if (argument == QStringLiteral("--fit") || argument == QStringLiteral("--grid") ||
-            argument == QStringLiteral("--stats")) {
+            argument == QStringLiteral("--stats") || argument == QStringLiteral("--linear-light") ||
+            argument == QStringLiteral("--show-clipping")) {
             if (viewOption.isEmpty()) {
                 viewOption = argument;
             }
@@ -365,6 +374,14 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
         }
         if (argument == QStringLiteral("--stats")) {
             options.stats = true;
+            continue;
+        }
+        if (argument == QStringLiteral("--linear-light")) {
+            options.colour.linearLight = true;
+            continue;
+        }
+        if (argument == QStringLiteral("--show-clipping")) {
+            options.colour.showClipping = true;
             continue;
         }
         QString value;

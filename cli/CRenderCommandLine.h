@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CImageIO.h"
+#include "ColourSettings.h"
 #include "MethodChoice.h"
 
 // What one run of the headless renderer is asked to do.
@@ -29,6 +30,8 @@ struct RenderOptions {
     bool fit = false;
     // --grid: the texel grid over the views, as the window shows it with G.
     bool grid = false;
+    // --linear-light, --show-clipping: as the window's L and C.
+    ColourSettings colour;
     // --probe X,Y: the view pixel to explain, from the main view's top-left corner.
     bool hasProbe = false;
     int probeX = 0;
@@ -66,12 +69,13 @@ struct RenderOptions {
 
 // The command line of texelscope-render:
 //   texelscope-render [--method NAME] [--tiles NAME,...] [--region X,Y,SIZE | --fit] [--size WxH]
-//                     [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS] [--output FILE]
-//                     [--] [PICTURE]
+//                     [--bench N] [--grid] [--probe X,Y] [--linear-light] [--show-clipping]
+//                     [--timeout SECONDS] [--output FILE] [--] [PICTURE]
 //   texelscope-render --score K [--method NAME] [--timeout SECONDS] [--] [PICTURE]
 //   texelscope-render --kernel NAME [--samples N]
 //   texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit] [--size WxH]
-//                     [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]
+//                     [--bench N] [--linear-light] [--show-clipping] [--timeout SECONDS]
+//                     [--output FILE] [--] [PICTURE]
 // Options take their value as the next argument or after '='; '--' ends them.
 class CRenderCommandLine {
 public:

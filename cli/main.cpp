@@ -27,8 +27,8 @@
 #include "CProbeJson.h"
 #include "CRenderCommandLine.h"
 #include "CRoundTripScore.h"
-#include "HugePages.h"
 #include "CompareImages.h"
+#include "HugePages.h"
 #include "InterpolationType.h"
 #include "KernelTables.h"
 #include "PictureMessage.h"
@@ -250,6 +250,11 @@ int Render(const RenderOptions& options) {
         }
     }
     scene.Layout().SetGrid(options.grid);
+    if (const QString why = scene.SetColour(options.colour); !why.isEmpty()) {
+        // The reason names what the driver lacks, and so which of the two it is.
+        return Fail(QStringLiteral("texelscope-render: the views cannot be drawn as asked: ") +
+                    why);
+    }
     if (options.comparing) {
         CompareSettings compare;
         compare.mode = CompareMode::Difference;
@@ -280,11 +285,10 @@ int Render(const RenderOptions& options) {
         Print(stdout, CProbeJson::Format(readings));
     }
     if (options.benchFrames > 0) {
-        Print(stdout, QStringLiteral("frame ") +
-                          TimeFrames(scene, options.benchFrames, false).Summary() +
-                          QStringLiteral("\nframe+readback ") +
-                          TimeFrames(scene, options.benchFrames, true).Summary() +
-                          QLatin1Char('\n'));
+        Print(stdout,
+              QStringLiteral("frame ") + TimeFrames(scene, options.benchFrames, false).Summary() +
+                  QStringLiteral("\nframe+readback ") +
+                  TimeFrames(scene, options.benchFrames, true).Summary() + QLatin1Char('\n'));
     } else {
         scene.DrawFrame();
     }

@@ -7,7 +7,8 @@ namespace {
 
 const char kSynopsis[] =
     "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
-    "                         [--bench N] [--grid] [--probe X,Y] [--timeout SECONDS]\n"
+    "                         [--bench N] [--grid] [--probe X,Y] [--linear-light]\n"
+    "                         [--show-clipping] [--timeout SECONDS]\n"
     "                         [--output FILE] [--] [PICTURE]\n";
 
 TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {

@@ -275,3 +275,45 @@ TEST_P(ClippingGlTest, PaintsExactlyWhereTheReferenceLeavesTheRange) {
 INSTANTIATE_TEST_SUITE_P(Methods, ClippingGlTest, ::testing::ValuesIn(kClipCases), ClipCaseName);
 
 }  // namespace
+
+namespace {
+
+// A driver without shader objects: the two OpenGL methods keep linear light (the sRGB texture
+// and an sRGB target need no program), to the same pixels as with them.
+TEST(LinearLightWithoutShadersGlTest, TheOpenGlMethodsKeepLinearLight) {
+    QTemporaryDir dir;
+    CHeadlessScene scene;
+    ASSERT_TRUE(scene.Init(kViewWidth, kViewHeight)) << scene.InitFailure();
+    const Picture picture = Load(scene, dir, RandomImage(37, 29, 8));
+    ASSERT_TRUE(scene.SetRegion(0.2, 0.2, 0.3).isEmpty());
+    ASSERT_TRUE(scene.SetColour({true, false}).isEmpty());
+    Bytes withShaders[2];
+    for (int method = 0; method < 2; ++method) {
+        scene.SetMethod(MethodChoice(method));
+        withShaders[method] = Drawn(scene);
+    }
+    CGLSetup& setup = scene.Setup();
+    std::wstring missing;
+    const auto withoutShaders = [&setup](const char* name) -> void* {
+        return std::string(name) == "glCreateProgramObjectARB" ? nullptr
+                                                               : setup.ResolveEntryPoint(name);
+    };
+    ASSERT_FALSE(CGLExtension::GetInstance().LoadEntryPoints(withoutShaders, missing));
+    Bytes without[2];
+    for (int method = 0; method < 2; ++method) {
+        scene.SetMethod(MethodChoice(method));
+        without[method] = Drawn(scene);
+    }
+    ASSERT_TRUE(CGLExtension::GetInstance().LoadEntryPoints(
+        [&setup](const char* name) { return setup.ResolveEntryPoint(name); }, missing));
+    for (int method = 0; method < 2; ++method) {
+        EXPECT_EQ(withShaders[method], without[method]) << method;
+        const Bytes expected =
+            ToBgr(ReferenceRgb(picture, MethodChoice(method), scene.Region(), true));
+        std::string at;
+        EXPECT_LE(WorstDifference(without[method], expected, at), method == 0 ? 1 : 2)
+            << method << " at " << at;
+    }
+}
+
+}  // namespace
