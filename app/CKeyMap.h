@@ -28,7 +28,11 @@ public:
         // K and Shift+K: the next or previous kernel of the "More kernels" list.
         StepKernel,
         // T: the dialog that chooses All In One's seven tiles.
-        Tiles
+        Tiles,
+        // L: linear light on or off.
+        LinearLight,
+        // C: clipped pixels shown or not.
+        ShowClipping
     };
 
     struct Command {

@@ -48,6 +48,9 @@ QString CStatusText::PointerLine(const StatusInfo& info) {
     QString text = QStringLiteral("Zoom %1   Region %2, %3, %4 x %5 px")
                        .arg(ZoomFactor(info.pixelsPerTexel), Pixels(info.left), Pixels(info.top),
                             Pixels(info.width), Pixels(info.height));
+    if (info.clippedPixels >= 0) {
+        text += QStringLiteral("   Clipped %1 px").arg(info.clippedPixels);
+    }
     if (!info.overView) {
         return text;
     }

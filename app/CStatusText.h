@@ -18,6 +18,9 @@ struct StatusInfo {
     double width = 0;
     double height = 0;
 
+    // The view's pixels painted as clipped in the last frame; -1 while clipping is not shown.
+    std::int64_t clippedPixels = -1;
+
     // What lies under the pointer; the rest is said only while it is over a view.
     bool overView = false;
     QString method;  // the method of the view under the pointer

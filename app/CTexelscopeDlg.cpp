@@ -7,6 +7,8 @@
 #include <QRadioButton>
 
 #include "CAboutDlg.h"
+#include "CColourControl.h"
+#include "CColourPanel.h"
 #include "CCompareControl.h"
 #include "CComparePanel.h"
 #include "CCurveArea.h"
@@ -140,6 +142,10 @@ void CTexelscopeDlg::BuildControls() {
                                  m_rcRender.width(), CComparePanel::kHeight);
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
                                      [this] { RequestRepaint(); });
+    m_pColour = new CColourControl(new CColourPanel(this), m_Layout, m_GLSetup, m_Settings, [this] {
+        RequestRepaint();
+        UpdateStatus();  // a count no longer shown goes at once
+    });
     m_pKernelPanel = new CKernelPanel(this);
     m_pKernelPanel->setGeometry(m_pProbePanel->x(),
                                 m_pProbePanel->geometry().bottom() + 1 + kPanelGap,
@@ -211,6 +217,7 @@ void CTexelscopeDlg::OnInitDialog() {
         OnInterpolationType(method);
     }
     m_pCompare->Start(shaders.usable);
+    m_pColour->Start(shaders.usable);
 
     if (!m_StartPicture.bytes.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
@@ -227,6 +234,7 @@ CTexelscopeDlg::~CTexelscopeDlg() {
     Released("views");
     m_Layout.DeleteCurrentShader();
     Released("shader");
+    m_pColour->Delete();
     m_Font.DeleteFontLists();
     Released("font");
     m_Probe.Delete();
@@ -264,7 +272,8 @@ void CTexelscopeDlg::RenderScene() {
     // Read before the grid and the cross-hair go over the picture: the status and the probe
     // report what the method drew.
     m_Probe.FrameDrawn();
-    if (m_Probe.IsStale()) {
+    // The clipped pixels are counted anew with every frame.
+    if (m_Probe.IsStale() || m_Layout.Colour().showClipping) {
         UpdateStatus();
     }
     m_Layout.DrawOverlays();
@@ -417,6 +426,10 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         QTimer::singleShot(0, this, [this] { m_pKernels->ChooseTiles(this); });
     } else if (command.action == Action::HoldB) {
         m_pCompare->Hold(command.down);
+    } else if (command.action == Action::LinearLight) {
+        m_pColour->ToggleLinearLight();
+    } else if (command.action == Action::ShowClipping) {
+        m_pColour->ToggleClipping();
     }
 }
 
@@ -437,6 +450,7 @@ void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
         StatusInfo info = m_Probe.Describe();
         m_pCompare->Describe(info, m_Pointer);
+        m_pColour->Describe(info);
         m_pStatusLine->Show(info);
         // The pinned pixel, else the one under the pointer.
         const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_Pointer;

@@ -10,11 +10,12 @@
 #include <memory>
 #include <optional>
 
+#include "ColourSettings.h"
 #include "CompareSettings.h"
 
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method, the comparison of two methods and the window's position. Kept in the application's
-// QSettings unless a store is given (tests give their own). Widget-free.
+// the method, the comparison of two methods, linear light and clipping, and the window's position.
+// Kept in the application's QSettings unless a store is given (tests give their own). Widget-free.
 class CWindowSettings {
 public:
     CWindowSettings();
@@ -44,6 +45,9 @@ public:
     // checks that each names a method.
     QStringList Tiles() const;
     void SetTiles(const QStringList& names);
+    // Linear light and clipping as last switched; both off when nothing is remembered.
+    ColourSettings Colour() const;
+    void SetColour(const ColourSettings& colour);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
     // The remembered position for a window of `size`, when it is reachable on a screen now.
