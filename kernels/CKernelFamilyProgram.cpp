@@ -31,10 +31,13 @@ uniform vec2 uViewSize;
 // decoded here when DECODE_SRGB is defined.
 uniform float fEncodeSrgb;
 
-// The sRGB curve both ways, each piece carried on past 0 and 1.
+// The sRGB curve both ways, each piece carried on past 0 and 1. Decoding runs for every texel:
+// its power piece is a polynomial of degree 7 (Chebyshev-fitted, within 3e-6 of the curve),
+// much cheaper than pow() on a software rasteriser.
 vec3 LinearFromSrgb(vec3 c)
 {
-    vec3 high = pow((max(c, vec3(0.04045)) + 0.055) / 1.055, vec3(2.4));
+    vec3 high = ((((((0.050656643 * c - 0.23517612) * c + 0.48196670) * c - 0.61670911) * c
+                 + 0.78599292) * c + 0.49808115) * c + 0.034307856) * c + 0.00088071945;
     return mix(c / 12.92, high, step(vec3(0.04045), c));
 }
 

@@ -59,6 +59,8 @@ public:
     // Whether the programs decode the picture's texels from sRGB themselves (their text with
     // DECODE_SRGB defined, built when first needed and kept).
     void SetShaderDecode(bool decode) override { m_bShaderDecode = decode; }
+    // Two passes fetch the picture only in the first, along the rows the view covers.
+    bool DecodesCheaply() const override { return UsesTwoPasses(); }
     // Whether the driver lets the program draw into a float texture and both pass programs work.
     bool TwoPassAvailable() const { return m_bTwoPassAvailable; }
     // Whether the last DrawQuad drew two passes.

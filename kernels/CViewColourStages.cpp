@@ -7,6 +7,7 @@
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CGLSetup.h"
+#include "CGLTexture.h"
 #include "ClipRule.h"
 #include "PictureTextureFormat.h"
 
@@ -40,6 +41,40 @@ void main()
     gl_FragColor = paint;
 }
 )";
+
+// The sRGB curve both ways, each piece carried on past 0 and 1.
+#define TEXELSCOPE_SRGB_CURVE                                                          \
+    "vec3 LinearFromSrgb(vec3 c)\n"                                                    \
+    "{\n"                                                                              \
+    "    vec3 high = pow((max(c, vec3(0.04045)) + 0.055) / 1.055, vec3(2.4));\n"       \
+    "    return mix(c / 12.92, high, step(vec3(0.04045), c));\n"                       \
+    "}\n"                                                                              \
+    "vec3 SrgbFromLinear(vec3 c)\n"                                                    \
+    "{\n"                                                                              \
+    "    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;\n" \
+    "    return mix(c * 12.92, high, step(vec3(0.0031308), c));\n"                     \
+    "}\n"
+
+// The picture decoded exactly, texel for texel, into the linear-light picture.
+const char* const kDecodeText =
+    "uniform sampler2D Picture;\n"
+    "uniform vec2 uSize;\n" TEXELSCOPE_SRGB_CURVE
+    "void main()\n"
+    "{\n"
+    "    vec4 c = texture2D(Picture, gl_FragCoord.xy / uSize);\n"
+    "    gl_FragColor = vec4(LinearFromSrgb(c.rgb), c.a);\n"
+    "}\n";
+
+// A fixed-function filter's result, encoded: the texture unit filters (the linear-light picture,
+// or the sRGB texture decoding) as it does without a program, the program only encodes.
+const char* const kEncodeText = "uniform sampler2D Picture;\n" TEXELSCOPE_SRGB_CURVE
+                                "void main()\n"
+                                "{\n"
+                                "    vec4 c = texture2D(Picture, gl_TexCoord[0].st);\n"
+                                "    gl_FragColor = vec4(SrgbFromLinear(c.rgb), c.a);\n"
+                                "}\n";
+
+#undef TEXELSCOPE_SRGB_CURVE
 
 bool HasExtension(const char* name) {
     const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -124,6 +159,13 @@ void CViewColourStages::Delete() {
     m_Gl.reset();
     m_pClip.reset();
     m_bClipTried = false;
+    m_pEncode.reset();
+    m_bEncodeTried = false;
+    m_pDecode.reset();
+    m_bDecodeTried = false;
+    m_LinearPicture.Delete();
+    m_nLinearContent = 0;
+    m_nLinearRefused = 0;
     m_SrgbTarget.Delete();
     m_FloatTarget.Delete();
 }
@@ -150,7 +192,7 @@ bool CViewColourStages::EnsureTarget(CTextureTarget& target, GLint format, int w
 
 bool CViewColourStages::EnsureProgram() {
     if (m_bClipTried) {
-        return m_pClip != nullptr && m_pClip->IsUsable() && m_Gl != nullptr;
+        return m_pClip != nullptr && m_pClip->IsUsable() && m_Gl != nullptr && m_Gl->query != 0;
     }
     m_bClipTried = true;
     auto entry = std::make_unique<Entry>();
@@ -172,6 +214,90 @@ bool CViewColourStages::EnsureProgram() {
     return true;
 }
 
+void CViewColourStages::ResetCount() {
+    m_nClipped = m_Settings.showClipping ? 0 : -1;
+}
+
+CGLSLShader* CViewColourStages::Program(std::unique_ptr<CGLSLShader>& program, bool& tried,
+                                        const char* text) {
+    if (!tried) {
+        tried = true;
+        if (CGLExtension::GetInstance().IsLoaded(CGLExtension::kCreateProgramObject)) {
+            program = std::make_unique<CGLSLShader>();
+            program->CreateProgramFromText(text);
+            program->LinkProgram();
+        }
+    }
+    return program != nullptr && program->IsUsable() ? program.get() : nullptr;
+}
+
+GLuint CViewColourStages::LinearPicture(const CGLTexture& picture, int width, int height) {
+    const std::uint64_t content = picture.ContentId();
+    if (!m_bLinearAllowed || content == 0 || width <= 0 || height <= 0 ||
+        content == m_nLinearRefused) {
+        return 0;
+    }
+    if (content == m_nLinearContent && m_LinearPicture.IsValid() &&
+        m_LinearPicture.Width() == width && m_LinearPicture.Height() == height) {
+        return m_LinearPicture.Texture();
+    }
+    m_nLinearContent = 0;
+    m_LinearPicture.Delete();
+    CGLSLShader* decode = Program(m_pDecode, m_bDecodeTried, kDecodeText);
+    const bool small = std::int64_t{width} * height * 16 <= kMaxLinearPictureBytes;
+    if (decode == nullptr || !small || !CGLTexture::CanHold(width, height, GL_RGBA32F) ||
+        !m_LinearPicture.Create(width, height, GL_RGBA32F)) {
+        m_LinearPicture.Delete();
+        m_nLinearRefused = content;
+        return 0;
+    }
+    if (!m_Gl) {
+        auto entry = std::make_unique<Entry>();
+        entry->Load(m_Lookup);
+        m_Gl = std::move(entry);
+    }
+    CGLExtension& gl = CGLExtension::GetInstance();
+    GLint previousDraw = 0;
+    GLint previousRead = 0;
+    GLint viewport[4] = {};
+    GLint bound = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    m_LinearPicture.Bind();
+    glViewport(0, 0, width, height);
+    const GLhandleARB handle = decode->ProgramHandle();
+    gl.glUseProgramObjectARB(handle);
+    glBindTexture(GL_TEXTURE_2D, picture.Name());
+    // One texel a fragment, exactly; the picture's filters go back to what the views left.
+    GLint magnification = GL_LINEAR;
+    GLint minification = GL_LINEAR;
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &magnification);
+    glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &minification);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl.glUniform1iARB(gl.glGetUniformLocationARB(handle, "Picture"), 0);
+    if (m_Gl->uniform2f != nullptr) {
+        m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uSize"), static_cast<float>(width),
+                        static_cast<float>(height));
+    }
+    FullQuad();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnification);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
+    // Minified as the picture is, by the linear filter.
+    glBindTexture(GL_TEXTURE_2D, m_LinearPicture.Texture());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.glUseProgramObjectARB(0);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    gl.glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    m_nLinearContent = content;
+    return m_LinearPicture.Texture();
+}
+
 void CViewColourStages::BeginPicture(bool program, int x, int y, int width, int height) {
     m_Stage = Stage::Direct;
     m_Viewport[0] = x;
@@ -189,6 +315,18 @@ void CViewColourStages::BeginPicture(bool program, int x, int y, int width, int 
     }
     if (wanted == Stage::Direct) {
         return;
+    }
+    if (wanted == Stage::Srgb) {
+        // With shaders a one-line program encodes as it draws; without, an sRGB target does.
+        CGLSLShader* encode =
+            m_bEncodeAllowed ? Program(m_pEncode, m_bEncodeTried, kEncodeText) : nullptr;
+        if (encode != nullptr) {
+            CGLExtension& gl = CGLExtension::GetInstance();
+            gl.glUseProgramObjectARB(encode->ProgramHandle());
+            gl.glUniform1iARB(gl.glGetUniformLocationARB(encode->ProgramHandle(), "Picture"), 0);
+            m_Stage = Stage::Encode;
+            return;
+        }
     }
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &m_nPreviousDraw);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &m_nPreviousRead);
@@ -217,6 +355,11 @@ void CViewColourStages::EndPicture(int insideX0, int insideY0, int insideX1, int
         return;
     }
     CGLExtension& gl = CGLExtension::GetInstance();
+    if (m_Stage == Stage::Encode) {
+        gl.glUseProgramObjectARB(0);
+        m_Stage = Stage::Direct;
+        return;
+    }
     if (m_Stage == Stage::Srgb) {
         glDisable(GL_FRAMEBUFFER_SRGB);
     }

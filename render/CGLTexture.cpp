@@ -1,5 +1,7 @@
 #include "CGLTexture.h"
 
+#include <atomic>
+
 #include "PictureTextureFormat.h"
 
 CGLTexture::~CGLTexture() {
@@ -58,6 +60,7 @@ bool CGLTexture::UploadRows(int bottomRow, int width, int rows, const void* pixe
     glBindTexture(GL_TEXTURE_2D, m_hTexture);
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, bottomRow, width, rows, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    NewContent();
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -94,7 +97,13 @@ bool CGLTexture::ReplaceImage(int width, int height, const void* pixels, GLenum 
     return true;
 }
 
+void CGLTexture::NewContent() {
+    static std::atomic<std::uint64_t> s_nLast{0};
+    m_nContent = ++s_nLast;
+}
+
 void CGLTexture::TakeFormat(GLint internalFormat) {
+    NewContent();
     m_bSrgb = PictureTextureFormat::IsSrgb(internalFormat);
     if (m_bSrgb) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
@@ -125,5 +134,6 @@ void CGLTexture::DeleteTexture() {
         glDeleteTextures(1, &m_hTexture);
         m_hTexture = 0;
         m_bSrgb = false;
+        m_nContent = 0;
     }
 }

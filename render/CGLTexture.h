@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <utility>
 
 #include "GLHeaders.h"
@@ -46,7 +47,12 @@ public:
     void Swap(CGLTexture& other) noexcept {
         std::swap(m_hTexture, other.m_hTexture);
         std::swap(m_bSrgb, other.m_bSrgb);
+        std::swap(m_nContent, other.m_nContent);
     }
+    // Tells one content of a texture from another, process-wide: new with every creation and
+    // every upload, so that a copy made from it knows when it is out of date (a texture name can
+    // come back after a delete). 0 while there is none.
+    std::uint64_t ContentId() const { return m_nContent; }
 
     GLuint Name() const { return m_hTexture; }
 
@@ -54,6 +60,9 @@ private:
     // Notes the format of a texture just made and skips decoding if it is sRGB.
     void TakeFormat(GLint internalFormat);
 
+    void NewContent();
+
     GLuint m_hTexture = 0;
     bool m_bSrgb = false;
+    std::uint64_t m_nContent = 0;
 };

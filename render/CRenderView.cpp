@@ -112,16 +112,27 @@ void CRenderView::Draw(double sx, double sy) {
     const int x0 = SetScaledViewport(sx, sy, width, height);
     const int y0 = static_cast<int>(std::lround(m_nY * sy));
     const ColourSettings colour = m_pColour != nullptr ? m_pColour->Settings() : ColourSettings{};
-    // Linear light: the fixed-function filters get texels the sRGB texture decodes before it
-    // filters; a program decodes them itself, exactly, where a driver's sampler may approximate.
-    const bool textureDecodes = colour.linearLight && m_pShader == nullptr && m_pTexture != nullptr;
+    // Linear light: the filters read a copy of the picture decoded once, where the driver can make
+    // one; a program that fetches few texels decodes them itself, as every program does without
+    // the copy; without both, the fixed-function filters read the sRGB texture decoding before it
+    // filters.
+    const bool ownDecoding = m_pShader != nullptr && m_pShader->DecodesCheaply();
+    const GLuint linearPicture =
+        colour.linearLight && m_pTexture != nullptr && !ownDecoding
+            ? m_pColour->LinearPicture(*m_pTexture, m_nImageWidth, m_nImageHeight)
+            : 0;
+    const GLuint picture =
+        linearPicture != 0 ? linearPicture : (m_pTexture != nullptr ? m_pTexture->Name() : 0);
+    const bool textureDecodes =
+        colour.linearLight && linearPicture == 0 && m_pShader == nullptr && m_pTexture != nullptr;
     if (textureDecodes) {
         m_pTexture->SetSrgbDecode(true);
     }
     if (m_pShader != nullptr) {
-        m_pShader->SetShaderDecode(colour.linearLight);
+        m_pShader->SetShaderDecode(colour.linearLight && linearPicture == 0);
     }
     glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, picture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
     if (m_pColour != nullptr) {
         m_pColour->BeginPicture(m_pShader != nullptr, x0, y0, width, height);
@@ -130,7 +141,7 @@ void CRenderView::Draw(double sx, double sy) {
     if (m_pShader != nullptr) {
         m_pShader->LinkProgram();
         if (m_pShader->IsUsable()) {
-            m_pShader->SetTexture("ImageTexture", m_pTexture->Name());
+            m_pShader->SetTexture("ImageTexture", picture);
             m_pShader->SetParam("fWidth", static_cast<float>(m_nImageWidth));
             m_pShader->SetParam("fHeight", static_cast<float>(m_nImageHeight));
             m_pShader->SetParam("fEncodeSrgb", colour.linearLight ? 1.0f : 0.0f);
@@ -145,7 +156,7 @@ void CRenderView::Draw(double sx, double sy) {
         }
         m_pShader->DisableShader();
     } else {
-        m_pTexture->BindTexture();
+        glBindTexture(GL_TEXTURE_2D, picture);
         m_pQuad->DrawQuad(GL_QUADS);
     }
     if (m_pColour != nullptr) {
@@ -157,6 +168,10 @@ void CRenderView::Draw(double sx, double sy) {
     }
     if (textureDecodes) {
         m_pTexture->SetSrgbDecode(false);
+    }
+    if (linearPicture != 0) {
+        // What follows (the overview, the next tile) expects the picture bound.
+        glBindTexture(GL_TEXTURE_2D, m_pTexture->Name());
     }
     glDisable(GL_TEXTURE_2D);
     m_bShaderFailed = failed;

@@ -12,6 +12,7 @@
 #include "CGLExtension.h"
 #include "CHeadlessScene.h"
 #include "CReferenceRenderer.h"
+#include "CViewColourStages.h"
 #include "ClipRule.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
@@ -123,6 +124,10 @@ struct MethodCase {
     const char* name;
     MethodChoice method;
     int tolerance;
+    // The OpenGL filters' results encoded by the sRGB target, as without shaders.
+    bool srgbTarget = false;
+    // No linear-light picture, as for a picture too large: the programs decode each texel.
+    bool withoutLinearPicture = false;
 };
 
 std::string CaseName(const ::testing::TestParamInfo<MethodCase>& info) {
@@ -141,6 +146,12 @@ const MethodCase kMethods[] = {
     {"CatmullRom", MethodChoice(6), 1},
     {"Mitchell", MethodChoice(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0)), 1},
     {"Lanczos3", MethodChoice(KernelFamily::Lanczos(3)), 1},
+    {"NearestThroughSrgbTarget", MethodChoice(0), 1, true},
+    {"LinearThroughSrgbTarget", MethodChoice(1), 2, true},
+    {"LinearDecodingTexture", MethodChoice(1), 2, false, true},
+    {"CatmullRomDecodingItself", MethodChoice(6), 1, false, true},
+    {"MitchellDecodingItself", MethodChoice(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0)), 1, false,
+     true},
 };
 
 class LinearLightGlTest : public ::testing::TestWithParam<MethodCase> {};
@@ -157,6 +168,10 @@ TEST_P(LinearLightGlTest, AgreesWithTheReferenceInLinearLight) {
     ASSERT_TRUE(scene.SetRegion(-0.05, -0.04, 0.3).isEmpty());
     scene.SetMethod(c.method);
     const Bytes gamma = Drawn(scene);
+    auto* stages = dynamic_cast<CViewColourStages*>(scene.Layout().ColourStages());
+    ASSERT_NE(nullptr, stages);
+    stages->SetEncodeProgramAllowed(!c.srgbTarget);
+    stages->SetLinearPictureAllowed(!c.withoutLinearPicture);
     ASSERT_TRUE(scene.SetColour({true, false}).isEmpty());
     const Bytes drawn = Drawn(scene);
     const Bytes expected = ToBgr(ReferenceRgb(picture, c.method, scene.Region(), true));
@@ -313,6 +328,32 @@ TEST(LinearLightWithoutShadersGlTest, TheOpenGlMethodsKeepLinearLight) {
         std::string at;
         EXPECT_LE(WorstDifference(without[method], expected, at), method == 0 ? 1 : 2)
             << method << " at " << at;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The decoded copy follows the picture: a picture loaded while linear light is on is drawn as
+// itself, by a program and by a fixed-function filter alike.
+TEST(LinearLightPictureGlTest, ANewPictureIsDecodedAnew) {
+    QTemporaryDir dir;
+    CHeadlessScene scene;
+    ASSERT_TRUE(scene.Init(kViewWidth, kViewHeight)) << scene.InitFailure();
+    Load(scene, dir, RandomImage(37, 29, 3));
+    ASSERT_TRUE(scene.SetColour({true, false}).isEmpty());
+    scene.SetMethod(MethodChoice(6));
+    Drawn(scene);
+    const Picture second = Load(scene, dir, RandomImage(41, 31, 4));
+    ASSERT_TRUE(scene.SetRegion(0.2, 0.2, 0.3).isEmpty());
+    for (const MethodChoice& method : {MethodChoice(6), MethodChoice(1)}) {
+        scene.SetMethod(method);
+        const Bytes drawn = Drawn(scene);
+        const Bytes expected = ToBgr(ReferenceRgb(second, method, scene.Region(), true));
+        std::string at;
+        EXPECT_LE(WorstDifference(drawn, expected, at), method.Type() == 1 ? 2 : 1)
+            << method.Type() << " at " << at;
     }
 }
 
