@@ -54,6 +54,10 @@ QString CProbeJson::FormatOne(const ProbeReading& reading) {
     if (reading.outside) {
         text += QStringLiteral("\"outside\": true, ");
     }
+    if (reading.linearLight) {
+        // The taps' values are then linear light, the value encoded back.
+        text += QStringLiteral("\"linearLight\": true, ");
+    }
     text += QStringLiteral(
                 "\"texel\": [%1, %2], \"fraction\": %3, \"taps\": [%4], \"value\": %5, "
                 "\"rendered\": [%6, %7, %8]}")

@@ -42,13 +42,29 @@ float CReferenceRenderer::FragmentT(const ZoomWindow& zoom, int py, int viewHeig
 CReferenceRenderer::Rgb CReferenceRenderer::Texel(int i, int j) const {
     i = std::clamp(i, 0, m_nWidth - 1);
     j = std::clamp(j, 0, m_nHeight - 1);
-    Rgb texel = m_Source ? m_Source(i, j) : m_Texels[static_cast<std::size_t>(j) * m_nWidth + i];
+    const std::size_t at = static_cast<std::size_t>(j) * m_nWidth + i;
+    if (m_bLinearLight && !m_LinearTexels.empty()) {
+        return m_LinearTexels[at];
+    }
+    Rgb texel = m_Source ? m_Source(i, j) : m_Texels[at];
     if (m_bLinearLight) {
         for (float& channel : texel) {
             channel = static_cast<float>(kernels::SrgbToLinear(channel));
         }
     }
     return texel;
+}
+
+void CReferenceRenderer::SetLinearLight(bool linear) {
+    m_bLinearLight = linear;
+    if (linear && m_LinearTexels.empty() && !m_Texels.empty()) {
+        m_LinearTexels = m_Texels;
+        for (Rgb& texel : m_LinearTexels) {
+            for (float& channel : texel) {
+                channel = static_cast<float>(kernels::SrgbToLinear(channel));
+            }
+        }
+    }
 }
 
 float CReferenceRenderer::OutputValue(float shaded) const {

@@ -68,7 +68,7 @@ public:
     // Linear light: every method weighs texels decoded from sRGB (as an sRGB texture returns
     // them), Shade and Explain give linear-light results, and RenderRgb and RenderBgr encode each
     // result back to sRGB; the grey past the picture is drawn as it is. Off by default.
-    void SetLinearLight(bool linear) { m_bLinearLight = linear; }
+    void SetLinearLight(bool linear);
     bool LinearLight() const { return m_bLinearLight; }
     // A view pixel's value from a method's result: encoded back to sRGB in linear light,
     // unclamped either way.
@@ -117,4 +117,6 @@ private:
     std::vector<Rgb> m_Texels;
     TexelSource m_Source;
     bool m_bLinearLight = false;
+    // m_Texels decoded, made when linear light is first asked for.
+    std::vector<Rgb> m_LinearTexels;
 };

@@ -302,7 +302,8 @@ bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeRead
                                                               out);
                            });
     const std::vector<ProbeReading> readings =
-        probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py);
+        probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py,
+                      m_Layout.Colour().linearLight);
     std::uint8_t pixel[4] = {};
     if (readings.empty() || m_GLSetup.Frame() == nullptr ||
         !m_GLSetup.Frame()->ReadBgr(px, m_nMainHeight - 1 - py, 1, 1, pixel)) {

@@ -67,7 +67,7 @@ CViewProbe::CViewProbe(int pictureWidth, int pictureHeight, BlockReader reader)
 
 std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& methods,
                                               const ZoomWindow& zoom, int viewWidth, int viewHeight,
-                                              int px, int py) const {
+                                              int px, int py, bool linearLight) const {
     std::vector<ProbeReading> readings;
     if (m_nPictureWidth <= 0 || m_nPictureHeight <= 0 || !m_Reader) {
         return readings;
@@ -86,13 +86,14 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
         return readings;
     }
     // Every tap of every method lies in the block once clamped to the picture.
-    const CReferenceRenderer reference(
+    CReferenceRenderer reference(
         m_nPictureWidth, m_nPictureHeight, [&block, &texels](int i, int j) {
             const int column = std::clamp(i - block.column, 0, block.width - 1);
             const int row = std::clamp(j - block.row, 0, block.height - 1);
             const Rgb8& texel = texels[static_cast<std::size_t>(row) * block.width + column];
             return CReferenceRenderer::Rgb{texel[0] / 255.0f, texel[1] / 255.0f, texel[2] / 255.0f};
         });
+    reference.SetLinearLight(linearLight);
     const bool minified = reference.IsMinified(zoom, viewWidth, viewHeight);
     for (const MethodChoice& method : methods) {
         ProbeReading reading;
@@ -104,6 +105,10 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             method.IsFamily()
                 ? CFamilyReference(reference, method.Kernel()).Explain(sample.s, sample.t)
                 : reference.Explain(method.Type(), sample.s, sample.t, minified);
+        reading.linearLight = linearLight;
+        for (float& channel : reading.explanation.value) {
+            channel = reference.OutputValue(channel);
+        }
         if (reading.outside) {
             // The view shows grey there, whatever the clamped taps would give.
             reading.explanation.taps.clear();

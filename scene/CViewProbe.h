@@ -44,10 +44,12 @@ public:
     // The readings of each method in `methods` at pixel (px, py) of a view, py from its top row;
     // `rendered` is left for the caller, who holds the frame. Empty when the texels could not be
     // read. All the methods share the one block of texels read for the point, as wide as the
-    // widest support among them needs.
+    // widest support among them needs. In linear light the taps are the texels decoded to
+    // linear light, as the methods weigh them, and the value is the result encoded back, as the
+    // frame stores it.
     std::vector<ProbeReading> Explain(const std::vector<MethodChoice>& methods,
                                       const ZoomWindow& zoom, int viewWidth, int viewHeight, int px,
-                                      int py) const;
+                                      int py, bool linearLight = false) const;
 
 private:
     int m_nPictureWidth;

@@ -358,3 +358,40 @@ TEST(LinearLightPictureGlTest, ANewPictureIsDecodedAnew) {
 }
 
 }  // namespace
+
+namespace {
+
+// The comparison's two views are the single views of their methods, in linear light and with the
+// clipping painted, and it counts the clipped pixels of both.
+TEST(ColourCompareGlTest, TheComparedViewsAreTheSingleViews) {
+    QTemporaryDir dir;
+    CHeadlessScene scene;
+    ASSERT_TRUE(scene.Init(kViewWidth, kViewHeight)) << scene.InitFailure();
+    Load(scene, dir, EdgeImage());
+    ASSERT_TRUE(scene.SetRegion(0.1, 0.1, 0.8).isEmpty());
+    ASSERT_TRUE(scene.SetColour({true, true}).isEmpty());
+    const MethodChoice a(6);
+    const MethodChoice b(KernelFamily::Lanczos(3));
+    long long clipped = 0;
+    Bytes single[2];
+    for (int side = 0; side < 2; ++side) {
+        scene.SetMethod(side == 0 ? a : b);
+        single[side] = Drawn(scene);
+        ASSERT_GT(scene.ClippedPixels(), 0);
+        clipped += scene.ClippedPixels();
+    }
+    CompareSettings compare;
+    compare.mode = CompareMode::Split;
+    compare.methodA = a;
+    compare.methodB = b;
+    scene.SetCompare(compare);
+    scene.DrawFrame();
+    Bytes viewA;
+    Bytes viewB;
+    ASSERT_TRUE(scene.ReadCompareViews(viewA, viewB));
+    EXPECT_EQ(single[0], viewA);
+    EXPECT_EQ(single[1], viewB);
+    EXPECT_EQ(clipped, scene.ClippedPixels());
+}
+
+}  // namespace
