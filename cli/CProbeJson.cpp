@@ -44,7 +44,9 @@ QString CProbeJson::FormatOne(const ProbeReading& reading) {
         taps << QStringLiteral("{\"texel\": [%1, %2], \"weight\": %3, \"value\": %4}")
                     .arg(tap.column)
                     .arg(tap.row)
-                    .arg(Number(tap.weight), TexelColour(tap.value));
+                    // Decoded to linear light a texel holds fractions of a level.
+                    .arg(Number(tap.weight),
+                         reading.linearLight ? Colour(tap.value) : TexelColour(tap.value));
     }
     QString text = QStringLiteral("{\"method\": \"%1\", \"pixel\": [%2, %3], \"position\": %4, ")
                        .arg(QString::fromStdString(reading.method.Name()))
