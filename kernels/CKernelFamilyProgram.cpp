@@ -33,7 +33,7 @@ uniform float fEncodeSrgb;
 
 // The sRGB curve both ways, each piece carried on past 0 and 1. Decoding runs for every texel:
 // its power piece is a polynomial of degree 7 (Chebyshev-fitted, within 3e-6 of the curve),
-// much cheaper than pow() on a software rasteriser.
+// cheaper than pow() on a software rasteriser.
 vec3 LinearFromSrgb(vec3 c)
 {
     vec3 high = ((((((0.050656643 * c - 0.23517612) * c + 0.48196670) * c - 0.61670911) * c

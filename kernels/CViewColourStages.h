@@ -51,11 +51,11 @@ public:
     long long ClippedPixels() const override { return m_nClipped; }
     void ResetCount() override;
 
-    GLuint LinearPicture(const CGLTexture& picture, int width, int height) override;
-    void BeginPicture(bool program, int x, int y, int width, int height) override;
     // The largest linear-light picture made: 16 bytes a texel, so 4096 x 4096 texels; a larger
     // picture's programs decode their texels themselves.
     static constexpr std::int64_t kMaxLinearPictureBytes = std::int64_t{256} << 20;
+    GLuint LinearPicture(const CGLTexture& picture, int width, int height) override;
+    void BeginPicture(bool program, int x, int y, int width, int height) override;
     void EndPicture(int insideX0, int insideY0, int insideX1, int insideY1) override;
 
     // For tests: the OpenGL filters' results encoded by the sRGB target even where the encoding

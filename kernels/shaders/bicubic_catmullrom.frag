@@ -10,8 +10,8 @@ uniform float fEncodeSrgb;
 
 // The sRGB curve (IEC 61966-2-1) both ways, each piece carried on past 0 and 1, so that an
 // over- or undershoot stays one. Decoding runs for every texel a method weighs: its power piece
-// is a polynomial of degree 7 (Chebyshev-fitted, within 3e-6 of the curve), much cheaper than
-// pow() on a software rasteriser and far below a level off for any texel.
+// is a polynomial of degree 7 (Chebyshev-fitted, within 3e-6 of the curve), cheaper than pow()
+// on a software rasteriser and far below a level off for any texel.
 vec3 LinearFromSrgb(vec3 c)
 {
     vec3 high = ((((((0.050656643 * c - 0.23517612) * c + 0.48196670) * c - 0.61670911) * c

@@ -23,6 +23,12 @@ long long ClippedInStatus(const QString& status) {
     return match.hasMatch() ? match.captured(1).toLongLong() : -1;
 }
 
+// Waits until the window has drawn a new frame (not only shown the last one again).
+bool WaitForNewFrame(CTexelscopeDlg& dialog) {
+    const int rendered = dialog.FramesRendered();
+    return WaitUntil([&] { return dialog.FramesRendered() > rendered; });
+}
+
 // Pixels of the main view painted magenta or cyan.
 int PaintedPixels(CTexelscopeDlg& dialog) {
     const std::vector<std::uint8_t> view = MainView(dialog);
@@ -55,19 +61,21 @@ TEST(ColourGuiTest, KeysSwitchTheBoxesTheViewsAndTheStatusCount) {
         // Catmull-Rom rings round the start picture's highlights.
         ClickControl(dialog, 1007);
         dialog.SetRegion(0.3, 0.3, 0.05f);
-        ASSERT_TRUE(WaitForFrames(dialog));
+        ASSERT_TRUE(WaitForNewFrame(dialog));
         const std::vector<std::uint8_t> gamma = MainView(dialog);
         EXPECT_EQ(-1, ClippedInStatus(dialog.StatusText()));
 
+        const int before = dialog.FramesRendered();
         QTest::keyClick(&dialog, Qt::Key_L);
         EXPECT_TRUE(linear->isChecked());
         EXPECT_TRUE(dialog.Layout().Colour().linearLight);
-        ASSERT_TRUE(WaitForFrames(dialog));
+        ASSERT_TRUE(WaitUntil([&] { return dialog.FramesRendered() > before; }));
         EXPECT_NE(gamma, MainView(dialog)) << "linear light changed nothing";
 
+        const int beforeClipping = dialog.FramesRendered();
         QTest::keyClick(&dialog, Qt::Key_C);
         EXPECT_TRUE(clipping->isChecked());
-        ASSERT_TRUE(WaitForFrames(dialog));
+        ASSERT_TRUE(WaitUntil([&] { return dialog.FramesRendered() > beforeClipping; }));
         ASSERT_TRUE(WaitUntil([&] { return ClippedInStatus(dialog.StatusText()) >= 0; }))
             << dialog.StatusText().toStdString();
         const long long counted = ClippedInStatus(dialog.StatusText());
@@ -76,10 +84,11 @@ TEST(ColourGuiTest, KeysSwitchTheBoxesTheViewsAndTheStatusCount) {
         EXPECT_EQ(counted, painted) << dialog.StatusText().toStdString();
 
         // A click on the box does what the key does.
+        const int beforeClick = dialog.FramesRendered();
         QTest::mouseClick(clipping, Qt::LeftButton, Qt::NoModifier,
                           QPoint(8, clipping->height() / 2));
         EXPECT_FALSE(clipping->isChecked());
-        ASSERT_TRUE(WaitForFrames(dialog));
+        ASSERT_TRUE(WaitUntil([&] { return dialog.FramesRendered() > beforeClick; }));
         EXPECT_TRUE(WaitUntil([&] { return ClippedInStatus(dialog.StatusText()) == -1; }));
         EXPECT_EQ(0, PaintedPixels(dialog));
         QTest::keyClick(&dialog, Qt::Key_C);
