@@ -8,6 +8,7 @@
 #include "CViewProbe.h"
 #include "CompareText.h"
 #include "InterpolationType.h"
+#include "SrgbCurve.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ void CProbePanel::paintEvent(QPaintEvent*) {
         line(lines[index++], kText);
         y = PaintWideGrid(painter, e, side, y + 2);
     } else {
-        y = PaintGrid(painter, e, side, y);
+        y = PaintGrid(painter, e, side, y, reading->linearLight);
     }
     if (e.taps.empty()) {
         y += 4;
@@ -251,7 +252,7 @@ CProbePanel::CellPlace CProbePanel::WideCell(int side) const {
 }
 
 int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
-                           int y) const {
+                           int y, bool linearLight) const {
     const int cellWidth = 90;
     const int cellHeight = 44;
     const int gridLeft = (width() - side * cellWidth) / 2;
@@ -262,8 +263,11 @@ int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanat
                          cellWidth - 2, cellHeight - 2);
         // Negative as far as the four decimals shown can tell; a rounding residue is not a lobe.
         const bool negative = tap.weight < -0.00005;
-        painter.fillRect(cell, QColor(qRound(tap.value[0] * 255), qRound(tap.value[1] * 255),
-                                      qRound(tap.value[2] * 255)));
+        const auto shown = [&tap, linearLight](int c) {
+            const double value = linearLight ? kernels::LinearToSrgb(tap.value[c]) : tap.value[c];
+            return std::clamp(static_cast<int>(std::lround(value * 255.0)), 0, 255);
+        };
+        painter.fillRect(cell, QColor(shown(0), shown(1), shown(2)));
         painter.fillRect(cell.adjusted(2, 2, -2, -2), QColor(255, 255, 255, 225));
         painter.setPen(QPen(negative ? kNegative : QColor(150, 150, 150), negative ? 2 : 1));
         painter.drawRect(cell);

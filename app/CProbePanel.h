@@ -62,10 +62,11 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    // A grid of up to 4 x 4 with each texel's place, value and weight in its cell; returns the
+    // A grid of up to 4 x 4 with each texel's place, value and weight in its cell, the cell
+    // rimmed in the texel's colour (encoded back when the values are linear light); returns the
     // first row below it.
-    int PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
-                  int y) const;
+    int PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side, int y,
+                  bool linearLight) const;
     // A wider one in smaller cells, with the columns and rows along its edges.
     int PaintWideGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
                       int y) const;
