@@ -102,7 +102,9 @@ QStringList CProbePanel::Lines() const {
     const CReferenceRenderer::Explanation& e = reading->explanation;
     lines << (m_bPinned ? QStringLiteral("Probe pinned (P or Escape releases)")
                         : QStringLiteral("Probe following the pointer (click or P pins)"));
-    lines << Caption(reading->method);
+    // In linear light the texels' values are the decoded ones the method weighs.
+    lines << Caption(reading->method) +
+                 (reading->linearLight ? QStringLiteral(", in linear light") : QString());
     lines << QStringLiteral("view pixel %1, %2   point %3, %4")
                  .arg(reading->pixelX)
                  .arg(reading->pixelY)

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <algorithm>
 
+#include "CProbePanel.h"
 #include "CTexelscopeDlg.h"
 #include "CViewLayout.h"
 #include "GuiTestSupport.h"
@@ -71,6 +72,12 @@ TEST(ColourGuiTest, KeysSwitchTheBoxesTheViewsAndTheStatusCount) {
         EXPECT_TRUE(dialog.Layout().Colour().linearLight);
         ASSERT_TRUE(WaitUntil([&] { return dialog.FramesRendered() > before; }));
         EXPECT_NE(gamma, MainView(dialog)) << "linear light changed nothing";
+        // The probe explains the view in linear light and says so.
+        MoveOverRenderArea(dialog, {300, 200}, Qt::NoButton);
+        EXPECT_TRUE(WaitUntil([&] {
+            const QStringList lines = dialog.ProbePanel()->Lines();
+            return lines.size() > 1 && lines[1].endsWith(QStringLiteral(", in linear light"));
+        })) << dialog.ProbePanel()->Lines().join(QLatin1Char('\n')).toStdString();
 
         const int beforeClipping = dialog.FramesRendered();
         QTest::keyClick(&dialog, Qt::Key_C);
