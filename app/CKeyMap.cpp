@@ -93,6 +93,17 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
                 command.action = Action::HoldB;
             }
             break;
+        // Ctrl+C copies; C alone shows the clipped pixels.
+        case Qt::Key_C:
+            if (plain) {
+                command.action = Action::ShowClipping;
+            }
+            break;
+        case Qt::Key_L:
+            if (plain) {
+                command.action = Action::LinearLight;
+            }
+            break;
         case Qt::Key_Left:
         case Qt::Key_Right:
         case Qt::Key_Up:

@@ -30,7 +30,11 @@ public:
         // T: the dialog that chooses All In One's seven tiles.
         Tiles,
         // M: the "Prefilter" switch of minified views.
-        Prefilter
+        Prefilter,
+        // L: linear light on or off.
+        LinearLight,
+        // C: clipped pixels shown or not.
+        ShowClipping
     };
 
     struct Command {

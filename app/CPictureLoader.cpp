@@ -9,6 +9,7 @@
 #include "Notice.h"
 #include "PictureMessage.h"
 #include "PictureTexture.h"
+#include "PictureTextureFormat.h"
 
 namespace {
 
@@ -46,7 +47,8 @@ void CPictureLoader::LoadBuiltIn() {
     CImageIO io([this](const QString& text) { ShowNotice(m_pWindow, text); });
     std::unique_ptr<std::uint8_t[]> pixels;
     io.LoadBmpResource(kBuiltInResource, m_nWidth, m_nHeight, pixels, false);
-    m_Texture.CreateTexture(m_nWidth, m_nHeight, pixels.get(), GL_BGR, GL_RGB8);
+    m_Texture.CreateTexture(m_nWidth, m_nHeight, pixels.get(), GL_BGR,
+                            PictureTextureFormat::Internal());
     m_Layout = PixelLayout::Bgr8;
     m_Name = QString::fromLatin1(kBuiltInName);
 }

@@ -12,6 +12,7 @@
 #include "CViewProbe.h"
 #include "CompareText.h"
 #include "InterpolationType.h"
+#include "SrgbCurve.h"
 
 namespace {
 
@@ -108,7 +109,9 @@ QStringList CProbePanel::Lines() const {
     const CReferenceRenderer::Explanation& e = reading->explanation;
     lines << (m_bPinned ? QStringLiteral("Probe pinned (P or Escape releases)")
                         : QStringLiteral("Probe following the pointer (click or P pins)"));
-    lines << Caption(reading->method);
+    // In linear light the texels' values are the decoded ones the method weighs.
+    lines << Caption(reading->method) +
+                 (reading->linearLight ? QStringLiteral(", in linear light") : QString());
     lines << QStringLiteral("view pixel %1, %2   point %3, %4")
                  .arg(reading->pixelX)
                  .arg(reading->pixelY)
@@ -301,7 +304,7 @@ void CProbePanel::paintEvent(QPaintEvent*) {
         line(lines[index++], kText);
         y = PaintWideGrid(painter, e, side, y + 2);
     } else {
-        y = PaintGrid(painter, e, side, y, reading->scale);
+        y = PaintGrid(painter, e, side, y, reading->scale, reading->linearLight);
     }
     if (e.taps.empty()) {
         y += 4;
@@ -330,7 +333,7 @@ CProbePanel::CellPlace CProbePanel::WideCell(int side) const {
 }
 
 int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
-                           int y, int scale) const {
+                           int y, int scale, bool linearLight) const {
     const int cellWidth = 90;
     const int cellHeight = 44;
     const int gridLeft = (width() - side * cellWidth) / 2;
@@ -341,8 +344,11 @@ int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanat
                          cellWidth - 2, cellHeight - 2);
         // Negative as far as the four decimals shown can tell; a rounding residue is not a lobe.
         const bool negative = tap.weight < -0.00005;
-        painter.fillRect(cell, QColor(qRound(tap.value[0] * 255), qRound(tap.value[1] * 255),
-                                      qRound(tap.value[2] * 255)));
+        const auto shown = [&tap, linearLight](int c) {
+            const double value = linearLight ? kernels::LinearToSrgb(tap.value[c]) : tap.value[c];
+            return std::clamp(static_cast<int>(std::lround(value * 255.0)), 0, 255);
+        };
+        painter.fillRect(cell, QColor(shown(0), shown(1), shown(2)));
         painter.fillRect(cell.adjusted(2, 2, -2, -2), QColor(255, 255, 255, 225));
         painter.setPen(QPen(negative ? kNegative : QColor(150, 150, 150), negative ? 2 : 1));
         painter.drawRect(cell);

@@ -71,9 +71,10 @@ protected:
 
 private:
     // A grid of up to 4 x 4 with each texel's place, value (on the picture's scale) and weight
-    // in its cell; returns the first row below it.
+    // in its cell, the cell rimmed in the texel's colour (encoded back when the values are linear
+    // light); returns the first row below it.
     int PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side, int y,
-                  int scale) const;
+                  int scale, bool linearLight) const;
     // A wider one in smaller cells, with the columns and rows along its edges.
     int PaintWideGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
                       int y) const;

@@ -91,7 +91,8 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
     }
     result.readings =
         probe.Explain(methods, m_Navigator.Zoom(), point.tileWidth, point.tileHeight, point.tileX,
-                      point.tileHeight - 1 - point.tileY, m_Layout.Prefilter());
+                      point.tileHeight - 1 - point.tileY, m_Layout.Prefilter(),
+                      m_Layout.Colour().linearLight);
     // What is on screen is known only for the view's own method; the others are the CPU's.
     std::uint8_t pixelBytes[4] = {};
     std::uint16_t pixelSamples[4] = {};

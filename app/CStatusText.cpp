@@ -53,6 +53,9 @@ QString CStatusText::PointerLine(const StatusInfo& info) {
     if (!minified.isEmpty()) {
         text += QStringLiteral("   ") + minified;
     }
+    if (info.clippedPixels >= 0) {
+        text += QStringLiteral("   Clipped %1 px").arg(info.clippedPixels);
+    }
     if (!info.overView) {
         return text;
     }

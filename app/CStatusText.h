@@ -22,6 +22,9 @@ struct StatusInfo {
     // Whether minified views are prefiltered.
     bool prefiltered = false;
 
+    // The view's pixels painted as clipped in the last frame; -1 while clipping is not shown.
+    std::int64_t clippedPixels = -1;
+
     // What lies under the pointer; the rest is said only while it is over a view.
     bool overView = false;
     QString method;  // the method of the view under the pointer

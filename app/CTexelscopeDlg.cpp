@@ -8,6 +8,8 @@
 
 #include "CAboutDlg.h"
 #include "CBackgroundChoice.h"
+#include "CColourControl.h"
+#include "CColourPanel.h"
 #include "CCompareControl.h"
 #include "CComparePanel.h"
 #include "CCurveArea.h"
@@ -151,6 +153,10 @@ void CTexelscopeDlg::BuildControls() {
                                  m_rcRender.width(), CComparePanel::kHeight);
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
                                      [this] { RequestRepaint(); });
+    m_pColour = new CColourControl(new CColourPanel(this), m_Layout, m_GLSetup, m_Settings, [this] {
+        RequestRepaint();
+        UpdateStatus();  // a count no longer shown goes at once
+    });
     m_pKernelPanel = new CKernelPanel(this);
     m_pKernelPanel->setGeometry(m_pProbePanel->x(),
                                 m_pProbePanel->geometry().bottom() + 1 + kPanelGap,
@@ -225,6 +231,7 @@ void CTexelscopeDlg::OnInitDialog() {
     }
     m_pCompare->Start(shaders.usable);
     m_pPrefilter->Start(shaders.usable, CGLTexture::CanBuildMipmaps());
+    m_pColour->Start(shaders.usable);
 
     if (!m_StartPicture.bytes.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
@@ -241,6 +248,7 @@ CTexelscopeDlg::~CTexelscopeDlg() {
     Released("views");
     m_Layout.DeleteCurrentShader();
     Released("shader");
+    m_pColour->Delete();
     m_Font.DeleteFontLists();
     Released("font");
     m_Probe.Delete();
@@ -278,7 +286,8 @@ void CTexelscopeDlg::RenderScene() {
     // Read before the grid and the cross-hair go over the picture: the status and the probe
     // report what the method drew.
     m_Probe.FrameDrawn();
-    if (m_Probe.IsStale()) {
+    // The clipped pixels are counted anew with every frame.
+    if (m_Probe.IsStale() || m_Layout.Colour().showClipping) {
         UpdateStatus();
     }
     m_Layout.DrawOverlays();
@@ -434,6 +443,10 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         m_pPrefilter->Toggle();
     } else if (command.action == Action::HoldB) {
         m_pCompare->Hold(command.down);
+    } else if (command.action == Action::LinearLight) {
+        m_pColour->ToggleLinearLight();
+    } else if (command.action == Action::ShowClipping) {
+        m_pColour->ToggleClipping();
     }
 }
 
@@ -454,6 +467,7 @@ void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
         StatusInfo info = m_Probe.Describe();
         m_pCompare->Describe(info, m_Pointer);
+        m_pColour->Describe(info);
         m_pStatusLine->Show(info);
         // The pinned pixel, else the one under the pointer.
         const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_Pointer;

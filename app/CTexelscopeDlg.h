@@ -31,6 +31,7 @@ class CCurveArea;
 class CStatusLine;
 class CProbePanel;
 class CComparePanel;
+class CColourControl;
 class CCompareControl;
 class CKernelPanel;
 class CKernelControl;
@@ -166,6 +167,7 @@ private:
     CProbePanel* m_pProbePanel = nullptr;
     CComparePanel* m_pComparePanel = nullptr;
     CCompareControl* m_pCompare = nullptr;
+    CColourControl* m_pColour = nullptr;
     CKernelPanel* m_pKernelPanel = nullptr;
     CKernelControl* m_pKernels = nullptr;
     CPrefilterBox* m_pPrefilter = nullptr;

@@ -23,6 +23,8 @@ const QString kMoreKernel = QStringLiteral("view/moreKernel");
 const QString kTiles = QStringLiteral("view/tiles");
 const QString kPrefilter = QStringLiteral("view/prefilter");
 const QString kBackground = QStringLiteral("view/background");
+const QString kLinearLight = QStringLiteral("view/linearLight");
+const QString kShowClipping = QStringLiteral("view/showClipping");
 // The "More kernels" entry beside the method group.
 constexpr unsigned kMoreKernelsButton = 1015;
 
@@ -59,6 +61,19 @@ unsigned CWindowSettings::Method() const {
 
 void CWindowSettings::SetMethod(unsigned buttonId) {
     m_pStore->setValue(kMethod, buttonId);
+}
+
+ColourSettings CWindowSettings::Colour() const {
+    // Only the words QSettings writes for a bool count; anything else is off.
+    const auto on = [this](const QString& key) {
+        return m_pStore->value(key).toString() == QStringLiteral("true");
+    };
+    return ColourSettings{on(kLinearLight), on(kShowClipping)};
+}
+
+void CWindowSettings::SetColour(const ColourSettings& colour) {
+    m_pStore->setValue(kLinearLight, colour.linearLight);
+    m_pStore->setValue(kShowClipping, colour.showClipping);
 }
 
 CompareSettings CWindowSettings::Compare() const {

@@ -11,12 +11,13 @@
 #include <optional>
 
 #include "Background.h"
+#include "ColourSettings.h"
 #include "CompareSettings.h"
 
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method, the comparison of two methods, the prefilter switch, the background and the
-// window's position. Kept in the application's QSettings unless a store is given (tests give
-// their own). Widget-free.
+// the method, the comparison of two methods, the prefilter switch, the background, linear light
+// and clipping, and the window's position. Kept in the application's QSettings unless a store is
+// given (tests give their own). Widget-free.
 class CWindowSettings {
 public:
     CWindowSettings();
@@ -52,6 +53,9 @@ public:
     // What a picture with transparency is shown over; the checkerboard unless another was kept.
     ::Background Background() const;
     void SetBackground(::Background background);
+    // Linear light and clipping as last switched; both off when nothing is remembered.
+    ColourSettings Colour() const;
+    void SetColour(const ColourSettings& colour);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
     // The remembered position for a window of `size`, when it is reachable on a screen now.

@@ -89,7 +89,10 @@ QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
         taps << QStringLiteral("{\"texel\": [%1, %2], \"weight\": %3, \"value\": %4}")
                     .arg(tap.column)
                     .arg(tap.row)
-                    .arg(Number(tap.weight), TexelColour(tap.value, reading.scale));
+                    // Decoded to linear light a texel holds fractions of a level.
+                    .arg(Number(tap.weight), reading.linearLight
+                                                 ? Colour(tap.value, reading.scale)
+                                                 : TexelColour(tap.value, reading.scale));
     }
     QString text = QStringLiteral("{\"method\": \"%1\", \"pixel\": [%2, %3], \"position\": %4, ")
                        .arg(QString::fromStdString(reading.method.Name()))
@@ -111,6 +114,10 @@ QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
     // Values of a 16-bit picture are on its own scale; 8-bit readings stay as they always were.
     if (reading.scale != 255) {
         text += QStringLiteral("\"scale\": %1, ").arg(reading.scale);
+    }
+    if (reading.linearLight) {
+        // The taps' values are then linear light, the value encoded back.
+        text += QStringLiteral("\"linearLight\": true, ");
     }
     text += QStringLiteral(
                 "\"texel\": [%1, %2], \"fraction\": %3, \"taps\": [%4], \"value\": %5, "

@@ -212,7 +212,8 @@ QString CRenderCommandLine::Usage() {
     return QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
         "                         [--prefilter] [--background checker|black|white] [--bench N]\n"
-        "                         [--grid] [--probe X,Y [--probe-taps]] [--timeout SECONDS]\n"
+        "                         [--grid] [--probe X,Y [--probe-taps]] [--linear-light]\n"
+        "                         [--show-clipping] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n"
         "       texelscope-render --tiles NAME,NAME,NAME,NAME,NAME,NAME,NAME\n"
         "                         [--method all] [the first form's other options] [--] [PICTURE]\n"
@@ -220,7 +221,8 @@ QString CRenderCommandLine::Usage() {
         "                         [--] [PICTURE]\n"
         "       texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit]\n"
         "                         [--size WxH] [--prefilter] [--background checker|black|white]\n"
-        "                         [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]\n"
+        "                         [--linear-light] [--show-clipping] [--bench N]\n"
+        "                         [--timeout SECONDS] [--output FILE] [--] [PICTURE]\n"
         "       texelscope-render --kernel NAME [--samples N]\n"
         "\n"
         "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file,\n"
@@ -270,6 +272,12 @@ QString CRenderCommandLine::Usage() {
         "  --background B     what a picture with transparency is shown over: checker (squares\n"
         "                     of 8 view pixels, light and dark grey), black or white; default\n"
         "                     checker. An opaque picture is drawn as it is\n"
+        "  --linear-light     interpolate in linear light: every texel decoded from sRGB\n"
+        "                     (IEC 61966-2-1) before it is weighed, every result encoded back,\n"
+        "                     as the window's L key does\n"
+        "  --show-clipping    paint the view pixels where a channel's result lay above 1\n"
+        "                     before clamping magenta (255, 0, 255), below 0 cyan (0, 255, 255),\n"
+        "                     as the window's C key does; with --linear-light, in linear light\n"
         "  --probe X,Y        print as JSON why view pixel X,Y (from the main view's top-left,\n"
         "                     0-based) has its value: the texels weighed (up to 8 x 8 for the\n"
         "                     family), their weights, the unrounded result and the pixel drawn;\n"
@@ -378,7 +386,8 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             continue;
         }
         if (argument == QStringLiteral("--fit") || argument == QStringLiteral("--grid") ||
-            argument == QStringLiteral("--stats")) {
+            argument == QStringLiteral("--stats") || argument == QStringLiteral("--linear-light") ||
+            argument == QStringLiteral("--show-clipping")) {
             if (viewOption.isEmpty()) {
                 viewOption = argument;
             }
@@ -396,6 +405,14 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
         }
         if (argument == QStringLiteral("--stats")) {
             options.stats = true;
+            continue;
+        }
+        if (argument == QStringLiteral("--linear-light")) {
+            options.colour.linearLight = true;
+            continue;
+        }
+        if (argument == QStringLiteral("--show-clipping")) {
+            options.colour.showClipping = true;
             continue;
         }
         QString value;

@@ -9,6 +9,7 @@
 
 #include "Background.h"
 #include "CImageIO.h"
+#include "ColourSettings.h"
 #include "MethodChoice.h"
 
 // What one run of the headless renderer is asked to do.
@@ -34,6 +35,8 @@ struct RenderOptions {
     bool prefilter = false;
     // --background checker|black|white: what a picture with transparency is shown over.
     Background background = Background::Checker;
+    // --linear-light, --show-clipping: as the window's L and C.
+    ColourSettings colour;
     // --probe X,Y: the view pixel to explain, from the main view's top-left corner.
     bool hasProbe = false;
     // --probe-taps: every tap in the probe's JSON, where a widened kernel has more than
@@ -75,12 +78,12 @@ struct RenderOptions {
 // The command line of texelscope-render:
 //   texelscope-render [--method NAME] [--tiles NAME,...] [--region X,Y,SIZE | --fit] [--size WxH]
 //                     [--prefilter] [--bench N] [--grid] [--background B]
-//                     [--probe X,Y [--probe-taps]] [--timeout SECONDS]
-//                     [--output FILE] [--] [PICTURE]
+//                     [--probe X,Y [--probe-taps]] [--linear-light] [--show-clipping]
+//                     [--timeout SECONDS] [--output FILE] [--] [PICTURE]
 //   texelscope-render --score K [--method NAME] [--prefilter] [--timeout SECONDS] [--] [PICTURE]
 //   texelscope-render --kernel NAME [--samples N]
 //   texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit] [--size WxH]
-//                     [--prefilter] [--background B]
+//                     [--prefilter] [--background B] [--linear-light] [--show-clipping]
 //                     [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]
 // Options take their value as the next argument or after '='; '--' ends them.
 class CRenderCommandLine {

@@ -254,6 +254,11 @@ int Render(const RenderOptions& options) {
     scene.Layout().SetGrid(options.grid);
     scene.Layout().SetPrefilter(options.prefilter);
     scene.Layout().SetBackground(options.background);
+    if (const QString why = scene.SetColour(options.colour); !why.isEmpty()) {
+        // The reason names what the driver lacks, and so which of the two it is.
+        return Fail(QStringLiteral("texelscope-render: the views cannot be drawn as asked: ") +
+                    why);
+    }
     if (options.comparing) {
         CompareSettings compare;
         compare.mode = CompareMode::Difference;

@@ -62,12 +62,13 @@ bool CGLSLShader::CreateProgram(std::uint16_t resourceNumber, GLenum /*shaderKin
         m_FailureText = QString::fromWCharArray(kMissingResourceText);
         return false;
     }
-    const QByteArray text = resource.readAll();
-    return BuildShader(text.constData(), static_cast<GLint>(text.size()));
+    m_Text = resource.readAll();
+    return BuildShader(m_Text.constData(), static_cast<GLint>(m_Text.size()));
 }
 
 bool CGLSLShader::CreateProgramFromText(const QByteArray& text) {
     DeleteShader();
+    m_Text = text;
     m_hProgramHandle = CGLExtension::GetInstance().glCreateProgramObjectARB();
     return BuildShader(text.constData(), static_cast<GLint>(text.size()));
 }
@@ -109,7 +110,19 @@ bool CGLSLShader::BuildShader(const char* text, GLint size) {
     return true;
 }
 
+void CGLSLShader::SetShaderDecode(bool decode) {
+    m_bDecoding = decode;
+    if (decode && !m_pDecoding) {
+        m_pDecoding = std::make_unique<CGLSLShader>();
+        m_pDecoding->CreateProgramFromText("#define DECODE_SRGB\r\n" + m_Text);
+        m_pDecoding->LinkProgram();
+    }
+}
+
 bool CGLSLShader::LinkProgram() {
+    if (m_bDecoding && m_pDecoding) {
+        return m_pDecoding->LinkProgram();
+    }
     // Views ask before every draw; a link costs tens of milliseconds when the driver's shader
     // cache is cold or off, and its outcome does not change until the program is built again.
     if (m_bLinkTried) {
@@ -133,6 +146,9 @@ bool CGLSLShader::LinkProgram() {
 }
 
 bool CGLSLShader::SetTexture(const char* uniformName, GLuint textureName) {
+    if (m_bDecoding && m_pDecoding) {
+        return m_pDecoding->SetTexture(uniformName, textureName);
+    }
     CGLExtension& gl = CGLExtension::GetInstance();
     gl.glUseProgramObjectARB(m_hProgramHandle);
     const GLint location = gl.glGetUniformLocationARB(m_hProgramHandle, uniformName);
@@ -148,6 +164,9 @@ bool CGLSLShader::SetTexture(const char* uniformName, GLuint textureName) {
 }
 
 bool CGLSLShader::SetParam(const char* uniformName, float value) {
+    if (m_bDecoding && m_pDecoding) {
+        return m_pDecoding->SetParam(uniformName, value);
+    }
     CGLExtension& gl = CGLExtension::GetInstance();
     gl.glUseProgramObjectARB(m_hProgramHandle);
     const GLint location = gl.glGetUniformLocationARB(m_hProgramHandle, uniformName);
@@ -165,6 +184,8 @@ bool CGLSLShader::DisableShader() {
 
 bool CGLSLShader::DeleteShader() {
     CGLExtension& gl = CGLExtension::GetInstance();
+    m_pDecoding.reset();
+    m_bDecoding = false;
     if (m_hShaderHandle != 0) {
         gl.glDeleteObjectARB(m_hShaderHandle);
         m_hShaderHandle = 0;
@@ -182,10 +203,16 @@ bool CGLSLShader::DeleteShader() {
 }
 
 bool CGLSLShader::IsUsable() const {
+    if (m_bDecoding && m_pDecoding) {
+        return m_pDecoding->IsUsable();
+    }
     return m_hProgramHandle != 0 && m_hShaderHandle != 0 && m_bCompiled && m_bLinked;
 }
 
 QString CGLSLShader::FailureText() const {
+    if (m_bDecoding && m_pDecoding) {
+        return m_pDecoding->FailureText();
+    }
     if (IsUsable()) {
         return {};
     }

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <memory>
 
 #include "GLHeaders.h"
 #include "IFragmentProgram.h"
@@ -40,18 +41,27 @@ public:
     bool SetTexture(const char* uniformName, GLuint textureName) override;
     bool SetParam(const char* uniformName, float value) override;
     bool DisableShader() override;
+    // The decoding program is the same text with DECODE_SRGB defined, built on first use and
+    // kept; every call below goes to the program chosen.
+    void SetShaderDecode(bool decode) override;
     // Deletes the shader object, then the program object; harmless when both are gone.
     bool DeleteShader();
 
     bool IsUsable() const override;
     QString FailureText() const override;
 
-    GLhandleARB ProgramHandle() const { return m_hProgramHandle; }
+    GLhandleARB ProgramHandle() const {
+        return m_bDecoding && m_pDecoding ? m_pDecoding->ProgramHandle() : m_hProgramHandle;
+    }
     GLhandleARB ShaderHandle() const { return m_hShaderHandle; }
 
 private:
     bool BuildShader(const char* text, GLint size);
 
+    // The program that decodes sRGB itself, and whether it is the one in use.
+    std::unique_ptr<CGLSLShader> m_pDecoding;
+    bool m_bDecoding = false;
+    QByteArray m_Text;
     GLhandleARB m_hProgramHandle = 0;
     GLhandleARB m_hShaderHandle = 0;
     bool m_bCompiled = false;

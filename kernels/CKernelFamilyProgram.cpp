@@ -27,6 +27,31 @@ uniform float fHeight;
 // The viewport's lower-left corner and size in window pixels.
 uniform vec2 uViewOrigin;
 uniform vec2 uViewSize;
+// Linear light: 1 encodes the view's result to sRGB. A texture that cannot decode sRGB itself is
+// decoded here when DECODE_SRGB is defined.
+uniform float fEncodeSrgb;
+
+// The sRGB curve both ways, each piece carried on past 0 and 1. Decoding runs for every texel:
+// its power piece is a polynomial of degree 7 (Chebyshev-fitted, within 3e-6 of the curve),
+// cheaper than pow() on a software rasteriser.
+vec3 LinearFromSrgb(vec3 c)
+{
+    vec3 high = ((((((0.050656643 * c - 0.23517612) * c + 0.48196670) * c - 0.61670911) * c
+                 + 0.78599292) * c + 0.49808115) * c + 0.034307856) * c + 0.00088071945;
+    return mix(c / 12.92, high, step(vec3(0.04045), c));
+}
+
+vec3 SrgbFromLinear(vec3 c)
+{
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;
+    return mix(c * 12.92, high, step(vec3(0.0031308), c));
+}
+
+// The view's result as it is stored, never clamped here.
+vec4 Output(vec4 colour)
+{
+    return fEncodeSrgb > 0.5 ? vec4(SrgbFromLinear(colour.rgb), colour.a) : colour;
+}
 
 const float kFirst = 1.0 - float(TAPS) * 0.5;
 
@@ -61,7 +86,11 @@ void Weights(sampler2D table, float pixel, float size, out float w[TAPS])
 // the magnification filter.
 vec4 Texel(float i, float j)
 {
-    return texture2D(ImageTexture, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+    vec4 texel = texture2D(ImageTexture, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+#ifdef DECODE_SRGB
+    texel.rgb = LinearFromSrgb(texel.rgb);
+#endif
+    return texel;
 }
 )";
 
@@ -85,7 +114,7 @@ void main()
             row = row + Texel(nX + kFirst + float(m), nY + kFirst + float(n)) * wx[m];
         sum = sum + row * wy[n];
     }
-    gl_FragColor = sum;
+    gl_FragColor = Output(sum);
 }
 )";
 
@@ -129,7 +158,7 @@ void main()
         float row = clamp(nY + kFirst + float(n), 0.0, fHeight - 1.0) - uFirstRow;
         sum = sum + texture2D(ImageTexture, vec2(x, (row + 0.5) / uIntermediateSize.y)) * wy[n];
     }
-    gl_FragColor = sum;
+    gl_FragColor = Output(sum);
 }
 )";
 
@@ -256,9 +285,11 @@ void CKernelFamilyProgram::Delete() {
         glDeleteTextures(3, textures);
         m_Textures.reset();
     }
-    for (auto& pass : m_Programs) {
-        for (auto& program : pass) {
-            program.reset();
+    for (auto& variant : m_Programs) {
+        for (auto& pass : variant) {
+            for (auto& program : pass) {
+                program.reset();
+            }
         }
     }
     m_bTwoPassAvailable = false;
@@ -272,11 +303,13 @@ bool CKernelFamilyProgram::UsesTwoPasses() const {
 CGLSLShader* CKernelFamilyProgram::Program(Pass pass) {
     const int support = m_Kernel.Support();
     std::unique_ptr<CGLSLShader>& program =
-        m_Programs[static_cast<int>(pass)][support - kernels::KernelFamily::kMinLanczosRadius];
+        m_Programs[m_bShaderDecode ? 1 : 0][static_cast<int>(pass)]
+                  [support - kernels::KernelFamily::kMinLanczosRadius];
     if (!program && m_bEntryPoints) {
         program = std::make_unique<CGLSLShader>();
         const QByteArray text = "#version 120\n#define TAPS " + QByteArray::number(2 * support) +
-                                "\n" + kCommonText + PassText(static_cast<int>(pass));
+                                "\n" + (m_bShaderDecode ? "#define DECODE_SRGB\n" : "") +
+                                kCommonText + PassText(static_cast<int>(pass));
         program->CreateProgramFromText(text);
         program->LinkProgram();
     }
@@ -284,7 +317,7 @@ CGLSLShader* CKernelFamilyProgram::Program(Pass pass) {
 }
 
 const CGLSLShader* CKernelFamilyProgram::Built(Pass pass) const {
-    return m_Programs[static_cast<int>(pass)]
+    return m_Programs[m_bShaderDecode ? 1 : 0][static_cast<int>(pass)]
                      [m_Kernel.Support() - kernels::KernelFamily::kMinLanczosRadius]
                          .get();
 }
@@ -313,6 +346,10 @@ bool CKernelFamilyProgram::SetParam(const char* uniformName, float value) {
     }
     if (std::strcmp(uniformName, "fHeight") == 0) {
         m_fHeight = value;
+        return true;
+    }
+    if (std::strcmp(uniformName, "fEncodeSrgb") == 0) {
+        m_fEncodeSrgb = value;
         return true;
     }
     return false;
@@ -400,6 +437,7 @@ void CKernelFamilyProgram::UseProgram(CGLSLShader& program, const GLint viewport
     };
     gl.glUniform1fARB(location("fWidth"), m_fWidth);
     gl.glUniform1fARB(location("fHeight"), m_fHeight);
+    gl.glUniform1fARB(location("fEncodeSrgb"), m_fEncodeSrgb);
     m_Gl->uniform2f(location("uViewOrigin"), static_cast<float>(viewport[0]),
                     static_cast<float>(viewport[1]));
     m_Gl->uniform2f(location("uViewSize"), static_cast<float>(viewport[2]),

@@ -56,6 +56,11 @@ public:
     void SetKernel(const kernels::KernelFamily& kernel) { m_Kernel = kernel; }
     const kernels::KernelFamily& Kernel() const { return m_Kernel; }
     void SetPasses(Passes passes) { m_Passes = passes; }
+    // Whether the programs decode the picture's texels from sRGB themselves (their text with
+    // DECODE_SRGB defined, built when first needed and kept).
+    void SetShaderDecode(bool decode) override { m_bShaderDecode = decode; }
+    // Two passes fetch the picture only in the first, along the rows the view covers.
+    bool DecodesCheaply() const override { return UsesTwoPasses(); }
     // Whether the driver lets the program draw into a float texture and both pass programs work.
     bool TwoPassAvailable() const { return m_bTwoPassAvailable; }
     // Whether the last DrawQuad drew two passes.
@@ -65,7 +70,8 @@ public:
     bool LinkProgram() override;
     // Binds the picture on unit 0, where the programs read it.
     bool SetTexture(const char* uniformName, GLuint textureName) override;
-    // fWidth and fHeight, the picture's size, are what the programs take.
+    // fWidth and fHeight, the picture's size, and fEncodeSrgb (1: linear light, the result
+    // encoded to sRGB) are what the programs take.
     bool SetParam(const char* uniformName, float value) override;
     bool DisableShader() override;
     // Draws the view over the current viewport, whose columns and rows sample the quad's s and t
@@ -96,8 +102,8 @@ private:
 
     kernels::KernelFamily m_Kernel;
     Passes m_Passes = Passes::Automatic;
-    // [pass][support - 2]
-    std::unique_ptr<CGLSLShader> m_Programs[3][3];
+    // [decoding][pass][support - 2]
+    std::unique_ptr<CGLSLShader> m_Programs[2][3][3];
     std::unique_ptr<Entry> m_Gl;
     std::unique_ptr<Textures> m_Textures;
     bool m_bEntryPoints = false;
@@ -106,5 +112,7 @@ private:
     GLuint m_hPictureTexture = 0;
     float m_fWidth = 0.0f;
     float m_fHeight = 0.0f;
+    float m_fEncodeSrgb = 0.0f;
+    bool m_bShaderDecode = false;
     GLint m_nMaxTextureSize = 0;
 };

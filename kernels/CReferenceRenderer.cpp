@@ -6,6 +6,7 @@
 #include "ImageBuffer.h"
 #include "KernelWeights.h"
 #include "RegionGeometry.h"
+#include "SrgbCurve.h"
 #include "ZoomWindow.h"
 
 using kernels::InterpolationMethod;
@@ -41,10 +42,33 @@ float CReferenceRenderer::FragmentT(const ZoomWindow& zoom, int py, int viewHeig
 CReferenceRenderer::Rgb CReferenceRenderer::Texel(int i, int j) const {
     i = std::clamp(i, 0, m_nWidth - 1);
     j = std::clamp(j, 0, m_nHeight - 1);
-    if (m_Source) {
-        return m_Source(i, j);
+    const std::size_t at = static_cast<std::size_t>(j) * m_nWidth + i;
+    if (m_bLinearLight && !m_LinearTexels.empty()) {
+        return m_LinearTexels[at];
     }
-    return m_Texels[static_cast<std::size_t>(j) * m_nWidth + i];
+    Rgb texel = m_Source ? m_Source(i, j) : m_Texels[at];
+    if (m_bLinearLight) {
+        for (float& channel : texel) {
+            channel = static_cast<float>(kernels::SrgbToLinear(channel));
+        }
+    }
+    return texel;
+}
+
+void CReferenceRenderer::SetLinearLight(bool linear) {
+    m_bLinearLight = linear;
+    if (linear && m_LinearTexels.empty() && !m_Texels.empty()) {
+        m_LinearTexels = m_Texels;
+        for (Rgb& texel : m_LinearTexels) {
+            for (float& channel : texel) {
+                channel = static_cast<float>(kernels::SrgbToLinear(channel));
+            }
+        }
+    }
+}
+
+float CReferenceRenderer::OutputValue(float shaded) const {
+    return m_bLinearLight ? static_cast<float>(kernels::LinearToSrgb(shaded)) : shaded;
 }
 
 bool CReferenceRenderer::IsMinified(const ZoomWindow& zoom, int viewWidth, int viewHeight) const {
@@ -263,7 +287,13 @@ std::vector<float> CReferenceRenderer::RenderRgb(int method, const ZoomWindow& z
         const bool rowInside = py >= rows.begin && py < rows.end;
         for (int px = 0; px < viewWidth; ++px) {
             const bool inside = rowInside && px >= columns.begin && px < columns.end;
-            const Rgb colour = inside ? Shade(method, columnS[px], t, minified) : grey;
+            Rgb colour = grey;
+            if (inside) {
+                colour = Shade(method, columnS[px], t, minified);
+                for (float& channel : colour) {
+                    channel = OutputValue(channel);
+                }
+            }
             std::copy(colour.begin(), colour.end(),
                       rgb.begin() + (static_cast<std::ptrdiff_t>(py) * viewWidth + px) * 3);
         }

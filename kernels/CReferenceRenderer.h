@@ -61,8 +61,18 @@ public:
     bool HasPicture() const {
         return m_nWidth > 0 && m_nHeight > 0 && (!m_Texels.empty() || m_Source);
     }
-    // Texel (i, j), j counted from the bottom row, clamped to the edge texels.
+    // Texel (i, j), j counted from the bottom row, clamped to the edge texels; in linear light
+    // as the methods weigh it, decoded.
     Rgb TexelAt(int i, int j) const { return Texel(i, j); }
+
+    // Linear light: every method weighs texels decoded from sRGB (as an sRGB texture returns
+    // them), Shade and Explain give linear-light results, and RenderRgb and RenderBgr encode each
+    // result back to sRGB; the grey past the picture is drawn as it is. Off by default.
+    void SetLinearLight(bool linear);
+    bool LinearLight() const { return m_bLinearLight; }
+    // A view pixel's value from a method's result: encoded back to sRGB in linear light,
+    // unclamped either way.
+    float OutputValue(float shaded) const;
 
     // The texture coordinates of fragment (px, py) of a viewW x viewH view of `zoom`, py counted
     // from the bottom: the zoom quad spans the viewport and fragments sit at pixel centres.
@@ -79,7 +89,8 @@ public:
     // Whether OpenGL minifies the picture in that view: more than one texel per pixel.
     bool IsMinified(const ZoomWindow& zoom, int viewWidth, int viewHeight) const;
 
-    // The view as unclamped RGB floats, three per pixel, rows bottom-up.
+    // The view as unclamped RGB floats, three per pixel, rows bottom-up; in linear light encoded
+    // back to sRGB.
     std::vector<float> RenderRgb(int method, const ZoomWindow& zoom, int viewWidth,
                                  int viewHeight) const;
     // The view as an 8-bit colour buffer stores it: bottom-up BGR rows of RowSize(viewWidth)
@@ -105,4 +116,7 @@ private:
     int m_nHeight;
     std::vector<Rgb> m_Texels;
     TexelSource m_Source;
+    bool m_bLinearLight = false;
+    // m_Texels decoded, made when linear light is first asked for.
+    std::vector<Rgb> m_LinearTexels;
 };

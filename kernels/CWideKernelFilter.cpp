@@ -7,7 +7,7 @@
 CWideKernelFilter::CWideKernelFilter(CWideKernelProgram* program, kernels::KernelDescription kernel)
     : m_pProgram(program), m_Kernel(std::move(kernel)) {}
 
-bool CWideKernelFilter::DrawMinified(const QuadTable& quad, GLuint texture, int width, int height) {
+bool CWideKernelFilter::WillDraw(const QuadTable& quad, int width, int height) const {
     if (m_pProgram == nullptr) {
         return false;
     }
@@ -17,8 +17,9 @@ bool CWideKernelFilter::DrawMinified(const QuadTable& quad, GLuint texture, int 
         RegionGeometry::TexelsPerPixel(quad.Corner(1).s, quad.Corner(2).s, width, viewport[2]);
     const double alongY =
         RegionGeometry::TexelsPerPixel(quad.Corner(1).t, quad.Corner(0).t, height, viewport[3]);
-    if (!RegionGeometry::Minifies(alongX) && !RegionGeometry::Minifies(alongY)) {
-        return false;
-    }
-    return m_pProgram->Draw(quad, texture, width, height, m_Kernel);
+    return RegionGeometry::Minifies(alongX) || RegionGeometry::Minifies(alongY);
+}
+
+bool CWideKernelFilter::DrawMinified(const QuadTable& quad, GLuint texture, int width, int height) {
+    return WillDraw(quad, width, height) && m_pProgram->Draw(quad, texture, width, height, m_Kernel);
 }

@@ -43,6 +43,10 @@ uniform int uGroupsY;
 #define FETCH(sampler, x, y, width, height) \
     texture2D(sampler, vec2(((x) + 0.5) / (width), ((y) + 0.5) / (height)), -16.0)
 #endif
+// The picture itself through the sampler, at texel centres: an sRGB texture whose decoding is
+// skipped must hand over its stored values, and llvmpipe's texelFetch decodes them regardless.
+#define FETCH_PICTURE(sampler, x, y, width, height) \
+    texture2D(sampler, vec2(((x) + 0.5) / (width), ((y) + 0.5) / (height)), -16.0)
 
 // Row `entry` (0: the first texel, then the groups of weights) of pixel `pixel` of a table.
 vec4 TableEntry(sampler2D table, float pixel, float size, float entry, float rows)
@@ -53,8 +57,8 @@ vec4 TableEntry(sampler2D table, float pixel, float size, float entry, float row
 // Texel (i, j) of the picture, the nearest edge texel beyond the picture.
 vec4 Texel(float i, float j)
 {
-    return FETCH(ImageTexture, clamp(i, 0.0, fWidth - 1.0), clamp(j, 0.0, fHeight - 1.0), fWidth,
-                 fHeight);
+    return FETCH_PICTURE(ImageTexture, clamp(i, 0.0, fWidth - 1.0), clamp(j, 0.0, fHeight - 1.0),
+                         fWidth, fHeight);
 }
 
 // The taps of view column px along texel row j.

@@ -1,6 +1,7 @@
 #include "CGLTexture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include "CGLSetup.h"
 #include "ImageBuffer.h"
 #include "PictureReduction.h"
+#include "PictureTextureFormat.h"
 
 namespace {
 
@@ -88,6 +90,7 @@ bool CGLTexture::CreateTexture(int width, int height, const void* pixels, GLenum
     glEnable(GL_TEXTURE_2D);
     m_hTexture = NewTexture(width, height, internalFormat, pixelFormat, pixelType, pixels);
     m_bMipmaps = false;
+    TakeFormat(internalFormat);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -97,6 +100,11 @@ GLuint CGLTexture::NewTexture(int width, int height, GLint internalFormat, GLenu
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     SetEdgeParameters();
+    // An sRGB texture (tiles too) draws as a plain one until a linear-light view asks for
+    // decoding.
+    if (PictureTextureFormat::IsSrgb(internalFormat)) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, pixels);
     return name;
 }
@@ -108,6 +116,7 @@ bool CGLTexture::AllocateTexture(int width, int height, GLint internalFormat) {
     m_hTexture = NewTexture(width, height, internalFormat, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
                             nullptr);
     m_bMipmaps = false;
+    TakeFormat(internalFormat);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -142,6 +151,7 @@ bool CGLTexture::UploadRows(int bottomRow, int width, int rows, const void* pixe
     m_bMipmaps = false;
     glTexSubImage2D(GL_TEXTURE_2D, 0, 0, bottomRow, width, rows, GL_BGRA,
                     GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+    NewContent();
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -182,6 +192,7 @@ bool CGLTexture::SetReducedCopy(int width, int height, const void* pixels) {
     }
     m_hTexture = NewTexture(width, height, GL_RGB8, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
     m_bMipmaps = false;
+    TakeFormat(GL_RGB8);
     return glGetError() == GL_NO_ERROR;
 }
 
@@ -321,6 +332,27 @@ void CGLTexture::DeleteTexture() {
     }
     m_Layout = TileLayout();
     m_bMipmaps = false;
+    m_bSrgb = false;
+    m_nContent = 0;
+}
+
+void CGLTexture::NewContent() {
+    static std::atomic<std::uint64_t> s_nLast{0};
+    m_nContent = ++s_nLast;
+}
+
+void CGLTexture::TakeFormat(GLint internalFormat) {
+    NewContent();
+    m_bSrgb = PictureTextureFormat::IsSrgb(internalFormat);
+}
+
+void CGLTexture::SetSrgbDecode(bool decode) {
+    if (!m_bSrgb || m_hTexture == 0) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT,
+                    decode ? GL_DECODE_EXT : GL_SKIP_DECODE_EXT);
 }
 
 bool CGLTexture::CanBuildMipmaps() {

@@ -7,9 +7,10 @@
 #include "GLHeaders.h"
 #include "TileLayout.h"
 
-// The texture that carries the current picture: GL_RGB8 (or the format of the picture's layout,
-// PictureTexture) from bottom-up rows, linear filters after creation, clamped to its edge texels
-// on both axes.
+// The texture that carries the current picture, in the format PictureTextureFormat (through
+// PictureTexture, for the picture's layout) chooses, from bottom-up rows; linear filters after
+// creation, clamped to its edge texels on both axes. An sRGB texture starts with decoding skipped,
+// so that it draws as a plain one until a linear-light view asks for decoding.
 //
 // A picture larger than the driver's largest texture is held in tiles (TileLayout), several
 // textures that overlap by the widest kernel's reach; the one texture is then a reduced copy of
@@ -62,6 +63,10 @@ public:
     static void SetMemoryBudgetForTesting(std::int64_t bytes);
 
     void SetParameter(GLenum name, GLint value);
+    // Whether the texture is an sRGB one, which can decode its texels to linear light.
+    bool IsSrgb() const { return m_bSrgb; }
+    // Decoding on or off for the draws that follow; binds the texture. Nothing for a plain one.
+    void SetSrgbDecode(bool decode);
     // Binds the texture, for a tiled picture its reduced copy.
     void BindTexture();
     void DeleteTexture();
@@ -78,7 +83,13 @@ public:
         std::swap(m_Tiles, other.m_Tiles);
         std::swap(m_Layout, other.m_Layout);
         std::swap(m_bMipmaps, other.m_bMipmaps);
+        std::swap(m_bSrgb, other.m_bSrgb);
+        std::swap(m_nContent, other.m_nContent);
     }
+    // Tells one content of a texture from another, process-wide: new with every creation and
+    // every upload, so that a copy made from it knows when it is out of date (a texture name can
+    // come back after a delete). 0 while there is none.
+    std::uint64_t ContentId() const { return m_nContent; }
 
     // Builds the texture's mipmap levels from level 0 unless they are current (once per picture;
     // a new upload makes them stale): glGenerateMipmap where the context has it, else the older
@@ -105,6 +116,9 @@ public:
                   int& localRow) const;
 
 private:
+    // Notes the format of a texture just made.
+    void TakeFormat(GLint internalFormat);
+    void NewContent();
     static GLuint NewTexture(int width, int height, GLint internalFormat, GLenum format,
                              GLenum type, const void* pixels);
     // Rows of the whole width from `pixels` into every tile they meet.
@@ -115,4 +129,6 @@ private:
     std::vector<GLuint> m_Tiles;
     TileLayout m_Layout;
     bool m_bMipmaps = false;
+    bool m_bSrgb = false;
+    std::uint64_t m_nContent = 0;
 };

@@ -8,6 +8,7 @@
 #include "CTexelGrid.h"
 #include "IFragmentProgram.h"
 #include "IMinifyingFilter.h"
+#include "IViewColour.h"
 #include "PixelFill.h"
 #include "QuadTable.h"
 #include "RegionGeometry.h"
@@ -136,24 +137,57 @@ void CRenderView::Draw(double sx, double sy) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
+    // A picture in tiles is drawn as it is stored: linear light and clipping work on a picture in
+    // one texture.
+    const bool tiled = m_pTexture != nullptr && m_pTexture->IsTiled();
+    IViewColour* const stages = tiled ? nullptr : m_pColour;
+    const ColourSettings colour = stages != nullptr ? stages->Settings() : ColourSettings{};
+    // A minified view with the prefilter on is drawn by the prefilter's own program, which
+    // neither decodes nor encodes: it reads the decoded copy and its result is encoded as the
+    // fixed-function filters' are.
+    const bool widened = m_pShader != nullptr && m_pPrefilter != nullptr && !tiled &&
+                         m_pPrefilter->WillDraw(*m_pQuad, m_nImageWidth, m_nImageHeight);
+    // Linear light: the filters read a copy of the picture decoded once, where the driver can make
+    // one; a program that fetches few texels decodes them itself, as every program does without
+    // the copy; without both, the fixed-function filters read the sRGB texture decoding before it
+    // filters.
+    const bool ownDecoding = m_pShader != nullptr && !widened && m_pShader->DecodesCheaply();
+    const GLuint linearPicture =
+        colour.linearLight && m_pTexture != nullptr && !ownDecoding
+            ? stages->LinearPicture(*m_pTexture, m_nImageWidth, m_nImageHeight)
+            : 0;
+    const GLuint picture =
+        linearPicture != 0 ? linearPicture : (m_pTexture != nullptr ? m_pTexture->Name() : 0);
+    const bool textureDecodes = colour.linearLight && m_pTexture != nullptr &&
+                                (m_pShader == nullptr || widened) && linearPicture == 0;
+    if (textureDecodes) {
+        m_pTexture->SetSrgbDecode(true);
+    }
+    if (m_pShader != nullptr) {
+        m_pShader->SetShaderDecode(colour.linearLight && linearPicture == 0);
+    }
     glEnable(GL_TEXTURE_2D);
+    glBindTexture(GL_TEXTURE_2D, picture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
+    if (stages != nullptr) {
+        stages->BeginPicture(m_pShader != nullptr && !widened, left, bottom, width, height);
+    }
     bool failed = false;
-    if (m_pTexture != nullptr && m_pTexture->IsTiled()) {
+    if (tiled) {
         failed = !DrawTiles(left, bottom, width, height);
     } else if (m_pShader != nullptr) {
         m_pShader->LinkProgram();
         if (m_pShader->IsUsable()) {
-            m_pShader->SetTexture("ImageTexture", m_pTexture->Name());
+            m_pShader->SetTexture("ImageTexture", picture);
             m_pShader->SetParam("fWidth", static_cast<float>(m_nImageWidth));
             m_pShader->SetParam("fHeight", static_cast<float>(m_nImageHeight));
+            m_pShader->SetParam("fEncodeSrgb", colour.linearLight ? 1.0f : 0.0f);
             // The shaders fetch single texels and never want the minification filter; with both
             // filters nearest the driver need not work out a level of detail for every fetch.
             // The overview's linear minification comes back right after.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            if (m_pPrefilter == nullptr ||
-                !m_pPrefilter->DrawMinified(*m_pQuad, m_pTexture->Name(), m_nImageWidth,
-                                            m_nImageHeight)) {
+            if (!widened ||
+                !m_pPrefilter->DrawMinified(*m_pQuad, picture, m_nImageWidth, m_nImageHeight)) {
                 m_pShader->DrawQuad(*m_pQuad);
             }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -163,14 +197,35 @@ void CRenderView::Draw(double sx, double sy) {
         m_pShader->DisableShader();
     } else if (m_nMinFilter != GL_LINEAR && Minifies(width, height) &&
                m_pTexture->EnsureMipmaps()) {
-        // The way a GL application shrinks a picture: the driver picks the mipmap levels.
+        // The way a GL application shrinks a picture: the driver picks the mipmap levels (of the
+        // sRGB texture decoding, in linear light).
+        if (colour.linearLight) {
+            m_pTexture->SetSrgbDecode(true);
+        }
         m_pTexture->BindTexture();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_nMinFilter);
         m_pQuad->DrawQuad(GL_QUADS);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        if (colour.linearLight && !textureDecodes) {
+            m_pTexture->SetSrgbDecode(false);
+        }
     } else {
-        m_pTexture->BindTexture();
+        glBindTexture(GL_TEXTURE_2D, picture);
         m_pQuad->DrawQuad(GL_QUADS);
+    }
+    if (stages != nullptr) {
+        const PixelSpan columns =
+            RegionGeometry::InsideSpan(m_pQuad->Corner(1).s, m_pQuad->Corner(2).s, width);
+        const PixelSpan rows =
+            RegionGeometry::InsideSpan(m_pQuad->Corner(1).t, m_pQuad->Corner(0).t, height);
+        stages->EndPicture(columns.begin, rows.begin, columns.end, rows.end);
+    }
+    if (textureDecodes) {
+        m_pTexture->SetSrgbDecode(false);
+    }
+    if (linearPicture != 0) {
+        // What follows (the overview, the next tile) expects the picture bound.
+        glBindTexture(GL_TEXTURE_2D, m_pTexture->Name());
     }
     glDisable(GL_TEXTURE_2D);
     if (transparent) {

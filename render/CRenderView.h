@@ -8,6 +8,7 @@ class CGLText;
 class CGLFont;
 class IFragmentProgram;
 class IMinifyingFilter;
+class IViewColour;
 class QuadTable;
 
 // One view tile: the zoomed region of the texture drawn into its viewport, through a fragment
@@ -43,6 +44,10 @@ public:
     GLint MinFilter() const { return m_nMinFilter; }
     // Font for the notice a tile shows when its program does not work; not owned.
     void SetNoticeFont(CGLFont* font) { m_pNoticeFont = font; }
+    // Linear light and clipping (ColourSettings), drawn through `colour`; not owned. None: the
+    // picture is drawn as the texture holds it.
+    void SetColour(IViewColour* colour) { m_pColour = colour; }
+    IViewColour* Colour() const { return m_pColour; }
 
     // Draws the tile. The viewport, given for an 800 x 600 main view, is scaled by sx, sy.
     void Draw(double sx = 1.0, double sy = 1.0);
@@ -99,6 +104,7 @@ private:
     IMinifyingFilter* m_pPrefilter = nullptr;
     bool m_bOwnsShader = false;
     CGLFont* m_pNoticeFont = nullptr;
+    IViewColour* m_pColour = nullptr;
     bool m_bGrid = false;
     const Backdrop* m_pBackdrop = nullptr;
     bool m_bCrossHair = false;

@@ -1,13 +1,17 @@
 #include "CTextureBands.h"
 
+#include "PictureTextureFormat.h"
+
 bool CTextureBands::Start(std::int32_t width, std::int32_t height) {
     Discard();
     m_nWidth = width;
     m_nHeight = height;
-    if (CGLTexture::CanHold(width, height, m_InternalFormat)) {
-        m_bStarted = m_Incoming.AllocateTexture(width, height, m_InternalFormat);
+    const GLint format =
+        m_InternalFormat != 0 ? m_InternalFormat : PictureTextureFormat::Internal();
+    if (CGLTexture::CanHold(width, height, format)) {
+        m_bStarted = m_Incoming.AllocateTexture(width, height, format);
     } else if (CGLTexture::CanHoldTiled(width, height)) {
-        m_bStarted = m_Incoming.AllocateTiles(width, height, m_InternalFormat);
+        m_bStarted = m_Incoming.AllocateTiles(width, height, format);
         m_Reduction.Start(width, height);
     } else {
         m_bRefused = true;

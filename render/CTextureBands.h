@@ -18,7 +18,8 @@
 // sample of it into the reduced copy that the overview draws.
 class CTextureBands : public IBandReceiver {
 public:
-    explicit CTextureBands(GLint internalFormat = GL_RGB8) : m_InternalFormat(internalFormat) {}
+    // internalFormat 0: the picture's own (PictureTextureFormat::Internal), asked at Start.
+    explicit CTextureBands(GLint internalFormat = 0) : m_InternalFormat(internalFormat) {}
 
     bool Start(std::int32_t width, std::int32_t height) override;
     bool Band(std::int32_t bottomRow, std::int32_t rows, const std::uint8_t* pixels) override;

@@ -6,7 +6,7 @@ CTextureTarget::~CTextureTarget() {
     Delete();
 }
 
-bool CTextureTarget::Create(int width, int height) {
+bool CTextureTarget::Create(int width, int height, GLint internalFormat) {
     Delete();
     CGLExtension& gl = CGLExtension::GetInstance();
     if (!gl.HasFramebufferObjects() || width <= 0 || height <= 0) {
@@ -27,7 +27,8 @@ bool CTextureTarget::Create(int width, int height) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
     bool made = glGetError() == GL_NO_ERROR;
     if (made) {
@@ -47,6 +48,7 @@ bool CTextureTarget::Create(int width, int height) {
     }
     m_nWidth = width;
     m_nHeight = height;
+    m_nFormat = internalFormat;
     return true;
 }
 

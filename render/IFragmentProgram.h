@@ -19,6 +19,14 @@ public:
     // A program that needs more than one pass draws them all here, and leaves the viewport, the
     // frame buffer and the texture on unit 0 as it found them.
     virtual void DrawQuad(const QuadTable& quad) { quad.DrawQuad(GL_QUADS); }
+    // Linear light: whether the program decodes the picture's texels from sRGB itself (exactly,
+    // where a driver's sRGB sampling may only approximate the curve) for the draws that follow.
+    // A program that cannot ignores it.
+    virtual void SetShaderDecode(bool /*decode*/) {}
+    // Whether, in linear light, the program had better decode the picture's own texels than
+    // filter a decoded copy: one that fetches each texel a few times a view column, not a few
+    // times a pixel, decodes for little.
+    virtual bool DecodesCheaply() const { return false; }
 
     // False when the program did not compile or link: such a program must never pass for a
     // working method. Valid after LinkProgram.

@@ -15,4 +15,6 @@ public:
     // drawing nothing, where the view does not shrink the picture (or the filter cannot draw):
     // the tile's own program draws then.
     virtual bool DrawMinified(const QuadTable& quad, GLuint texture, int width, int height) = 0;
+    // Whether DrawMinified would draw in the current viewport (it may still fail to).
+    virtual bool WillDraw(const QuadTable& quad, int width, int height) const = 0;
 };

@@ -1,21 +1,22 @@
 #include "PictureTexture.h"
 
 #include "CGLTexture.h"
+#include "PictureTextureFormat.h"
 
 namespace PictureTexture {
 
 Upload For(PixelLayout layout) {
     switch (layout) {
         case PixelLayout::Bgra8:
-            return {GL_BGRA, GL_UNSIGNED_BYTE, GL_RGBA8};
+            return {GL_BGRA, GL_UNSIGNED_BYTE, PictureTextureFormat::Internal(4, 8)};
         case PixelLayout::Bgr16:
-            return {GL_BGR, GL_UNSIGNED_SHORT, GL_RGB16};
+            return {GL_BGR, GL_UNSIGNED_SHORT, PictureTextureFormat::Internal(3, 16)};
         case PixelLayout::Bgra16:
-            return {GL_BGRA, GL_UNSIGNED_SHORT, GL_RGBA16};
+            return {GL_BGRA, GL_UNSIGNED_SHORT, PictureTextureFormat::Internal(4, 16)};
         case PixelLayout::Bgr8:
             break;
     }
-    return {GL_BGR, GL_UNSIGNED_BYTE, GL_RGB8};
+    return {GL_BGR, GL_UNSIGNED_BYTE, PictureTextureFormat::Internal(3, 8)};
 }
 
 bool Replace(CGLTexture& texture, ImageBuffer& picture) {

@@ -143,6 +143,15 @@ void CCompareView::SetCrossHair(bool shown, float s, float t) {
     }
 }
 
+void CCompareView::SetColour(IViewColour* colour) {
+    m_pColour = colour;
+    for (const auto& view : {m_ViewA.get(), m_ViewB.get()}) {
+        if (view != nullptr) {
+            view->SetColour(colour);
+        }
+    }
+}
+
 std::unique_ptr<CRenderView> CCompareView::MakeView(const MethodChoice& method) const {
     // Built as the layout builds its single view of that method, so the pixels are that view's.
     auto view = std::make_unique<CRenderView>();
@@ -152,6 +161,7 @@ std::unique_ptr<CRenderView> CCompareView::MakeView(const MethodChoice& method) 
     view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, method.MagFilter());
     view->SetQuad(m_pQuad);
     view->SetNoticeFont(m_pFont);
+    view->SetColour(m_pColour);
     view->SetGrid(m_bGrid);
     view->SetBackdrop(m_pBackdrop);
     view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);

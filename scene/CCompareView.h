@@ -18,6 +18,7 @@ class CGLSLShader;
 class CGLTexture;
 class CRenderView;
 class IFragmentProgram;
+class IViewColour;
 class QuadTable;
 
 // The main view of a comparison of two methods. Each frame draws A's view and B's view, each
@@ -55,6 +56,8 @@ public:
     void SetGrid(bool shown);
     // What both views show behind a transparent picture (CRenderView::SetBackdrop); not owned.
     void SetBackdrop(const Backdrop* backdrop) { m_pBackdrop = backdrop; }
+    // Linear light and clipping for A's and B's views (not owned).
+    void SetColour(IViewColour* colour);
     void SetCrossHair(bool shown, float s, float t);
     // The difference view's legend; on by default (the window's), off for files.
     void SetLegend(bool shown) { m_bLegend = shown; }
@@ -124,6 +127,7 @@ private:
     const QuadTable* m_pQuad = nullptr;
     bool m_bGrid = false;
     const Backdrop* m_pBackdrop = nullptr;
+    IViewColour* m_pColour = nullptr;
     bool m_bCrossHair = false;
     float m_fCrossHairS = 0.0f;
     float m_fCrossHairT = 0.0f;

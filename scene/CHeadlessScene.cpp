@@ -18,6 +18,7 @@
 #include "InterpolationType.h"
 #include "PictureMessage.h"
 #include "PictureTexture.h"
+#include "PictureTextureFormat.h"
 
 namespace {
 
@@ -29,7 +30,8 @@ bool IsWindowSize(int width, int height) {
 }  // namespace
 
 CHeadlessScene::CHeadlessScene()
-    : m_Layout(
+    : m_ColourStages([this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); }),
+      m_Layout(
           CViewLayout::Hooks{
               [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
               [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
@@ -49,6 +51,7 @@ CHeadlessScene::CHeadlessScene()
           &m_Texture, &m_Navigator.ZoomQuad(), &m_Font) {
     // Files show the difference alone.
     m_Layout.SetCompareLegend(false);
+    m_Layout.SetColourStages(&m_ColourStages);
 }
 
 CHeadlessScene::~CHeadlessScene() {
@@ -58,6 +61,7 @@ CHeadlessScene::~CHeadlessScene() {
     }
     m_Layout.DeleteViews();
     m_Layout.DeleteCurrentShader();
+    m_ColourStages.Delete();
     m_Font.DeleteFontLists();
     m_Bands.Discard();
     m_TexelReader.Delete();
@@ -301,6 +305,24 @@ QString CHeadlessScene::ShaderFailures() const {
     return m_Layout.ShaderFailures();
 }
 
+QString CHeadlessScene::SetColour(const ColourSettings& colour) {
+    const auto lookup = [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); };
+    if (colour.linearLight) {
+        const QString why = CViewColourStages::WhyNoLinearLight(lookup);
+        if (!why.isEmpty()) {
+            return why;
+        }
+    }
+    if (colour.showClipping) {
+        const QString why = CViewColourStages::WhyNoClipping(lookup, m_MissingEntryPoint.empty());
+        if (!why.isEmpty()) {
+            return why;
+        }
+    }
+    m_Layout.SetColour(colour);
+    return {};
+}
+
 bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeReading& reading) {
     const GLuint texture = m_Texture.Name();
     // A 16-bit picture is explained, and its pixel read, with its 16 bits.
@@ -322,7 +344,7 @@ bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeRead
                           }));
     const std::vector<ProbeReading> readings =
         probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py,
-                      m_Layout.Prefilter());
+                      m_Layout.Prefilter(), m_Layout.Colour().linearLight);
     CFrameBuffer* frame = m_GLSetup.Frame();
     if (readings.empty() || frame == nullptr) {
         return false;

@@ -8,9 +8,10 @@
 #include "CGLFont.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
-#include "CTextureBands.h"
 #include "CImageLoadJob.h"
 #include "CTexelReader.h"
+#include "CTextureBands.h"
+#include "CViewColourStages.h"
 #include "CViewLayout.h"
 #include "CompareSettings.h"
 #include "ProbeReading.h"
@@ -38,7 +39,8 @@ public:
 
     // Creates the context and frame for a main view of that size, resolves the shader entry
     // points, builds the full quad, the start-up zoom window and the single "OpenGL Linear" view;
-    // the glyphs are built when a frame first needs them. False with InitFailure() set when no context or frame could be had.
+    // the glyphs are built when a frame first needs them. False with InitFailure() set when no
+    // context or frame could be had.
     bool Init(int mainWidth = kDefaultWidth, int mainHeight = kDefaultHeight);
     const std::string& InitFailure() const { return m_InitFailure; }
     // Empty when every shader entry point resolved, else the first missing name.
@@ -91,6 +93,13 @@ public:
     // The same in the depth of the views: Bgr16 rows for a 16-bit picture, else Bgr8.
     bool ReadMainView(ImageBuffer& view);
 
+    // Linear light and clipping for every view (the window's L and C); takes effect next frame.
+    // Empty when accepted, else why the driver cannot (nothing changed then).
+    QString SetColour(const ColourSettings& colour);
+    const ColourSettings& Colour() const { return m_Layout.Colour(); }
+    // The clipped pixels of the last frame's views; -1 when clipping is not shown.
+    long long ClippedPixels() const { return m_Layout.ClippedPixels(); }
+
     // Two methods compared in the main view (mode Off: the layout's own views again). The
     // difference view has no legend here unless Layout().SetCompareLegend(true) asks for it.
     void SetCompare(const CompareSettings& settings);
@@ -127,6 +136,7 @@ private:
     CGLFont m_Font;
     QuadTable m_FullQuad;
     ZoomNavigator m_Navigator;
+    CViewColourStages m_ColourStages;
     CViewLayout m_Layout;
     int m_nMainWidth = kDefaultWidth;
     int m_nMainHeight = kDefaultHeight;

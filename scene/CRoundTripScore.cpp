@@ -16,6 +16,7 @@
 #include "CWideKernelProgram.h"
 #include "ImageBuffer.h"
 #include "MethodPrograms.h"
+#include "PictureTextureFormat.h"
 #include "QuadTable.h"
 
 namespace {
@@ -245,7 +246,7 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
         const int skipped = picture.height - height;
         CGLTexture texture;
         if (!texture.CreateTexture(small.width, small.height, small.bytes.data(), GL_BGR,
-                                   GL_RGB8)) {
+                                   PictureTextureFormat::Internal())) {
             outcome.failure = "the shrunk picture could not be uploaded as a texture";
             outcome.scores.clear();
             return outcome;

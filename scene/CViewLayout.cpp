@@ -7,6 +7,7 @@
 #include "CWideKernelProgram.h"
 #include "CompareImages.h"
 #include "IFragmentProgram.h"
+#include "IViewColour.h"
 #include "InterpolationType.h"
 
 namespace {
@@ -185,6 +186,7 @@ void CViewLayout::CreateSingleView() {
     view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, m_nMagFilter);
     view->SetQuad(m_pZoomQuad);
     view->SetNoticeFont(m_pFont);
+    view->SetColour(m_pColourStages);
     view->SetGrid(m_bGrid);
     view->SetBackdrop(&m_Backdrop);
     view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
@@ -203,6 +205,7 @@ void CViewLayout::CreateAllInOneViews() {
         view->SetViewport(266 * (i % 3), 200 * (i / 3), 266, 200);
         view->SetLabel(MakeLabel(method));
         view->SetNoticeFont(m_pFont);
+        view->SetColour(m_pColourStages);
         IFragmentProgram* program = programs.Create(method);
         view->SetShader(program, program != nullptr);
         view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, method.MagFilter());
@@ -304,10 +307,38 @@ QString CViewLayout::ShaderFailures() const {
     return text;
 }
 
+void CViewLayout::SetColourStages(IViewColour* stages) {
+    m_pColourStages = stages;
+    if (stages != nullptr) {
+        stages->SetSettings(m_Colour);
+    }
+    for (CRenderView* view : m_Views) {
+        view->SetColour(stages);
+    }
+    if (m_pCompare) {
+        m_pCompare->SetColour(stages);
+    }
+}
+
+void CViewLayout::SetColour(const ColourSettings& colour) {
+    m_Colour = colour;
+    if (m_pColourStages != nullptr) {
+        m_pColourStages->SetSettings(colour);
+    }
+}
+
+long long CViewLayout::ClippedPixels() const {
+    return m_pColourStages != nullptr && m_Colour.showClipping ? m_pColourStages->ClippedPixels()
+                                                               : -1;
+}
+
 void CViewLayout::DrawFrame(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom,
                             const FrameGeometry& given) {
     FrameGeometry geometry = given;
     geometry.backdrop = &m_Backdrop;
+    if (m_pColourStages != nullptr) {
+        m_pColourStages->ResetCount();
+    }
     if (!IsComparing()) {
         CFrameComposer::DrawFrame(m_Views, texture, fullQuad, zoom, geometry);
         return;
@@ -341,6 +372,7 @@ void CViewLayout::SetCompare(const CompareSettings& settings) {
         m_pCompare->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight);
         m_pCompare->SetGrid(m_bGrid);
         m_pCompare->SetBackdrop(&m_Backdrop);
+        m_pCompare->SetColour(m_pColourStages);
         m_pCompare->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
     }
     m_pCompare->SetSettings(settings);

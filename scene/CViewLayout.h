@@ -8,6 +8,7 @@
 
 #include "Background.h"
 #include "CFrameComposer.h"
+#include "ColourSettings.h"
 #include "CompareSettings.h"
 #include "GLHeaders.h"
 #include "MethodChoice.h"
@@ -21,6 +22,7 @@ class CKernelFamilyProgram;
 class CRenderView;
 class CWideKernelProgram;
 class IFragmentProgram;
+class IViewColour;
 class QuadTable;
 struct ZoomWindow;
 
@@ -136,6 +138,17 @@ public:
     void DrawOverlays(const FrameGeometry& geometry = {});
     bool HasOverlays() const;
 
+    // Linear light and clipping for every tile and the comparison's two views, drawn through
+    // `stages` (CViewColourStages; not owned). Without stages the views draw the texture as it
+    // is, whatever SetColour says.
+    void SetColourStages(IViewColour* stages);
+    IViewColour* ColourStages() const { return m_pColourStages; }
+    void SetColour(const ColourSettings& colour);
+    const ColourSettings& Colour() const { return m_Colour; }
+    // The clipped pixels of the last frame's views (of A and B in a comparison, each counted); -1
+    // when clipping is not shown.
+    long long ClippedPixels() const;
+
     // The comparison shown in the main view; mode Off goes back to the layout's own views.
     void SetCompare(const CompareSettings& settings);
     const CompareSettings& Compare() const { return m_CompareSettings; }
@@ -189,4 +202,6 @@ private:
     bool m_bPrefilter = false;
     std::unique_ptr<CWideKernelProgram> m_pWide;
     bool m_bWideTried = false;
+    IViewColour* m_pColourStages = nullptr;
+    ColourSettings m_Colour;
 };

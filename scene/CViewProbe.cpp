@@ -87,7 +87,8 @@ CViewProbe::CViewProbe(int pictureWidth, int pictureHeight, BlockReader16 reader
 
 std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& methods,
                                               const ZoomWindow& zoom, int viewWidth, int viewHeight,
-                                              int px, int py, bool prefilter) const {
+                                              int px, int py, bool prefilter,
+                                              bool linearLight) const {
     std::vector<ProbeReading> readings;
     if (m_nPictureWidth <= 0 || m_nPictureHeight <= 0 || (!m_Reader && !m_Reader16)) {
         return readings;
@@ -142,13 +143,14 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
         return readings;
     }
     // Every tap of every method lies in the block once clamped to the picture.
-    const CReferenceRenderer reference(
+    CReferenceRenderer reference(
         m_nPictureWidth, m_nPictureHeight, [&block, &texels, scale](int i, int j) {
             const int column = std::clamp(i - block.column, 0, block.width - 1);
             const int row = std::clamp(j - block.row, 0, block.height - 1);
             const Rgb16& texel = texels[static_cast<std::size_t>(row) * block.width + column];
             return CReferenceRenderer::Rgb{texel[0] / scale, texel[1] / scale, texel[2] / scale};
         });
+    reference.SetLinearLight(linearLight);
     const bool minified = reference.IsMinified(zoom, viewWidth, viewHeight);
     for (const MethodChoice& method : methods) {
         ProbeReading reading;
@@ -172,6 +174,10 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             CPrefilterReference::Widens(widening(method))) {
             reading.mipmapped = true;
             reading.explanation.taps.clear();
+        }
+        reading.linearLight = linearLight;
+        for (float& channel : reading.explanation.value) {
+            channel = reference.OutputValue(channel);
         }
         if (reading.outside) {
             // The view shows grey there, whatever the clamped taps would give.

@@ -52,10 +52,13 @@ public:
     // `rendered` is left for the caller, who holds the frame. Empty when the texels could not be
     // read. All the methods share the one block of texels read for the point, as wide as the
     // widest support among them needs. With `prefilter`, a view that shrinks the picture is
-    // explained as the prefilter draws it (ProbeReading::widenedBy, ProbeReading::mipmapped).
+    // explained as the prefilter draws it (ProbeReading::widenedBy, ProbeReading::mipmapped). In
+    // linear light the taps are the texels decoded to linear light, as the methods weigh them,
+    // and the value is the result encoded back, as the frame stores it.
     std::vector<ProbeReading> Explain(const std::vector<MethodChoice>& methods,
                                       const ZoomWindow& zoom, int viewWidth, int viewHeight, int px,
-                                      int py, bool prefilter = false) const;
+                                      int py, bool prefilter = false,
+                                      bool linearLight = false) const;
 
 private:
     int m_nPictureWidth;

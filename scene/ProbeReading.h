@@ -16,6 +16,9 @@ struct ProbeReading {
     int pixelY = 0;
     // The pixel's sample lies past the picture, where the view shows grey.
     bool outside = false;
+    // Drawn in linear light: the taps' values are linear light, the explanation's value is the
+    // result encoded back to sRGB.
+    bool linearLight = false;
     // Its taps form a TapGrid() x TapGrid() grid, the top row first: 1 for nearest, 2 for the
     // linear methods, 4 for the bicubics, 2r for a family kernel of support r (up to 8), and
     // 2 ceil(r f) for a kernel widened by f (up to 256).

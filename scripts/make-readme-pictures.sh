@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Regenerates the README's pictures in docs/: with texelscope-render, one method, All In One with
 # its seven methods and with seven kernels of the family, a region at four times the window's
-# size, and the Siemens star minified without and with the prefilter; with the window under a virtual display, a 3:2 photo-like
+# size, the Siemens star minified without and with the prefilter, a region in gamma and in linear
+# light side by side and a view with the clipping shown; with the window under a virtual display,
+# a 3:2 photo-like
 # picture fitted, status line and all, a probe pinned, two methods compared in a split view and
 # as their difference, the curve area's frequency response, and All In One set to seven kernels
 # of the family through the tile-set dialog. Builds the programs first when
@@ -29,6 +31,19 @@ mkdir -p "$docs"
 # The built-in picture's lettering, magnified about eighteen times, at 3200 x 2400.
 "$render" --method catmull-rom --region 0.45,0.09,0.17 --size 3200x2400 \
   --output "$docs/region-4x.png"
+# Where the chart's colour squares meet, through the GLSL bilinear shader: in gamma (left) the
+# blends between them darken, in linear light (right) they keep their brightness.
+"$render" --method bilinear --region 0.7635,0.5905,0.012 --size 400x300 \
+  --output "$docs/linear-light-gamma.png"
+"$render" --method bilinear --linear-light --region 0.7635,0.5905,0.012 --size 400x300 \
+  --output "$docs/linear-light-linear.png"
+convert "$docs/linear-light-gamma.png" "$docs/linear-light-linear.png" +append \
+  "$docs/linear-light-side-by-side.png"
+rm "$docs/linear-light-gamma.png" "$docs/linear-light-linear.png"
+# The lettering through Catmull-Rom with the clipping shown: magenta where the ringing rose above
+# white, cyan where it fell below black.
+"$render" --method catmull-rom --show-clipping --region 0.45,0.09,0.17 \
+  --output "$docs/show-clipping.png"
 
 # The chart's Siemens star with the whole chart fitted into 400 x 300 (2.56 texels a pixel)
 # through Catmull-Rom, unfiltered and prefiltered, side by side at three times the size: the

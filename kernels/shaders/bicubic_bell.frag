@@ -4,6 +4,33 @@
 uniform sampler2D ImageTexture;
 uniform float fWidth;
 uniform float fHeight;
+// Linear light: the text is compiled with DECODE_SRGB defined, so that every texel is decoded
+// here from the texture's own values, and fEncodeSrgb 1 encodes the result; 0 unless set.
+uniform float fEncodeSrgb;
+
+// The sRGB curve (IEC 61966-2-1) both ways, each piece carried on past 0 and 1, so that an
+// over- or undershoot stays one. Decoding runs for every texel a method weighs: its power piece
+// is a polynomial of degree 7 (Chebyshev-fitted, within 3e-6 of the curve), cheaper than pow()
+// on a software rasteriser and far below a level off for any texel.
+vec3 LinearFromSrgb(vec3 c)
+{
+    vec3 high = ((((((0.050656643 * c - 0.23517612) * c + 0.48196670) * c - 0.61670911) * c
+                 + 0.78599292) * c + 0.49808115) * c + 0.034307856) * c + 0.00088071945;
+    return mix(c / 12.92, high, step(vec3(0.04045), c));
+}
+
+vec3 SrgbFromLinear(vec3 c)
+{
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;
+    return mix(c * 12.92, high, step(vec3(0.0031308), c));
+}
+
+// The result as the view stores it, never clamped here: a float target sees where it leaves
+// 0 to 1.
+vec4 Output(vec4 colour)
+{
+    return fEncodeSrgb > 0.5 ? vec4(SrgbFromLinear(colour.rgb), colour.a) : colour;
+}
 
 // Texel (i, j) of the picture, fetched at its centre. With the magnification filter GL_NEAREST
 // and clamp-to-edge wrapping this returns exactly that texel, or the nearest edge texel beyond
@@ -12,7 +39,11 @@ uniform float fHeight;
 // on the magnification filter.
 vec4 Texel(sampler2D image, float i, float j)
 {
-    return texture2D(image, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+    vec4 texel = texture2D(image, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+#ifdef DECODE_SRGB
+    texel.rgb = LinearFromSrgb(texel.rgb);
+#endif
+    return texel;
 }
 
 // A quadratic bell: [-2, 2] maps onto q in [-1.5, 1.5]. One side of each join is inclusive, so
@@ -71,5 +102,5 @@ vec4 BiCubic(sampler2D image, vec2 st)
 
 void main()
 {
-    gl_FragColor = BiCubic(ImageTexture, gl_TexCoord[0].st);
+    gl_FragColor = Output(BiCubic(ImageTexture, gl_TexCoord[0].st));
 }

@@ -42,55 +42,61 @@ protected:
     CHeadlessScene scene;
 };
 
+// In gamma and in linear light alike.
 TEST_F(AllInOneGlTest, EveryTileShowsItsMethodAsTheReferenceComputesIt) {
-    scene.SelectMethod(1008);
-    while (glGetError() != GL_NO_ERROR) {
-    }
-    scene.DrawFrame();
-    EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << "a frame must leave no OpenGL error behind";
-    std::vector<std::uint8_t> view;
-    ASSERT_TRUE(scene.ReadMainView(view));
-    ASSERT_TRUE(scene.ShaderFailures().isEmpty()) << scene.ShaderFailures().toStdString();
+    for (const bool linearLight : {false, true}) {
+        SCOPED_TRACE(linearLight ? "linear light" : "gamma");
+        scene.SelectMethod(1008);
+        ASSERT_TRUE(scene.SetColour({linearLight, false}).isEmpty());
+        while (glGetError() != GL_NO_ERROR) {
+        }
+        scene.DrawFrame();
+        EXPECT_EQ(GLenum(GL_NO_ERROR), glGetError()) << "a frame must leave no OpenGL error behind";
+        std::vector<std::uint8_t> view;
+        ASSERT_TRUE(scene.ReadMainView(view));
+        ASSERT_TRUE(scene.ShaderFailures().isEmpty()) << scene.ShaderFailures().toStdString();
 
-    // The picture as the texture holds it.
-    std::vector<std::uint8_t> picture(RowSize(1024) * 768);
-    glBindTexture(GL_TEXTURE_2D, scene.Texture().Name());
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, picture.data());
-    const CReferenceRenderer reference(1024, 768, picture.data());
-    for (int index = 0; index < 7; ++index) {
-        const std::vector<std::uint8_t> expected =
-            reference.RenderBgr(index, scene.Region(), 266, 200);
-        const Tile origin = TileOrigin(index);
-        const int tolerance = index == 1 ? 2 : 1;
-        int worst = 0;
-        int far = 0;
-        for (int y = 1; y < 199; ++y) {
-            for (int x = 1; x < 265; ++x) {
-                if (InLabelBand(x, y)) {
-                    continue;
-                }
-                for (int c = 0; c < 3; ++c) {
-                    const int got = view[(origin.y + y) * kStride + 3 * (origin.x + x) + c];
-                    const int want = expected[y * RowSize(266) + 3 * x + c];
-                    const int d = std::abs(got - want);
-                    worst = std::max(worst, d);
-                    // Nearest filtering may round either way exactly on a texel boundary.
-                    far += d > tolerance ? 1 : 0;
+        // The picture as the texture holds it.
+        std::vector<std::uint8_t> picture(RowSize(1024) * 768);
+        glBindTexture(GL_TEXTURE_2D, scene.Texture().Name());
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_BGR, GL_UNSIGNED_BYTE, picture.data());
+        CReferenceRenderer reference(1024, 768, picture.data());
+        reference.SetLinearLight(linearLight);
+        for (int index = 0; index < 7; ++index) {
+            const std::vector<std::uint8_t> expected =
+                reference.RenderBgr(index, scene.Region(), 266, 200);
+            const Tile origin = TileOrigin(index);
+            const int tolerance = index == 1 ? 2 : 1;
+            int worst = 0;
+            int far = 0;
+            for (int y = 1; y < 199; ++y) {
+                for (int x = 1; x < 265; ++x) {
+                    if (InLabelBand(x, y)) {
+                        continue;
+                    }
+                    for (int c = 0; c < 3; ++c) {
+                        const int got = view[(origin.y + y) * kStride + 3 * (origin.x + x) + c];
+                        const int want = expected[y * RowSize(266) + 3 * x + c];
+                        const int d = std::abs(got - want);
+                        worst = std::max(worst, d);
+                        // Nearest filtering may round either way exactly on a texel boundary.
+                        far += d > tolerance ? 1 : 0;
+                    }
                 }
             }
+            EXPECT_LE(far, index == 0 ? 60 : 0) << "tile " << index << ", worst " << worst;
         }
-        EXPECT_LE(far, index == 0 ? 60 : 0) << "tile " << index << ", worst " << worst;
-    }
-    // Nothing stands right of tile 6 in the top row, nor in the two columns right of x = 797.
-    for (int y = 400; y < 600; y += 5) {
-        for (int x = 267; x < 800; x += 3) {
-            ASSERT_EQ(0, view[y * kStride + 3 * x] | view[y * kStride + 3 * x + 1] |
-                             view[y * kStride + 3 * x + 2])
-                << x << "," << y;
+        // Nothing stands right of tile 6 in the top row, nor in the two columns right of x = 797.
+        for (int y = 400; y < 600; y += 5) {
+            for (int x = 267; x < 800; x += 3) {
+                ASSERT_EQ(0, view[y * kStride + 3 * x] | view[y * kStride + 3 * x + 1] |
+                                 view[y * kStride + 3 * x + 2])
+                    << x << "," << y;
+            }
         }
-    }
-    for (int y = 0; y < 400; y += 3) {
-        EXPECT_EQ(0, view[y * kStride + 3 * 799]) << "column 799, row " << y;
+        for (int y = 0; y < 400; y += 3) {
+            EXPECT_EQ(0, view[y * kStride + 3 * 799]) << "column 799, row " << y;
+        }
     }
 }
 

@@ -109,8 +109,13 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         {Qt::Key_S, none, Act(Action::Scores)},
         {Qt::Key_S, shift, Command{}},
         {Qt::Key_S, alt, Command{}},
-        {Qt::Key_C, none, Command{}},
+        // C alone shows the clipped pixels, L switches linear light.
+        {Qt::Key_C, none, Act(Action::ShowClipping)},
+        {Qt::Key_C, shift, Command{}},
         {Qt::Key_C, ctrl | shift, Command{}},
+        {Qt::Key_L, none, Act(Action::LinearLight)},
+        {Qt::Key_L, ctrl, Command{}},
+        {Qt::Key_L, shift, Command{}},
         // Space holds the flicker view on B, whatever has the focus; no button takes it.
         {Qt::Key_Space, none, Act(Action::HoldB)},
         {Qt::Key_Space, ctrl, Command{}},

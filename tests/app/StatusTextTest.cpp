@@ -80,6 +80,11 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
     unreadable.texelKnown = false;
     unreadable.viewKnown = false;
 
+    StatusInfo clipped = hovering;
+    clipped.clippedPixels = 1234;
+    StatusInfo noneClipped = RegionOnly();
+    noneClipped.clippedPixels = 0;
+
     const QString region = QStringLiteral("Zoom 12.5x   Region 473.0, 186.3, 64.0 x 48.0 px");
     const struct {
         const char* name;
@@ -93,6 +98,10 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
         {"past the edge", outside,
          region + QStringLiteral("   OpenGL Linear: outside the picture, view shows "
                                  "R 64 G 64 B 64")},
+        {"clipped pixels", clipped,
+         region + QStringLiteral("   Clipped 1234 px   OpenGL Linear: texel 512, 0 = R 255 G 128 "
+                                 "B 0, view shows R 250 G 127 B 3")},
+        {"none clipped", noneClipped, region + QStringLiteral("   Clipped 0 px")},
         {"nothing read", unreadable,
          region + QStringLiteral("   OpenGL Linear: texel 512, 0 (value unreadable), view "
                                  "unreadable")},

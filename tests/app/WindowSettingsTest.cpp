@@ -52,6 +52,19 @@ TEST_F(WindowSettingsTest, WhatIsSetIsThereInTheNextRun) {
     EXPECT_EQ(QPoint(120, -8), *next.Position());
 }
 
+TEST_F(WindowSettingsTest, LinearLightAndClippingAreRememberedAndNonsenseIsOff) {
+    EXPECT_EQ(ColourSettings{}, CWindowSettings(Store()).Colour());
+    for (const ColourSettings colour : {ColourSettings{true, false}, ColourSettings{false, true},
+                                        ColourSettings{true, true}, ColourSettings{}}) {
+        CWindowSettings(Store()).SetColour(colour);
+        EXPECT_EQ(colour, CWindowSettings(Store()).Colour())
+            << colour.linearLight << colour.showClipping;
+    }
+    Store()->setValue(QStringLiteral("view/linearLight"), QStringLiteral("yes"));
+    Store()->setValue(QStringLiteral("view/showClipping"), 7);
+    EXPECT_EQ(ColourSettings{}, CWindowSettings(Store()).Colour());
+}
+
 TEST_F(WindowSettingsTest, AMethodThatIsNoButtonIsIgnored) {
     for (const QVariant& value :
          {QVariant(1000), QVariant(1009), QVariant(QStringLiteral("linear"))}) {

@@ -399,6 +399,25 @@ TEST(MissingExtensionsChild, ShowsTheNoticeOnceAndDisablesTheShaderMethods) {
     EXPECT_TRUE(dialog.findChild<QWidget*>(QStringLiteral("kernelPanel"))
                     ->toolTip()
                     .contains(QStringLiteral("shader extensions")));
+    // Clipping is painted by a program: greyed, it says why, and C does nothing. Linear light
+    // keeps the two OpenGL methods through sRGB textures; where the driver has none it says why.
+    auto* clipping = dialog.findChild<QCheckBox*>(QStringLiteral("showClipping"));
+    auto* linear = dialog.findChild<QCheckBox*>(QStringLiteral("linearLight"));
+    ASSERT_NE(nullptr, clipping);
+    ASSERT_NE(nullptr, linear);
+    EXPECT_FALSE(clipping->isEnabled());
+    EXPECT_TRUE(clipping->toolTip().contains(QStringLiteral("shader extensions")));
+    dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_C, Qt::NoModifier));
+    EXPECT_FALSE(clipping->isChecked());
+    EXPECT_FALSE(dialog.Layout().Colour().showClipping);
+    if (linear->isEnabled()) {
+        dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_L, Qt::NoModifier));
+        EXPECT_TRUE(dialog.Layout().Colour().linearLight);
+        dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_L, Qt::NoModifier));
+    } else {
+        EXPECT_TRUE(linear->toolTip().contains(QStringLiteral("which this driver lacks")))
+            << linear->toolTip().toStdString();
+    }
     dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_K, Qt::NoModifier));
     dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_9, Qt::NoModifier));
     QTest::qWait(100);

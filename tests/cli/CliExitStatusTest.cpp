@@ -8,7 +8,8 @@ namespace {
 const char kSynopsis[] =
     "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
     "                         [--prefilter] [--background checker|black|white] [--bench N]\n"
-    "                         [--grid] [--probe X,Y [--probe-taps]] [--timeout SECONDS]\n"
+    "                         [--grid] [--probe X,Y [--probe-taps]] [--linear-light]\n"
+    "                         [--show-clipping] [--timeout SECONDS]\n"
     "                         [--output FILE] [--] [PICTURE]\n";
 
 TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {

@@ -233,6 +233,36 @@ TEST(CommandLineTest, RegionAndFitAreTakenAsTheyComeButNotTogether) {
     EXPECT_TRUE(both.reason.contains(QStringLiteral("--fit"))) << both.reason.toStdString();
 }
 
+// Linear light and clipping go with every kind of view: one method, All In One, a comparison.
+TEST(CommandLineTest, ColourSwitchesGoWithEveryView) {
+    const auto none = Parse({kOut});
+    ASSERT_EQ(Action::Render, none.action);
+    EXPECT_EQ(ColourSettings{}, none.options.colour);
+    const QStringList views[] = {
+        {QStringLiteral("--method=catmull-rom")},
+        {QStringLiteral("--method=all")},
+        {QStringLiteral("--compare=bell,lanczos3"), QStringLiteral("--stats")},
+    };
+    for (const QStringList& view : views) {
+        for (const ColourSettings colour :
+             {ColourSettings{true, false}, ColourSettings{false, true},
+              ColourSettings{true, true}}) {
+            QStringList arguments = view;
+            if (colour.showClipping) {
+                arguments.prepend(QStringLiteral("--show-clipping"));
+            }
+            if (colour.linearLight) {
+                arguments.append(QStringLiteral("--linear-light"));
+            }
+            arguments.append(kOut);
+            const auto result = Parse(arguments);
+            ASSERT_EQ(Action::Render, result.action)
+                << arguments.join(' ').toStdString() << ": " << result.reason.toStdString();
+            EXPECT_EQ(colour, result.options.colour) << arguments.join(' ').toStdString();
+        }
+    }
+}
+
 TEST(CommandLineTest, HelpAndVersionWinOverWhatFollows) {
     EXPECT_EQ(Action::Help, Parse({QStringLiteral("--help"), QStringLiteral("--bogus")}).action);
     EXPECT_EQ(Action::Version,
@@ -245,8 +275,12 @@ TEST(CommandLineTest, UsageShowsTheSynopsis) {
     EXPECT_TRUE(usage.startsWith(QStringLiteral(
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
         "                         [--prefilter] [--background checker|black|white] [--bench N]\n"
-        "                         [--grid] [--probe X,Y [--probe-taps]] [--timeout SECONDS]\n"
+        "                         [--grid] [--probe X,Y [--probe-taps]] [--linear-light]\n"
+        "                         [--show-clipping] [--timeout SECONDS]\n"
         "                         [--output FILE] [--] [PICTURE]\n")));
+    for (const char* option : {"  --linear-light ", "  --show-clipping "}) {
+        EXPECT_TRUE(usage.contains(QString::fromLatin1(option))) << option;
+    }
     for (const char* name :
          {"nearest", "linear", "bilinear", "triangular", "bell", "bspline", "catmull-rom", "all"}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(name))) << name;
@@ -371,6 +405,18 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{
             "timeout not a number", {QStringLiteral("--timeout=nan"), kOut}, "--timeout"},
         UsageErrorCase{"timeout missing", {kOut, QStringLiteral("--timeout")}, "needs a value"},
+        UsageErrorCase{"score in linear light",
+                       {QStringLiteral("--score=2"), QStringLiteral("--linear-light")},
+                       "--score cannot be given with --linear-light"},
+        UsageErrorCase{"score with clipping",
+                       {QStringLiteral("--score=2"), QStringLiteral("--show-clipping")},
+                       "--score cannot be given with --show-clipping"},
+        UsageErrorCase{"kernel with clipping",
+                       {QStringLiteral("--kernel=bell"), QStringLiteral("--show-clipping")},
+                       "--kernel cannot be given with --show-clipping"},
+        UsageErrorCase{"linear light with a value",
+                       {QStringLiteral("--linear-light=yes"), kOut},
+                       "unknown option"},
         UsageErrorCase{"two pictures",
                        {QStringLiteral("a.png"), QStringLiteral("b.png"), kOut},
                        "only one picture"}),

@@ -16,6 +16,7 @@
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
 #include "RenderProcess.h"
+#include "SrgbCurve.h"
 
 namespace {
 
@@ -232,6 +233,51 @@ TEST(ProbeGlTest, SixteenBitPicturesAreProbedOnTheirOwnScale) {
                      .array()[0]
                      .toObject()
                      .contains(QStringLiteral("scale")));
+}
+
+// In linear light the probe says so; its taps are the texels decoded, on the 0 to 255 scale with
+// their fractions; weighed they give the linear result, which encoded is the value, and the value
+// is what the file holds.
+TEST(ProbeGlTest, InLinearLightTheTapsAreDecodedAndTheValueEncoded) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    QTemporaryDir dir;
+    const QString picture = WriteRandomPicture(dir, 64, 48, 6);
+    const QString output = dir.filePath(QStringLiteral("probed.png"));
+    const RenderRun run = RenderProcess::Run(
+        {QStringLiteral("--method"), QStringLiteral("catmull-rom"),
+         QStringLiteral("--linear-light"), QStringLiteral("--region"),
+         QStringLiteral("0.2,0.3,0.1"), QStringLiteral("--probe"), QStringLiteral("123,456"),
+         QStringLiteral("--output"), output, picture});
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+    const QJsonArray objects = QJsonDocument::fromJson(run.standardOutput).array();
+    ASSERT_EQ(1, objects.size()) << run.standardOutput.toStdString();
+    const QJsonObject object = objects[0].toObject();
+    EXPECT_TRUE(object[QStringLiteral("linearLight")].toBool());
+    const QImage source(picture);
+    double linear[3] = {};
+    for (const QJsonValue tapValue : object[QStringLiteral("taps")].toArray()) {
+        const QJsonObject tap = tapValue.toObject();
+        const QJsonArray texel = tap[QStringLiteral("texel")].toArray();
+        const QRgb colour = source.pixel(texel[0].toInt(), texel[1].toInt());
+        const QJsonArray value = tap[QStringLiteral("value")].toArray();
+        const int levels[3] = {qRed(colour), qGreen(colour), qBlue(colour)};
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_NEAR(kernels::SrgbToLinear(levels[c] / 255.0) * 255.0, value[c].toDouble(),
+                        1e-3);
+            linear[c] += tap[QStringLiteral("weight")].toDouble() * value[c].toDouble() / 255.0;
+        }
+    }
+    const QJsonArray value = object[QStringLiteral("value")].toArray();
+    const QJsonArray rendered = object[QStringLiteral("rendered")].toArray();
+    const QRgb written = QImage(output).pixel(123, 456);
+    const int writtenLevels[3] = {qRed(written), qGreen(written), qBlue(written)};
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(kernels::LinearToSrgb(linear[c]) * 255.0, value[c].toDouble(), 0.01) << c;
+        EXPECT_LE(std::abs(std::clamp(value[c].toDouble(), 0.0, 255.0) - rendered[c].toInt()), 1.0)
+            << c;
+        EXPECT_EQ(writtenLevels[c], rendered[c].toInt()) << c;
+    }
 }
 
 }  // namespace

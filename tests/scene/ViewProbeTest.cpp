@@ -10,6 +10,7 @@
 #include "ImageBuffer.h"
 #include "KernelWeights.h"
 #include "RegionGeometry.h"
+#include "SrgbCurve.h"
 
 namespace {
 
@@ -93,6 +94,42 @@ TEST(ViewProbeTest, OneSmallBlockExplainsEveryMethodAsTheWholePictureWould) {
         // One read a point, never more than the 4 x 4 texels the bicubics weigh.
         EXPECT_EQ(60, picture.reads);
         EXPECT_LE(picture.largestBlock, 16);
+    }
+}
+
+// In linear light the probe explains what the linear-light view draws: taps decoded from sRGB,
+// the value the reference's view holds at that pixel (the result encoded back).
+TEST(ViewProbeTest, InLinearLightTheTapsAreDecodedAndTheValueIsTheViewsPixel) {
+    Picture picture(29, 17);
+    CReferenceRenderer whole(29, 17, picture.bytes.data());
+    whole.SetLinearLight(true);
+    const CViewProbe probe(29, 17, picture.Reader());
+    const ZoomWindow zoom = RegionGeometry(29, 17).Shaped(0.1f, 0.2f, 0.4f);
+    const std::vector<MethodChoice> methods = {1, 6,
+                                               MethodChoice(kernels::KernelFamily::Lanczos(3))};
+    for (const MethodChoice& method : methods) {
+        const std::vector<float> view =
+            method.IsFamily() ? CFamilyReference(whole, method.Kernel()).RenderRgb(zoom, 80, 60)
+                              : whole.RenderRgb(method.Type(), zoom, 80, 60);
+        for (const auto& [px, py] : {std::pair{3, 5}, std::pair{40, 30}, std::pair{77, 58}}) {
+            const std::vector<ProbeReading> readings =
+                probe.Explain({method}, zoom, 80, 60, px, py, false, true);
+            ASSERT_EQ(1u, readings.size());
+            const ProbeReading& reading = readings.front();
+            ASSERT_FALSE(reading.outside);
+            EXPECT_TRUE(reading.linearLight);
+            const float* pixel = &view[(static_cast<std::size_t>(59 - py) * 80 + px) * 3];
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_FLOAT_EQ(pixel[c], reading.explanation.value[c])
+                    << method.Name() << " at " << px << "," << py;
+            }
+            for (const CReferenceRenderer::Tap& tap : reading.explanation.taps) {
+                const std::uint8_t* bgr = &picture.bytes[static_cast<std::size_t>(
+                    RowSize(29) * (16 - tap.row) + 3 * tap.column)];
+                EXPECT_FLOAT_EQ(static_cast<float>(kernels::SrgbToLinear(bgr[2] / 255.0f)),
+                                tap.value[0]);
+            }
+        }
     }
 }
 
