@@ -18,7 +18,7 @@ class CBackgroundChoice : public QWidget {
 public:
     // Beside the "Compare" strip, in the column of the buttons: clear of the status line and the
     // strip, which reach to the render area's right edge (x 1018).
-    static constexpr QRect kGeometry{1024, 643, 165, 24};
+    static constexpr QRect kGeometry{1020, 643, 165, 24};
 
     CBackgroundChoice(QWidget* parent, CViewLayout& layout, CWindowSettings& settings,
                       std::function<void()> repaint);

@@ -17,7 +17,7 @@ class CPrefilterBox : public QCheckBox {
 public:
     // In the column of the method group and the Zoom buttons, beside the status line, which
     // ends at x = 1018 with the render area.
-    static constexpr QRect kPlace{1030, 619, 165, 20};
+    static constexpr QRect kPlace{1020, 619, 165, 20};
 
     // `changed` redraws the window.
     CPrefilterBox(QWidget* parent, CViewLayout& layout, CWindowSettings& settings,
