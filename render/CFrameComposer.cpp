@@ -81,15 +81,23 @@ void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    // The overview is navigation, not a method: it shrinks the picture as a GL application
-    // would, through the mipmaps (built once per picture), wherever the driver has them.
-    const bool mipmapped = texture.EnsureMipmaps();
+    // The overview is navigation, not a method: it is prefiltered whatever the views do. An
+    // opaque picture is drawn from a copy box-reduced to about the overview's size (made once per
+    // picture, every texel counted), which costs a start far less than the driver building
+    // mipmaps; a transparent one, whose coverage the copy would not weigh, through the mipmaps.
+    const GLuint reduced =
+        transparent ? 0 : texture.OverviewCopy(picture.width, picture.height);
+    const bool mipmapped = reduced == 0 && texture.EnsureMipmaps();
     texture.BindTexture();
-    if (mipmapped) {
+    if (reduced != 0) {
+        glBindTexture(GL_TEXTURE_2D, reduced);
+    } else if (mipmapped) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     }
     fullQuad.DrawQuad(GL_QUADS);
-    if (mipmapped) {
+    if (reduced != 0) {
+        texture.BindTexture();
+    } else if (mipmapped) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     }
     glDisable(GL_TEXTURE_2D);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "BoxReduction.h"
 #include "CGLExtension.h"
 #include "CGLSetup.h"
 #include "ImageBuffer.h"
@@ -334,6 +335,56 @@ void CGLTexture::DeleteTexture() {
     m_bMipmaps = false;
     m_bSrgb = false;
     m_nContent = 0;
+    if (m_hOverview != 0) {
+        glDeleteTextures(1, &m_hOverview);
+        m_hOverview = 0;
+    }
+    m_nOverviewContent = 0;
+}
+
+GLuint CGLTexture::OverviewCopy(int maxWidth, int maxHeight) {
+    if (m_hTexture == 0) {
+        return 0;
+    }
+    if (m_hOverview != 0 && m_nOverviewContent == m_nContent && m_nOverviewMaxWidth == maxWidth &&
+        m_nOverviewMaxHeight == maxHeight) {
+        return m_hOverview;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    GLint width = 0;
+    GLint height = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    const int factor = BoxReduction::FactorFor(width, height, maxWidth, maxHeight);
+    if (factor <= 1) {
+        return 0;
+    }
+    // The stored values, as the views read them: an sRGB texture's decoding is skipped here, so
+    // the copy holds what the picture holds.
+    std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
+    ClearErrors();
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+    if (glGetError() != GL_NO_ERROR) {
+        return 0;
+    }
+    const BoxReduction::Copy copy = BoxReduction::Reduce(texels.data(), width, height, factor);
+    texels = {};
+    if (m_hOverview != 0) {
+        glDeleteTextures(1, &m_hOverview);
+    }
+    m_hOverview = NewTexture(copy.width, copy.height, GL_RGBA8, GL_BGRA,
+                             GL_UNSIGNED_INT_8_8_8_8_REV, copy.bgra.data());
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &m_hOverview);
+        m_hOverview = 0;
+        return 0;
+    }
+    m_nOverviewContent = m_nContent;
+    m_nOverviewMaxWidth = maxWidth;
+    m_nOverviewMaxHeight = maxHeight;
+    return m_hOverview;
 }
 
 void CGLTexture::NewContent() {

@@ -85,6 +85,10 @@ public:
         std::swap(m_bMipmaps, other.m_bMipmaps);
         std::swap(m_bSrgb, other.m_bSrgb);
         std::swap(m_nContent, other.m_nContent);
+        std::swap(m_hOverview, other.m_hOverview);
+        std::swap(m_nOverviewContent, other.m_nOverviewContent);
+        std::swap(m_nOverviewMaxWidth, other.m_nOverviewMaxWidth);
+        std::swap(m_nOverviewMaxHeight, other.m_nOverviewMaxHeight);
     }
     // Tells one content of a texture from another, process-wide: new with every creation and
     // every upload, so that a copy made from it knows when it is out of date (a texture name can
@@ -100,6 +104,11 @@ public:
     bool HasMipmaps() const { return m_bMipmaps; }
     // Whether this context can build mipmaps at all.
     static bool CanBuildMipmaps();
+    // A copy of the picture box-reduced by a whole factor to fit maxWidth x maxHeight, made once
+    // per picture (the texels read back, every one counted) for the overview; 0 where the picture
+    // fits already or the copy could not be made. Leaves the picture bound.
+    GLuint OverviewCopy(int maxWidth, int maxHeight);
+    bool HasOverviewCopy() const { return m_hOverview != 0; }
 
     // The texture, for a tiled picture its reduced copy; it names the picture while it is shown.
     GLuint Name() const { return m_hTexture; }
@@ -131,4 +140,9 @@ private:
     bool m_bMipmaps = false;
     bool m_bSrgb = false;
     std::uint64_t m_nContent = 0;
+    // The overview's copy, of the content m_nOverviewContent at most maxWidth x maxHeight.
+    GLuint m_hOverview = 0;
+    std::uint64_t m_nOverviewContent = 0;
+    int m_nOverviewMaxWidth = 0;
+    int m_nOverviewMaxHeight = 0;
 };

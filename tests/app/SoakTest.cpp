@@ -239,7 +239,14 @@ TEST(SoakTest, ThousandsOfRandomActionsLeaveNothingBehind) {
 
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
-    const LiveObjects atStart = CountLiveObjects(dialog);
+    // The picture's texture, not counting the overview's reduced copy, which a picture larger
+    // than the overview has and a smaller one has not.
+    const auto live = [&dialog] {
+        LiveObjects objects = CountLiveObjects(dialog);
+        objects.textures -= dialog.Texture().HasOverviewCopy() ? 1 : 0;
+        return objects;
+    };
+    const LiveObjects atStart = live();
     EXPECT_EQ(512, atStart.lists);
     EXPECT_EQ(1, atStart.textures);
 
@@ -302,7 +309,7 @@ TEST(SoakTest, ThousandsOfRandomActionsLeaveNothingBehind) {
     // Back to the start-up layout: one linear view, no program of its own.
     dialog.OnInterpolationType(1002);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
-    EXPECT_EQ(atStart, CountLiveObjects(dialog));
+    EXPECT_EQ(atStart, live());
     EXPECT_GT(loads, actionCount / 30);
     // Good and bad files alike came up, and every refusal was told.
     EXPECT_GT(loaded, 0);

@@ -253,10 +253,10 @@ TEST_F(PrefilterGlTest, TheOpenGlMethodsDrawThroughMipmapsBuiltOnce) {
     EXPECT_EQ(200, view[static_cast<std::size_t>(RowSize(kViewWidth) * 15 + 3 * 20 + 1)]);
 }
 
-// The overview is drawn from the mipmaps whatever the switch says: a 700 x 525 grating of 0.5
-// cycles per texel in the 200 x 150 overview (3.5 texels a pixel) is grey there, where the plain
-// linear filter would show half of it.
-TEST_F(PrefilterGlTest, TheOverviewIsDrawnFromTheMipmapsWithTheSwitchOff) {
+// The overview is prefiltered whatever the switch says: a 700 x 525 grating of 0.5 cycles per
+// texel in the 200 x 150 overview (3.5 texels a pixel) is the grating's mean grey there, where the
+// plain linear filter would show half of it.
+TEST_F(PrefilterGlTest, TheOverviewIsPrefilteredWithTheSwitchOff) {
     loaded.dir = std::make_unique<QTemporaryDir>();
     loaded.scene = std::make_unique<CHeadlessScene>();
     CHeadlessScene& scene = *loaded.scene;
@@ -275,7 +275,6 @@ TEST_F(PrefilterGlTest, TheOverviewIsDrawnFromTheMipmapsWithTheSwitchOff) {
     // The whole picture, so that the region's marker runs along the overview's edge.
     scene.Fit();
     scene.DrawFrame();
-    EXPECT_TRUE(scene.Texture().HasMipmaps());
     ASSERT_NE(nullptr, scene.Setup().Frame());
     // The overview's inside, clear of its frame and the marker.
     std::vector<std::uint8_t> overview(static_cast<std::size_t>(RowSize(160)) * 110);
@@ -290,6 +289,8 @@ TEST_F(PrefilterGlTest, TheOverviewIsDrawnFromTheMipmapsWithTheSwitchOff) {
         }
     }
     EXPECT_LT(high - low, 10) << "from " << low << " to " << high;
+    // The mean of the stored levels 230 and 25, as the views see them.
+    EXPECT_NEAR(128, (low + high) / 2, 3);
 }
 
 // All In One's tiles, a third of the main view each way, shrink the picture more than the single
