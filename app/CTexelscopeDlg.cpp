@@ -7,9 +7,6 @@
 #include <QRadioButton>
 
 #include "CAboutDlg.h"
-#include "CBackgroundChoice.h"
-#include "CColourControl.h"
-#include "CColourPanel.h"
 #include "CCompareControl.h"
 #include "CComparePanel.h"
 #include "CCurveArea.h"
@@ -22,13 +19,13 @@
 #include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
 #include "CPictureLoader.h"
-#include "CPrefilterBox.h"
 #include "CProbePanel.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
 #include "CScoresDialog.h"
 #include "CShaderSupport.h"
 #include "CStatusLine.h"
+#include "CViewOptions.h"
 #include "CWideKernelProgram.h"
 #include "CWindowKeys.h"
 #include "CWindowMenu.h"
@@ -153,10 +150,6 @@ void CTexelscopeDlg::BuildControls() {
                                  m_rcRender.width(), CComparePanel::kHeight);
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
                                      [this] { RequestRepaint(); });
-    m_pColour = new CColourControl(new CColourPanel(this), m_Layout, m_GLSetup, m_Settings, [this] {
-        RequestRepaint();
-        UpdateStatus();  // a count no longer shown goes at once
-    });
     m_pKernelPanel = new CKernelPanel(this);
     m_pKernelPanel->setGeometry(m_pProbePanel->x(),
                                 m_pProbePanel->geometry().bottom() + 1 + kPanelGap,
@@ -165,8 +158,9 @@ void CTexelscopeDlg::BuildControls() {
     m_pKernels = new CKernelControl(m_pKernelPanel, m_pMethodButtons, m_Layout, m_GLSetup,
                                     m_Settings, [this] { RequestRepaint(); });
     connect(m_pKernels, &CKernelControl::choiceChanged, m_pComparePanel, &CComparePanel::AddMethod);
-    m_pPrefilter = new CPrefilterBox(this, m_Layout, m_Settings, [this] { RequestRepaint(); });
-    m_pBackground = new CBackgroundChoice(this, m_Layout, m_Settings, [this] { RequestRepaint(); });
+    m_pOptions = std::make_unique<CViewOptions>(
+        this, m_Layout, m_GLSetup, m_Settings, [this] { RequestRepaint(); },
+        [this] { UpdateStatus(); });
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -230,8 +224,7 @@ void CTexelscopeDlg::OnInitDialog() {
         OnInterpolationType(method);
     }
     m_pCompare->Start(shaders.usable);
-    m_pPrefilter->Start(shaders.usable, CGLTexture::CanBuildMipmaps());
-    m_pColour->Start(shaders.usable);
+    m_pOptions->Start(shaders.usable);
 
     if (!m_StartPicture.bytes.isEmpty()) {
         QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
@@ -248,7 +241,7 @@ CTexelscopeDlg::~CTexelscopeDlg() {
     Released("views");
     m_Layout.DeleteCurrentShader();
     Released("shader");
-    m_pColour->Delete();
+    m_pOptions->Delete();
     m_Font.DeleteFontLists();
     Released("font");
     m_Probe.Delete();
@@ -318,6 +311,10 @@ void CTexelscopeDlg::OnInterpolationType(unsigned buttonId) {
     }
     m_Settings.SetMethod(buttonId);
     RequestRepaint();
+}
+
+CPrefilterBox* CTexelscopeDlg::Prefilter() const {
+    return m_pOptions->Prefilter();
 }
 
 void CTexelscopeDlg::OnBnClickedAbout() {
@@ -439,14 +436,10 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         m_pKernels->Step(command.step);
     } else if (command.action == Action::Tiles) {
         QTimer::singleShot(0, this, [this] { m_pKernels->ChooseTiles(this); });
-    } else if (command.action == Action::Prefilter) {
-        m_pPrefilter->Toggle();
     } else if (command.action == Action::HoldB) {
         m_pCompare->Hold(command.down);
-    } else if (command.action == Action::LinearLight) {
-        m_pColour->ToggleLinearLight();
-    } else if (command.action == Action::ShowClipping) {
-        m_pColour->ToggleClipping();
+    } else {
+        m_pOptions->OnKey(command.action);
     }
 }
 
@@ -467,7 +460,7 @@ void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
         StatusInfo info = m_Probe.Describe();
         m_pCompare->Describe(info, m_Pointer);
-        m_pColour->Describe(info);
+        m_pOptions->Describe(info);
         m_pStatusLine->Show(info);
         // The pinned pixel, else the one under the pointer.
         const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_Pointer;

@@ -31,12 +31,11 @@ class CCurveArea;
 class CStatusLine;
 class CProbePanel;
 class CComparePanel;
-class CColourControl;
 class CCompareControl;
 class CKernelPanel;
 class CKernelControl;
 class CPrefilterBox;
-class CBackgroundChoice;
+class CViewOptions;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -103,7 +102,7 @@ public:
     CComparePanel* ComparePanel() const { return m_pComparePanel; }
     CCompareControl* Compare() const { return m_pCompare; }
     CKernelControl* Kernels() const { return m_pKernels; }
-    CPrefilterBox* Prefilter() const { return m_pPrefilter; }
+    CPrefilterBox* Prefilter() const;
     const CInterpolationCurve& Curve() const { return m_Curve; }
     bool IsProbePinned() const { return m_Pin.IsPinned(); }
     // The messages of programs that did not build, for the user to read.
@@ -167,11 +166,9 @@ private:
     CProbePanel* m_pProbePanel = nullptr;
     CComparePanel* m_pComparePanel = nullptr;
     CCompareControl* m_pCompare = nullptr;
-    CColourControl* m_pColour = nullptr;
     CKernelPanel* m_pKernelPanel = nullptr;
     CKernelControl* m_pKernels = nullptr;
-    CPrefilterBox* m_pPrefilter = nullptr;
-    CBackgroundChoice* m_pBackground = nullptr;
+    std::unique_ptr<CViewOptions> m_pOptions;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     int m_nFramesDrawn = 0;
