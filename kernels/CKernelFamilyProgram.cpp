@@ -8,6 +8,7 @@
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CGLSetup.h"
+#include "TwoPassCalls.h"
 #include "FamilyAxisTable.h"
 
 namespace {
@@ -173,40 +174,10 @@ const char* PassText(int pass) {
     }
 }
 
-// Whether the context has float textures that can be drawn into.
-bool HasFloatTargets() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version != nullptr && std::atoi(version) >= 3) {
-        return true;
-    }
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions != nullptr && ExtensionListContains(extensions, "GL_ARB_texture_float") &&
-           ExtensionListContains(extensions, "GL_ARB_framebuffer_object");
-}
-
 }  // namespace
 
 // The entry points beyond the shader objects' that the programs and the two passes need.
-struct CKernelFamilyProgram::Entry {
-    PFNGLUNIFORM2FARBPROC uniform2f = nullptr;
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-
-    bool Load(const ProcLookup& lookup) {
-        const auto load = [&lookup](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lookup(name));
-            return fn != nullptr;
-        };
-        return load(uniform2f, "glUniform2fARB") && load(genFramebuffers, "glGenFramebuffers") &&
-               load(bindFramebuffer, "glBindFramebuffer") &&
-               load(deleteFramebuffers, "glDeleteFramebuffers") &&
-               load(framebufferTexture2D, "glFramebufferTexture2D") &&
-               load(checkFramebufferStatus, "glCheckFramebufferStatus");
-    }
-};
+struct CKernelFamilyProgram::Entry : TwoPassCalls {};
 
 // The float textures: the two tables, the intermediate and the frame buffer that draws into it.
 struct CKernelFamilyProgram::Textures {
@@ -250,7 +221,7 @@ bool CKernelFamilyProgram::Build(const ProcLookup& lookup) {
     Delete();
     m_Gl = std::make_unique<Entry>();
     // The tables are float textures as well, so even the direct pass needs them.
-    m_bEntryPoints = m_Gl->Load(lookup) && HasFloatTargets();
+    m_bEntryPoints = m_Gl->Load(lookup);
     if (!m_bEntryPoints) {
         return false;
     }

@@ -8,6 +8,7 @@
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CGLSetup.h"
+#include "TwoPassCalls.h"
 #include "KernelDescription.h"
 #include "QuadTable.h"
 #include "RegionGeometry.h"
@@ -144,16 +145,6 @@ void main()
 }
 )";
 
-bool HasFloatTargets() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
-    if (version != nullptr && std::atoi(version) >= 3) {
-        return true;
-    }
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    return extensions != nullptr && ExtensionListContains(extensions, "GL_ARB_texture_float") &&
-           ExtensionListContains(extensions, "GL_ARB_framebuffer_object");
-}
-
 // Whether the context compiles GLSL 1.30, which has texelFetch.
 bool ShadingLanguageAtLeast130() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
@@ -176,26 +167,8 @@ void DrawFullQuad() {
 
 }  // namespace
 
-struct CWideKernelProgram::Entry {
-    PFNGLUNIFORM2FARBPROC uniform2f = nullptr;
-    PFNGLGENFRAMEBUFFERSPROC genFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC bindFramebuffer = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC deleteFramebuffers = nullptr;
-    PFNGLFRAMEBUFFERTEXTURE2DPROC framebufferTexture2D = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC checkFramebufferStatus = nullptr;
-
-    bool Load(const ProcLookup& lookup) {
-        const auto load = [&lookup](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lookup(name));
-            return fn != nullptr;
-        };
-        return load(uniform2f, "glUniform2fARB") && load(genFramebuffers, "glGenFramebuffers") &&
-               load(bindFramebuffer, "glBindFramebuffer") &&
-               load(deleteFramebuffers, "glDeleteFramebuffers") &&
-               load(framebufferTexture2D, "glFramebufferTexture2D") &&
-               load(checkFramebufferStatus, "glCheckFramebufferStatus");
-    }
-};
+// The entry points beyond the shader objects' that the programs and the two passes need.
+struct CWideKernelProgram::Entry : TwoPassCalls {};
 
 struct CWideKernelProgram::Textures {
     GLuint columns = 0;
@@ -232,7 +205,7 @@ CWideKernelProgram::~CWideKernelProgram() {
 bool CWideKernelProgram::Build(const ProcLookup& lookup) {
     Delete();
     m_Gl = std::make_unique<Entry>();
-    m_bEntryPoints = m_Gl->Load(lookup) && HasFloatTargets();
+    m_bEntryPoints = m_Gl->Load(lookup);
     if (!m_bEntryPoints) {
         return false;
     }
