@@ -102,6 +102,8 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
         // A tick with nothing changed leaves the window as it is: it shows the last frame.
         if (m_bFrameStale) {
             m_pRenderArea->update();
+        } else {
+            ++m_nIdleTicks;
         }
     });
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });

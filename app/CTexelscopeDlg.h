@@ -83,6 +83,8 @@ public:
     int FramesDrawn() const { return m_nFramesDrawn; }
     int FramesRendered() const { return m_nFramesRendered; }
     int Ticks() const { return m_nTicks; }
+    // The ticks that found nothing changed: each stands for a frame the same as the last.
+    int IdleTicks() const { return m_nIdleTicks; }
     CRenderArea* RenderArea() const { return m_pRenderArea; }
     CGLSetup& GLSetup() { return m_GLSetup; }
     const CGLTexture& Texture() const { return m_Texture; }
@@ -176,6 +178,7 @@ private:
     // Something shown has changed since the last frame was drawn.
     bool m_bFrameStale = true;
     int m_nTicks = 0;
+    int m_nIdleTicks = 0;
     NativePath m_StartPicture;
     ReleaseObserver m_ReleaseObserver;
 };

@@ -64,10 +64,13 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
 }
 
 bool WaitForFrames(CTexelscopeDlg& dialog, int count) {
-    // A redraw tick with nothing changed draws nothing; it counts as the frame it would have been.
-    const int frames = dialog.FramesDrawn() + count;
-    const int ticks = dialog.Ticks() + count;
-    return WaitUntil([&] { return dialog.FramesDrawn() >= frames || dialog.Ticks() >= ticks; });
+    // A redraw tick with nothing changed draws nothing; it counts as the frame it would have been,
+    // the same as the last one drawn.
+    const int frames = dialog.FramesDrawn();
+    const int idle = dialog.IdleTicks();
+    return WaitUntil([&] {
+        return (dialog.FramesDrawn() - frames) + (dialog.IdleTicks() - idle) >= count;
+    });
 }
 
 bool ShowAndWait(CTexelscopeDlg& dialog) {
