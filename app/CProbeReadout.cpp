@@ -10,6 +10,7 @@
 #include "CTexelProbe.h"
 #include "CViewLayout.h"
 #include "CViewProbe.h"
+#include "TextureProbe.h"
 #include "InterpolationType.h"
 #include "ZoomNavigator.h"
 
@@ -51,24 +52,10 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
         result.method = showsB ? compare.methodB : compare.methodA;
     }
     const RegionGeometry& geometry = m_Navigator.Geometry();
-    const GLuint texture = m_Texture.Name();
     // A 16-bit picture's views have a 16-bit frame; it is explained with its 16 bits.
     const bool wide = m_GLSetup.Frame()->ColourFormat() == GL_RGBA16;
-    const CViewProbe probe =
-        wide ? CViewProbe(geometry.PictureWidth(), geometry.PictureHeight(),
-                          CViewProbe::BlockReader16(
-                              [this, texture](int column, int row, int width, int height,
-                                              std::vector<CViewProbe::Rgb16>& out) {
-                                  return m_Reader.ReadBlock16(texture, column, row, width, height,
-                                                              out);
-                              }))
-             : CViewProbe(geometry.PictureWidth(), geometry.PictureHeight(),
-                          CViewProbe::BlockReader([this, texture](int column, int row, int width,
-                                                                  int height,
-                                                                  std::vector<CViewProbe::Rgb8>& out) {
-                              return m_Reader.ReadBlock(m_Texture, column, row, width, height,
-                                                        out);
-                          }));
+    const CViewProbe probe = TextureProbe::Of(m_Reader, m_Texture, geometry.PictureWidth(),
+                                              geometry.PictureHeight(), wide);
     // All In One's own tiles; else the seven, and the family kernels on screen after them.
     std::vector<MethodChoice> methods;
     const auto add = [&methods](const MethodChoice& method) {

@@ -13,6 +13,7 @@
 #include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
 #include "CViewProbe.h"
+#include "TextureProbe.h"
 #include "CWideKernelProgram.h"
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
@@ -324,24 +325,10 @@ QString CHeadlessScene::SetColour(const ColourSettings& colour) {
 }
 
 bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeReading& reading) {
-    const GLuint texture = m_Texture.Name();
     // A 16-bit picture is explained, and its pixel read, with its 16 bits.
     const bool wide = PixelLayouts::IsWide(m_PictureLayout);
     const CViewProbe probe =
-        wide ? CViewProbe(m_nImageWidth, m_nImageHeight,
-                          CViewProbe::BlockReader16(
-                              [this, texture](int column, int row, int width, int height,
-                                              std::vector<CViewProbe::Rgb16>& out) {
-                                  return m_TexelReader.ReadBlock16(texture, column, row, width,
-                                                                   height, out);
-                              }))
-             : CViewProbe(m_nImageWidth, m_nImageHeight,
-                          CViewProbe::BlockReader([this, texture](int column, int row, int width,
-                                                                  int height,
-                                                                  std::vector<CViewProbe::Rgb8>& out) {
-                              return m_TexelReader.ReadBlock(m_Texture, column, row, width,
-                                                             height, out);
-                          }));
+        TextureProbe::Of(m_TexelReader, m_Texture, m_nImageWidth, m_nImageHeight, wide);
     const std::vector<ProbeReading> readings =
         probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py,
                       m_Layout.Prefilter(), m_Layout.Colour().linearLight);

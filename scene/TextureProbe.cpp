@@ -1,0 +1,27 @@
+#include "TextureProbe.h"
+
+#include "CGLTexture.h"
+#include "CTexelReader.h"
+
+namespace TextureProbe {
+
+CViewProbe Of(CTexelReader& reader, const CGLTexture& texture, int pictureWidth, int pictureHeight,
+              bool wide) {
+    if (wide) {
+        return CViewProbe(pictureWidth, pictureHeight,
+                          CViewProbe::BlockReader16(
+                              [&reader, &texture](int column, int row, int width, int height,
+                                                  std::vector<CViewProbe::Rgb16>& out) {
+                                  return reader.ReadBlock16(texture.Name(), column, row, width,
+                                                            height, out);
+                              }));
+    }
+    return CViewProbe(pictureWidth, pictureHeight,
+                      CViewProbe::BlockReader([&reader, &texture](int column, int row, int width,
+                                                                  int height,
+                                                                  std::vector<CViewProbe::Rgb8>& out) {
+                          return reader.ReadBlock(texture, column, row, width, height, out);
+                      }));
+}
+
+}  // namespace TextureProbe

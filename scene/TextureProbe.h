@@ -1,0 +1,15 @@
+#pragma once
+
+#include "CViewProbe.h"
+
+class CGLTexture;
+class CTexelReader;
+
+namespace TextureProbe {
+
+// A probe of the picture in `texture`, its texels read back through `reader` (from whichever tile
+// holds them), with their 16 bits when `wide`. Both must outlive the probe.
+CViewProbe Of(CTexelReader& reader, const CGLTexture& texture, int pictureWidth, int pictureHeight,
+              bool wide);
+
+}  // namespace TextureProbe
