@@ -26,6 +26,7 @@
 #include "CShaderSupport.h"
 #include "CStatusLine.h"
 #include "CViewOptions.h"
+#include "CViewPointer.h"
 #include "CWideKernelProgram.h"
 #include "CWindowKeys.h"
 #include "CWindowMenu.h"
@@ -152,6 +153,7 @@ void CTexelscopeDlg::BuildControls() {
                                  m_rcRender.width(), CComparePanel::kHeight);
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
                                      [this] { RequestRepaint(); });
+    m_pPointer = std::make_unique<CViewPointer>(*m_pCompare, m_Pin, m_Layout, m_Input, m_Probe);
     m_pKernelPanel = new CKernelPanel(this);
     m_pKernelPanel->setGeometry(m_pProbePanel->x(),
                                 m_pProbePanel->geometry().bottom() + 1 + kPanelGap,
@@ -348,34 +350,14 @@ void CTexelscopeDlg::SetRegion(double x, double y, float width) {
 
 void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
-    const QPoint point = position.toPoint();
-    const CSplitDivider::Result divider =
-        m_pCompare->Mouse(point, buttons.testFlag(Qt::LeftButton));
-    if (divider.taken) {
-        SetCursorShape(Qt::SizeHorCursor);
-        return;
+    const CViewPointer::Outcome outcome =
+        m_pPointer->Move(position.toPoint(), buttons, mods, m_rcRender.size());
+    if (outcome.cursor) {
+        SetCursorShape(*outcome.cursor);
     }
-    const std::optional<QPoint> pinnedBefore = m_Pin.Pinned();
-    // A press that has not moved 3 pixels yet may be a click that pins the probe: it pans nothing.
-    const bool navigate = m_Pin.Mouse(point, buttons.testFlag(Qt::LeftButton),
-                                      m_Layout.ViewAt(point.x(), point.y()) != nullptr);
-    const ZoomNavigator::MoveResult result =
-        navigate ? m_Input.Mouse(point, buttons, mods) : ZoomNavigator::MoveResult{};
-    if (divider.onDivider) {
-        SetCursorShape(Qt::SizeHorCursor);
-    } else if (result.cursor != ZoomNavigator::Cursor::Unchanged) {
-        SetCursorShape(result.cursor == ZoomNavigator::Cursor::SizeAll ? Qt::SizeAllCursor
-                       : result.cursor == ZoomNavigator::Cursor::Cross ? Qt::CrossCursor
-                                                                       : Qt::ArrowCursor);
-    }
-    const bool inArea = QRect(QPoint(0, 0), m_rcRender.size()).contains(point);
-    m_Pointer = inArea ? std::optional<QPoint>(point) : std::nullopt;
-    m_Probe.SetPointer(m_Pointer);
-    // The read-outs are taken from a frame before its overlays go on; with any shown, a new
-    // frame brings them.
-    if (result.repaint || m_Pin.Pinned() != pinnedBefore || m_Layout.HasOverlays()) {
-        RequestRepaint();  // the status line follows with the frame
-    } else {
+    if (outcome.follow == CViewPointer::Follow::Repaint) {
+        RequestRepaint();
+    } else if (outcome.follow == CViewPointer::Follow::Status) {
         UpdateStatus();
     }
 }
@@ -425,7 +407,7 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
     } else if (command.action == Action::Copy) {
         CopyMainView();
     } else if (command.action == Action::Probe) {
-        m_Pin.Toggle(m_Pointer);
+        m_Pin.Toggle(m_pPointer->Pointer());
         RequestRepaint();
     } else if (command.action == Action::Grid) {
         m_Layout.SetGrid(!m_Layout.ShowsGrid());
@@ -446,8 +428,7 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
 }
 
 void CTexelscopeDlg::SetPointer(std::optional<QPoint> pointer) {
-    m_Pointer = pointer;
-    m_Probe.SetPointer(pointer);
+    m_pPointer->Set(pointer);
     UpdateStatus();
 }
 
@@ -461,11 +442,11 @@ void CTexelscopeDlg::PlaceCrossHair() {
 void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
         StatusInfo info = m_Probe.Describe();
-        m_pCompare->Describe(info, m_Pointer);
+        m_pCompare->Describe(info, m_pPointer->Pointer());
         m_pOptions->Describe(info);
         m_pStatusLine->Show(info);
         // The pinned pixel, else the one under the pointer.
-        const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_Pointer;
+        const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_pPointer->Pointer();
         m_pProbePanel->ShowReadout(pixel ? m_Readout.Read(*pixel) : CProbeReadout::Result{},
                                    m_Pin.IsPinned());
     }

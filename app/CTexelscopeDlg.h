@@ -36,6 +36,7 @@ class CKernelPanel;
 class CKernelControl;
 class CPrefilterBox;
 class CViewOptions;
+class CViewPointer;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -158,7 +159,7 @@ private:
     CProbeReadout m_Readout;
     CPictureLoader m_Picture;
     CMainViewExport m_Export;
-    std::optional<QPoint> m_Pointer;
+    std::unique_ptr<CViewPointer> m_pPointer;
 
     CRenderArea* m_pRenderArea = nullptr;
     QWidget* m_pRenderContainer = nullptr;
