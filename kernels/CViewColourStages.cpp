@@ -283,7 +283,14 @@ GLuint CViewColourStages::LinearPicture(const CGLTexture& picture, int width, in
         m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uSize"), static_cast<float>(width),
                         static_cast<float>(height));
     }
+    // The copy replaces what its texture held, whatever blending the view has turned on for a
+    // transparent picture.
+    const GLboolean blending = glIsEnabled(GL_BLEND);
+    glDisable(GL_BLEND);
     FullQuad();
+    if (blending == GL_TRUE) {
+        glEnable(GL_BLEND);
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnification);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
     // Minified as the picture is, by the linear filter.
@@ -345,6 +352,13 @@ void CViewColourStages::BeginPicture(bool program, int x, int y, int width, int 
     m_Stage = wanted;
     target.Bind();
     glViewport(0, 0, width, height);
+    // A transparent picture blends into the target: it starts empty, so that what it holds is the
+    // picture alone, which EndPicture then brings over the view's background.
+    GLfloat clear[4] = {};
+    glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(clear[0], clear[1], clear[2], clear[3]);
     if (m_Stage == Stage::Srgb) {
         glEnable(GL_FRAMEBUFFER_SRGB);
     }

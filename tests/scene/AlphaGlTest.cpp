@@ -13,6 +13,7 @@
 #include "Background.h"
 #include "CGLExtension.h"
 #include "CAlphaReference.h"
+#include "ColourSettings.h"
 #include "CHeadlessScene.h"
 #include "ImageBuffer.h"
 #include "PixelLayout.h"
@@ -144,6 +145,38 @@ TEST_F(AlphaGlTest, NoColourOfATransparentFieldReachesAPrefilteredView) {
         EXPECT_GE(whitest, 250);
     }
     s_Scene->Layout().SetPrefilter(false);
+}
+
+// Linear light and clipping draw the picture into targets of their own before the view: a
+// transparent picture there must show its background, not what the targets held from the
+// picture before it.
+TEST_F(AlphaGlTest, ATransparentPictureAfterAnotherShowsNothingOfItInLinearLightOrClipping) {
+    const MethodChoice methods[] = {MethodChoice(4), MethodChoice(1)};
+    for (const ColourSettings colour : {ColourSettings{true, false}, ColourSettings{false, true},
+                                        ColourSettings{true, true}}) {
+        SCOPED_TRACE(std::string(colour.linearLight ? "linear light" : "gamma") +
+                     (colour.showClipping ? ", clipping" : ""));
+        ASSERT_TRUE(s_Scene->SetColour(colour).isEmpty());
+        for (const MethodChoice& method : methods) {
+            SCOPED_TRACE(method.Name());
+            QImage green(24, 18, QImage::Format_RGB32);
+            green.fill(qRgb(0, 255, 0));
+            Load(green, "green.png");
+            ASSERT_TRUE(s_Scene->SetRegion(0.0, 0.0, 1.0).isEmpty());
+            Drawn(method, Background::Black);
+            QImage clear(24, 18, QImage::Format_ARGB32);
+            clear.fill(qRgba(0, 0, 0, 0));
+            Load(clear, "clear.png");
+            ASSERT_TRUE(s_Scene->SetRegion(0.0, 0.0, 1.0).isEmpty());
+            const Bytes view = Drawn(method, Background::Black);
+            int greenest = 0;
+            for (std::size_t i = 1; i < view.size(); i += 3) {
+                greenest = std::max<int>(greenest, view[i]);
+            }
+            EXPECT_LE(greenest, 1) << "the previous picture shows through";
+        }
+    }
+    ASSERT_TRUE(s_Scene->SetColour(ColourSettings{}).isEmpty());
 }
 
 // Random colours and coverage, fully transparent and opaque texels among them, over a region
