@@ -85,9 +85,11 @@ void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad
     // opaque picture is drawn from a copy box-reduced to about the overview's size (made once per
     // picture, every texel counted), which costs a start far less than the driver building
     // mipmaps; a transparent one, whose coverage the copy would not weigh, through the mipmaps.
+    // A picture the overview does not shrink needs neither, and a start skips building them.
+    const bool minified = pictureWidth > picture.width || pictureHeight > picture.height;
     const GLuint reduced =
-        transparent ? 0 : texture.OverviewCopy(picture.width, picture.height);
-    const bool mipmapped = reduced == 0 && texture.EnsureMipmaps();
+        transparent || !minified ? 0 : texture.OverviewCopy(picture.width, picture.height);
+    const bool mipmapped = minified && reduced == 0 && texture.EnsureMipmaps();
     texture.BindTexture();
     if (reduced != 0) {
         glBindTexture(GL_TEXTURE_2D, reduced);
