@@ -1,8 +1,11 @@
 #include "GuiTestSupport.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTest>
@@ -39,6 +42,37 @@ std::shared_ptr<ModalWatch> WatchNextModal(std::function<void(QWidget*, ModalWat
     });
     timer->start();
     return watch;
+}
+
+void ChooseFromWindowMenu(QWidget& window, const QString& entry) {
+    auto* timer = new QTimer;
+    auto elapsed = std::make_shared<QElapsedTimer>();
+    elapsed->start();
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [=] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) {
+            if (elapsed->elapsed() > 20000) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        for (QAction* action : menu->actions()) {
+            if (action->text() == entry) {
+                menu->setActiveAction(action);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+    timer->start();
+    const QPoint inside(1100, 600);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, inside, window.mapToGlobal(inside));
+    QApplication::sendEvent(&window, &event);
 }
 
 std::shared_ptr<ModalWatch> AcceptNextNotice() {

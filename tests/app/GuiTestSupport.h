@@ -20,6 +20,9 @@ struct ModalWatch {
 // Starts watching; `handler` gets the modal widget and the record, and must close the widget.
 std::shared_ptr<ModalWatch> WatchNextModal(std::function<void(QWidget*, ModalWatch&)> handler,
                                            int timeoutMs = 20000);
+// Opens the window's menu over the render area and, once it shows (polled, so that a slow machine
+// waits for it), chooses the entry whose text is `entry`.
+void ChooseFromWindowMenu(QWidget& window, const QString& entry);
 // Closes the next notice with OK and remembers its text.
 std::shared_ptr<ModalWatch> AcceptNextNotice();
 

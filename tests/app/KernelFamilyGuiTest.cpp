@@ -12,7 +12,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QMenu>
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
@@ -305,17 +304,9 @@ TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
         }
         tiles->accept();
     });
-    // The window's menu has the entry; it opens the same dialog.
-    QTimer::singleShot(0, [&] {
-        for (QMenu* open : dialog.findChildren<QMenu*>(QStringLiteral("windowMenu"))) {
-            for (QAction* action : open->actions()) {
-                if (action->text() == QStringLiteral("All In One &Tiles...")) {
-                    action->trigger();
-                }
-            }
-        }
-    });
-    dialog.Kernels()->ChooseTiles(&dialog);
+    // The window's menu has the entry.
+    ChooseFromWindowMenu(dialog, QStringLiteral("All In One &Tiles..."));
+    ASSERT_TRUE(WaitUntil([&] { return watch->seen; }, 30000));
     ASSERT_TRUE(watch->seen);
     for (const QString& name : wanted) {
         EXPECT_TRUE(offered.contains(name)) << name.toStdString();
@@ -356,9 +347,10 @@ TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     // The status line follows the pointer on its own timer.
     EXPECT_TRUE(
-        WaitUntil([&] { return dialog.StatusText().contains(QStringLiteral("lanczos4 r 4")); }, 3000))
+        WaitUntil([&] { return dialog.StatusText().contains(QStringLiteral("lanczos4 r 4")); }))
         << dialog.StatusText().toStdString();
-    EXPECT_EQ("lanczos4", dialog.ProbePanel()->Current()->Name()) << "and so does the probe";
+    EXPECT_TRUE(WaitUntil([&] { return dialog.ProbePanel()->Current()->Name() == "lanczos4"; }))
+        << "and so does the probe: " << dialog.ProbePanel()->Current()->Name();
 
     // Default: the seven methods again.
     auto reset = WatchNextModal([](QWidget* modal, ModalWatch&) {

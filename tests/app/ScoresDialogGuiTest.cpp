@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QLabel>
-#include <QMenu>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
-#include <QTimer>
 #include <cmath>
 #include <memory>
 
@@ -154,19 +151,7 @@ TEST(ScoresDialogGuiTest, SAndTheWindowMenuOpenTheScoresOfThePictureOnScreen) {
     std::vector<QStringList> fromKeyTexts = texts;
     texts.clear();
     auto fromMenu = WatchNextModal(readAndClose);
-    QTimer::singleShot(200, [] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            for (QAction* action : menu->actions()) {
-                if (action->text() == QStringLiteral("Scores...")) {
-                    menu->setActiveAction(action);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                }
-            }
-        }
-    });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(1100, 600),
-                                window.mapToGlobal(QPoint(1100, 600)));
-    QApplication::sendEvent(&window, &menuEvent);
+    ChooseFromWindowMenu(window, QStringLiteral("Scores..."));
     ASSERT_TRUE(WaitUntil([&] { return fromMenu->seen && !texts.empty(); }, 60000));
     EXPECT_EQ(fromKeyTexts, texts);
     EXPECT_TRUE(window.isVisible());
