@@ -29,22 +29,35 @@ CFamilyReference::Rgb CFamilyReference::Shade(float s, float t) const {
     if (!m_Picture.HasPicture()) {
         return {0.0f, 0.0f, 0.0f};
     }
-    const Axis x = AxisAt(s, m_Picture.ImageWidth());
-    const Axis y = AxisAt(t, m_Picture.ImageHeight());
+    return Shade(AxisAt(s, m_Picture.ImageWidth()), AxisAt(t, m_Picture.ImageHeight()));
+}
+
+CFamilyReference::Rgb CFamilyReference::Shade(const Axis& x, const Axis& y) const {
     const int support = m_Kernel.Support();
     const int taps = m_Kernel.Taps();
+    // The sum of w(m, n) t(m, n) taken row by row: sum over n of k(n - b) times the row's sum
+    // over m of k(m - a) t(m, n), the same weights in fewer products.
     double sum[3] = {0.0, 0.0, 0.0};
-    double total = 0.0;
-    for (int n = 0; n < taps; ++n) {
-        for (int m = 0; m < taps; ++m) {
-            const double weight = x.weights[m] * y.weights[n];
-            const Rgb texel = m_Picture.TexelAt(x.base + m - support + 1, y.base + n - support + 1);
-            for (int c = 0; c < 3; ++c) {
-                sum[c] += weight * texel[c];
-            }
-            total += weight;
-        }
+    double columnTotal = 0.0;
+    double rowTotal = 0.0;
+    for (int m = 0; m < taps; ++m) {
+        columnTotal += x.weights[m];
     }
+    for (int n = 0; n < taps; ++n) {
+        const int j = y.base + n - support + 1;
+        double row[3] = {0.0, 0.0, 0.0};
+        for (int m = 0; m < taps; ++m) {
+            const Rgb texel = m_Picture.TexelAt(x.base + m - support + 1, j);
+            for (int c = 0; c < 3; ++c) {
+                row[c] += x.weights[m] * texel[c];
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
+            sum[c] += y.weights[n] * row[c];
+        }
+        rowTotal += y.weights[n];
+    }
+    const double total = columnTotal * rowTotal;
     return {static_cast<float>(sum[0] / total), static_cast<float>(sum[1] / total),
             static_cast<float>(sum[2] / total)};
 }
@@ -101,9 +114,12 @@ std::vector<float> CFamilyReference::RenderRgb(const ZoomWindow& zoom, int viewW
     if (rgb.empty()) {
         return rgb;
     }
-    std::vector<float> columnS(static_cast<std::size_t>(viewWidth));
+    // Every pixel of a column has the same taps along the rows, and every pixel of a row the
+    // same along the columns: each axis is worked out once.
+    std::vector<Axis> columnAxes(static_cast<std::size_t>(viewWidth));
     for (int px = 0; px < viewWidth; ++px) {
-        columnS[px] = CReferenceRenderer::FragmentS(zoom, px, viewWidth);
+        columnAxes[px] =
+            AxisAt(CReferenceRenderer::FragmentS(zoom, px, viewWidth), m_Picture.ImageWidth());
     }
     // Past the picture's edges the view shows grey, not the clamped edge texels.
     const PixelSpan columns = RegionGeometry::InsideSpan(
@@ -112,13 +128,14 @@ std::vector<float> CFamilyReference::RenderRgb(const ZoomWindow& zoom, int viewW
         zoom.y, static_cast<float>(static_cast<double>(zoom.y) + zoom.height), viewHeight);
     const Rgb grey{kOutsideGrey, kOutsideGrey, kOutsideGrey};
     for (int py = 0; py < viewHeight; ++py) {
-        const float t = CReferenceRenderer::FragmentT(zoom, py, viewHeight);
+        const Axis rowAxis =
+            AxisAt(CReferenceRenderer::FragmentT(zoom, py, viewHeight), m_Picture.ImageHeight());
         const bool rowInside = py >= rows.begin && py < rows.end;
         for (int px = 0; px < viewWidth; ++px) {
             const bool inside = rowInside && px >= columns.begin && px < columns.end;
             Rgb colour = grey;
             if (inside) {
-                colour = Shade(columnS[px], t);
+                colour = m_Picture.HasPicture() ? Shade(columnAxes[px], rowAxis) : Rgb{};
                 for (float& channel : colour) {
                     channel = m_Picture.OutputValue(channel);
                 }

@@ -46,6 +46,7 @@ private:
         std::array<double, kernels::KernelFamily::kMaxTaps> weights{};
     };
     Axis AxisAt(float coordinate, int size) const;
+    Rgb Shade(const Axis& x, const Axis& y) const;
 
     const CReferenceRenderer& m_Picture;
     kernels::KernelFamily m_Kernel;
