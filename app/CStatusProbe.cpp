@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "CFrameBuffer.h"
 #include "CGLSetup.h"
@@ -97,12 +98,27 @@ StatusInfo CStatusProbe::Describe() {
     if (!m_GLSetup.MakeCurrent()) {
         return info;
     }
-    if (point.onPicture) {
+    CFrameBuffer* frame = m_GLSetup.Frame();
+    // A 16-bit picture has a 16-bit frame; its texel and pixel are told to the last bit.
+    info.wide = frame != nullptr && frame->ColourFormat() == GL_RGBA16;
+    if (point.onPicture && info.wide) {
+        std::vector<CTexelReader::Rgb16> texel;
+        info.texelKnown =
+            m_Reader.ReadBlock16(m_Texture.Name(), point.column, point.textureRow, 1, 1, texel);
+        if (info.texelKnown) {
+            info.texel = {texel[0][0], texel[0][1], texel[0][2]};
+        }
+    } else if (point.onPicture) {
         CTexelReader::Rgb texel{};
         info.texelKnown = m_Reader.Read(m_Texture, point.column, point.textureRow, texel);
-        info.texel = texel;
+        info.texel = {texel[0], texel[1], texel[2]};
     }
-    if (CFrameBuffer* frame = m_GLSetup.Frame()) {
+    if (frame != nullptr && info.wide) {
+        std::uint16_t bgr[4] = {};
+        info.viewKnown = frame->ReadBgr16(point.frameX, point.frameY, 1, 1,
+                                          reinterpret_cast<std::uint8_t*>(bgr));
+        info.view = {bgr[2], bgr[1], bgr[0]};
+    } else if (frame != nullptr) {
         std::uint8_t bgr[4] = {};
         info.viewKnown = frame->ReadBgr(point.frameX, point.frameY, 1, 1, bgr);
         info.view = {bgr[2], bgr[1], bgr[0]};

@@ -69,6 +69,9 @@ QString CStatusText::PointerLine(const StatusInfo& info) {
     }
     text += info.viewKnown ? QStringLiteral(", view shows ") + Rgb(info.view)
                            : QStringLiteral(", view unreadable");
+    if (info.wide && (info.texelKnown || info.viewKnown)) {
+        text += QStringLiteral(" (16-bit)");
+    }
     return text;
 }
 

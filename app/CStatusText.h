@@ -9,7 +9,8 @@
 
 // Everything the status line says, gathered by the window.
 struct StatusInfo {
-    using Rgb = std::array<std::uint8_t, 3>;
+    // 0 to 255, or to 65535 where the picture has 16 bits a channel (`wide`).
+    using Rgb = std::array<int, 3>;
 
     double pixelsPerTexel = 0;
     // The region in picture pixels from the picture's top-left corner.
@@ -35,6 +36,8 @@ struct StatusInfo {
     Rgb texel{};
     bool viewKnown = false;
     Rgb view{};
+    // Whether the texel and the view are 16-bit values, as a 16-bit picture's frame holds them.
+    bool wide = false;
 
     // While two methods are compared, a second line: their captions and, once measured, the
     // figures over the whole view of `comparedPixels` pixels.

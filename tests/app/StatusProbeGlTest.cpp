@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "CHeadlessScene.h"
@@ -88,6 +90,41 @@ TEST_F(StatusProbeGlTest, ReadsTheTexelFromTheTextureAndThePixelFromTheFrame) {
     EXPECT_FALSE(outside.onPicture);
     EXPECT_FALSE(outside.texelKnown);
     EXPECT_EQ((StatusInfo::Rgb{64, 64, 64}), outside.view);
+    probe.Delete();
+}
+
+// A 16-bit picture's texel and view pixel are read at 16 bits: nearest, magnified, shows each
+// texel's own value, low byte included.
+TEST_F(StatusProbeGlTest, ReadsA16BitPictureAt16Bits) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    constexpr int kSide = 8;
+    QImage deep(kSide, kSide, QImage::Format_RGBX64);
+    for (int y = 0; y < kSide; ++y) {
+        auto* row = reinterpret_cast<QRgba64*>(deep.scanLine(y));
+        for (int x = 0; x < kSide; ++x) {
+            row[x] = qRgba64(static_cast<quint16>(x * 8191 + 3), static_cast<quint16>(y * 7919 + 5),
+                             static_cast<quint16>(40000 + x * 101 + y), 65535);
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("deep.png"));
+    ASSERT_TRUE(deep.save(path));
+    ASSERT_TRUE(scene.LoadPicture(path).isEmpty());
+    navigator.SetPicture(kSide, kSide);
+    ASSERT_TRUE(probe.Create());
+    scene.SelectMethod(1001);
+    Draw(ZoomWindow{0.0f, 0.0f, 1.0f, 1.0f});
+    // 100 x 75 view pixels a texel; the middle of a few of them.
+    for (const QPoint pointer : {QPoint(150, 110), QPoint(450, 340), QPoint(750, 560)}) {
+        probe.SetPointer(pointer);
+        const StatusInfo info = probe.Describe();
+        ASSERT_TRUE(info.onPicture && info.texelKnown && info.viewKnown);
+        EXPECT_TRUE(info.wide);
+        const QRgba64 file = deep.pixelColor(info.column, info.row).rgba64();
+        EXPECT_EQ((StatusInfo::Rgb{file.red(), file.green(), file.blue()}), info.texel)
+            << info.column << "," << info.row;
+        EXPECT_EQ(info.texel, info.view) << "nearest shows the texel itself";
+    }
     probe.Delete();
 }
 

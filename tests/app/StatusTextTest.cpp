@@ -80,6 +80,11 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
     unreadable.texelKnown = false;
     unreadable.viewKnown = false;
 
+    StatusInfo wide = hovering;
+    wide.wide = true;
+    wide.texel = {65535, 32896, 1};
+    wide.view = {64250, 32639, 771};
+
     StatusInfo clipped = hovering;
     clipped.clippedPixels = 1234;
     StatusInfo noneClipped = RegionOnly();
@@ -95,6 +100,9 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
         {"over a texel", hovering,
          region + QStringLiteral("   OpenGL Linear: texel 512, 0 = R 255 G 128 B 0, view shows "
                                  "R 250 G 127 B 3")},
+        {"a 16-bit picture", wide,
+         region + QStringLiteral("   OpenGL Linear: texel 512, 0 = R 65535 G 32896 B 1, view "
+                                 "shows R 64250 G 32639 B 771 (16-bit)")},
         {"past the edge", outside,
          region + QStringLiteral("   OpenGL Linear: outside the picture, view shows "
                                  "R 64 G 64 B 64")},
