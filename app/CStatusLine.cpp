@@ -15,5 +15,7 @@ CStatusLine::CStatusLine(QWidget* parent) : QLabel(parent) {
 }
 
 void CStatusLine::Show(const StatusInfo& info) {
-    setText(CStatusText::Format(info));
+    // The face is monospaced: the columns that fit are the width over one digit's advance.
+    const int digit = fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    setText(CStatusText::Format(info, digit > 0 ? contentsRect().width() / digit : 0));
 }

@@ -36,16 +36,23 @@ QString CStatusText::ZoomFactor(double pixelsPerTexel) {
     return text + QLatin1Char('x');
 }
 
-QString CStatusText::Format(const StatusInfo& info) {
-    QString text = PointerLine(info);
+QString CStatusText::Format(const StatusInfo& info, int columns) {
+    const QString region = RegionPart(info);
+    const QString pointer = PointerPart(info);
     if (info.comparing) {
-        text += QLatin1Char('\n') +
-                CompareText::Figures(info.methodA, info.methodB, info.compare, info.comparedPixels);
+        return (pointer.isEmpty() ? region : region + QStringLiteral("   ") + pointer) +
+               QLatin1Char('\n') +
+               CompareText::Figures(info.methodA, info.methodB, info.compare, info.comparedPixels);
     }
-    return text;
+    if (pointer.isEmpty()) {
+        return region;
+    }
+    const QString line = region + QStringLiteral("   ") + pointer;
+    // The second line is free: what lies under the pointer goes there rather than past the end.
+    return columns > 0 && line.size() > columns ? region + QLatin1Char('\n') + pointer : line;
 }
 
-QString CStatusText::PointerLine(const StatusInfo& info) {
+QString CStatusText::RegionPart(const StatusInfo& info) {
     QString text = QStringLiteral("Zoom %1   Region %2, %3, %4 x %5 px")
                        .arg(ZoomFactor(info.pixelsPerTexel), Pixels(info.left), Pixels(info.top),
                             Pixels(info.width), Pixels(info.height));
@@ -56,10 +63,14 @@ QString CStatusText::PointerLine(const StatusInfo& info) {
     if (info.clippedPixels >= 0) {
         text += QStringLiteral("   Clipped %1 px").arg(info.clippedPixels);
     }
+    return text;
+}
+
+QString CStatusText::PointerPart(const StatusInfo& info) {
     if (!info.overView) {
-        return text;
+        return {};
     }
-    text += QStringLiteral("   %1:").arg(info.method);
+    QString text = QStringLiteral("%1:").arg(info.method);
     if (info.onPicture) {
         text += QStringLiteral(" texel %1, %2").arg(info.column).arg(info.row);
         text += info.texelKnown ? QStringLiteral(" = ") + Rgb(info.texel)

@@ -53,8 +53,9 @@ struct StatusInfo {
 class CStatusText {
 public:
     // The zoom, the region and what lies under the pointer; while comparing, the comparison's
-    // figures on a second line.
-    static QString Format(const StatusInfo& info);
+    // figures on a second line. Where one line would run past `columns` characters (0: no
+    // limit) and the second is free, what lies under the pointer takes the second line.
+    static QString Format(const StatusInfo& info, int columns = 0);
     // "NAME - W x H - Texelscope".
     static QString WindowTitle(const QString& pictureName, int width, int height);
     // "minified 7.5x" with one decimal where the view shrinks the picture, "(prefiltered)"
@@ -64,5 +65,6 @@ public:
     static QString ZoomFactor(double pixelsPerTexel);
 
 private:
-    static QString PointerLine(const StatusInfo& info);
+    static QString RegionPart(const StatusInfo& info);
+    static QString PointerPart(const StatusInfo& info);
 };

@@ -119,6 +119,34 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
     }
 }
 
+// A line longer than the status line is wide puts what lies under the pointer on the free second
+// line; while comparing, the figures keep the second line.
+TEST(StatusTextTest, WhatLiesUnderThePointerTakesTheSecondLineWhenOneIsTooLong) {
+    StatusInfo info = RegionOnly();
+    info.overView = true;
+    info.method = QStringLiteral("GLSL BiCubic Bell Shaped");
+    info.onPicture = true;
+    info.texelKnown = true;
+    info.viewKnown = true;
+    info.wide = true;
+    info.texel = {33575, 43169, 40154};
+    info.view = {33592, 43045, 40154};
+    const QString region = QStringLiteral("Zoom 12.5x   Region 473.0, 186.3, 64.0 x 48.0 px");
+    const QString pointer = QStringLiteral(
+        "GLSL BiCubic Bell Shaped: texel 0, 0 = R 33575 G 43169 B 40154, view shows R 33592 G "
+        "43045 B 40154 (16-bit)");
+    const QString oneLine = region + QStringLiteral("   ") + pointer;
+    EXPECT_EQ(oneLine, CStatusText::Format(info)) << "no limit";
+    EXPECT_EQ(oneLine, CStatusText::Format(info, int(oneLine.size()))) << "it just fits";
+    EXPECT_EQ(region + QLatin1Char('\n') + pointer,
+              CStatusText::Format(info, int(oneLine.size()) - 1));
+    info.comparing = true;
+    info.methodA = QStringLiteral("a");
+    info.methodB = QStringLiteral("b");
+    EXPECT_TRUE(CStatusText::Format(info, 40).startsWith(oneLine + QLatin1Char('\n') +
+                                                         QStringLiteral("A a, B b:")));
+}
+
 TEST(StatusTextTest, WhileComparingASecondLineGivesTheFiguresOfTheWholeView) {
     StatusInfo info = RegionOnly();
     const QString first = CStatusText::Format(info);
