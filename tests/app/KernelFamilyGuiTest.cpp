@@ -345,10 +345,16 @@ TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
     ASSERT_TRUE(over.has_value());
     MoveOverRenderArea(dialog, *over, Qt::NoButton);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
-    // The status line follows the pointer on its own timer.
-    EXPECT_TRUE(
-        WaitUntil([&] { return dialog.StatusText().contains(QStringLiteral("lanczos4 r 4")); }))
-        << dialog.StatusText().toStdString();
+    // The status line follows the pointer on its own timer. The move is sent again while waiting:
+    // the closed dialog and menu can leave a crossing event in the queue that takes the pointer
+    // off the render area after the first move.
+    EXPECT_TRUE(WaitUntil([&] {
+        if (dialog.StatusText().contains(QStringLiteral("lanczos4 r 4"))) {
+            return true;
+        }
+        MoveOverRenderArea(dialog, *over, Qt::NoButton);
+        return false;
+    })) << dialog.StatusText().toStdString();
     EXPECT_TRUE(WaitUntil([&] { return dialog.ProbePanel()->Current()->Name() == "lanczos4"; }))
         << "and so does the probe: " << dialog.ProbePanel()->Current()->Name();
 
