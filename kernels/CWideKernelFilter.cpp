@@ -20,6 +20,8 @@ bool CWideKernelFilter::WillDraw(const QuadTable& quad, int width, int height) c
     return RegionGeometry::Minifies(alongX) || RegionGeometry::Minifies(alongY);
 }
 
-bool CWideKernelFilter::DrawMinified(const QuadTable& quad, GLuint texture, int width, int height) {
-    return WillDraw(quad, width, height) && m_pProgram->Draw(quad, texture, width, height, m_Kernel);
+bool CWideKernelFilter::DrawMinified(const QuadTable& quad, GLuint texture, int width, int height,
+                                     std::uint64_t content) {
+    return WillDraw(quad, width, height) &&
+           m_pProgram->Draw(quad, texture, width, height, m_Kernel, content);
 }

@@ -13,7 +13,8 @@ class CWideKernelFilter : public IMinifyingFilter {
 public:
     CWideKernelFilter(CWideKernelProgram* program, kernels::KernelDescription kernel);
 
-    bool DrawMinified(const QuadTable& quad, GLuint texture, int width, int height) override;
+    bool DrawMinified(const QuadTable& quad, GLuint texture, int width, int height,
+                      std::uint64_t content) override;
     bool WillDraw(const QuadTable& quad, int width, int height) const override;
 
     const kernels::KernelDescription& Kernel() const { return m_Kernel; }

@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CGLSetup.h"
+#include "CWideKernelResampler.h"
 #include "TwoPassCalls.h"
 #include "KernelDescription.h"
 #include "QuadTable.h"
@@ -145,6 +147,26 @@ void main()
 }
 )";
 
+// The CPU's result, drawn into the view pixel for pixel.
+const char* const kCopyText = R"(
+uniform sampler2D Result;
+uniform vec2 uViewOrigin;
+uniform vec2 uViewSize;
+
+void main()
+{
+    vec2 pixel = floor(gl_FragCoord.xy - uViewOrigin);
+#if __VERSION__ >= 130
+    gl_FragColor = texelFetch(Result, ivec2(pixel), 0);
+#else
+    gl_FragColor = texture2D(Result, (pixel + 0.5) / uViewSize, -16.0);
+#endif
+}
+)";
+
+// At most this many workers filter on the CPU; more gain little on a view's rows.
+constexpr int kMaxCpuWorkers = 8;
+
 // Whether the context compiles GLSL 1.30, which has texelFetch.
 bool ShadingLanguageAtLeast130() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
@@ -175,6 +197,12 @@ struct CWideKernelProgram::Textures {
     GLuint rows = 0;
     GLuint intermediate = 0;
     GLuint framebuffer = 0;
+    // The CPU's result, and the tables it was worked out from.
+    GLuint result = 0;
+    int resultWidth = 0;
+    int resultHeight = 0;
+    WideAxisTable columnTable;
+    WideAxisTable rowTable;
     int columnsWidth = 0;
     int columnsHeight = 0;
     int rowsWidth = 0;
@@ -214,6 +242,7 @@ bool CWideKernelProgram::Build(const ProcLookup& lookup) {
     glGenTextures(1, &m_Textures->columns);
     glGenTextures(1, &m_Textures->rows);
     glGenTextures(1, &m_Textures->intermediate);
+    glGenTextures(1, &m_Textures->result);
     m_Gl->genFramebuffers(1, &m_Textures->framebuffer);
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
@@ -230,16 +259,18 @@ bool CWideKernelProgram::Build(const ProcLookup& lookup) {
     m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    const char* const texts[3] = {kDirectText, kRowsText, kColumnsText};
-    for (int pass = 0; pass < 3; ++pass) {
+    const char* const texts[4] = {kDirectText, kRowsText, kColumnsText, kCopyText};
+    for (int pass = 0; pass < 4; ++pass) {
         if ((pass == kDirect) == m_bTwoPassAvailable) {
             continue;
         }
         m_Programs[pass] = std::make_unique<CGLSLShader>();
-        const QByteArray text = "#version " +
-                                QByteArray(ShadingLanguageAtLeast130() ? "130" : "120") +
-                                "\n#define MAX_GROUPS " + QByteArray::number(kMaxGroups) + "\n" +
-                                kCommonText + texts[pass];
+        const QByteArray version =
+            "#version " + QByteArray(ShadingLanguageAtLeast130() ? "130" : "120") + "\n";
+        const QByteArray text =
+            pass == kCopy ? version + kCopyText
+                          : version + "#define MAX_GROUPS " + QByteArray::number(kMaxGroups) +
+                                "\n" + kCommonText + texts[pass];
         m_Programs[pass]->CreateProgramFromText(text);
         m_Programs[pass]->LinkProgram();
     }
@@ -251,8 +282,9 @@ void CWideKernelProgram::Delete() {
         if (m_Textures->framebuffer != 0) {
             m_Gl->deleteFramebuffers(1, &m_Textures->framebuffer);
         }
-        const GLuint textures[] = {m_Textures->columns, m_Textures->rows, m_Textures->intermediate};
-        glDeleteTextures(3, textures);
+        const GLuint textures[] = {m_Textures->columns, m_Textures->rows, m_Textures->intermediate,
+                                   m_Textures->result};
+        glDeleteTextures(4, textures);
         m_Textures.reset();
     }
     for (auto& program : m_Programs) {
@@ -260,14 +292,24 @@ void CWideKernelProgram::Delete() {
     }
     m_bEntryPoints = false;
     m_bTwoPassAvailable = false;
+    ReleasePictureCopy();
+}
+
+void CWideKernelProgram::ReleasePictureCopy() {
+    m_Picture8 = {};
+    m_Picture16 = {};
+    m_nPictureContent = 0;
+    m_nPictureWidth = 0;
+    m_nPictureHeight = 0;
 }
 
 bool CWideKernelProgram::IsUsable() const {
     const auto usable = [this](int pass) {
         return m_Programs[pass] != nullptr && m_Programs[pass]->IsUsable();
     };
-    return m_bEntryPoints &&
-           (m_bTwoPassAvailable ? usable(kRows) && usable(kColumns) : usable(kDirect));
+    return m_bEntryPoints && (m_bTwoPassAvailable
+                                  ? usable(kRows) && usable(kColumns) && usable(kCopy)
+                                  : usable(kDirect));
 }
 
 QString CWideKernelProgram::FailureText() const {
@@ -323,6 +365,8 @@ void CWideKernelProgram::UpdateTables(const QuadTable& quad, int viewWidth, int 
     Upload(t.rows, t.rowsWidth, t.rowsHeight, viewHeight, rows.Rows(), rows.rgba.data());
     t.groupsX = columns.groups;
     t.groupsY = rows.groups;
+    t.columnTable = columns;
+    t.rowTable = rows;
     t.firstRow = std::clamp(rows.lowestTexel, 0, height - 1);
     t.lastRow = std::clamp(rows.highestTexel, 0, height - 1);
     t.caption = kernel.caption;
@@ -359,8 +403,9 @@ void CWideKernelProgram::UseProgram(CGLSLShader& program, const GLint viewport[4
 }
 
 bool CWideKernelProgram::Draw(const QuadTable& quad, GLuint texture, int width, int height,
-                              const kernels::KernelDescription& kernel) {
+                              const kernels::KernelDescription& kernel, std::uint64_t content) {
     m_bLastTwoPass = false;
+    m_bLastOnCpu = false;
     if (!IsUsable() || width < 1 || height < 1) {
         return false;
     }
@@ -383,7 +428,11 @@ bool CWideKernelProgram::Draw(const QuadTable& quad, GLuint texture, int width, 
     glBindTexture(GL_TEXTURE_2D, m_Textures->rows);
     gl.glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    if (m_bTwoPassAvailable) {
+    if (m_bTwoPassAvailable && m_bCpuAllowed && content != 0 &&
+        EnsurePictureCopy(texture, width, height, content) && DrawOnCpu(viewport)) {
+        m_bLastTwoPass = true;
+        m_bLastOnCpu = true;
+    } else if (m_bTwoPassAvailable) {
         DrawTwoPasses(viewport, texture, width, height);
         m_bLastTwoPass = true;
     } else {
@@ -446,4 +495,81 @@ void CWideKernelProgram::DrawTwoPasses(const GLint viewport[4], GLuint texture, 
                     static_cast<float>(t.intermediateHeight));
     glBindTexture(GL_TEXTURE_2D, t.intermediate);
     DrawFullQuad();
+}
+
+bool CWideKernelProgram::EnsurePictureCopy(GLuint texture, int width, int height,
+                                           std::uint64_t content) {
+    if (content == m_nPictureContent && width == m_nPictureWidth && height == m_nPictureHeight &&
+        (!m_Picture8.empty() || !m_Picture16.empty())) {
+        return true;
+    }
+    ReleasePictureCopy();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    GLint format = 0;
+    GLint storedWidth = 0;
+    GLint storedHeight = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &storedWidth);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &storedHeight);
+    const bool wide = format == GL_RGB16 || format == GL_RGBA16;
+    const bool narrow = format == GL_RGB8 || format == GL_RGBA8 || format == GL_SRGB8 ||
+                        format == GL_SRGB8_ALPHA8 || format == GL_RGB || format == GL_RGBA;
+    if ((!wide && !narrow) || storedWidth != width || storedHeight != height) {
+        return false;
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    // The stored values, as the GPU's passes read them: an sRGB texture's decoding is skipped.
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const std::size_t samples = static_cast<std::size_t>(width) * height * 4;
+    try {
+        if (wide) {
+            m_Picture16.resize(samples);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_SHORT, m_Picture16.data());
+        } else {
+            m_Picture8.resize(samples);
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_UNSIGNED_BYTE, m_Picture8.data());
+        }
+    } catch (const std::bad_alloc&) {
+        ReleasePictureCopy();
+        return false;
+    }
+    if (glGetError() != GL_NO_ERROR) {
+        ReleasePictureCopy();
+        return false;
+    }
+    m_nPictureContent = content;
+    m_nPictureWidth = width;
+    m_nPictureHeight = height;
+    return true;
+}
+
+bool CWideKernelProgram::DrawOnCpu(const GLint viewport[4]) {
+    Textures& t = *m_Textures;
+    if (!m_pResampler) {
+        m_pResampler = std::make_unique<CWideKernelResampler>();
+    }
+    CWideKernelResampler::Picture picture;
+    picture.rgba8 = m_Picture8.empty() ? nullptr : m_Picture8.data();
+    picture.rgba16 = m_Picture16.empty() ? nullptr : m_Picture16.data();
+    picture.width = m_nPictureWidth;
+    picture.height = m_nPictureHeight;
+    const std::vector<float>& view = m_pResampler->Run(
+        picture, t.columnTable, t.rowTable,
+        std::min(CWideKernelResampler::AvailableThreads(), kMaxCpuWorkers));
+    if (view.size() != static_cast<std::size_t>(viewport[2]) * viewport[3] * 4) {
+        return false;
+    }
+    CGLExtension& gl = CGLExtension::GetInstance();
+    gl.glActiveTexture(GL_TEXTURE0);
+    Upload(t.result, t.resultWidth, t.resultHeight, viewport[2], viewport[3], view.data());
+    const GLhandleARB handle = m_Programs[kCopy]->ProgramHandle();
+    gl.glUseProgramObjectARB(handle);
+    gl.glUniform1iARB(gl.glGetUniformLocationARB(handle, "Result"), 0);
+    m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uViewOrigin"),
+                    static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
+    m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uViewSize"),
+                    static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+    DrawFullQuad();
+    return true;
 }

@@ -186,8 +186,12 @@ void CRenderView::Draw(double sx, double sy) {
             // filters nearest the driver need not work out a level of detail for every fetch.
             // The overview's linear minification comes back right after.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            if (!widened ||
-                !m_pPrefilter->DrawMinified(*m_pQuad, picture, m_nImageWidth, m_nImageHeight)) {
+            // The picture's own texture may be filtered from a copy on the CPU; the decoded copy
+            // of linear light is not.
+            const std::uint64_t content =
+                picture == m_pTexture->Name() ? m_pTexture->ContentId() : 0;
+            if (!widened || !m_pPrefilter->DrawMinified(*m_pQuad, picture, m_nImageWidth,
+                                                        m_nImageHeight, content)) {
                 m_pShader->DrawQuad(*m_pQuad);
             }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -141,7 +141,8 @@ bool PrefilteredShrink(const MethodChoice& method, CGLTexture& whole, int width,
             if (shader) {
                 whole.SetParameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST);
                 whole.SetParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-                if (!wide->Draw(quad, whole.Name(), width, height, method.Description())) {
+                if (!wide->Draw(quad, whole.Name(), width, height, method.Description(),
+                                whole.ContentId())) {
                     return false;
                 }
             } else {

@@ -141,23 +141,83 @@ TEST_F(PrefilterGlTest, ShaderMethodsAreTheWidenedReferenceAtEachFactor) {
     CHeadlessScene& scene = *loaded.scene;
     scene.Layout().SetPrefilter(true);
     const CReferenceRenderer picture(loaded.width, loaded.height, loaded.texels.data());
-    for (const char* name : kShaderMethods) {
-        const MethodChoice method = Method(name);
-        scene.SetMethod(method);
-        for (const FactorCase& c : kFactors) {
-            SCOPED_TRACE(std::string(name) + " at " + c.name);
-            const ZoomWindow zoom = Region(c.factor, loaded.width, c.x, c.y);
-            scene.SetZoomWindow(zoom);
-            const Bytes view = Drawn(scene);
-            ASSERT_NE(nullptr, scene.Layout().WideProgram());
-            EXPECT_TRUE(scene.Layout().WideProgram()->LastDrawWasTwoPass());
-            const CPrefilterReference reference(picture, method.Description());
-            std::string at;
-            const int worst =
-                WorstDifference(view, reference.RenderBgr(zoom, kViewWidth, kViewHeight), at);
-            EXPECT_LE(worst, 1) << "at " << at;
+    // The picture's own texture is filtered on the CPU from a copy; the GPU's two passes are
+    // the same filter, for what the CPU does not take.
+    for (const bool onCpu : {true, false}) {
+        for (const char* name : kShaderMethods) {
+            const MethodChoice method = Method(name);
+            scene.SetMethod(method);
+            for (const FactorCase& c : kFactors) {
+                SCOPED_TRACE(std::string(name) + " at " + c.name + (onCpu ? " on the CPU" : ""));
+                const ZoomWindow zoom = Region(c.factor, loaded.width, c.x, c.y);
+                scene.SetZoomWindow(zoom);
+                ASSERT_NE(nullptr, scene.Layout().WideProgram());
+                scene.Layout().WideProgram()->SetCpuPasses(onCpu);
+                const Bytes view = Drawn(scene);
+                EXPECT_TRUE(scene.Layout().WideProgram()->LastDrawWasTwoPass());
+                EXPECT_EQ(onCpu, scene.Layout().WideProgram()->LastDrawWasOnCpu());
+                const CPrefilterReference reference(picture, method.Description());
+                std::string at;
+                const int worst =
+                    WorstDifference(view, reference.RenderBgr(zoom, kViewWidth, kViewHeight), at);
+                EXPECT_LE(worst, 1) << "at " << at;
+            }
         }
     }
+}
+
+// A 16-bit picture is read back and filtered at its 16 bits: the CPU's view is the GPU passes'
+// within a quarter of an 8-bit level, and a new picture is read back anew.
+TEST_F(PrefilterGlTest, A16BitPictureIsFilteredAtItsDepthOnTheCpuAsOnTheGpu) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    auto scene = std::make_unique<CHeadlessScene>();
+    ASSERT_TRUE(scene->Init(kViewWidth, kViewHeight)) << scene->InitFailure();
+    scene->Layout().SetPrefilter(true);
+    scene->SetMethod(Method("catmull-rom"));
+    std::mt19937 random(16);
+    for (int picture = 0; picture < 2; ++picture) {
+        QImage deep(170, 130, QImage::Format_RGBX64);
+        for (int y = 0; y < deep.height(); ++y) {
+            auto* row = reinterpret_cast<QRgba64*>(deep.scanLine(y));
+            for (int x = 0; x < deep.width(); ++x) {
+                row[x] = qRgba64(random() % 65536, random() % 65536, random() % 65536, 65535);
+            }
+        }
+        const QString path = dir.filePath(QStringLiteral("deep%1.png").arg(picture));
+        ASSERT_TRUE(deep.save(path));
+        ASSERT_TRUE(scene->LoadPicture(path).isEmpty());
+        scene->SetZoomWindow(Region(3.7, deep.width(), 0.1f, 0.15f));
+        ImageBuffer views[2];
+        for (const bool onCpu : {true, false}) {
+            ASSERT_NE(nullptr, scene->Layout().WideProgram());
+            scene->Layout().WideProgram()->SetCpuPasses(onCpu);
+            scene->DrawFrame();
+            EXPECT_EQ(onCpu, scene->Layout().WideProgram()->LastDrawWasOnCpu());
+            ASSERT_TRUE(scene->ReadMainView(views[onCpu ? 0 : 1]));
+            ASSERT_EQ(PixelLayout::Bgr16, views[onCpu ? 0 : 1].layout);
+        }
+        int worst = 0;
+        for (int y = 1; y + 1 < kViewHeight; ++y) {
+            const auto* cpu = reinterpret_cast<const std::uint16_t*>(views[0].pixels.get() +
+                                                                     views[0].RowBytes() * y);
+            const auto* gpu = reinterpret_cast<const std::uint16_t*>(views[1].pixels.get() +
+                                                                     views[1].RowBytes() * y);
+            for (int i = 3; i < 3 * (kViewWidth - 1); ++i) {
+                worst = std::max(worst, std::abs(int(cpu[i]) - int(gpu[i])));
+            }
+        }
+        EXPECT_LE(worst, 64) << "picture " << picture;
+        // The view holds the picture's full range, not its top 8 bits alone.
+        int lowBits = 0;
+        const auto* cpu = reinterpret_cast<const std::uint16_t*>(views[0].pixels.get() +
+                                                                 views[0].RowBytes() * 10);
+        for (int i = 3; i < 3 * (kViewWidth - 1); ++i) {
+            lowBits |= cpu[i] & 0xff;
+        }
+        EXPECT_NE(0, lowBits);
+    }
+    scene->Setup().MakeCurrent();
 }
 
 TEST_F(PrefilterGlTest, MagnifiedViewsAreDrawnAsWithoutIt) {

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "CWideKernelResampler.h"
+#include "KernelDescription.h"
+#include "KernelFamily.h"
+#include "WideAxisTable.h"
+#include "WidenedKernel.h"
+
+// The CPU's two passes of a widened kernel against the sum they stand for, worked out texel by
+// texel in double precision from the same tables: sum over the view pixel's row and column taps
+// of wx wy texel, texels past the picture repeating its edge.
+namespace {
+
+struct Region {
+    const char* name;
+    double factorX;
+    double factorY;
+    float left;
+    float right;
+    float bottom;
+    float top;
+};
+
+// Inside the picture; the whole picture; past every edge; one axis magnified (factor 1: the
+// kernel itself, fewer taps than the picture is tall).
+const Region kRegions[] = {
+    {"2x inside", 2.0, 2.0, 0.2f, 0.2f + 2.0f * 19 / 97, 0.3f, 0.3f + 2.0f * 11 / 61},
+    {"whole at 4.85 x 5.5", 97.0 / 20, 61.0 / 11, 0.0f, 1.0f, 0.0f, 1.0f},
+    {"past the edges", 7.0, 7.0, -0.2f, -0.2f + 7.0f * 20 / 97, -0.3f, -0.3f + 7.0f * 11 / 61},
+    {"rows only", 4.85, 1.0, 0.0f, 1.0f, 0.4f, 0.4f + 11.0f / 61},
+};
+
+constexpr int kWidth = 97;
+constexpr int kHeight = 61;
+constexpr int kViewWidth = 20;
+constexpr int kViewHeight = 11;
+
+template <typename Sample>
+std::vector<double> Expected(const std::vector<Sample>& texels, double scale,
+                             const WideAxisTable& columns, const WideAxisTable& rows) {
+    std::vector<double> view(static_cast<std::size_t>(columns.pixels) * rows.pixels * 4, 0.0);
+    for (int r = 0; r < rows.pixels; ++r) {
+        for (int x = 0; x < columns.pixels; ++x) {
+            for (int ty = 0; ty < rows.groups * 4; ++ty) {
+                const int j = std::clamp(rows.First(r) + ty, 0, kHeight - 1);
+                for (int tx = 0; tx < columns.groups * 4; ++tx) {
+                    const int i = std::clamp(columns.First(x) + tx, 0, kWidth - 1);
+                    const double w = double(rows.Weight(r, ty)) * columns.Weight(x, tx);
+                    for (int c = 0; c < 4; ++c) {
+                        view[(static_cast<std::size_t>(r) * columns.pixels + x) * 4 + c] +=
+                            w * texels[(static_cast<std::size_t>(j) * kWidth + i) * 4 + c] * scale;
+                    }
+                }
+            }
+        }
+    }
+    return view;
+}
+
+TEST(WideKernelResampler, IsTheSumOfTheTablesTapsAtEveryRegionDepthAndWorkerCount) {
+    std::mt19937 random(29);
+    std::vector<std::uint8_t> narrow(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    std::vector<std::uint16_t> wide(narrow.size());
+    for (std::size_t i = 0; i < narrow.size(); ++i) {
+        narrow[i] = static_cast<std::uint8_t>(random() % 256);
+        wide[i] = static_cast<std::uint16_t>(random() % 65536);
+    }
+    const kernels::KernelDescription kernels[] = {
+        *kernels::FindMethodKernelDescription(6),  // Catmull-Rom: negative lobes
+        kernels::DescribeFamilyKernel(kernels::KernelFamily::Lanczos(3)),
+        *kernels::FindMethodKernelDescription(2),  // the tent
+    };
+    CWideKernelResampler resampler;
+    for (const auto& kernel : kernels) {
+        for (const Region& region : kRegions) {
+            const WideAxisTable columns = WideAxisTable::Make(
+                kernels::WidenedKernel(kernel, region.factorX), region.left, region.right,
+                kViewWidth, kWidth);
+            const WideAxisTable rows = WideAxisTable::Make(
+                kernels::WidenedKernel(kernel, region.factorY), region.bottom, region.top,
+                kViewHeight, kHeight);
+            for (const bool deep : {false, true}) {
+                const std::vector<double> expected =
+                    deep ? Expected(wide, 1.0 / 65535, columns, rows)
+                         : Expected(narrow, 1.0 / 255, columns, rows);
+                CWideKernelResampler::Picture picture;
+                picture.rgba8 = deep ? nullptr : narrow.data();
+                picture.rgba16 = deep ? wide.data() : nullptr;
+                picture.width = kWidth;
+                picture.height = kHeight;
+                for (const bool vectors : {true, false}) {
+                    for (const int workers : {1, 3, 16}) {
+                        SCOPED_TRACE(kernel.caption + ", " + region.name +
+                                     (deep ? ", 16 bits" : ", 8 bits") +
+                                     (vectors ? "" : ", plain code") + ", " +
+                                     std::to_string(workers) + " workers");
+                        resampler.UseVectorUnits(vectors);
+                        const std::vector<float>& view =
+                            resampler.Run(picture, columns, rows, workers);
+                        ASSERT_EQ(expected.size(), view.size());
+                        double worst = 0.0;
+                        for (std::size_t i = 0; i < view.size(); ++i) {
+                            worst = std::max(worst, std::abs(view[i] - expected[i]));
+                        }
+                        EXPECT_LT(worst, 2e-6);
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(WideKernelResampler, NothingToFilterGivesNoView) {
+    const kernels::KernelDescription& tent = *kernels::FindMethodKernelDescription(2);
+    const WideAxisTable table =
+        WideAxisTable::Make(kernels::WidenedKernel(tent, 2.0), 0.0f, 1.0f, 4, 8);
+    CWideKernelResampler resampler;
+    EXPECT_TRUE(resampler.Run(CWideKernelResampler::Picture{}, table, table, 2).empty());
+    const std::vector<std::uint8_t> texels(8 * 8 * 4, 7);
+    CWideKernelResampler::Picture picture{texels.data(), nullptr, 8, 8};
+    EXPECT_TRUE(resampler.Run(picture, WideAxisTable{}, table, 2).empty());
+    EXPECT_EQ(4u * 4 * 4, resampler.Run(picture, table, table, 2).size());
+    EXPECT_GE(CWideKernelResampler::AvailableThreads(), 1);
+}
+
+}  // namespace
