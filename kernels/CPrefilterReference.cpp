@@ -136,7 +136,13 @@ std::vector<float> CPrefilterReference::RenderRgb(const ZoomWindow& zoom, int vi
         const bool rowInside = py >= rows.begin && py < rows.end;
         for (int px = 0; px < viewWidth; ++px) {
             const bool inside = rowInside && px >= columns.begin && px < columns.end;
-            const Rgb colour = inside ? Shade(widening, columnS[px], t) : grey;
+            Rgb colour = grey;
+            if (inside) {
+                colour = Shade(widening, columnS[px], t);
+                for (float& channel : colour) {
+                    channel = m_Picture.OutputValue(channel);
+                }
+            }
             std::copy(colour.begin(), colour.end(),
                       rgb.begin() + (static_cast<std::ptrdiff_t>(py) * viewWidth + px) * 3);
         }

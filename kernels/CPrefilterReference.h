@@ -42,7 +42,8 @@ public:
     // first; `method` is -1.
     CReferenceRenderer::Explanation Explain(const Widening& widening, float s, float t) const;
 
-    // The view as unclamped RGB floats, three per pixel, rows bottom-up.
+    // The view as unclamped RGB floats, three per pixel, rows bottom-up; in the picture's linear
+    // light (CReferenceRenderer::SetLinearLight) weighed in linear light and encoded back.
     std::vector<float> RenderRgb(const ZoomWindow& zoom, int viewWidth, int viewHeight) const;
     // The view as an 8-bit colour buffer stores it: bottom-up BGR rows of RowSize(viewWidth)
     // bytes with zero padding.

@@ -21,7 +21,7 @@ bool CWideKernelFilter::WillDraw(const QuadTable& quad, int width, int height) c
 }
 
 bool CWideKernelFilter::DrawMinified(const QuadTable& quad, GLuint texture, int width, int height,
-                                     std::uint64_t content) {
+                                     const PictureCopySource& copy) {
     return WillDraw(quad, width, height) &&
-           m_pProgram->Draw(quad, texture, width, height, m_Kernel, content);
+           m_pProgram->Draw(quad, texture, width, height, m_Kernel, copy);
 }

@@ -14,7 +14,7 @@ public:
     CWideKernelFilter(CWideKernelProgram* program, kernels::KernelDescription kernel);
 
     bool DrawMinified(const QuadTable& quad, GLuint texture, int width, int height,
-                      std::uint64_t content) override;
+                      const PictureCopySource& copy) override;
     bool WillDraw(const QuadTable& quad, int width, int height) const override;
 
     const kernels::KernelDescription& Kernel() const { return m_Kernel; }

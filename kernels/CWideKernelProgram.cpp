@@ -24,6 +24,23 @@ constexpr int kColumnUnit = 1;
 constexpr int kRowUnit = 2;
 constexpr int kMaxGroups = kernels::WidenedKernel::kMaxTaps / 4;
 
+// The view's result in linear light, encoded to sRGB (the curve's pieces carried on past 0 and 1);
+// the intermediate of the first pass stays linear.
+const char* const kOutputText = R"(
+uniform float fEncodeSrgb;
+
+vec3 SrgbFromLinear(vec3 c)
+{
+    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;
+    return mix(c * 12.92, high, step(vec3(0.0031308), c));
+}
+
+vec4 Output(vec4 colour)
+{
+    return fEncodeSrgb > 0.5 ? vec4(SrgbFromLinear(colour.rgb), colour.a) : colour;
+}
+)";
+
 const char* const kCommonText = R"(
 uniform sampler2D ImageTexture;
 uniform sampler2D ColumnTable;
@@ -99,7 +116,7 @@ void main()
         sum += AlongRow(px, j) * w.x + AlongRow(px, j + 1.0) * w.y +
                AlongRow(px, j + 2.0) * w.z + AlongRow(px, j + 3.0) * w.w;
     }
-    gl_FragColor = sum;
+    gl_FragColor = Output(sum);
 }
 )";
 
@@ -143,7 +160,7 @@ void main()
         sum += FilteredRow(x, j) * w.x + FilteredRow(x, j + 1.0) * w.y +
                FilteredRow(x, j + 2.0) * w.z + FilteredRow(x, j + 3.0) * w.w;
     }
-    gl_FragColor = sum;
+    gl_FragColor = Output(sum);
 }
 )";
 
@@ -157,9 +174,9 @@ void main()
 {
     vec2 pixel = floor(gl_FragCoord.xy - uViewOrigin);
 #if __VERSION__ >= 130
-    gl_FragColor = texelFetch(Result, ivec2(pixel), 0);
+    gl_FragColor = Output(texelFetch(Result, ivec2(pixel), 0));
 #else
-    gl_FragColor = texture2D(Result, (pixel + 0.5) / uViewSize, -16.0);
+    gl_FragColor = Output(texture2D(Result, (pixel + 0.5) / uViewSize, -16.0));
 #endif
 }
 )";
@@ -268,9 +285,9 @@ bool CWideKernelProgram::Build(const ProcLookup& lookup) {
         const QByteArray version =
             "#version " + QByteArray(ShadingLanguageAtLeast130() ? "130" : "120") + "\n";
         const QByteArray text =
-            pass == kCopy ? version + kCopyText
+            pass == kCopy ? version + kOutputText + kCopyText
                           : version + "#define MAX_GROUPS " + QByteArray::number(kMaxGroups) +
-                                "\n" + kCommonText + texts[pass];
+                                "\n" + kOutputText + kCommonText + texts[pass];
         m_Programs[pass]->CreateProgramFromText(text);
         m_Programs[pass]->LinkProgram();
     }
@@ -395,6 +412,7 @@ void CWideKernelProgram::UseProgram(CGLSLShader& program, const GLint viewport[4
                     static_cast<float>(viewport[3]));
     m_Gl->uniform2f(location("uTableRows"), static_cast<float>(t.columnsHeight),
                     static_cast<float>(t.rowsHeight));
+    gl.glUniform1fARB(location("fEncodeSrgb"), m_bEncodeSrgb ? 1.0f : 0.0f);
     gl.glUniform1iARB(location("uGroupsX"), t.groupsX);
     gl.glUniform1iARB(location("uGroupsY"), t.groupsY);
     gl.glUniform1iARB(location("ImageTexture"), 0);
@@ -403,9 +421,11 @@ void CWideKernelProgram::UseProgram(CGLSLShader& program, const GLint viewport[4
 }
 
 bool CWideKernelProgram::Draw(const QuadTable& quad, GLuint texture, int width, int height,
-                              const kernels::KernelDescription& kernel, std::uint64_t content) {
+                              const kernels::KernelDescription& kernel,
+                              const PictureCopySource& copy) {
     m_bLastTwoPass = false;
     m_bLastOnCpu = false;
+    m_bEncodeSrgb = copy.linearLight;
     if (!IsUsable() || width < 1 || height < 1) {
         return false;
     }
@@ -428,8 +448,9 @@ bool CWideKernelProgram::Draw(const QuadTable& quad, GLuint texture, int width, 
     glBindTexture(GL_TEXTURE_2D, m_Textures->rows);
     gl.glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
-    if (m_bTwoPassAvailable && m_bCpuAllowed && content != 0 &&
-        EnsurePictureCopy(texture, width, height, content) && DrawOnCpu(viewport)) {
+    if (m_bTwoPassAvailable && m_bCpuAllowed && copy.content != 0 &&
+        EnsurePictureCopy(copy.texture, width, height, copy.content) &&
+        DrawOnCpu(viewport, copy.linearLight)) {
         m_bLastTwoPass = true;
         m_bLastOnCpu = true;
     } else if (m_bTwoPassAvailable) {
@@ -519,7 +540,14 @@ bool CWideKernelProgram::EnsurePictureCopy(GLuint texture, int width, int height
     }
     while (glGetError() != GL_NO_ERROR) {
     }
-    // The stored values, as the GPU's passes read them: an sRGB texture's decoding is skipped.
+    // The stored values, as the GPU's passes read them: an sRGB texture's decoding is skipped for
+    // the read and put back as it was.
+    GLint decode = 0;
+    const bool srgb = format == GL_SRGB8 || format == GL_SRGB8_ALPHA8;
+    if (srgb) {
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, &decode);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, GL_SKIP_DECODE_EXT);
+    }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const std::size_t samples = static_cast<std::size_t>(width) * height * 4;
     try {
@@ -532,9 +560,11 @@ bool CWideKernelProgram::EnsurePictureCopy(GLuint texture, int width, int height
         }
     } catch (const std::bad_alloc&) {
         ReleasePictureCopy();
-        return false;
     }
-    if (glGetError() != GL_NO_ERROR) {
+    if (srgb) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SRGB_DECODE_EXT, decode);
+    }
+    if (glGetError() != GL_NO_ERROR || (m_Picture8.empty() && m_Picture16.empty())) {
         ReleasePictureCopy();
         return false;
     }
@@ -544,7 +574,7 @@ bool CWideKernelProgram::EnsurePictureCopy(GLuint texture, int width, int height
     return true;
 }
 
-bool CWideKernelProgram::DrawOnCpu(const GLint viewport[4]) {
+bool CWideKernelProgram::DrawOnCpu(const GLint viewport[4], bool linearLight) {
     Textures& t = *m_Textures;
     if (!m_pResampler) {
         m_pResampler = std::make_unique<CWideKernelResampler>();
@@ -554,6 +584,7 @@ bool CWideKernelProgram::DrawOnCpu(const GLint viewport[4]) {
     picture.rgba16 = m_Picture16.empty() ? nullptr : m_Picture16.data();
     picture.width = m_nPictureWidth;
     picture.height = m_nPictureHeight;
+    picture.linearLight = linearLight;
     const std::vector<float>& view = m_pResampler->Run(
         picture, t.columnTable, t.rowTable,
         std::min(CWideKernelResampler::AvailableThreads(), kMaxCpuWorkers));
@@ -566,6 +597,7 @@ bool CWideKernelProgram::DrawOnCpu(const GLint viewport[4]) {
     const GLhandleARB handle = m_Programs[kCopy]->ProgramHandle();
     gl.glUseProgramObjectARB(handle);
     gl.glUniform1iARB(gl.glGetUniformLocationARB(handle, "Result"), 0);
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "fEncodeSrgb"), linearLight ? 1.0f : 0.0f);
     m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uViewOrigin"),
                     static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
     m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uViewSize"),

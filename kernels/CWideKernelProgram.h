@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GLHeaders.h"
+#include "PictureCopySource.h"
 
 class CGLSLShader;
 class CWideKernelResampler;
@@ -63,11 +64,12 @@ public:
     // pixel spans there (not below 1). The viewport's columns and rows sample the quad's s and t
     // from its left to its right and bottom to top edge, as CRenderView draws it. Leaves the
     // viewport, the frame buffers, the texture units and program 0 as a program draw would.
-    // False, drawing nothing, when the program is not usable. `content` identifies what
-    // `texture` holds (CGLTexture::ContentId) when it is a picture the CPU may read back and
-    // filter, 0 otherwise.
+    // False, drawing nothing, when the program is not usable. Where `copy` names a picture the
+    // CPU can read back, the passes run on the CPU from it instead of sampling `texture`. In the
+    // view's linear light (copy.linearLight) `texture` must hold decoded texels (or decode them
+    // as it is sampled); the CPU decodes its copy itself, and the result is encoded to sRGB.
     bool Draw(const QuadTable& quad, GLuint texture, int width, int height,
-              const kernels::KernelDescription& kernel, std::uint64_t content = 0);
+              const kernels::KernelDescription& kernel, const PictureCopySource& copy = {});
     // Lets go of the CPU's copy of the picture, which is read back again when next needed.
     void ReleasePictureCopy();
 
@@ -85,7 +87,7 @@ private:
     // The CPU's copy of the picture in `texture`, read back when `content` is new. False for a
     // texture that is not 8 or 16 bits a channel, or one that cannot be read.
     bool EnsurePictureCopy(GLuint texture, int width, int height, std::uint64_t content);
-    bool DrawOnCpu(const GLint viewport[4]);
+    bool DrawOnCpu(const GLint viewport[4], bool linearLight);
 
     std::unique_ptr<CGLSLShader> m_Programs[4];
     std::unique_ptr<Entry> m_Gl;
@@ -95,6 +97,8 @@ private:
     bool m_bLastTwoPass = false;
     bool m_bLastOnCpu = false;
     bool m_bCpuAllowed = true;
+    // The view is in linear light: its last pass encodes the result to sRGB.
+    bool m_bEncodeSrgb = false;
     GLint m_nMaxTextureSize = 0;
     std::unique_ptr<CWideKernelResampler> m_pResampler;
     std::vector<std::uint8_t> m_Picture8;

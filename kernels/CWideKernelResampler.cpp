@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <thread>
 
+#include "SrgbCurve.h"
 #include "WideAxisTable.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -77,6 +78,25 @@ void ConvertRowPlain(const Sample* row, int width, int pad, float* line, int lin
     }
     for (int t = pad + width; t < lineTexels; ++t) {
         std::copy(line + 4 * (pad + width - 1), line + 4 * (pad + width), line + 4 * t);
+    }
+}
+
+// The same, R, G and B through `decode`, the decoded value of each stored one.
+template <typename Sample>
+void ConvertRowDecoding(const Sample* row, int width, int pad, const float* decode, float* line,
+                        int lineTexels) {
+    float* to = line + 4 * pad;
+    for (int i = 0; i < 4 * width; i += 4) {
+        to[i] = decode[row[i]];
+        to[i + 1] = decode[row[i + 1]];
+        to[i + 2] = decode[row[i + 2]];
+        to[i + 3] = static_cast<float>(row[i + 3]);
+    }
+    for (int t = 0; t < pad; ++t) {
+        std::copy(to, to + 4, line + 4 * t);
+    }
+    for (int t = pad + width; t < lineTexels; ++t) {
+        std::copy(to + 4 * (width - 1), to + 4 * width, line + 4 * t);
     }
 }
 
@@ -175,8 +195,8 @@ __attribute__((target("avx2,fma"))) void AddRowAvx2(float weight, const float* r
 // One worker: the view rows [begin, end), each picture row they reach filtered once into a ring
 // of as many rows as a view row weighs.
 void RunRows(const CWideKernelResampler::Picture& picture, const Axis& columns, const Axis& rows,
-             int begin, int end, float scale, bool vectors, std::vector<float>& scratch,
-             float* view) {
+             int begin, int end, float scale, bool vectors, const float* decode,
+             std::vector<float>& scratch, float* view) {
     const bool avx2 = vectors && HasAvx2();
     const int padLeft = std::max(0, -columns.lowest);
     const int padRight = std::max(0, columns.highest - (picture.width - 1));
@@ -201,8 +221,15 @@ void RunRows(const CWideKernelResampler::Picture& picture, const Axis& columns, 
             float* filtered = ring + rowFloats * slot;
             if (held[slot] != j) {
                 const std::size_t at = static_cast<std::size_t>(j) * picture.width * 4;
+                if (decode != nullptr && picture.rgba8 != nullptr) {
+                    ConvertRowDecoding(picture.rgba8 + at, picture.width, padLeft, decode, line,
+                                       lineTexels);
+                } else if (decode != nullptr) {
+                    ConvertRowDecoding(picture.rgba16 + at, picture.width, padLeft, decode, line,
+                                       lineTexels);
+                } else
 #if TEXELSCOPE_HAS_AVX2_PATH
-                if (avx2 && picture.rgba8 != nullptr) {
+                    if (avx2 && picture.rgba8 != nullptr) {
                     ConvertRow8Avx2(picture.rgba8 + at, picture.width, padLeft, line, lineTexels);
                 } else
 #endif
@@ -247,6 +274,19 @@ const std::vector<float>& CWideKernelResampler::Run(const Picture& picture,
     const Axis alongRows = Repack(columns);
     const Axis alongColumns = Repack(rows);
     const float scale = picture.rgba8 != nullptr ? 1.0f / 255.0f : 1.0f / 65535.0f;
+    const float* decode = nullptr;
+    if (picture.linearLight) {
+        std::vector<float>& table = picture.rgba8 != nullptr ? m_Decode8 : m_Decode16;
+        const int levels = picture.rgba8 != nullptr ? 256 : 65536;
+        if (table.empty()) {
+            table.resize(static_cast<std::size_t>(levels));
+            for (int v = 0; v < levels; ++v) {
+                table[v] = static_cast<float>(kernels::SrgbToLinear(v / double(levels - 1)) *
+                                              (levels - 1));
+            }
+        }
+        decode = table.data();
+    }
     // Every float is written: each view row is cleared before its taps are added.
     view.resize(static_cast<std::size_t>(columns.pixels) * rows.pixels * 4);
     const int workers = std::clamp(threads, 1, rows.pixels);
@@ -273,10 +313,10 @@ const std::vector<float>& CWideKernelResampler::Run(const Picture& picture,
     for (int k = 1; k < workers; ++k) {
         pool.emplace_back([&, k] {
             RunRows(picture, alongRows, alongColumns, begin[k], begin[k + 1], scale,
-                    m_bVectorUnits, m_Scratch[k], view.data());
+                    m_bVectorUnits, decode, m_Scratch[k], view.data());
         });
     }
-    RunRows(picture, alongRows, alongColumns, begin[0], begin[1], scale, m_bVectorUnits,
+    RunRows(picture, alongRows, alongColumns, begin[0], begin[1], scale, m_bVectorUnits, decode,
             m_Scratch[0], view.data());
     for (std::thread& worker : pool) {
         worker.join();

@@ -20,6 +20,9 @@ public:
         const std::uint16_t* rgba16 = nullptr;
         int width = 0;
         int height = 0;
+        // R, G and B are decoded from sRGB (IEC 61966-2-1) before they are weighed; alpha is
+        // weighed as it is. The view then holds linear values.
+        bool linearLight = false;
     };
 
     // The view of columns.pixels x rows.pixels pixels as RGBA floats, 1 for the picture's full
@@ -41,4 +44,7 @@ private:
     std::vector<std::vector<float>> m_Scratch;
     std::vector<float> m_View;
     bool m_bVectorUnits = true;
+    // sRGB decoded, times 255 or 65535, for each 8- or 16-bit value; made when first needed.
+    std::vector<float> m_Decode8;
+    std::vector<float> m_Decode16;
 };

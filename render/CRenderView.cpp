@@ -142,9 +142,9 @@ void CRenderView::Draw(double sx, double sy) {
     const bool tiled = m_pTexture != nullptr && m_pTexture->IsTiled();
     IViewColour* const stages = tiled ? nullptr : m_pColour;
     const ColourSettings colour = stages != nullptr ? stages->Settings() : ColourSettings{};
-    // A minified view with the prefilter on is drawn by the prefilter's own program, which
-    // neither decodes nor encodes: it reads the decoded copy and its result is encoded as the
-    // fixed-function filters' are.
+    // A minified view with the prefilter on is drawn by the prefilter's own passes, which do not
+    // decode: they read the decoded copy (or the sRGB texture decoding), or filter a copy of the
+    // picture on the CPU that decodes it there. Their last pass encodes, as a shader's does.
     const bool widened = m_pShader != nullptr && m_pPrefilter != nullptr && !tiled &&
                          m_pPrefilter->WillDraw(*m_pQuad, m_nImageWidth, m_nImageHeight);
     // Linear light: the filters read a copy of the picture decoded once, where the driver can make
@@ -170,7 +170,8 @@ void CRenderView::Draw(double sx, double sy) {
     glBindTexture(GL_TEXTURE_2D, picture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
     if (stages != nullptr) {
-        stages->BeginPicture(m_pShader != nullptr && !widened, left, bottom, width, height);
+        // The prefilter's passes encode their own result in linear light, as the shaders do.
+        stages->BeginPicture(m_pShader != nullptr, left, bottom, width, height);
     }
     bool failed = false;
     if (tiled) {
@@ -186,12 +187,12 @@ void CRenderView::Draw(double sx, double sy) {
             // filters nearest the driver need not work out a level of detail for every fetch.
             // The overview's linear minification comes back right after.
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            // The picture's own texture may be filtered from a copy on the CPU; the decoded copy
-            // of linear light is not.
-            const std::uint64_t content =
-                picture == m_pTexture->Name() ? m_pTexture->ContentId() : 0;
+            // The prefilter may filter a copy of the picture on the CPU, decoding it itself in
+            // linear light.
+            const PictureCopySource copy{m_pTexture->Name(), m_pTexture->ContentId(),
+                                         colour.linearLight};
             if (!widened || !m_pPrefilter->DrawMinified(*m_pQuad, picture, m_nImageWidth,
-                                                        m_nImageHeight, content)) {
+                                                        m_nImageHeight, copy)) {
                 m_pShader->DrawQuad(*m_pQuad);
             }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <cstdint>
-
 #include "GLHeaders.h"
+#include "PictureCopySource.h"
 
 class QuadTable;
 
@@ -15,10 +14,10 @@ public:
     // Where the current viewport shrinks the quad's region of the width x height picture in
     // `texture` along either axis, draws it there prefiltered and returns true. Returns false,
     // drawing nothing, where the view does not shrink the picture (or the filter cannot draw):
-    // the tile's own program draws then. `content` is the picture's content id
-    // (CGLTexture::ContentId) when `texture` is the picture's own texture, 0 otherwise.
+    // the tile's own program draws then. `copy` is the picture the filter may read back and
+    // filter on the CPU instead.
     virtual bool DrawMinified(const QuadTable& quad, GLuint texture, int width, int height,
-                              std::uint64_t content) = 0;
+                              const PictureCopySource& copy) = 0;
     // Whether DrawMinified would draw in the current viewport (it may still fail to).
     virtual bool WillDraw(const QuadTable& quad, int width, int height) const = 0;
 };

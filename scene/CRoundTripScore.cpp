@@ -142,7 +142,7 @@ bool PrefilteredShrink(const MethodChoice& method, CGLTexture& whole, int width,
                 whole.SetParameter(GL_TEXTURE_MIN_FILTER, GL_NEAREST);
                 whole.SetParameter(GL_TEXTURE_MAG_FILTER, GL_NEAREST);
                 if (!wide->Draw(quad, whole.Name(), width, height, method.Description(),
-                                whole.ContentId())) {
+                                PictureCopySource{whole.Name(), whole.ContentId(), false})) {
                     return false;
                 }
             } else {

@@ -9,6 +9,7 @@
 #include "CWideKernelResampler.h"
 #include "KernelDescription.h"
 #include "KernelFamily.h"
+#include "SrgbCurve.h"
 #include "WideAxisTable.h"
 #include "WidenedKernel.h"
 
@@ -42,7 +43,7 @@ constexpr int kViewWidth = 20;
 constexpr int kViewHeight = 11;
 
 template <typename Sample>
-std::vector<double> Expected(const std::vector<Sample>& texels, double scale,
+std::vector<double> Expected(const std::vector<Sample>& texels, double scale, bool linearLight,
                              const WideAxisTable& columns, const WideAxisTable& rows) {
     std::vector<double> view(static_cast<std::size_t>(columns.pixels) * rows.pixels * 4, 0.0);
     for (int r = 0; r < rows.pixels; ++r) {
@@ -53,8 +54,13 @@ std::vector<double> Expected(const std::vector<Sample>& texels, double scale,
                     const int i = std::clamp(columns.First(x) + tx, 0, kWidth - 1);
                     const double w = double(rows.Weight(r, ty)) * columns.Weight(x, tx);
                     for (int c = 0; c < 4; ++c) {
+                        double value =
+                            texels[(static_cast<std::size_t>(j) * kWidth + i) * 4 + c] * scale;
+                        if (linearLight && c < 3) {
+                            value = kernels::SrgbToLinear(value);
+                        }
                         view[(static_cast<std::size_t>(r) * columns.pixels + x) * 4 + c] +=
-                            w * texels[(static_cast<std::size_t>(j) * kWidth + i) * 4 + c] * scale;
+                            w * value;
                     }
                 }
             }
@@ -85,19 +91,23 @@ TEST(WideKernelResampler, IsTheSumOfTheTablesTapsAtEveryRegionDepthAndWorkerCoun
             const WideAxisTable rows = WideAxisTable::Make(
                 kernels::WidenedKernel(kernel, region.factorY), region.bottom, region.top,
                 kViewHeight, kHeight);
-            for (const bool deep : {false, true}) {
+            for (const int depth : {0, 1, 2, 3}) {
+                // 8 bits, 16 bits, and each decoded from sRGB (linear light).
+                const bool deep = depth % 2 == 1;
+                const bool linear = depth >= 2;
                 const std::vector<double> expected =
-                    deep ? Expected(wide, 1.0 / 65535, columns, rows)
-                         : Expected(narrow, 1.0 / 255, columns, rows);
+                    deep ? Expected(wide, 1.0 / 65535, linear, columns, rows)
+                         : Expected(narrow, 1.0 / 255, linear, columns, rows);
                 CWideKernelResampler::Picture picture;
                 picture.rgba8 = deep ? nullptr : narrow.data();
                 picture.rgba16 = deep ? wide.data() : nullptr;
                 picture.width = kWidth;
                 picture.height = kHeight;
+                picture.linearLight = linear;
                 for (const bool vectors : {true, false}) {
                     for (const int workers : {1, 3, 16}) {
                         SCOPED_TRACE(kernel.caption + ", " + region.name +
-                                     (deep ? ", 16 bits" : ", 8 bits") +
+                                     (deep ? ", 16 bits" : ", 8 bits") + (linear ? " in linear light" : "") +
                                      (vectors ? "" : ", plain code") + ", " +
                                      std::to_string(workers) + " workers");
                         resampler.UseVectorUnits(vectors);

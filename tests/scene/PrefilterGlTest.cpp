@@ -166,6 +166,39 @@ TEST_F(PrefilterGlTest, ShaderMethodsAreTheWidenedReferenceAtEachFactor) {
     }
 }
 
+// In linear light the widened taps weigh decoded texels, on the CPU (which decodes its copy
+// itself) as on the GPU (which reads the decoded picture), and the result is encoded back.
+TEST_F(PrefilterGlTest, InLinearLightTheWidenedTapsWeighDecodedTexels) {
+    std::mt19937 random(23);
+    Load(loaded, 300, 225, [&](int, int) {
+        return qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                    static_cast<int>(random() % 256));
+    });
+    CHeadlessScene& scene = *loaded.scene;
+    scene.Layout().SetPrefilter(true);
+    ASSERT_TRUE(scene.SetColour({true, false}).isEmpty());
+    CReferenceRenderer picture(loaded.width, loaded.height, loaded.texels.data());
+    picture.SetLinearLight(true);
+    for (const bool onCpu : {true, false}) {
+        for (const char* name : {"catmull-rom", "lanczos3"}) {
+            SCOPED_TRACE(std::string(name) + (onCpu ? " on the CPU" : " on the GPU"));
+            const MethodChoice method = Method(name);
+            scene.SetMethod(method);
+            const ZoomWindow zoom = Region(3.7, loaded.width, 0.2f, 0.35f);
+            scene.SetZoomWindow(zoom);
+            ASSERT_NE(nullptr, scene.Layout().WideProgram());
+            scene.Layout().WideProgram()->SetCpuPasses(onCpu);
+            const Bytes view = Drawn(scene);
+            EXPECT_EQ(onCpu, scene.Layout().WideProgram()->LastDrawWasOnCpu());
+            const CPrefilterReference reference(picture, method.Description());
+            std::string at;
+            EXPECT_LE(
+                WorstDifference(view, reference.RenderBgr(zoom, kViewWidth, kViewHeight), at), 1)
+                << "at " << at;
+        }
+    }
+}
+
 // A 16-bit picture is read back and filtered at its 16 bits: the CPU's view is the GPU passes'
 // within a quarter of an 8-bit level, and a new picture is read back anew.
 TEST_F(PrefilterGlTest, A16BitPictureIsFilteredAtItsDepthOnTheCpuAsOnTheGpu) {
