@@ -72,6 +72,7 @@ public:
               const kernels::KernelDescription& kernel, const PictureCopySource& copy = {});
     // Lets go of the CPU's copy of the picture, which is read back again when next needed.
     void ReleasePictureCopy();
+    bool HoldsPictureCopy() const { return !m_Picture8.empty() || !m_Picture16.empty(); }
 
 private:
     struct Entry;

@@ -54,6 +54,10 @@ MethodPrograms CViewLayout::Programs() {
 
 void CViewLayout::SetPrefilter(bool on) {
     m_bPrefilter = on;
+    // The prefilter's copy of the picture is as large as the picture; it goes with the switch.
+    if (!on && m_pWide) {
+        m_pWide->ReleasePictureCopy();
+    }
     ApplyPrefilter();
     if (m_pCompare) {
         m_pCompare->SetPrefilter(on);
@@ -249,6 +253,10 @@ void CViewLayout::SetGrid(bool shown) {
 }
 
 void CViewLayout::OnPictureLoaded(int width, int height) {
+    // A copy of the previous picture is of no use any more.
+    if (m_pWide) {
+        m_pWide->ReleasePictureCopy();
+    }
     if (m_Method.Type() != InterpolationType::kLinear && m_Hooks.setTextureFilter) {
         m_Hooks.setTextureFilter(GL_NEAREST);
     }

@@ -220,6 +220,10 @@ TEST_F(PrefilterGlTest, A16BitPictureIsFilteredAtItsDepthOnTheCpuAsOnTheGpu) {
         const QString path = dir.filePath(QStringLiteral("deep%1.png").arg(picture));
         ASSERT_TRUE(deep.save(path));
         ASSERT_TRUE(scene->LoadPicture(path).isEmpty());
+        if (scene->Layout().WideProgram() != nullptr) {
+            EXPECT_FALSE(scene->Layout().WideProgram()->HoldsPictureCopy())
+                << "the copy of the previous picture goes when a new one is loaded";
+        }
         scene->SetZoomWindow(Region(3.7, deep.width(), 0.1f, 0.15f));
         ImageBuffer views[2];
         for (const bool onCpu : {true, false}) {
@@ -250,6 +254,12 @@ TEST_F(PrefilterGlTest, A16BitPictureIsFilteredAtItsDepthOnTheCpuAsOnTheGpu) {
         }
         EXPECT_NE(0, lowBits);
     }
+    scene->Layout().WideProgram()->SetCpuPasses(true);
+    scene->DrawFrame();
+    EXPECT_TRUE(scene->Layout().WideProgram()->HoldsPictureCopy());
+    scene->Layout().SetPrefilter(false);
+    EXPECT_FALSE(scene->Layout().WideProgram()->HoldsPictureCopy())
+        << "the copy goes with the switch";
     scene->Setup().MakeCurrent();
 }
 
