@@ -525,6 +525,11 @@ bool CWideKernelProgram::EnsurePictureCopy(GLuint texture, int width, int height
         return true;
     }
     ReleasePictureCopy();
+    // A picture that could not be copied is not tried again at every frame.
+    if (content == m_nRefusedContent) {
+        return false;
+    }
+    m_nRefusedContent = content;
     glBindTexture(GL_TEXTURE_2D, texture);
     GLint format = 0;
     GLint storedWidth = 0;
@@ -571,6 +576,7 @@ bool CWideKernelProgram::EnsurePictureCopy(GLuint texture, int width, int height
     m_nPictureContent = content;
     m_nPictureWidth = width;
     m_nPictureHeight = height;
+    m_nRefusedContent = 0;
     return true;
 }
 

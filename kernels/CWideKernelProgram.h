@@ -105,6 +105,7 @@ private:
     std::vector<std::uint8_t> m_Picture8;
     std::vector<std::uint16_t> m_Picture16;
     std::uint64_t m_nPictureContent = 0;
+    std::uint64_t m_nRefusedContent = 0;
     int m_nPictureWidth = 0;
     int m_nPictureHeight = 0;
 };
