@@ -10,6 +10,7 @@
 #include "CGLSetup.h"
 #include "TwoPassCalls.h"
 #include "FamilyAxisTable.h"
+#include "PixelFill.h"
 
 namespace {
 
@@ -495,12 +496,7 @@ void CKernelFamilyProgram::DrawTwoPasses(const GLint viewport[4], int firstRow, 
     UseProgram(rows, viewport);
     gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
                       static_cast<float>(firstRow));
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    FillViewport();
 
     // Along the columns, into the view.
     m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
@@ -520,10 +516,5 @@ void CKernelFamilyProgram::DrawTwoPasses(const GLint viewport[4], int firstRow, 
                     static_cast<float>(t.intermediateWidth),
                     static_cast<float>(t.intermediateHeight));
     glBindTexture(GL_TEXTURE_2D, t.intermediate);
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    FillViewport();
 }

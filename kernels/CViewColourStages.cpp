@@ -10,6 +10,7 @@
 #include "CGLTexture.h"
 #include "ClipRule.h"
 #include "PictureTextureFormat.h"
+#include "PixelFill.h"
 
 namespace {
 
@@ -84,15 +85,6 @@ bool HasExtension(const char* name) {
 bool HasFloatTextures() {
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
     return (version != nullptr && std::atoi(version) >= 3) || HasExtension("GL_ARB_texture_float");
-}
-
-void FullQuad() {
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
 }
 
 }  // namespace
@@ -287,7 +279,7 @@ GLuint CViewColourStages::LinearPicture(const CGLTexture& picture, int width, in
     // transparent picture.
     const GLboolean blending = glIsEnabled(GL_BLEND);
     glDisable(GL_BLEND);
-    FullQuad();
+    FillViewport();
     if (blending == GL_TRUE) {
         glEnable(GL_BLEND);
     }
@@ -422,7 +414,7 @@ void CViewColourStages::EndFloat(int insideX0, int insideY0, int insideX1, int i
     m_Gl->uniform2f(location("uTargetSize"), static_cast<float>(m_FloatTarget.Width()),
                     static_cast<float>(m_FloatTarget.Height()));
     gl.glUniform1fARB(location("uCount"), 0.0f);
-    FullQuad();
+    FillViewport();
 
     // The picture's own pixels once more, writing nothing, only those clipped passing.
     if (insideX1 > insideX0 && insideY1 > insideY0) {

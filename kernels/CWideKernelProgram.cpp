@@ -12,6 +12,7 @@
 #include "CWideKernelResampler.h"
 #include "TwoPassCalls.h"
 #include "KernelDescription.h"
+#include "PixelFill.h"
 #include "QuadTable.h"
 #include "RegionGeometry.h"
 #include "WideAxisTable.h"
@@ -193,15 +194,6 @@ bool ShadingLanguageAtLeast130() {
     int major = 0;
     int minor = 0;
     return std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 30);
-}
-
-void DrawFullQuad() {
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
 }
 
 }  // namespace
@@ -496,7 +488,7 @@ void CWideKernelProgram::DrawTwoPasses(const GLint viewport[4], GLuint texture, 
     UseProgram(rows, viewport, width, height);
     gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
                       static_cast<float>(t.firstRow));
-    DrawFullQuad();
+    FillViewport();
     if (blending == GL_TRUE) {
         glEnable(GL_BLEND);
     }
@@ -515,7 +507,7 @@ void CWideKernelProgram::DrawTwoPasses(const GLint viewport[4], GLuint texture, 
                     static_cast<float>(t.intermediateWidth),
                     static_cast<float>(t.intermediateHeight));
     glBindTexture(GL_TEXTURE_2D, t.intermediate);
-    DrawFullQuad();
+    FillViewport();
 }
 
 bool CWideKernelProgram::EnsurePictureCopy(GLuint texture, int width, int height,
@@ -608,6 +600,6 @@ bool CWideKernelProgram::DrawOnCpu(const GLint viewport[4], bool linearLight) {
                     static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
     m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uViewSize"),
                     static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
-    DrawFullQuad();
+    FillViewport();
     return true;
 }

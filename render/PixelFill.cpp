@@ -16,6 +16,15 @@ void FillViewportPixels(int x0, int y0, int x1, int y1, int viewportWidth, int v
     glEnd();
 }
 
+void FillViewport() {
+    glBegin(GL_QUADS);
+    glVertex2f(-1.0f, -1.0f);
+    glVertex2f(1.0f, -1.0f);
+    glVertex2f(1.0f, 1.0f);
+    glVertex2f(-1.0f, 1.0f);
+    glEnd();
+}
+
 void FillBackground(Background background, int viewportWidth, int viewportHeight) {
     const auto setLevel = [](std::uint8_t level) {
         const float value = level / 255.0f;

@@ -7,6 +7,9 @@
 // edges, so exactly those pixels are covered. Texturing must be off.
 void FillViewportPixels(int x0, int y0, int x1, int y1, int viewportWidth, int viewportHeight);
 
+// Covers the whole current viewport with one quad, corner to corner: a program's full-view pass.
+void FillViewport();
+
 // Fills the whole current viewport with `background`, the checkerboard's squares anchored at its
 // lower-left corner. Texturing must be off; the current colour is white afterwards.
 void FillBackground(Background background, int viewportWidth, int viewportHeight);

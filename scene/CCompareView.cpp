@@ -343,12 +343,7 @@ bool CCompareView::DrawDifferenceOnGpu() {
     program.SetParam("fHeight", static_cast<float>(m_nHeight));
     program.SetParam("fGain", static_cast<float>(std::max(1, m_Settings.gain)));
     program.SetParam("fSigned", m_Settings.signedDifference ? 1.0f : 0.0f);
-    glBegin(GL_QUADS);
-    glVertex2f(-1.0f, -1.0f);
-    glVertex2f(1.0f, -1.0f);
-    glVertex2f(1.0f, 1.0f);
-    glVertex2f(-1.0f, 1.0f);
-    glEnd();
+    FillViewport();
     program.DisableShader();
     gl.glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -67,6 +67,15 @@ void Load(Loaded& loaded, int width, int height, const std::function<QRgb(int, i
     }
 }
 
+// The same with every texel's channels drawn at random from `seed`.
+void LoadNoise(Loaded& loaded, int width, int height, unsigned seed) {
+    std::mt19937 random(seed);
+    Load(loaded, width, height, [&](int, int) {
+        return qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
+                    static_cast<int>(random() % 256));
+    });
+}
+
 Bytes Drawn(CHeadlessScene& scene) {
     scene.DrawFrame();
     Bytes view;
@@ -133,11 +142,7 @@ const char* const kShaderMethods[] = {"bilinear",    "triangular", "bell",    "b
                                       "catmull-rom", "lanczos3",   "mitchell"};
 
 TEST_F(PrefilterGlTest, ShaderMethodsAreTheWidenedReferenceAtEachFactor) {
-    std::mt19937 random(17);
-    Load(loaded, 300, 225, [&](int, int) {
-        return qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                    static_cast<int>(random() % 256));
-    });
+    LoadNoise(loaded, 300, 225, 17);
     CHeadlessScene& scene = *loaded.scene;
     scene.Layout().SetPrefilter(true);
     const CReferenceRenderer picture(loaded.width, loaded.height, loaded.texels.data());
@@ -169,11 +174,7 @@ TEST_F(PrefilterGlTest, ShaderMethodsAreTheWidenedReferenceAtEachFactor) {
 // In linear light the widened taps weigh decoded texels, on the CPU (which decodes its copy
 // itself) as on the GPU (which reads the decoded picture), and the result is encoded back.
 TEST_F(PrefilterGlTest, InLinearLightTheWidenedTapsWeighDecodedTexels) {
-    std::mt19937 random(23);
-    Load(loaded, 300, 225, [&](int, int) {
-        return qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                    static_cast<int>(random() % 256));
-    });
+    LoadNoise(loaded, 300, 225, 23);
     CHeadlessScene& scene = *loaded.scene;
     scene.Layout().SetPrefilter(true);
     ASSERT_TRUE(scene.SetColour({true, false}).isEmpty());
@@ -264,11 +265,7 @@ TEST_F(PrefilterGlTest, A16BitPictureIsFilteredAtItsDepthOnTheCpuAsOnTheGpu) {
 }
 
 TEST_F(PrefilterGlTest, MagnifiedViewsAreDrawnAsWithoutIt) {
-    std::mt19937 random(5);
-    Load(loaded, 60, 45, [&](int, int) {
-        return qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                    static_cast<int>(random() % 256));
-    });
+    LoadNoise(loaded, 60, 45, 5);
     CHeadlessScene& scene = *loaded.scene;
     // 0.4 texels per pixel, and exactly 1.
     for (const double factor : {0.4, 1.0}) {
@@ -461,11 +458,7 @@ TEST_F(PrefilterGlTest, AllInOnesTilesArePrefilteredAtTheirOwnFactor) {
 }
 
 TEST_F(PrefilterGlTest, TheComparisonTakesTheSwitch) {
-    std::mt19937 random(23);
-    Load(loaded, 300, 225, [&](int, int) {
-        return qRgb(static_cast<int>(random() % 256), static_cast<int>(random() % 256),
-                    static_cast<int>(random() % 256));
-    });
+    LoadNoise(loaded, 300, 225, 23);
     CHeadlessScene& scene = *loaded.scene;
     const ZoomWindow zoom = Region(3.7, loaded.width, 0.2f, 0.3f);
     scene.SetZoomWindow(zoom);
