@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QOpenGLContext>
 #include <QRadioButton>
+#include <QTimer>
 
 #include "CAboutDlg.h"
 #include "CCompareControl.h"
@@ -12,9 +13,7 @@
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
-#include "CGLSLShader.h"
 #include "CKernelControl.h"
-#include "CKernelFamilyProgram.h"
 #include "CKernelPanel.h"
 #include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
@@ -27,24 +26,16 @@
 #include "CStatusLine.h"
 #include "CViewOptions.h"
 #include "CViewPointer.h"
-#include "CWideKernelProgram.h"
 #include "CWindowKeys.h"
 #include "CWindowMenu.h"
+#include "ViewLayoutHooks.h"
+#include "WindowGeometry.h"
 #include "ControlTable.h"
-#include "DialogUnits.h"
 #include "Notice.h"
 
 using ControlTable::ControlName;
 
 namespace {
-
-// The status line (two lines: the second for a comparison's figures) and the "Compare" strip
-// under the render area, as wide as it, and the margin below them.
-constexpr int kStatusGap = 4;
-constexpr int kStatusHeight = 34;
-constexpr int kBottomMargin = 9;
-// The probe's panel: right of the method group, level with the render area's top.
-constexpr int kPanelGap = 8;
 
 constexpr int kMainViewWidth = CMainViewExport::kWidth;
 constexpr int kMainViewHeight = CMainViewExport::kHeight;
@@ -53,60 +44,33 @@ constexpr int kMainViewHeight = CMainViewExport::kHeight;
 
 CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     : QDialog(parent),
-      m_Layout(
-          CViewLayout::Hooks{
-              [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
-              [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
-              [this](int type) { m_Curve.SetCurveType(type); },
-              [this](const kernels::KernelFamily& kernel) {
-                  return CKernelFamilyProgram::Create(
-                      kernel, [this](const char* name) { return m_GLSetup.GetProcAddress(name); });
-              },
-              [this](const MethodChoice& method) {
-                  if (method.IsFamily()) {
-                      m_Curve.SetKernel(method.Description());
-                  }
-              },
-              [this] {
-                  auto* program = new CWideKernelProgram;
-                  program->Build(
-                      [this](const char* name) { return m_GLSetup.GetProcAddress(name); });
-                  return program;
-              }},
-          &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
+      m_Layout(ViewLayoutHooks(m_GLSetup, m_Texture, m_Curve),
+               &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Input(m_Navigator, m_Layout),
       m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Picture(this, m_GLSetup, m_Texture),
       m_Export(
           this, [this](std::uint8_t* out) { return ReadMainView(out); },
-          [this](std::uint8_t* out) { return ReadMainView(out, true); }) {
+          [this](std::uint8_t* out) { return ReadMainView(out, true); }),
+      m_Frames(CFrameLoop::Hooks{[this] {
+                                     // A comparison's figures, measured over several ticks.
+                                     const bool measured = m_pCompare->Measure();
+                                     if (measured) {
+                                         UpdateStatus();
+                                     }
+                                     return measured;
+                                 },
+                                 [this] { m_pRenderArea->update(); }, [this] { DrawFrame(); },
+                                 [this] { m_GLSetup.Swap(); }}) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    // The original layout's width with the probe's panel beside the method group, and room under
-    // the render area for the status line and the "Compare" strip.
-    setFixedSize(DialogUnits::X(805) + CProbePanel::kWidth + kPanelGap,
-                 DialogUnits::Y(8) + CGLSetup::kRenderHeight + kStatusGap + kStatusHeight +
-                     kStatusGap + CComparePanel::kHeight + kBottomMargin);
+    setFixedSize(WindowGeometry::Window());
     setWindowIcon(ControlTable::WindowIcon());
     setMouseTracking(true);
     setAcceptDrops(true);
     BuildControls();
-    m_Timer.setInterval(200);
-    connect(&m_Timer, &QTimer::timeout, this, [this] {
-        if (m_pCompare->Measure()) {
-            UpdateStatus();
-            m_bFrameStale = true;
-        }
-        ++m_nTicks;
-        // A tick with nothing changed leaves the window as it is: it shows the last frame.
-        if (m_bFrameStale) {
-            m_pRenderArea->update();
-        } else {
-            ++m_nIdleTicks;
-        }
-    });
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
     if (const std::optional<QPoint> position = m_Settings.ReachablePosition(size())) {
@@ -138,26 +102,20 @@ void CTexelscopeDlg::BuildControls() {
     m_pRenderArea = new CRenderArea;
     m_pRenderContainer = QWidget::createWindowContainer(m_pRenderArea, this);
     m_pRenderContainer->setObjectName(ControlName(1000));
-    m_pRenderContainer->setGeometry(DialogUnits::X(7), DialogUnits::Y(8), CGLSetup::kRenderWidth,
-                                    CGLSetup::kRenderHeight);
+    m_pRenderContainer->setGeometry(WindowGeometry::RenderArea());
     m_rcRender = m_pRenderContainer->geometry();
     m_pRenderArea->SetToolTip(ControlTable::RenderAreaTip());
     m_pProbePanel = new CProbePanel(this);
-    m_pProbePanel->move(DialogUnits::X(805) - 2, m_rcRender.y());
+    m_pProbePanel->move(WindowGeometry::ProbePanel());
     m_pStatusLine = new CStatusLine(this);
-    m_pStatusLine->setGeometry(m_rcRender.x(), m_rcRender.bottom() + 1 + kStatusGap,
-                               m_rcRender.width(), kStatusHeight);
+    m_pStatusLine->setGeometry(WindowGeometry::StatusLine());
     m_pComparePanel = new CComparePanel(this);
-    m_pComparePanel->setGeometry(m_rcRender.x(),
-                                 m_pStatusLine->geometry().bottom() + 1 + kStatusGap,
-                                 m_rcRender.width(), CComparePanel::kHeight);
+    m_pComparePanel->setGeometry(WindowGeometry::ComparePanel());
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
                                      [this] { RequestRepaint(); });
     m_pPointer = std::make_unique<CViewPointer>(*m_pCompare, m_Pin, m_Layout, m_Input, m_Probe);
     m_pKernelPanel = new CKernelPanel(this);
-    m_pKernelPanel->setGeometry(m_pProbePanel->x(),
-                                m_pProbePanel->geometry().bottom() + 1 + kPanelGap,
-                                CProbePanel::kWidth, CKernelPanel::kHeight);
+    m_pKernelPanel->setGeometry(WindowGeometry::KernelPanel());
     m_pMethodButtons->addButton(m_pKernelPanel->Button(), int(CKernelPanel::kButtonId));
     m_pKernels = new CKernelControl(m_pKernelPanel, m_pMethodButtons, m_Layout, m_GLSetup,
                                     m_Settings, [this] { RequestRepaint(); });
@@ -182,7 +140,7 @@ void CTexelscopeDlg::BuildControls() {
     ControlTable::BuildCurveCaption(this);
     m_pCurveArea = new CCurveArea(this, &m_Curve);
     m_pCurveArea->setObjectName(ControlName(1010));
-    m_pCurveArea->setGeometry(DialogUnits::Rect(688, 176, 110, 80));
+    m_pCurveArea->setGeometry(WindowGeometry::CurveArea());
 }
 
 // Runs once, when the render area's context first exists: the window has been built but is not
@@ -216,7 +174,7 @@ void CTexelscopeDlg::OnInitDialog() {
 
     m_Curve.SetCurveType(m_Layout.InterpolationType());
     m_rcRender = m_pRenderContainer->geometry();
-    m_Timer.start();
+    m_Frames.Start();
     m_Font.CreateFontLists();
     m_Layout.SetMagFilter(GL_LINEAR);
     m_Layout.SetImageSize(m_Picture.Width(), m_Picture.Height());
@@ -237,7 +195,7 @@ void CTexelscopeDlg::OnInitDialog() {
 
 CTexelscopeDlg::~CTexelscopeDlg() {
     m_bClosing = true;
-    m_Timer.stop();
+    m_Frames.Stop();
     if (m_GLSetup.HasContext()) {
         m_GLSetup.MakeCurrent();
     }
@@ -264,22 +222,15 @@ void CTexelscopeDlg::Released(const char* what) {
 }
 
 void CTexelscopeDlg::RenderScene() {
-    if (!m_bInitialised || m_bClosing) {
-        return;
+    if (m_bInitialised && !m_bClosing) {
+        m_Frames.Paint();
     }
-    if (!m_bFrameStale) {
-        // Asked to paint with nothing changed (the window uncovered, say): the frame buffer
-        // still holds the frame.
-        ++m_nFramesDrawn;
-        m_GLSetup.Swap();
-        return;
-    }
-    m_bFrameStale = false;
-    ++m_nFramesRendered;
+}
+
+void CTexelscopeDlg::DrawFrame() {
     PlaceCrossHair();
     DrawPicture();
     m_pCompare->FrameDrawn(m_Navigator.Zoom(), m_Texture.Name());
-    ++m_nFramesDrawn;
     // Read before the grid and the cross-hair go over the picture: the status and the probe
     // report what the method drew.
     m_Probe.FrameDrawn();
@@ -288,7 +239,6 @@ void CTexelscopeDlg::RenderScene() {
         UpdateStatus();
     }
     m_Layout.DrawOverlays();
-    m_GLSetup.Swap();
 }
 
 void CTexelscopeDlg::DrawPicture() {
@@ -300,7 +250,7 @@ void CTexelscopeDlg::DrawPicture() {
 }
 
 void CTexelscopeDlg::RequestRepaint() {
-    m_bFrameStale = true;
+    m_Frames.MarkStale();
     m_pRenderArea->update();
     m_pCurveArea->update();
 }
@@ -530,7 +480,14 @@ void CTexelscopeDlg::OnBnClickedLoadImage() {
     const QString path = CPictureFileDialogs::ChooseLoadPath(this);
     if (!path.isEmpty()) {
         LoadPicture(path);
-    } else if (m_Layout.IsAllInOne()) {
+    } else {
+        RebuildAllInOne();
+    }
+}
+
+void CTexelscopeDlg::RebuildAllInOne() {
+    // No picture came: All In One's tiles are built again for the picture still shown.
+    if (m_Layout.IsAllInOne()) {
         m_GLSetup.MakeCurrent();
         m_Layout.CreateAllInOneViews();
         RequestRepaint();
@@ -552,10 +509,8 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
         RequestRepaint();
         ShowPictureName();
     });
-    if (outcome == CPictureLoader::Outcome::Cancelled && m_Layout.IsAllInOne()) {
-        m_GLSetup.MakeCurrent();
-        m_Layout.CreateAllInOneViews();
-        RequestRepaint();
+    if (outcome == CPictureLoader::Outcome::Cancelled) {
+        RebuildAllInOne();
     }
     return outcome == CPictureLoader::Outcome::Loaded;
 }

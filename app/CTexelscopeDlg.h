@@ -2,12 +2,12 @@
 
 #include <QDialog>
 #include <QRect>
-#include <QTimer>
 #include <functional>
 #include <memory>
 
 #include "CGLFont.h"
 #include "CGLSetup.h"
+#include "CFrameLoop.h"
 #include "CGLTexture.h"
 #include "CImageIO.h"
 #include "CInterpolationCurve.h"
@@ -81,11 +81,11 @@ public:
     int ImageHeight() const { return m_Picture.Height(); }
     // Frames shown, and of them the ones drawn anew; a paint with nothing changed shows the
     // frame the frame buffer holds, and a redraw tick with nothing changed paints nothing.
-    int FramesDrawn() const { return m_nFramesDrawn; }
-    int FramesRendered() const { return m_nFramesRendered; }
-    int Ticks() const { return m_nTicks; }
+    int FramesDrawn() const { return m_Frames.FramesDrawn(); }
+    int FramesRendered() const { return m_Frames.FramesRendered(); }
+    int Ticks() const { return m_Frames.Ticks(); }
     // The ticks that found nothing changed: each stands for a frame the same as the last.
-    int IdleTicks() const { return m_nIdleTicks; }
+    int IdleTicks() const { return m_Frames.IdleTicks(); }
     CRenderArea* RenderArea() const { return m_pRenderArea; }
     CGLSetup& GLSetup() { return m_GLSetup; }
     const CGLTexture& Texture() const { return m_Texture; }
@@ -127,6 +127,7 @@ private:
     void BuildControls();
     void OnInitDialog();
     void RenderScene();
+    void DrawFrame();
     // The frame without its overlays, into the off-screen frame buffer.
     void DrawPicture();
     void RequestRepaint();
@@ -141,6 +142,7 @@ private:
     void PlaceCrossHair();
     void ShowPictureName();
     void ShowWindowMenu(QPoint globalPosition);
+    void RebuildAllInOne();
     void Released(const char* what);
 
     CGLSetup m_GLSetup;
@@ -151,7 +153,6 @@ private:
     QRect m_rcRender;
     CGLFont m_Font;
     CViewLayout m_Layout;
-    QTimer m_Timer;
     CWindowSettings m_Settings;
     CStatusProbe m_Probe;
     CViewInput m_Input;
@@ -159,6 +160,7 @@ private:
     CProbeReadout m_Readout;
     CPictureLoader m_Picture;
     CMainViewExport m_Export;
+    CFrameLoop m_Frames;
     std::unique_ptr<CViewPointer> m_pPointer;
 
     CRenderArea* m_pRenderArea = nullptr;
@@ -174,12 +176,6 @@ private:
     std::unique_ptr<CViewOptions> m_pOptions;
     bool m_bInitialised = false;
     bool m_bClosing = false;
-    int m_nFramesDrawn = 0;
-    int m_nFramesRendered = 0;
-    // Something shown has changed since the last frame was drawn.
-    bool m_bFrameStale = true;
-    int m_nTicks = 0;
-    int m_nIdleTicks = 0;
     NativePath m_StartPicture;
     ReleaseObserver m_ReleaseObserver;
 };
