@@ -15,33 +15,10 @@
 
 #include "CImageIO.h"
 #include "PngColourSpace.h"
+#include "PngDeviceReader.h"
 
 namespace {
 
-struct Reader {
-    QIODevice* device = nullptr;
-    bool warned = false;
-};
-
-void ReadData(png_structp png, png_bytep data, png_size_t size) {
-    auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
-    qint64 got = -1;
-    try {
-        got = reader->device->read(reinterpret_cast<char*>(data), static_cast<qint64>(size));
-    } catch (...) {
-        got = -1;
-    }
-    if (got != static_cast<qint64>(size))
-        png_error(png, "read error");
-}
-
-void ErrorExit(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-
-void Warn(png_structp png, png_const_charp) {
-    static_cast<Reader*>(png_get_error_ptr(png))->warned = true;
-}
 
 // What the header said, once the transformations to 16-bit RGBA are set up.
 struct Header {
@@ -53,11 +30,10 @@ struct Header {
 };
 
 // Plain values only between the long jumps.
-bool ReadHeader(png_structp png, png_infop info, Reader& reader, const ImageLoadLimits& limits,
-                Header& header, QColorSpace& space) {
+bool ReadHeader(png_structp png, png_infop info, PngDeviceReader& reader,
+                const ImageLoadLimits& limits, Header& header, QColorSpace& space) {
     if (setjmp(png_jmpbuf(png)))
         return false;
-    png_set_read_fn(png, &reader, &ReadData);
     png_read_info(png, info);
     int bitDepth = 0;
     int colourType = 0;
@@ -145,8 +121,8 @@ Outcome Decode(QIODevice& device, const ImageLoadLimits& limits, const std::atom
                ImageBuffer& picture) {
     if (!device.seek(0))
         return Outcome::Declined;
-    Reader reader{&device};
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, &ErrorExit, &Warn);
+    PngDeviceReader reader{&device};
+    png_structp png = reader.CreateReadStruct();
     if (png == nullptr)
         return Outcome::Declined;
     png_infop info = png_create_info_struct(png);

@@ -16,35 +16,10 @@
 #include "CBandColour.h"
 #include "CImageIO.h"
 #include "PngColourSpace.h"
+#include "PngDeviceReader.h"
 
 namespace {
 
-struct Reader {
-    QIODevice* device = nullptr;
-    bool warned = false;
-};
-
-void ReadData(png_structp png, png_bytep data, png_size_t size) {
-    auto* reader = static_cast<Reader*>(png_get_io_ptr(png));
-    qint64 got = -1;
-    try {
-        got = reader->device->read(reinterpret_cast<char*>(data), static_cast<qint64>(size));
-    } catch (...) {
-        got = -1;
-    }
-    if (got != static_cast<qint64>(size))
-        png_error(png, "read error");
-}
-
-void ErrorExit(png_structp png, png_const_charp) {
-    png_longjmp(png, 1);
-}
-
-// A warning (a bad checksum in an ancillary chunk, say) means the general path might see the file
-// otherwise; the decode declines.
-void Warn(png_structp png, png_const_charp) {
-    static_cast<Reader*>(png_get_error_ptr(png))->warned = true;
-}
 
 // The state the long jump may not lose: plain values only, no destructors.
 struct Decode {
@@ -53,7 +28,7 @@ struct Decode {
     png_bytep* rows = nullptr;
 };
 
-BandDecoders::Outcome Run(Decode& decode, Reader& reader, const ImageLoadLimits& limits,
+BandDecoders::Outcome Run(Decode& decode, PngDeviceReader& reader, const ImageLoadLimits& limits,
                           IBandSink& sink, const std::atomic_bool* cancel, CBandColour& colour,
                           bool& started) {
     using BandDecoders::Outcome;
@@ -61,7 +36,6 @@ BandDecoders::Outcome Run(Decode& decode, Reader& reader, const ImageLoadLimits&
     png_infop info = decode.info;
     if (setjmp(png_jmpbuf(png)))
         return Outcome::Declined;
-    png_set_read_fn(png, &reader, &ReadData);
     png_read_info(png, info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -145,9 +119,9 @@ Outcome DecodePng(QIODevice& device, const ImageLoadLimits& limits, IBandSink& s
                   const std::atomic_bool* cancel) {
     if (!device.seek(0))
         return Outcome::Declined;
-    Reader reader{&device};
+    PngDeviceReader reader{&device};
     Decode decode;
-    decode.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reader, &ErrorExit, &Warn);
+    decode.png = reader.CreateReadStruct();
     if (decode.png == nullptr)
         return Outcome::Declined;
     decode.info = png_create_info_struct(decode.png);

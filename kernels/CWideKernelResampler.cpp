@@ -51,8 +51,8 @@ Axis Repack(const WideAxisTable& table) {
                 table.Weight(pixel, tap);
         }
         axis.lowest = pixel == 0 ? first : std::min(axis.lowest, first);
-        axis.highest = pixel == 0 ? first + axis.taps - 1
-                                  : std::max(axis.highest, first + axis.taps - 1);
+        axis.highest =
+            pixel == 0 ? first + axis.taps - 1 : std::max(axis.highest, first + axis.taps - 1);
     }
     return axis;
 }
@@ -161,8 +161,8 @@ __attribute__((target("avx2,fma"))) void FilterRowAvx2(const float* line, const 
             const __m256 eight = _mm256_loadu_ps(w + t);
             const float* at = texel + 4 * t;
             s0 = _mm256_fmadd_ps(_mm256_permutevar8x32_ps(eight, low), _mm256_loadu_ps(at), s0);
-            s1 = _mm256_fmadd_ps(_mm256_permutevar8x32_ps(eight, high), _mm256_loadu_ps(at + 8),
-                                 s1);
+            s1 =
+                _mm256_fmadd_ps(_mm256_permutevar8x32_ps(eight, high), _mm256_loadu_ps(at + 8), s1);
             s2 = _mm256_fmadd_ps(_mm256_permutevar8x32_ps(eight, third), _mm256_loadu_ps(at + 16),
                                  s2);
             s3 = _mm256_fmadd_ps(_mm256_permutevar8x32_ps(eight, fourth), _mm256_loadu_ps(at + 24),
@@ -303,7 +303,8 @@ const std::vector<float>& CWideKernelResampler::Run(const Picture& picture,
     const int span = reached(rows.pixels - 1) - lowest + 1;
     begin[0] = 0;
     for (int k = 1, r = 0; k < workers; ++k) {
-        const int boundary = lowest + static_cast<int>(static_cast<std::int64_t>(span) * k / workers);
+        const int boundary =
+            lowest + static_cast<int>(static_cast<std::int64_t>(span) * k / workers);
         while (r < rows.pixels && reached(r) < boundary) {
             ++r;
         }
@@ -312,8 +313,8 @@ const std::vector<float>& CWideKernelResampler::Run(const Picture& picture,
     std::vector<std::thread> pool;
     for (int k = 1; k < workers; ++k) {
         pool.emplace_back([&, k] {
-            RunRows(picture, alongRows, alongColumns, begin[k], begin[k + 1], scale,
-                    m_bVectorUnits, decode, m_Scratch[k], view.data());
+            RunRows(picture, alongRows, alongColumns, begin[k], begin[k + 1], scale, m_bVectorUnits,
+                    decode, m_Scratch[k], view.data());
         });
     }
     RunRows(picture, alongRows, alongColumns, begin[0], begin[1], scale, m_bVectorUnits, decode,

@@ -85,12 +85,12 @@ TEST(WideKernelResampler, IsTheSumOfTheTablesTapsAtEveryRegionDepthAndWorkerCoun
     CWideKernelResampler resampler;
     for (const auto& kernel : kernels) {
         for (const Region& region : kRegions) {
-            const WideAxisTable columns = WideAxisTable::Make(
-                kernels::WidenedKernel(kernel, region.factorX), region.left, region.right,
-                kViewWidth, kWidth);
-            const WideAxisTable rows = WideAxisTable::Make(
-                kernels::WidenedKernel(kernel, region.factorY), region.bottom, region.top,
-                kViewHeight, kHeight);
+            const WideAxisTable columns =
+                WideAxisTable::Make(kernels::WidenedKernel(kernel, region.factorX), region.left,
+                                    region.right, kViewWidth, kWidth);
+            const WideAxisTable rows =
+                WideAxisTable::Make(kernels::WidenedKernel(kernel, region.factorY), region.bottom,
+                                    region.top, kViewHeight, kHeight);
             for (const int depth : {0, 1, 2, 3}) {
                 // 8 bits, 16 bits, and each decoded from sRGB (linear light).
                 const bool deep = depth % 2 == 1;
@@ -107,7 +107,8 @@ TEST(WideKernelResampler, IsTheSumOfTheTablesTapsAtEveryRegionDepthAndWorkerCoun
                 for (const bool vectors : {true, false}) {
                     for (const int workers : {1, 3, 16}) {
                         SCOPED_TRACE(kernel.caption + ", " + region.name +
-                                     (deep ? ", 16 bits" : ", 8 bits") + (linear ? " in linear light" : "") +
+                                     (deep ? ", 16 bits" : ", 8 bits") +
+                                     (linear ? " in linear light" : "") +
                                      (vectors ? "" : ", plain code") + ", " +
                                      std::to_string(workers) + " workers");
                         resampler.UseVectorUnits(vectors);

@@ -1,0 +1,36 @@
+#include "PngDeviceReader.h"
+
+#include <QIODevice>
+
+namespace {
+
+void ReadData(png_structp png, png_bytep data, png_size_t size) {
+    auto* reader = static_cast<PngDeviceReader*>(png_get_io_ptr(png));
+    qint64 got = -1;
+    try {
+        got = reader->device->read(reinterpret_cast<char*>(data), static_cast<qint64>(size));
+    } catch (...) {
+        got = -1;
+    }
+    if (got != static_cast<qint64>(size)) {
+        png_error(png, "read error");
+    }
+}
+
+void ErrorExit(png_structp png, png_const_charp) {
+    png_longjmp(png, 1);
+}
+
+void Warn(png_structp png, png_const_charp) {
+    static_cast<PngDeviceReader*>(png_get_error_ptr(png))->warned = true;
+}
+
+}  // namespace
+
+png_structp PngDeviceReader::CreateReadStruct() {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &ErrorExit, &Warn);
+    if (png != nullptr) {
+        png_set_read_fn(png, this, &ReadData);
+    }
+    return png;
+}
