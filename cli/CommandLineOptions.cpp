@@ -1,0 +1,146 @@
+#include <algorithm>
+
+#include "CommandLineOption.h"
+#include "OptionReaders.h"
+
+namespace {
+
+using Kind = CommandLineOption::Kind;
+
+// Every option of texelscope-render, in the order --help lists them. The parser finds an option
+// here by its name, reads its value (the next argument or what follows '=') with the row's reader
+// and notes that it was given; --help prints each row's name, value name and help as a
+// paragraph (OptionHelpText).
+//
+// To add an option:
+// - write its reader in OptionReaders (the value read with OptionValues, its own message for a
+//   value it does not take, the result stored in a RenderOptions field of its own);
+// - add its row here where its paragraph belongs in --help: the name, the value's name (nullptr
+//   for a switch), the help text as --help shows it from the paragraph's column, '\n' between
+//   its lines, and the runs it belongs to, which the other runs refuse with "--score cannot be
+//   given with ..." or "--kernel cannot be given with ...";
+// - where it needs or excludes another option, add that rule to OptionRules;
+// - update tests/cli/help.txt (the help test compares --help with it) and the man page.
+constexpr CommandLineOption kOptions[] = {
+    {"--method", "NAME",
+     "the method of the view, or all (All In One: seven methods side by\n"
+     "side); default linear",
+     kRenderRun | kScoreRun, OptionReaders::Method},
+    {"--tiles", "NAME,...",
+     "All In One with these seven methods as its tiles, left to right\n"
+     "from the lower-left tile; implies --method all",
+     kRenderRun, OptionReaders::Tiles},
+    {"--region", "X,Y,SIZE",
+     "the magnified region: its lower-left corner X,Y and its width SIZE\n"
+     "as fractions of the picture's width and height, origin at the\n"
+     "picture's lower-left corner; the height follows from square texels\n"
+     "(SIZE x W x VH / (VW x H) of the picture's height for a W x H picture\n"
+     "in a VW x VH view). SIZE lies between the smallest region,\n"
+     "min(0.005, 8 / W), and the fit; the region must overlap the picture.\n"
+     "Default: the start-up region",
+     kRenderRun, OptionReaders::Region},
+    {"--fit", nullptr, "show the whole picture, centred, with square texels", kRenderRun,
+     OptionReaders::Fit},
+    {"--size", "WxH", "the main view in pixels; default 800x600", kRenderRun, OptionReaders::Size},
+    {"--prefilter", nullptr,
+     "where a view shrinks the picture (a view pixel spans f > 1 texels\n"
+     "along an axis), prefilter it as resize libraries and GL programs\n"
+     "do: the shader methods and the family with their kernel widened\n"
+     "by f along that axis (weights k(d / f), support r x f, normalised),\n"
+     "nearest and linear through mipmaps; views that do not shrink the\n"
+     "picture are unchanged. With --score, each method shrinks PICTURE\n"
+     "itself, so prefiltered, instead of the box averaging",
+     kRenderRun | kScoreRun, OptionReaders::Prefilter},
+    {"--bench", "N",
+     "draw N timed frames after one untimed frame and print two\n"
+     "lines, 'frame min MS median MS max MS ms' for the frame alone\n"
+     "and 'frame+readback min MS median MS max MS ms' for the frame\n"
+     "read back as --output reads it",
+     kRenderRun, OptionReaders::Bench},
+    {"--grid", nullptr,
+     "draw the texel grid over the views where a texel spans at least\n"
+     "8 pixels, as the window's G key shows it",
+     kRenderRun, OptionReaders::Grid},
+    {"--background", "B",
+     "what a picture with transparency is shown over: checker (squares\n"
+     "of 8 view pixels, light and dark grey), black or white; default\n"
+     "checker. An opaque picture is drawn as it is",
+     kRenderRun, OptionReaders::BackgroundName},
+    {"--linear-light", nullptr,
+     "interpolate in linear light: every texel decoded from sRGB\n"
+     "(IEC 61966-2-1) before it is weighed, every result encoded back,\n"
+     "as the window's L key does",
+     kRenderRun, OptionReaders::LinearLight},
+    {"--show-clipping", nullptr,
+     "paint the view pixels where a channel's result lay above 1\n"
+     "before clamping magenta (255, 0, 255), below 0 cyan (0, 255, 255),\n"
+     "as the window's C key does; with --linear-light, in linear light",
+     kRenderRun, OptionReaders::ShowClipping},
+    {"--probe", "X,Y",
+     "print as JSON why view pixel X,Y (from the main view's top-left,\n"
+     "0-based) has its value: the texels weighed (up to 8 x 8 for the\n"
+     "family), their weights, the unrounded result and the pixel drawn;\n"
+     "for every tile's method with all",
+     kRenderRun, OptionReaders::Probe},
+    {"--probe-taps", nullptr,
+     "with --probe, list every tap; where a prefiltered view weighs\n"
+     "more than 64 texels the JSON holds only 'tapSummary' otherwise",
+     kRenderRun, OptionReaders::ProbeTaps},
+    {"--score", "K",
+     "print the round-trip score of each method, one line\n"
+     "'NAME psnr P' each, NAME as --method spells it: PICTURE shrunk\n"
+     "by K with box averaging (each K x K block becomes its mean),\n"
+     "enlarged back by K through the method on the GPU, and P the\n"
+     "PSNR in dB over R, G and B against PICTURE cut to whole blocks\n"
+     "(3 decimals, inf when equal). K from 2 to 16 and no larger than\n"
+     "either side of PICTURE. The seven originals, then the family's\n"
+     "named kernels from mitchell to spline36; with --method NAME that\n"
+     "method alone. Takes no view options",
+     kScoreRun, OptionReaders::Score},
+    {"--compare", "A,B",
+     "the difference of two methods' main views instead of one view:\n"
+     "per channel |A - B| x G, clamped to 255, nothing drawn over it.\n"
+     "A and B are two different names as --method takes them (not all)",
+     kRenderRun, OptionReaders::Compare},
+    {"--gain", "G", "the difference's gain, a whole number from 1 to 255; default 1", kRenderRun,
+     OptionReaders::Gain},
+    {"--stats", nullptr,
+     "with --compare, print 'max M mean X psnr P differing N': the\n"
+     "largest and the mean per-channel difference, the PSNR in dB ('inf'\n"
+     "when equal) and the count of pixels that differ, over every pixel\n"
+     "of the two views as --method A and --method B write them",
+     kRenderRun, OptionReaders::Stats},
+    {"--kernel", "NAME",
+     "print the kernel of method NAME as two tables for plots: '# x k(x)'\n"
+     "with x from -r to r (r its support), then after an empty line\n"
+     "'# f |H(f)|', its frequency response for f from 0 to 1 cycle per\n"
+     "texel; no picture is read and nothing is drawn",
+     kKernelRun, OptionReaders::Kernel},
+    {"--samples", "N", "the rows of each --kernel table, from 2 to 100000; default 201", kKernelRun,
+     OptionReaders::Samples},
+    {"--timeout", "SECONDS",
+     "give up when decoding PICTURE takes longer (exit status 1);\n"
+     "a positive number, default 60",
+     kRenderRun | kScoreRun, OptionReaders::Timeout},
+    {"--output", "FILE",
+     "a .bmp or .png file; required unless --bench, --probe or --stats\n"
+     "is given. A file it replaces keeps its permissions",
+     kRenderRun, OptionReaders::Output},
+    {"--", nullptr, "ends the options, so that a PICTURE may start with '-'", kAllRuns, nullptr,
+     Kind::EndOfOptions},
+    {"--help", nullptr, "print this text", kAllRuns, nullptr, Kind::Help},
+    {"--version", nullptr, "print the version", kAllRuns, nullptr, Kind::Version},
+};
+
+}  // namespace
+
+std::span<const CommandLineOption> CommandLineOptions() {
+    return kOptions;
+}
+
+const CommandLineOption* FindCommandLineOption(const QString& name) {
+    const auto found = std::find_if(
+        std::begin(kOptions), std::end(kOptions),
+        [&name](const CommandLineOption& option) { return name == QLatin1String(option.name); });
+    return found == std::end(kOptions) ? nullptr : &*found;
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "CommandLineOption.h"
+
+// What each option of CommandLineOptions() does to RenderOptions, with the message it gives for
+// a value it does not take; each reads its value with OptionValues.
+namespace OptionReaders {
+
+bool Method(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Tiles(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Region(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Fit(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Size(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Prefilter(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Bench(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Grid(const OptionValue& value, RenderOptions& options, QString& reason);
+bool BackgroundName(const OptionValue& value, RenderOptions& options, QString& reason);
+bool LinearLight(const OptionValue& value, RenderOptions& options, QString& reason);
+bool ShowClipping(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Probe(const OptionValue& value, RenderOptions& options, QString& reason);
+bool ProbeTaps(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Score(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Compare(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Gain(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Stats(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Kernel(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Samples(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Timeout(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Output(const OptionValue& value, RenderOptions& options, QString& reason);
+
+}  // namespace OptionReaders

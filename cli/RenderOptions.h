@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QString>
+
+#include <vector>
+
+#include "Background.h"
+#include "CImageIO.h"
+#include "ColourSettings.h"
+#include "KernelTables.h"
+#include "MethodChoice.h"
+
+// What one run of the headless renderer is asked to do.
+struct RenderOptions {
+    // --method NAME: the single view's method, any name of MethodChoice (ParseMethod); "all"
+    // sets allInOne instead.
+    MethodChoice method;
+    bool allInOne = false;
+    // --tiles NAME,...: All In One's seven tiles; implies allInOne.
+    bool hasTiles = false;
+    TileSet tiles = DefaultTiles();
+    // --region X,Y,SIZE: the lower-left corner and the width as fractions of the picture; the
+    // height follows from square texels. Whether it suits the picture is known once it is loaded.
+    bool hasRegion = false;
+    double regionX = 0.0;
+    double regionY = 0.0;
+    double regionSize = 0.0;
+    // --fit: the whole picture, centred.
+    bool fit = false;
+    // --grid: the texel grid over the views, as the window shows it with G.
+    bool grid = false;
+    // --prefilter: minified views prefiltered, as the window's "Prefilter" switch (M) draws them.
+    bool prefilter = false;
+    // --background checker|black|white: what a picture with transparency is shown over.
+    Background background = Background::Checker;
+    // --linear-light, --show-clipping: as the window's L and C.
+    ColourSettings colour;
+    // --probe X,Y: the view pixel to explain, from the main view's top-left corner.
+    bool hasProbe = false;
+    // --probe-taps: every tap in the probe's JSON, where a widened kernel has more than
+    // CProbeJson::kMaxListedTaps and only their summary is printed otherwise.
+    bool probeAllTaps = false;
+    int probeX = 0;
+    int probeY = 0;
+    int mainWidth = 800;
+    int mainHeight = 600;
+    // --compare A,B: the difference view of two methods in place of one method's view.
+    bool comparing = false;
+    MethodChoice compareA;
+    MethodChoice compareB;
+    // --gain G: |A - B| x G, from 1 to kMaxGain.
+    int gain = 1;
+    bool hasGain = false;
+    // --stats: print the comparison's figures.
+    bool stats = false;
+    // Frames to time; 0 for none.
+    int benchFrames = 0;
+    // --score K: print the round-trip score of each method at factor K instead of rendering;
+    // 0 for none. Whether K fits the picture is known once it is loaded.
+    int scoreFactor = 0;
+    // The methods --score scores: the menus' list (MethodPresets) unless --method named one.
+    std::vector<MethodChoice> scoreMethods;
+    // --kernel NAME (Action::Kernel): the kernel whose tables are printed, --samples rows each.
+    MethodChoice kernel;
+    int samples = kernels::kDefaultKernelSamples;
+    // --timeout SECONDS: how long the picture may take to decode.
+    double timeoutSeconds = 60.0;
+    // The names as given, for messages, and as the system's bytes, to open them by.
+    QString output;
+    NativePath outputPath;
+    // Empty for the built-in picture.
+    QString picture;
+    NativePath picturePath;
+};
