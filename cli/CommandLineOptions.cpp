@@ -20,6 +20,8 @@ using Kind = CommandLineOption::Kind;
 //   its lines, and the runs it belongs to, which the other runs refuse with "--score cannot be
 //   given with ..." or "--kernel cannot be given with ...";
 // - where it needs or excludes another option, add that rule to OptionRules;
+// - an option that is a run of its own and reads nothing (as --help is) needs a Kind and its
+//   case in CRenderCommandLine::Parse instead of a reader;
 // - update tests/cli/help.txt (the help test compares --help with it) and the man page.
 constexpr CommandLineOption kOptions[] = {
     {"--method", "NAME",

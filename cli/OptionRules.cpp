@@ -91,6 +91,9 @@ QString OneOf(const std::array<const char*, 3>& names) {
             list.append(Name(name));
         }
     }
+    if (list.isEmpty()) {
+        return {};
+    }
     const QString last = list.takeLast();
     return list.isEmpty() ? last : list.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
