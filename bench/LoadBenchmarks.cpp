@@ -14,8 +14,8 @@
 #include <string>
 
 #include "BenchScene.h"
-#include "CHeadlessScene.h"
 #include "CGLTexture.h"
+#include "CHeadlessScene.h"
 #include "CImageIO.h"
 #include "CPeakMemory.h"
 #include "GLHeaders.h"
@@ -107,20 +107,19 @@ void DecodeAlone(benchmark::State& state, const char* format) {
     Report(state, counters);
 }
 
-// LoadImageFile alone: the decode plus the conversion to bottom-up BGR rows, without the upload.
+// LoadPicture alone: the decode plus the conversion to bottom-up BGR rows, without the upload.
 void DecodeToRows(benchmark::State& state, const char* format) {
     const QString& path = PicturePath(format);
     MemoryCounters counters;
     for (auto _ : state) {
         MeasureOnce(state, counters, [&] {
             CImageIO io;
-            std::int32_t width = 0;
-            std::int32_t height = 0;
-            std::unique_ptr<std::uint8_t[]> pixels;
-            if (!io.LoadImageFile(path, width, height, pixels) || !pixels) {
+            ImageBuffer picture;
+            if (!io.LoadPicture(NativePath::FromString(path), nullptr, picture) ||
+                !picture.pixels) {
                 state.SkipWithError("the picture did not decode");
             }
-            benchmark::DoNotOptimize(pixels.get());
+            benchmark::DoNotOptimize(picture.pixels.get());
         });
     }
     Report(state, counters);

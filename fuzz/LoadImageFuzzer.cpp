@@ -100,11 +100,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     CheckingSink sink;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
-    const bool loaded = imageIO.LoadImageData(bytes, QString(), sink, width, height, pixels, limits);
-    if (loaded && imageIO.LastLoadBanded() && (!sink.Whole() || pixels))
+    ImageBuffer banded;
+    const bool loaded = imageIO.LoadPictureData(bytes, QString(), &sink, banded, limits);
+    if (loaded && imageIO.LastLoadBanded() && (!sink.Whole() || banded.pixels))
         std::abort();
     return 0;
 }

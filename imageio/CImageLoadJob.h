@@ -18,7 +18,7 @@
 class CImageLoadJob {
 public:
     struct Result {
-        bool ok = false;        // as LoadImageFile: true with null pixels when memory ran out
+        bool ok = false;        // as LoadPicture: true with null pixels when memory ran out
         bool tooLarge = false;  // refused for its size, not for its content
         bool banded = false;    // the pixels went to the band receiver; the buffer has the size
         LoadStatus status;      // why it failed, or what is wrong with a picture that loaded

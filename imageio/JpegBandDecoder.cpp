@@ -19,7 +19,7 @@
 
 #include "BandDecoders.h"
 #include "CBandColour.h"
-#include "CImageIO.h"
+#include "ImageLoadLimits.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include "CImageIO.h"
+#include "ImageLoadLimits.h"
 #include "PngColourSpace.h"
 #include "PngDeviceReader.h"
 

@@ -14,7 +14,7 @@
 
 #include "BandDecoders.h"
 #include "CBandColour.h"
-#include "CImageIO.h"
+#include "ImageLoadLimits.h"
 #include "PngColourSpace.h"
 #include "PngDeviceReader.h"
 

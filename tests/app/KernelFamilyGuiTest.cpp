@@ -92,11 +92,11 @@ protected:
         ASSERT_TRUE(image.save(path));
         ASSERT_TRUE(dialog.LoadPicture(path));
         ASSERT_TRUE(WaitForFrames(dialog, 2));
-        std::int32_t w = 0;
-        std::int32_t h = 0;
-        std::unique_ptr<std::uint8_t[]> pixels;
-        ASSERT_TRUE(CImageIO().LoadImageFile(path, w, h, pixels));
-        reference = std::make_unique<CReferenceRenderer>(w, h, pixels.get());
+        ImageBuffer picture;
+        ASSERT_TRUE(CImageIO().LoadPicture(NativePath::FromString(path), nullptr, picture));
+        ASSERT_EQ(PixelLayout::Bgr8, picture.layout);
+        reference = std::make_unique<CReferenceRenderer>(picture.width, picture.height,
+                                                         picture.pixels.get());
     }
     View Expected(const KernelFamily& kernel) {
         return CFamilyReference(*reference, kernel).RenderBgr(dialog.CurrentZoomWindow(), 800, 600);

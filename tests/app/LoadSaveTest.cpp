@@ -175,11 +175,10 @@ TEST_F(LoadSaveTest, LoadSwitchSaveThroughTheRealDialogs) {
     ClickControl(dialog, 1007);  // Catmull-Rom
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_EQ(300, dialog.Layout().Views()[0]->ImageWidth()) << "the shader must get the new size";
-    std::int32_t w = 0;
-    std::int32_t h = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
-    ASSERT_TRUE(CImageIO().LoadImageFile(picture, w, h, pixels));
-    const CReferenceRenderer reference(w, h, pixels.get());
+    ImageBuffer loaded;
+    ASSERT_TRUE(CImageIO().LoadPicture(NativePath::FromString(picture), nullptr, loaded));
+    ASSERT_EQ(PixelLayout::Bgr8, loaded.layout);
+    const CReferenceRenderer reference(loaded.width, loaded.height, loaded.pixels.get());
     const std::vector<std::uint8_t> expected =
         reference.RenderBgr(6, dialog.CurrentZoomWindow(), 800, 600);
     const std::vector<std::uint8_t> shown = MainView(dialog);
@@ -722,15 +721,13 @@ TEST(SlowLoadTest, ProgressShowsWhileTheWindowDrawsAndCancelKeepsEverything) {
     // The sample is a real picture: it decodes, at its full size.
     QElapsedTimer sampleTime;
     sampleTime.start();
-    std::int32_t sampleWidth = 0;
-    std::int32_t sampleHeight = 0;
-    std::unique_ptr<std::uint8_t[]> samplePixels;
-    ASSERT_TRUE(CImageIO().LoadImageFile(sample, sampleWidth, sampleHeight, samplePixels));
+    ImageBuffer samplePicture;
+    ASSERT_TRUE(CImageIO().LoadPicture(NativePath::FromString(sample), nullptr, samplePicture));
     const qint64 wholeDecodeEstimate = sampleTime.elapsed() * (kScans / kSampleScans);
-    EXPECT_EQ(4096, sampleWidth);
-    EXPECT_EQ(4096, sampleHeight);
-    EXPECT_NE(nullptr, samplePixels);
-    samplePixels.reset();
+    EXPECT_EQ(4096, samplePicture.width);
+    EXPECT_EQ(4096, samplePicture.height);
+    EXPECT_NE(nullptr, samplePicture.pixels);
+    samplePicture.pixels.reset();
 
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));

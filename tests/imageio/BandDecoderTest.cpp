@@ -98,17 +98,16 @@ struct Both {
 
 void LoadBothWays(const QByteArray& bytes, const QString& name, Both& both) {
     CImageIO io;
-    both.plainOk = io.LoadImageData(bytes, name, both.plain.width, both.plain.height,
-                                    both.plain.pixels);
+    both.plainOk = io.LoadPictureData(bytes, name, nullptr, both.plain);
     both.plainStatus = io.LastLoadStatus();
     ImageBuffer again;
-    io.LoadImageData(bytes, name, again.width, again.height, again.pixels);
+    io.LoadPictureData(bytes, name, nullptr, again);
     both.plainRepeats = (again.pixels == nullptr) == (both.plain.pixels == nullptr) &&
                         (again.pixels == nullptr ||
-                         std::memcmp(again.pixels.get(), both.plain.pixels.get(),
-                                     static_cast<std::size_t>(again.ByteCount())) == 0);
-    both.bandOk = io.LoadImageData(bytes, name, both.sink, both.whole.width, both.whole.height,
-                                   both.whole.pixels);
+                         (again.layout == both.plain.layout &&
+                          std::memcmp(again.pixels.get(), both.plain.pixels.get(),
+                                      static_cast<std::size_t>(again.ByteCount())) == 0));
+    both.bandOk = io.LoadPictureData(bytes, name, &both.sink, both.whole);
     both.bandStatus = io.LastLoadStatus();
     both.banded = io.LastLoadBanded();
 }
@@ -142,9 +141,12 @@ void ExpectSameOutcome(Both& both, const std::string& name) {
         ASSERT_EQ(both.sink.width_, both.plain.width) << name;
         ASSERT_EQ(both.sink.height_, both.plain.height) << name;
         ASSERT_TRUE(both.sink.AllRowsCovered()) << name;
+        // Bands are opaque 8-bit; a file that comes in them is one of that layout.
+        ASSERT_EQ(both.plain.layout, PixelLayout::Bgr8) << name;
         EXPECT_EQ(FirstDifference(both.plain, both.sink), -1) << name;
     } else {
         ASSERT_NE(both.whole.pixels, nullptr) << name;
+        ASSERT_EQ(both.whole.layout, both.plain.layout) << name;
         ASSERT_EQ(both.whole.ByteCount(), both.plain.ByteCount()) << name;
         EXPECT_EQ(std::memcmp(both.whole.pixels.get(), both.plain.pixels.get(),
                               static_cast<std::size_t>(both.plain.ByteCount())),
@@ -281,8 +283,7 @@ TEST(BandDecoders, PicturesPastTheWholeDecodeLimitAreRefusedWithTheirSize) {
         CollectingSink sink;
         CImageIO io;
         ImageBuffer buffer;
-        io.LoadImageData(c.bytes, QStringLiteral("x"), sink, buffer.width, buffer.height,
-                         buffer.pixels, limits);
+        io.LoadPictureData(c.bytes, QStringLiteral("x"), &sink, buffer, limits);
         if (c.refused) {
             EXPECT_EQ(nullptr, buffer.pixels);
             EXPECT_EQ(0, sink.starts) << "no band before the refusal";
@@ -321,8 +322,7 @@ TEST(BandDecoders, ASinkThatRefusesStopsTheDecode) {
     } refusing;
     CImageIO io;
     ImageBuffer buffer;
-    EXPECT_FALSE(io.LoadImageData(Encode(Gradient(20, 20), "png"), QString(), refusing,
-                                  buffer.width, buffer.height, buffer.pixels));
+    EXPECT_FALSE(io.LoadPictureData(Encode(Gradient(20, 20), "png"), QString(), &refusing, buffer));
     EXPECT_EQ(buffer.pixels, nullptr);
     EXPECT_FALSE(io.LastLoadBanded());
 }
@@ -374,7 +374,8 @@ TEST(BandQueue, CarriesBandsInOrderAndHoldsNoMoreThanItsCapacity) {
     decoder.join();
     ASSERT_EQ(recorder.starts.size(), 1u);
     for (int band = 0; band < kBands; ++band) {
-        EXPECT_EQ(recorder.bands[static_cast<std::size_t>(band)].first, (kBands - 1 - band) * kRows);
+        EXPECT_EQ(recorder.bands[static_cast<std::size_t>(band)].first,
+                  (kBands - 1 - band) * kRows);
         EXPECT_EQ(recorder.firstBytes[static_cast<std::size_t>(band)], band);
     }
     // Three bands fit; the decoder waits for room before its fourth.

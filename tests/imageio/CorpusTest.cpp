@@ -177,17 +177,18 @@ TEST(Corpora, TgaOriginsGiveTheSamePicture) {
         const QString family = topLeft.left(topLeft.size() - int(strlen("-top-left.tga")));
         ImageBuffer reference;
         CImageIO imageIO;
-        ASSERT_TRUE(imageIO.LoadImageFile(folder + "/" + topLeft, reference.width, reference.height,
-                                          reference.pixels))
+        ASSERT_TRUE(
+            imageIO.LoadPicture(NativePath::FromString(folder + "/" + topLeft), nullptr, reference))
             << topLeft.toStdString();
         for (const char* origin : {"top-right", "bottom-left", "bottom-right"}) {
             const QString name = family + "-" + origin + ".tga";
             ImageBuffer other;
             ASSERT_TRUE(
-                imageIO.LoadImageFile(folder + "/" + name, other.width, other.height, other.pixels))
+                imageIO.LoadPicture(NativePath::FromString(folder + "/" + name), nullptr, other))
                 << name.toStdString();
             ASSERT_EQ(other.width, reference.width) << name.toStdString();
             ASSERT_EQ(other.height, reference.height) << name.toStdString();
+            ASSERT_EQ(other.layout, reference.layout) << name.toStdString();
             EXPECT_EQ(std::memcmp(other.pixels.get(), reference.pixels.get(),
                                   static_cast<std::size_t>(reference.ByteCount())),
                       0)

@@ -184,12 +184,12 @@ TEST(Formats, ForeignSignaturesAreRefusedByName) {
             const QString path = folder.filePath(name);
             ASSERT_TRUE(WriteFileBytes(path, c.bytes));
             CImageIO io;
-            std::int32_t width = -1;
-            std::int32_t height = -1;
-            std::unique_ptr<std::uint8_t[]> pixels;
-            EXPECT_FALSE(io.LoadImageFile(path, width, height, pixels));
-            EXPECT_EQ(pixels, nullptr);
-            EXPECT_EQ(width, 0);
+            ImageBuffer picture;
+            picture.width = -1;
+            picture.height = -1;
+            EXPECT_FALSE(io.LoadPicture(NativePath::FromString(path), nullptr, picture));
+            EXPECT_EQ(picture.pixels, nullptr);
+            EXPECT_EQ(picture.width, 0);
             EXPECT_EQ(io.LastLoadStatus().failure, c.failure);
             EXPECT_EQ(io.LastLoadStatus().format.toStdString(), c.format);
             EXPECT_EQ(PictureMessage::Text(io.LastLoadStatus(), path),
@@ -213,10 +213,8 @@ TEST(Formats, TgaIsReadOnlyUnderItsName) {
         const QString path = folder.filePath(QString::fromLatin1(name));
         ASSERT_TRUE(WriteFileBytes(path, Tga()));
         CImageIO io;
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::unique_ptr<std::uint8_t[]> pixels;
-        EXPECT_FALSE(io.LoadImageFile(path, width, height, pixels)) << name;
+        ImageBuffer picture;
+        EXPECT_FALSE(io.LoadPicture(NativePath::FromString(path), nullptr, picture)) << name;
         EXPECT_EQ(io.LastLoadStatus().failure, LoadFailure::UnnamedTga) << name;
         EXPECT_EQ(PictureMessage::Text(io.LastLoadStatus(), path),
                   QStringLiteral("BMP Loading failed\n") + QString::fromLatin1(name) +
@@ -242,7 +240,7 @@ TEST(Formats, ContentDecidesNotTheName) {
         ASSERT_TRUE(WriteFileBytes(path, Encode(image, c.format, 95)));
         CImageIO io;
         ImageBuffer loaded;
-        ASSERT_TRUE(io.LoadImageFile(path, loaded.width, loaded.height, loaded.pixels)) << c.name;
+        ASSERT_TRUE(io.LoadPicture(NativePath::FromString(path), nullptr, loaded)) << c.name;
         EXPECT_EQ(io.LastLoadStatus().format.toStdString(), c.reported) << c.name;
         EXPECT_EQ(loaded.width, 6) << c.name;
         const auto pixel = PixelFromTop(loaded, 3, 2);
@@ -303,7 +301,7 @@ std::int64_t VirtualBytes() {
         _exit(100);
     CImageIO io;
     ImageBuffer buffer;
-    io.LoadImageFile(path, buffer.width, buffer.height, buffer.pixels);
+    io.LoadPicture(NativePath::FromString(path), nullptr, buffer);
     _exit(static_cast<int>(io.LastLoadStatus().failure));
 }
 
@@ -338,7 +336,7 @@ TEST(ShortData, HeadersAnnouncingFarMoreThanTheFileHoldsAreRefused) {
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
         CImageIO io;
         ImageBuffer buffer;
-        EXPECT_FALSE(io.LoadImageFile(path, buffer.width, buffer.height, buffer.pixels));
+        EXPECT_FALSE(io.LoadPicture(NativePath::FromString(path), nullptr, buffer));
         EXPECT_EQ(io.LastLoadStatus().failure, LoadFailure::Truncated);
         EXPECT_EQ(io.LastLoadStatus().format.toStdString(), c.format);
         EXPECT_EXIT(LoadWithLittleMemory(path),
@@ -388,8 +386,7 @@ TEST(ShortData, RunLengthBmpThatEndsEarly) {
         SCOPED_TRACE(c.what);
         CImageIO io;
         ImageBuffer loaded;
-        const bool ok =
-            io.LoadImageData(c.bytes, QString(), loaded.width, loaded.height, loaded.pixels);
+        const bool ok = io.LoadPictureData(c.bytes, QString(), nullptr, loaded);
         EXPECT_EQ(ok, c.failure == LoadFailure::None);
         EXPECT_EQ(io.LastLoadStatus().failure, c.failure);
         EXPECT_EQ(io.LastLoadStatus().warning, c.warning);
@@ -433,7 +430,7 @@ TEST(ShortData, RunLengthSkipsLeaveColourZero) {
         }
         CImageIO io;
         ImageBuffer loaded;
-        ASSERT_TRUE(io.LoadImageData(bmp, QString(), loaded.width, loaded.height, loaded.pixels));
+        ASSERT_TRUE(io.LoadPictureData(bmp, QString(), nullptr, loaded));
         EXPECT_EQ(io.LastLoadStatus().warning, LoadWarning::None);
         for (int fromBottom = 0; fromBottom < kHeight; ++fromBottom)
             for (int x = 0; x < kWidth; ++x) {
@@ -485,8 +482,7 @@ TEST(ShortData, JpegCutEarlyInItsCodedData) {
         SCOPED_TRACE(c.what);
         CImageIO io;
         ImageBuffer loaded;
-        io.LoadImageData(jpeg.left(c.length), QString(), loaded.width, loaded.height,
-                         loaded.pixels);
+        io.LoadPictureData(jpeg.left(c.length), QString(), nullptr, loaded);
         EXPECT_EQ(io.LastLoadStatus().failure, c.failure);
         EXPECT_EQ(io.LastLoadStatus().warning, c.warning);
         EXPECT_EQ(loaded.pixels != nullptr, c.failure == LoadFailure::None);

@@ -30,17 +30,24 @@ ImageBuffer MakePattern(std::int32_t width, std::int32_t height, std::uint32_t s
 
 std::array<std::uint8_t, 3> PixelFromTop(const ImageBuffer& buffer, std::int32_t x,
                                          std::int32_t y) {
-    const std::uint8_t* pixel =
-        buffer.pixels.get() + (buffer.height - 1 - y) * RowSize(buffer.width) + x * 3;
-    return {pixel[0], pixel[1], pixel[2]};
+    const std::uint8_t* pixel = buffer.pixels.get() + (buffer.height - 1 - y) * buffer.RowBytes() +
+                                std::int64_t{x} * PixelLayouts::BytesPerPixel(buffer.layout);
+    if (!PixelLayouts::IsWide(buffer.layout))
+        return {pixel[0], pixel[1], pixel[2]};
+    std::uint16_t samples[3];
+    std::memcpy(samples, pixel, sizeof samples);
+    return {PixelLayouts::To8(samples[0]), PixelLayouts::To8(samples[1]),
+            PixelLayouts::To8(samples[2])};
 }
 
 QImage ToQImage(const ImageBuffer& buffer) {
     QImage image(buffer.width, buffer.height, QImage::Format_BGR888);
     for (std::int32_t y = 0; y < buffer.height; ++y) {
-        const std::uint8_t* source =
-            buffer.pixels.get() + (buffer.height - 1 - y) * RowSize(buffer.width);
-        std::memcpy(image.scanLine(y), source, static_cast<std::size_t>(buffer.width) * 3);
+        std::uint8_t* target = image.scanLine(y);
+        for (std::int32_t x = 0; x < buffer.width; ++x, target += 3) {
+            const std::array<std::uint8_t, 3> pixel = PixelFromTop(buffer, x, y);
+            std::memcpy(target, pixel.data(), pixel.size());
+        }
     }
     return image;
 }
@@ -81,7 +88,7 @@ ImageBuffer LoadFile(const QString& path, bool& ok, std::int32_t maxSide) {
     ImageBuffer buffer;
     ImageLoadLimits limits;
     limits.maxSide = maxSide;
-    ok = CImageIO().LoadImageFile(path, buffer.width, buffer.height, buffer.pixels, limits);
+    ok = CImageIO().LoadPicture(NativePath::FromString(path), nullptr, buffer, limits);
     return buffer;
 }
 
@@ -90,8 +97,7 @@ ImageBuffer LoadBytes(const QByteArray& bytes, const QString& nameHint, bool& ok
     ImageBuffer buffer;
     ImageLoadLimits limits;
     limits.maxSide = maxSide;
-    ok = CImageIO().LoadImageData(bytes, nameHint, buffer.width, buffer.height, buffer.pixels,
-                                  limits);
+    ok = CImageIO().LoadPictureData(bytes, nameHint, nullptr, buffer, limits);
     return buffer;
 }
 

@@ -15,10 +15,12 @@ namespace ImageTestSupport {
 // the fill bytes set to 0xEE so that a reader that copies them shows up.
 ImageBuffer MakePattern(std::int32_t width, std::int32_t height, std::uint32_t seed);
 
-// Blue, green, red of the pixel at column x, row y counted from the top of the picture.
+// Blue, green, red of the pixel at column x, row y counted from the top of the picture, in 8 bits
+// whatever the buffer's layout (16-bit samples rounded as PixelLayouts::To8 does).
 std::array<std::uint8_t, 3> PixelFromTop(const ImageBuffer& buffer, std::int32_t x, std::int32_t y);
 
-// The buffer as a QImage, top row first, for comparisons with Qt's own decoding.
+// The buffer's colour (any layout, as PixelFromTop reads it) as a QImage, top row first, for
+// comparisons with Qt's own decoding.
 QImage ToQImage(const ImageBuffer& buffer);
 
 QByteArray ReadFileBytes(const QString& path);
@@ -30,7 +32,8 @@ std::uint32_t PngCrc(const QByteArray& bytes);
 // Encodes a QImage in memory with Qt.
 QByteArray Encode(const QImage& image, const char* format, int quality = -1);
 
-// Loads with CImageIO from a file and returns the buffer; `ok` tells the call's result.
+// Loads with CImageIO from a file and returns the picture in its own layout; `ok` tells the call's
+// result.
 ImageBuffer LoadFile(const QString& path, bool& ok, std::int32_t maxSide = 16384);
 ImageBuffer LoadBytes(const QByteArray& bytes, const QString& nameHint, bool& ok,
                       std::int32_t maxSide = 16384);

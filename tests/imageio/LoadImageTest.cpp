@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <cstdlib>
+#include <cstring>
 
 #include "CImageIO.h"
 #include "ImageTestSupport.h"
@@ -28,7 +29,7 @@ int LargestDifference(const Bgr& a, const Bgr& b) {
     return largest;
 }
 
-TEST(LoadImage, AlphaPngArrivesAsStoredColourWithoutAlpha) {
+TEST(LoadImage, AlphaPngArrivesAsStoredColourWithItsAlpha) {
     QImage image(3, 2, QImage::Format_ARGB32);
     const QRgb colors[2][3] = {{qRgba(10, 200, 30, 0), qRgba(90, 60, 30, 128), qRgba(1, 2, 3, 255)},
                                {qRgba(255, 0, 128, 10), qRgba(0, 0, 0, 0), qRgba(7, 8, 9, 200)}};
@@ -43,9 +44,24 @@ TEST(LoadImage, AlphaPngArrivesAsStoredColourWithoutAlpha) {
     ASSERT_TRUE(ok);
     ASSERT_EQ(loaded.width, 3);
     ASSERT_EQ(loaded.height, 2);
+    ASSERT_EQ(loaded.layout, PixelLayout::Bgra8);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 3; ++x) {
+            EXPECT_EQ(PixelFromTop(loaded, x, y), BgrOf(colors[y][x])) << x << "," << y;
+            const std::uint8_t alpha = loaded.pixels[(1 - y) * loaded.RowBytes() + 4 * x + 3];
+            EXPECT_EQ(alpha, qAlpha(colors[y][x])) << x << "," << y;
+        }
+    }
+    // Made opaque, the picture keeps the stored colour of every pixel, transparent ones too.
+    ImageBuffer opaque{loaded.width, loaded.height, nullptr, loaded.layout};
+    opaque.pixels = std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(loaded.ByteCount()));
+    std::memcpy(opaque.pixels.get(), loaded.pixels.get(),
+                static_cast<std::size_t>(loaded.ByteCount()));
+    ASSERT_TRUE(PixelLayouts::ToOpaque8(opaque));
+    ASSERT_EQ(opaque.layout, PixelLayout::Bgr8);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x)
-            EXPECT_EQ(PixelFromTop(loaded, x, y), BgrOf(colors[y][x])) << x << "," << y;
+            EXPECT_EQ(PixelFromTop(opaque, x, y), BgrOf(colors[y][x])) << x << "," << y;
 }
 
 TEST(LoadImage, GreyPngArrivesAsEqualChannels) {
@@ -258,13 +274,13 @@ TEST(LoadImage, UnreadableInputFailsWithClearedOutputs) {
 
     for (const QString& path : {text, truncated, empty, folder.path(),
                                 folder.filePath("missing.jpg"), QStringLiteral("/dev/zero")}) {
-        std::int32_t width = -1;
-        std::int32_t height = -1;
-        auto pixels = std::make_unique<std::uint8_t[]>(1);
-        EXPECT_FALSE(CImageIO().LoadImageFile(path, width, height, pixels)) << path.toStdString();
-        EXPECT_EQ(width, 0);
-        EXPECT_EQ(height, 0);
-        EXPECT_EQ(pixels, nullptr);
+        ImageBuffer picture{-1, -1, std::make_unique<std::uint8_t[]>(1), PixelLayout::Bgra16};
+        EXPECT_FALSE(CImageIO().LoadPicture(NativePath::FromString(path), nullptr, picture))
+            << path.toStdString();
+        EXPECT_EQ(picture.width, 0);
+        EXPECT_EQ(picture.height, 0);
+        EXPECT_EQ(picture.pixels, nullptr);
+        EXPECT_EQ(picture.layout, PixelLayout::Bgr8);
     }
 }
 
@@ -274,14 +290,11 @@ TEST(LoadImage, CancelledBeforeStartingFails) {
     const QRgb picture[2][3] = {};
     const std::atomic_bool cancelled{true};
     for (const QByteArray& bytes : {Encode(image, "png"), MakeTga(0, picture)}) {
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::unique_ptr<std::uint8_t[]> pixels;
-        EXPECT_FALSE(
-            CImageIO().LoadImageData(bytes, "x.tga", width, height, pixels, {}, &cancelled));
-        EXPECT_EQ(pixels, nullptr);
+        ImageBuffer loaded;
+        EXPECT_FALSE(CImageIO().LoadPictureData(bytes, "x.tga", nullptr, loaded, {}, &cancelled));
+        EXPECT_EQ(loaded.pixels, nullptr);
         const std::atomic_bool running{false};
-        EXPECT_TRUE(CImageIO().LoadImageData(bytes, "x.tga", width, height, pixels, {}, &running));
+        EXPECT_TRUE(CImageIO().LoadPictureData(bytes, "x.tga", nullptr, loaded, {}, &running));
     }
 }
 

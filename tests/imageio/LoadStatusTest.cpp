@@ -113,18 +113,16 @@ TEST(LoadStatus, EachKindOfBadFileHasItsReason) {
             folder.filePath(QStringLiteral("case%1.%2").arg(&c - cases).arg(c.suffix));
         ASSERT_TRUE(WriteFileBytes(path, c.bytes));
         CImageIO io;
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::unique_ptr<std::uint8_t[]> pixels;
-        const bool loaded = io.LoadImageFile(path, width, height, pixels);
+        ImageBuffer picture;
+        const bool loaded = io.LoadPicture(NativePath::FromString(path), nullptr, picture);
         const LoadStatus& status = io.LastLoadStatus();
         EXPECT_EQ(status.failure, c.failure);
         EXPECT_EQ(status.warning, c.warning);
         EXPECT_EQ(status.format.toStdString(), c.format);
         EXPECT_EQ(loaded, c.failure == LoadFailure::None);
-        EXPECT_EQ(pixels != nullptr, c.failure == LoadFailure::None);
+        EXPECT_EQ(picture.pixels != nullptr, c.failure == LoadFailure::None);
         // From memory the same answer.
-        io.LoadImageData(c.bytes, path, width, height, pixels);
+        io.LoadPictureData(c.bytes, path, nullptr, picture);
         EXPECT_EQ(io.LastLoadStatus().failure, c.failure);
         EXPECT_EQ(io.LastLoadStatus().warning, c.warning);
     }
@@ -146,12 +144,11 @@ TEST(LoadStatus, PathsThatAreNotPictureFiles) {
     };
     for (const auto& c : cases) {
         CImageIO io;
-        std::int32_t width = -1;
-        std::int32_t height = -1;
-        auto pixels = std::make_unique<std::uint8_t[]>(1);
-        EXPECT_FALSE(io.LoadImageFile(c.path, width, height, pixels)) << c.path.toStdString();
+        ImageBuffer picture{-1, -1, std::make_unique<std::uint8_t[]>(1), PixelLayout::Bgr8};
+        EXPECT_FALSE(io.LoadPicture(NativePath::FromString(c.path), nullptr, picture))
+            << c.path.toStdString();
         EXPECT_EQ(io.LastLoadStatus().failure, c.failure) << c.path.toStdString();
-        EXPECT_EQ(pixels, nullptr);
+        EXPECT_EQ(picture.pixels, nullptr);
     }
 }
 
@@ -172,13 +169,11 @@ TEST(LoadStatus, UnreadableFileAndFolderSayPermissionDenied) {
     ASSERT_TRUE(QFile::setPermissions(closed, {}));
     for (const QString& path : {lockedFile, inClosedFolder}) {
         CImageIO io;
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::unique_ptr<std::uint8_t[]> pixels;
+        ImageBuffer picture;
         {
             UnprivilegedAccess unprivileged;
             ASSERT_TRUE(unprivileged.IsActive());
-            EXPECT_FALSE(io.LoadImageFile(path, width, height, pixels));
+            EXPECT_FALSE(io.LoadPicture(NativePath::FromString(path), nullptr, picture));
         }
         EXPECT_EQ(io.LastLoadStatus().failure, LoadFailure::PermissionDenied) << path.toStdString();
     }
@@ -194,12 +189,10 @@ TEST(LoadStatus, TooLargeNamesThePictureAndTheLimit) {
     const QString path = folder.filePath(QStringLiteral("tall.png"));
     ASSERT_TRUE(WriteFileBytes(path, Encode(Solid(3, 70, qRgb(1, 2, 3)), "png")));
     CImageIO io;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
+    ImageBuffer picture;
     ImageLoadLimits limits;
     limits.maxSide = 64;
-    EXPECT_FALSE(io.LoadImageFile(path, width, height, pixels, limits));
+    EXPECT_FALSE(io.LoadPicture(NativePath::FromString(path), nullptr, picture, limits));
     EXPECT_TRUE(io.LastRefusedForSize());
     EXPECT_EQ(PictureMessage::Text(io.LastLoadStatus(), path),
               QStringLiteral("Texture loading failed\ntall.png\n"
@@ -235,10 +228,8 @@ TEST(LoadStatus, CutRunLengthTgaKeepsTheRowsItHolds) {
     EXPECT_EQ(PixelFromTop(loaded, 5, 3), (std::array<std::uint8_t, 3>{0, 0, 0}));
     // The whole file has no warning.
     CImageIO io;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::unique_ptr<std::uint8_t[]> pixels;
-    ASSERT_TRUE(io.LoadImageData(RleTga(), QStringLiteral("a.tga"), width, height, pixels));
+    ImageBuffer whole;
+    ASSERT_TRUE(io.LoadPictureData(RleTga(), QStringLiteral("a.tga"), nullptr, whole));
     EXPECT_EQ(io.LastLoadStatus().warning, LoadWarning::None);
 }
 

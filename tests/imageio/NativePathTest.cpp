@@ -82,13 +82,11 @@ TEST_F(NativePathTest, SavesAndLoadsByTheBytesGiven) {
         SCOPED_TRACE(name.toStdString());
         ASSERT_TRUE(m_ImageIO.SavePictureFile(At(name), 37, 23, m_View.pixels.get()))
             << static_cast<int>(m_ImageIO.LastSaveStatus().failure);
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::unique_ptr<std::uint8_t[]> pixels;
-        ASSERT_TRUE(m_ImageIO.LoadImageFile(At(name), width, height, pixels));
-        ASSERT_EQ(37, width);
-        ASSERT_EQ(23, height);
-        const ImageBuffer loaded{width, height, std::move(pixels)};
+        ImageBuffer loaded;
+        ASSERT_TRUE(m_ImageIO.LoadPicture(At(name), nullptr, loaded));
+        ASSERT_EQ(37, loaded.width);
+        ASSERT_EQ(23, loaded.height);
+        EXPECT_EQ(PixelLayout::Bgr8, loaded.layout);
         EXPECT_EQ(ToQImage(m_View), ToQImage(loaded));
         CImageLoadJob job(At(name));
         const CImageLoadJob::Result result = job.TakeResult();
@@ -123,10 +121,8 @@ TEST_F(NativePathTest, FailuresSayWhyAsForAnyName) {
                  {"p\xE9pe.png", LoadFailure::NotAFile}};
     for (const auto& c : loads) {
         SCOPED_TRACE(c.name.toStdString());
-        std::int32_t width = 0;
-        std::int32_t height = 0;
-        std::unique_ptr<std::uint8_t[]> pixels;
-        EXPECT_FALSE(m_ImageIO.LoadImageFile(At(c.name), width, height, pixels));
+        ImageBuffer picture;
+        EXPECT_FALSE(m_ImageIO.LoadPicture(At(c.name), nullptr, picture));
         EXPECT_EQ(c.failure, m_ImageIO.LastLoadStatus().failure);
     }
     const struct {

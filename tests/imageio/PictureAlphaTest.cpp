@@ -153,16 +153,25 @@ TEST(PictureAlphaTest, TransparencyIsKeptWhereThePictureHasAny) {
             EXPECT_EQ(c.layout, picture.layout);
             if (picture.layout == c.layout)
                 c.check(picture);
-            // The 24-bit load of the same file keeps the stored colour and drops the alpha.
-            std::int32_t width = 0;
-            std::int32_t height = 0;
-            std::unique_ptr<std::uint8_t[]> rows;
-            ASSERT_TRUE(io.LoadImageData(bytes, c.nameHint, width, height, rows));
-            ImageBuffer flat{picture.width, picture.height, std::move(picture.pixels),
-                             picture.layout};
+            // Made opaque 8-bit, the picture keeps the stored colour and drops the alpha.
+            ASSERT_FALSE(PixelLayouts::IsWide(picture.layout));
+            ImageBuffer flat{
+                picture.width, picture.height,
+                std::make_unique<std::uint8_t[]>(static_cast<std::size_t>(picture.ByteCount())),
+                picture.layout};
+            std::memcpy(flat.pixels.get(), picture.pixels.get(),
+                        static_cast<std::size_t>(picture.ByteCount()));
             ASSERT_TRUE(PixelLayouts::ToOpaque8(flat));
-            EXPECT_EQ(0, std::memcmp(flat.pixels.get(), rows.get(),
-                                     static_cast<std::size_t>(flat.ByteCount())));
+            ASSERT_EQ(PixelLayout::Bgr8, flat.layout);
+            const int step = PixelLayouts::BytesPerPixel(picture.layout);
+            for (int y = 0; y < picture.height; ++y) {
+                for (int x = 0; x < picture.width; ++x) {
+                    const std::uint8_t* stored = picture.pixels.get() + picture.RowBytes() * y +
+                                                 static_cast<std::ptrdiff_t>(step) * x;
+                    const std::uint8_t* opaque = flat.pixels.get() + flat.RowBytes() * y + 3 * x;
+                    ASSERT_EQ(0, std::memcmp(stored, opaque, 3)) << x << ", " << y;
+                }
+            }
         }
     }
 }

@@ -103,18 +103,21 @@ TEST_F(TextureBandsTest, ADecodedFileInBandsEqualsItsRowsUploadedWhole) {
         ASSERT_TRUE(QImageWriter(&buffer, format).write(image));
         CImageIO io;
         ImageBuffer rows;
-        ASSERT_TRUE(io.LoadImageData(file, QString(), rows.width, rows.height, rows.pixels));
+        ASSERT_TRUE(io.LoadPictureData(file, QString(), nullptr, rows));
+        ASSERT_EQ(PixelLayout::Bgr8, rows.layout);
         CGLTexture whole;
-        ASSERT_TRUE(whole.CreateTexture(rows.width, rows.height, rows.pixels.get(), GL_BGR, GL_RGB8));
+        ASSERT_TRUE(
+            whole.CreateTexture(rows.width, rows.height, rows.pixels.get(), GL_BGR, GL_RGB8));
 
         CTextureBands bands;
         CDirectBandSink sink(bands);
         ImageBuffer none;
-        ASSERT_TRUE(io.LoadImageData(file, QString(), sink, none.width, none.height, none.pixels));
+        ASSERT_TRUE(io.LoadPictureData(file, QString(), &sink, none));
         ASSERT_TRUE(io.LastLoadBanded());
         CGLTexture built;
         ASSERT_TRUE(bands.ReplaceInto(built));
-        EXPECT_TRUE(Texels(built, rows.width, rows.height) == Texels(whole, rows.width, rows.height));
+        EXPECT_TRUE(Texels(built, rows.width, rows.height) ==
+                    Texels(whole, rows.width, rows.height));
     }
 }
 
@@ -196,9 +199,9 @@ TEST_F(TextureBandsTest, BandsIntoTilesGiveTheSameTexelsAsOneUpload) {
                 const std::vector<std::uint8_t> texels =
                     TexelsOf(built.TileName(static_cast<int>(i), static_cast<int>(j)),
                              columns.Length(), rows.Length());
-                EXPECT_TRUE(texels == TexelsOf(whole.TileName(static_cast<int>(i),
-                                                              static_cast<int>(j)),
-                                               columns.Length(), rows.Length()));
+                EXPECT_TRUE(texels ==
+                            TexelsOf(whole.TileName(static_cast<int>(i), static_cast<int>(j)),
+                                     columns.Length(), rows.Length()));
                 for (int y = 0; y < rows.Length(); ++y) {
                     for (int x = 0; x < columns.Length(); ++x) {
                         const std::uint8_t* want = picture.Pixel(columns.begin + x, rows.begin + y);

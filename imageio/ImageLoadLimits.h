@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+// What a decode may cost before it starts: the largest side the driver's textures can hold.
+// A picture beyond it, or one with a side that is not positive, is refused from its header.
+struct ImageLoadLimits {
+    std::int32_t maxSide = 16384;
+    // When set, the driver's limit is still to come (a decode may start while the context is
+    // made): maxSide is then only a sanity bound for the band decoders, whose sink checks the
+    // picture's size against the driver itself, and a decoder that holds the whole picture calls
+    // this, which waits for the limit, before it reads its header.
+    std::function<std::int32_t()> driverMaxSide;
+    // When set, the most pixels a picture decoded whole may have (the memory holds it more than
+    // once while it loads); a larger one is refused from its header as too large for the memory.
+    // The band decoders' sinks judge the memory themselves.
+    std::int64_t maxPixels = 0;
+};

@@ -1,0 +1,143 @@
+#include "PictureDecode.h"
+
+#include <QIODevice>
+#include <algorithm>
+#include <new>
+
+#include "CCancellableDevice.h"
+
+namespace PictureDecode {
+namespace {
+
+bool SideAllowed(std::int64_t side, const ImageLoadLimits& limits) {
+    return side > 0 && side <= limits.maxSide;
+}
+
+bool PixelsAllowed(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits) {
+    return limits.maxPixels <= 0 || width * height <= limits.maxPixels;
+}
+
+// Passes the bands on and remembers the size they are of.
+class SizeRecordingSink : public IBandSink {
+public:
+    explicit SizeRecordingSink(IBandSink& target) : m_Target(target) {}
+    bool Start(std::int32_t width, std::int32_t height) override {
+        m_nWidth = width;
+        m_nHeight = height;
+        return m_Target.Start(width, height);
+    }
+    std::uint8_t* Acquire(std::int32_t rows) override { return m_Target.Acquire(rows); }
+    bool Commit(std::int32_t bottomRow, std::int32_t rows) override {
+        return m_Target.Commit(bottomRow, rows);
+    }
+    void Discard() override { m_Target.Discard(); }
+
+    std::int32_t Width() const { return m_nWidth; }
+    std::int32_t Height() const { return m_nHeight; }
+
+private:
+    IBandSink& m_Target;
+    std::int32_t m_nWidth = 0;
+    std::int32_t m_nHeight = 0;
+};
+
+}  // namespace
+
+bool IsCancelled(const std::atomic_bool* cancel) {
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
+bool SizeAllowed(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits) {
+    return SideAllowed(width, limits) && SideAllowed(height, limits) &&
+           PixelsAllowed(width, height, limits);
+}
+
+DecodeResult Failed(LoadFailure failure, const QString& format) {
+    DecodeResult result;
+    result.status.failure = failure;
+    result.status.format = format;
+    return result;
+}
+
+DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits,
+                     const QString& format) {
+    DecodeResult result = Failed(LoadFailure::Damaged, format);
+    if (width > limits.maxSide || height > limits.maxSide) {
+        result.status.failure = LoadFailure::TooLarge;
+        result.status.width = width;
+        result.status.height = height;
+        result.status.maxSide = limits.maxSide;
+    } else if (width > 0 && height > 0 && !PixelsAllowed(width, height, limits)) {
+        result.status.failure = LoadFailure::NoMemory;
+        result.status.width = width;
+        result.status.height = height;
+    }
+    return result;
+}
+
+DecodeResult OutOfMemory(std::int32_t width, std::int32_t height, const QString& format) {
+    DecodeResult result = Failed(LoadFailure::NoMemory, format);
+    result.status.width = result.buffer.width = width;
+    result.status.height = result.buffer.height = height;
+    return result;
+}
+
+ImageLoadLimits SettledLimits(const ImageLoadLimits& limits) {
+    ImageLoadLimits settled = limits;
+    if (limits.driverMaxSide) {
+        settled.maxSide = limits.driverMaxSide();
+        settled.driverMaxSide = nullptr;
+    }
+    return settled;
+}
+
+bool AllocateBuffer(ImageBuffer& buffer, std::int32_t width, std::int32_t height,
+                    PixelLayout layout) {
+    buffer.width = width;
+    buffer.height = height;
+    buffer.layout = layout;
+    buffer.pixels.reset(new (std::nothrow)
+                            std::uint8_t[static_cast<std::size_t>(buffer.ByteCount())]);
+    return buffer.pixels != nullptr;
+}
+
+bool AllOpaque(const ImageBuffer& picture) {
+    const std::int64_t rowBytes = picture.RowBytes();
+    for (std::int64_t y = 0; y < picture.height; ++y) {
+        const std::uint8_t* row = picture.pixels.get() + y * rowBytes;
+        for (std::int32_t x = 0; x < picture.width; ++x) {
+            if (row[4 * x + 3] != 0xFF)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool DropUnusedAlpha(DecodeResult& result) {
+    if (!result.status.Loaded() || !result.buffer.pixels ||
+        result.buffer.layout != PixelLayout::Bgra8 || !AllOpaque(result.buffer))
+        return true;
+    return PixelLayouts::ToOpaque8(result.buffer);
+}
+
+std::optional<DecodeResult> DecodeInBands(const DecodeRequest& request, BandDecode decode,
+                                          const QString& format) {
+    CCancellableDevice cancellable(request.device, request.cancel);
+    SizeRecordingSink recording(*request.sink);
+    const BandDecoders::Outcome outcome =
+        decode(cancellable, request.limits, recording, request.cancel);
+    if (outcome == BandDecoders::Outcome::Declined) {
+        request.device.seek(0);
+        return std::nullopt;
+    }
+    if (outcome == BandDecoders::Outcome::Stopped)
+        return Failed(LoadFailure::Cancelled);
+    DecodeResult result;
+    result.banded = true;
+    result.status.format = format;
+    result.buffer.width = recording.Width();
+    result.buffer.height = recording.Height();
+    return result;
+}
+
+}  // namespace PictureDecode
