@@ -4,8 +4,8 @@
 
 // JPEG: band by band with libjpeg-turbo where the file needs no conversion and a sink is given,
 // otherwise whole through Qt's reader. A file whose data cannot reach even a small share of its
-// rows is refused before the picture is allocated; one cut short that still shows most of itself
-// loads with what is missing filled in, and a warning.
+// rows, or in which fewer than that arrived, is refused before the picture is allocated; one cut
+// short later loads with what is missing filled in, and a warning.
 class CJpegDecoder : public CQtReaderDecoder {
 public:
     CJpegDecoder();
