@@ -7,23 +7,53 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <algorithm>
+#include <deque>
+#include <string>
+#include <vector>
 
 #include "DialogUnits.h"
+#include "InterpolationType.h"
 
 namespace ControlTable {
 
 namespace {
 
-constexpr ControlInfo kMethodButtons[] = {
-    {1001, "OpenGL Nearest", 693, 19, 69, 10, "OpenGL Nearest (key 1)"},
-    {1002, "OpenGL Linear", 693, 38, 64, 10, "OpenGL Linear (key 2)"},
-    {1003, "GLSL Bi-Linear", 693, 54, 63, 10, "GLSL Bi-Linear (key 3)"},
-    {1004, "GLSL Bi-Cubic Triangular", 693, 72, 95, 10, "GLSL Bi-Cubic Triangular (key 4)"},
-    {1006, "GLSL BiCubic Bell Shaped", 693, 88, 100, 10, "GLSL BiCubic Bell Shaped (key 5)"},
-    {1005, "GLSL BiCubic BSpline", 693, 106, 86, 10, "GLSL BiCubic BSpline (key 6)"},
-    {1007, "GLSL CatMull rom Spline", 693, 123, 94, 10, "GLSL CatMull rom Spline (key 7)"},
-    {1008, "All In One", 693, 143, 47, 10, "All seven methods side by side (key 8)"},
+// Where each method's button stands, top to bottom; its caption and tooltip come from the kernel
+// table. The bell's (1006) and the B-spline's (1005) numbers cross over.
+struct ButtonPlace {
+    unsigned id;
+    int x, y, w, h;
 };
+constexpr ButtonPlace kMethodPlaces[] = {
+    {1001, 693, 19, 69, 10},  {1002, 693, 38, 64, 10},  {1003, 693, 54, 63, 10},
+    {1004, 693, 72, 95, 10},  {1006, 693, 88, 100, 10}, {1005, 693, 106, 86, 10},
+    {1007, 693, 123, 94, 10}, {1008, 693, 143, 47, 10},
+};
+constexpr unsigned kAllInOneId = 1008;
+
+std::vector<ControlInfo> MakeMethodButtons() {
+    // The texts live as long as the table.
+    static std::deque<std::string> tips;
+    std::vector<ControlInfo> buttons;
+    int key = 1;
+    for (const ButtonPlace& place : kMethodPlaces) {
+        const char* caption = "All In One";
+        std::string tip = "All seven methods side by side";
+        if (place.id != kAllInOneId) {
+            caption = InterpolationType::Info(InterpolationType::TypeOfButton(place.id)).caption;
+            tip = caption;
+        }
+        tips.push_back(tip + " (key " + std::to_string(key++) + ")");
+        buttons.push_back(
+            {place.id, caption, place.x, place.y, place.w, place.h, tips.back().c_str()});
+    }
+    return buttons;
+}
+
+const std::vector<ControlInfo>& MethodButtonTable() {
+    static const std::vector<ControlInfo> buttons = MakeMethodButtons();
+    return buttons;
+}
 
 constexpr ControlInfo kPushButtons[] = {
     {1009, "Load Image", 686, 265, 56, 14, "Load a picture (Ctrl+O)"},
@@ -38,7 +68,7 @@ constexpr unsigned kShaderButtons[] = {1003, 1004, 1006, 1005, 1007};
 }  // namespace
 
 std::span<const ControlInfo> MethodButtons() {
-    return kMethodButtons;
+    return MethodButtonTable();
 }
 
 std::span<const ControlInfo> PushButtons() {
@@ -55,7 +85,7 @@ QButtonGroup* BuildMethodGroup(QWidget* window) {
     group->setGeometry(DialogUnits::Rect(687, 7, 111, 155));
     auto* buttons = new QButtonGroup(window);
     buttons->setExclusive(true);
-    for (const ControlInfo& control : kMethodButtons) {
+    for (const ControlInfo& control : MethodButtonTable()) {
         auto* button = new QRadioButton(QString::fromLatin1(control.caption), group);
         button->setObjectName(ControlName(control.id));
         QRect place = DialogUnits::Rect(control.x, control.y, control.w, control.h)

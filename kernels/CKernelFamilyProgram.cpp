@@ -8,9 +8,9 @@
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CGLSetup.h"
-#include "TwoPassCalls.h"
 #include "FamilyAxisTable.h"
 #include "PixelFill.h"
+#include "TwoPassCalls.h"
 
 namespace {
 
@@ -275,8 +275,7 @@ bool CKernelFamilyProgram::UsesTwoPasses() const {
 CGLSLShader* CKernelFamilyProgram::Program(Pass pass) {
     const int support = m_Kernel.Support();
     std::unique_ptr<CGLSLShader>& program =
-        m_Programs[m_bShaderDecode ? 1 : 0][static_cast<int>(pass)]
-                  [support - kernels::KernelFamily::kMinLanczosRadius];
+        m_Programs[m_bShaderDecode ? 1 : 0][static_cast<int>(pass)][std::clamp(support, 2, 4) - 2];
     if (!program && m_bEntryPoints) {
         program = std::make_unique<CGLSLShader>();
         const QByteArray text = "#version 120\n#define TAPS " + QByteArray::number(2 * support) +
@@ -290,7 +289,7 @@ CGLSLShader* CKernelFamilyProgram::Program(Pass pass) {
 
 const CGLSLShader* CKernelFamilyProgram::Built(Pass pass) const {
     return m_Programs[m_bShaderDecode ? 1 : 0][static_cast<int>(pass)]
-                     [m_Kernel.Support() - kernels::KernelFamily::kMinLanczosRadius]
+                     [std::clamp(m_Kernel.Support(), 2, 4) - 2]
                          .get();
 }
 

@@ -16,7 +16,8 @@ FamilyAxisTable FamilyAxisTable::Make(const kernels::KernelFamily& kernel, float
         const float base = std::floor(u);
         const auto weights = kernel.TapWeights(static_cast<double>(u - base));
         table.rgba[4 * pixel] = base;
-        for (int tap = 0; tap < kernels::KernelFamily::kMaxTaps; ++tap) {
+        const int taps = std::min(static_cast<int>(weights.size()), 4 * (kRows - 1));
+        for (int tap = 0; tap < taps; ++tap) {
             table.rgba[4 * (table.pixels * (1 + tap / 4) + pixel) + tap % 4] =
                 static_cast<float>(weights[tap]);
         }

@@ -1,91 +1,44 @@
 #include "KernelDescription.h"
 
-#include <cmath>
+#include <array>
 
-#include "KernelWeights.h"
+#include "KernelTable.h"
 
 namespace kernels {
 
 namespace {
 
-// The formulas of the curve plot, written in the same order and grouping as CurveWeight so that
-// rounding them to single precision gives the plot's weights (the family's cubic agrees with them
-// to well within single precision).
-
-double Box(double x) {
-    // 1 at +0.5 and 0 at -0.5, as the nearest sampler decides a halfway sample.
-    return (x > -0.5 && x <= 0.5) ? 1.0 : 0.0;
+KernelDescription DescribeFixed(const KernelEntry& entry) {
+    const KernelFunction& function = *entry.function;
+    const KernelArgs args = entry.args;
+    KernelDescription description;
+    description.caption = entry.fixed.curveCaption;
+    description.support = function.radius(args);
+    description.weight = [&function, args](double x) { return function.weight(x, args); };
+    const auto joins = function.joins(args);
+    description.joins.assign(joins.begin(), joins.end());
+    return description;
 }
-
-double Tent(double x) {
-    const double f = std::fabs(x);
-    return f < 1.0 ? 1.0 - f : 0.0;
-}
-
-double Triangular(double x) {
-    if (std::fabs(x) >= 2.0) {
-        return 0.0;
-    }
-    const double q = x * 0.5;
-    return q < 0.0 ? q + 1.0 : 1.0 - q;
-}
-
-double Bell(double x) {
-    const double q = x * 0.5 * 1.5;
-    if (q > -1.5 && q <= -0.5) {
-        return 0.5 * (q + 1.5) * (q + 1.5);
-    }
-    if (q > -0.5 && q < 0.5) {
-        return 0.75 - q * q;
-    }
-    if (q >= 0.5 && q < 1.5) {
-        return 0.5 * (q - 1.5) * (q - 1.5);
-    }
-    return 0.0;
-}
-
-// The two bicubic methods that are members of the cubic family take their weights from it.
-double BSpline(double x) {
-    static const KernelFamily kBSpline = KernelFamily::Cubic(1.0, 0.0);
-    return kBSpline.Weight(x);
-}
-
-double CatmullRom(double x) {
-    static const KernelFamily kCatmullRom = KernelFamily::Cubic(0.0, 0.5);
-    return kCatmullRom.Weight(x);
-}
-
-struct MethodRow {
-    int method;
-    KernelDescription kernel;
-};
 
 }  // namespace
 
 const KernelDescription* FindMethodKernelDescription(int method) {
-    // The bell's pieces meet at q = 0.5, that is x = 2/3; every other join is at an integer.
-    static const MethodRow kTable[] = {
-        {kNearest, {"box (nearest)", 0.5, Box, {}}},
-        {kLinear, {"tent (linear)", 1.0, Tent, {}}},
-        {kBiLinear, {"tent (linear)", 1.0, Tent, {}}},
-        {kBiCubicTriangular, {"triangular", 2.0, Triangular, {}}},
-        {kBiCubicBell, {"bell", 2.0, Bell, {2.0 / 3.0}}},
-        {kBiCubicBSpline, {"B-spline", 2.0, BSpline, {}}},
-        {kBiCubicCatmullRom, {"Catmull-Rom", 2.0, CatmullRom, {}}},
-    };
-    for (const MethodRow& row : kTable) {
-        if (row.method == method) {
-            return &row.kernel;
+    static const std::array<KernelDescription, 7> kTable = [] {
+        std::array<KernelDescription, 7> table;
+        for (int m = 0; m < 7; ++m) {
+            table[static_cast<std::size_t>(m)] = DescribeFixed(*FixedKernelEntry(m));
         }
+        return table;
+    }();
+    if (method < 0 || method >= static_cast<int>(kTable.size())) {
+        return nullptr;
     }
-    return nullptr;
+    return &kTable[static_cast<std::size_t>(method)];
 }
 
 KernelDescription DescribeFamilyKernel(const KernelFamily& kernel) {
-    return {kernel.Name(),
-            static_cast<double>(kernel.Support()),
-            [kernel](double x) { return kernel.Weight(x); },
-            {}};
+    return {kernel.Name(), kernel.Radius(), [kernel](double x) { return kernel.Weight(x); },
+            kernel.Joins()};
 }
 
 }  // namespace kernels

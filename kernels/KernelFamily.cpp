@@ -4,59 +4,10 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <numbers>
 
 namespace kernels {
 
 namespace {
-
-double Sinc(double x) {
-    if (x == 0.0) {
-        return 1.0;
-    }
-    const double p = std::numbers::pi * x;
-    return std::sin(p) / p;
-}
-
-double CubicWeight(double b, double c, double f) {
-    if (f < 1.0) {
-        return ((12.0 - 9.0 * b - 6.0 * c) * f * f * f + (-18.0 + 12.0 * b + 6.0 * c) * f * f +
-                (6.0 - 2.0 * b)) /
-               6.0;
-    }
-    if (f < 2.0) {
-        return ((-b - 6.0 * c) * f * f * f + (6.0 * b + 30.0 * c) * f * f +
-                (-12.0 * b - 48.0 * c) * f + (8.0 * b + 24.0 * c)) /
-               6.0;
-    }
-    return 0.0;
-}
-
-double Spline16Weight(double f) {
-    if (f < 1.0) {
-        return ((f - 9.0 / 5.0) * f - 1.0 / 5.0) * f + 1.0;
-    }
-    if (f < 2.0) {
-        const double g = f - 1.0;
-        return ((-1.0 / 3.0 * g + 4.0 / 5.0) * g - 7.0 / 15.0) * g;
-    }
-    return 0.0;
-}
-
-double Spline36Weight(double f) {
-    if (f < 1.0) {
-        return ((13.0 / 11.0 * f - 453.0 / 209.0) * f - 3.0 / 209.0) * f + 1.0;
-    }
-    if (f < 2.0) {
-        const double g = f - 1.0;
-        return ((-6.0 / 11.0 * g + 270.0 / 209.0) * g - 156.0 / 209.0) * g;
-    }
-    if (f < 3.0) {
-        const double h = f - 2.0;
-        return ((1.0 / 11.0 * h - 45.0 / 209.0) * h + 26.0 / 209.0) * h;
-    }
-    return 0.0;
-}
 
 // The shortest text that reads back as exactly `value`.
 std::string ShortestText(double value) {
@@ -65,187 +16,359 @@ std::string ShortestText(double value) {
     return std::string(buffer, result.ptr);
 }
 
-const std::array<KernelPreset, 11>& PresetTable() {
-    static const std::array<KernelPreset, 11> table = {{
-        {"mitchell", KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0)},
-        {"hermite", KernelFamily::Cubic(0.0, 0.0)},
-        {"robidoux", KernelFamily::Cubic(0.37821575509399867, 0.31089212245300067)},
-        {"robidoux-sharp", KernelFamily::Cubic(0.2620145123990142, 0.3689927438004929)},
-        {"bspline", KernelFamily::Cubic(1.0, 0.0)},
-        {"catmull-rom", KernelFamily::Cubic(0.0, 0.5)},
-        {"lanczos2", KernelFamily::Lanczos(2)},
-        {"lanczos3", KernelFamily::Lanczos(3)},
-        {"lanczos4", KernelFamily::Lanczos(4)},
-        {"spline16", KernelFamily::Spline16()},
-        {"spline36", KernelFamily::Spline36()},
-    }};
-    return table;
+std::string Quoted(std::string_view text) {
+    return "'" + std::string(text) + "'";
 }
 
-// Reads one cubic parameter; empty on success, else what is wrong with it.
-std::string ReadParameter(std::string_view text, const char* which, double& value) {
+// The entries the family draws: its own, and the fixed methods whose kernel is one of its
+// functions (bspline and catmull-rom).
+bool DrawnByFamily(const KernelEntry& entry) {
+    return entry.function->family;
+}
+
+bool SameFunction(const KernelEntry& entry, const KernelFamily& kernel) {
+    return entry.function == &kernel.Function() && entry.window == kernel.Window();
+}
+
+// The entry with parameters that `kernel`'s function and window belong to, or null.
+const KernelEntry* GeneralEntry(const KernelFamily& kernel) {
+    for (const KernelEntry& entry : KernelTable()) {
+        if (!entry.parameters.empty() && SameFunction(entry, kernel)) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// Reads one parameter; empty on success, else what is wrong with it.
+std::string ReadParameter(std::string_view text, const KernelParameter& parameter, double& value) {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     if (text.empty() || result.ec != std::errc() || result.ptr != end || !std::isfinite(value)) {
-        return std::string(which) + " must be a number, not '" + std::string(text) + "'";
+        return std::string(parameter.name) + " must be a number, not " + Quoted(text);
     }
-    if (value < KernelFamily::kMinParameter || value > KernelFamily::kMaxParameter) {
-        return std::string(which) + " must lie between -1 and 2, not " + std::string(text);
+    if (value < parameter.minimum || value > parameter.maximum) {
+        char range[96];
+        std::snprintf(range, sizeof range, " must lie between %g and %g, not ", parameter.minimum,
+                      parameter.maximum);
+        return std::string(parameter.name) + range + std::string(text);
     }
     return {};
 }
 
+// "cubic:B:C", "hann:R", "kaiser:R:beta".
+std::string Form(const KernelEntry& entry) {
+    std::string form = entry.name;
+    for (const KernelParameter& parameter : entry.parameters) {
+        form += ":";
+        form += parameter.name;
+    }
+    return form;
+}
+
+std::string CountText(std::size_t count) {
+    static const char* const kWords[] = {"no", "one", "two", "three", "four"};
+    return count < std::size(kWords) ? kWords[count] : std::to_string(count);
+}
+
 }  // namespace
+
+KernelFamily::KernelFamily() : m_pFunction(&functions::kCubic), m_Args{0.0, 0.5} {}
 
 KernelFamily KernelFamily::Cubic(double b, double c) {
     KernelFamily kernel;
-    kernel.m_Kind = FamilyKind::Cubic;
-    kernel.m_B = std::clamp(b, kMinParameter, kMaxParameter);
-    kernel.m_C = std::clamp(c, kMinParameter, kMaxParameter);
-    kernel.m_nSupport = 2;
+    kernel.m_Args = {std::clamp(b, kMinParameter, kMaxParameter),
+                     std::clamp(c, kMinParameter, kMaxParameter)};
     return kernel;
 }
 
-KernelFamily KernelFamily::Lanczos(int radius) {
+KernelFamily KernelFamily::Lanczos(double radius) {
     KernelFamily kernel;
-    kernel.m_Kind = FamilyKind::Lanczos;
-    kernel.m_B = 0.0;
-    kernel.m_C = 0.0;
-    kernel.m_nSupport = std::clamp(radius, kMinLanczosRadius, kMaxLanczosRadius);
+    kernel.m_pFunction = &functions::kSinc;
+    kernel.m_pWindow = &functions::kSincWindow;
+    kernel.m_Args = {std::clamp(radius, static_cast<double>(kMinLanczosRadius),
+                                static_cast<double>(kMaxLanczosRadius))};
     return kernel;
 }
 
 KernelFamily KernelFamily::Spline16() {
     KernelFamily kernel;
-    kernel.m_Kind = FamilyKind::Spline16;
-    kernel.m_B = 0.0;
-    kernel.m_C = 0.0;
-    kernel.m_nSupport = 2;
+    kernel.m_pFunction = &functions::kSpline16;
+    kernel.m_Args = {};
     return kernel;
 }
 
 KernelFamily KernelFamily::Spline36() {
     KernelFamily kernel;
-    kernel.m_Kind = FamilyKind::Spline36;
-    kernel.m_B = 0.0;
-    kernel.m_C = 0.0;
-    kernel.m_nSupport = 3;
+    kernel.m_pFunction = &functions::kSpline36;
+    kernel.m_Args = {};
     return kernel;
 }
 
-double KernelFamily::Weight(double x) const {
-    const double f = std::abs(x);
-    switch (m_Kind) {
-        case FamilyKind::Cubic:
-            return CubicWeight(m_B, m_C, f);
-        case FamilyKind::Lanczos:
-            return f < m_nSupport ? Sinc(x) * Sinc(x / m_nSupport) : 0.0;
-        case FamilyKind::Spline16:
-            return Spline16Weight(f);
-        case FamilyKind::Spline36:
-            return Spline36Weight(f);
+std::optional<KernelFamily> KernelFamily::FromEntry(const KernelEntry& entry) {
+    return FromEntry(entry, entry.args);
+}
+
+std::optional<KernelFamily> KernelFamily::FromEntry(const KernelEntry& entry,
+                                                    const KernelArgs& args) {
+    if (!DrawnByFamily(entry)) {
+        return std::nullopt;
     }
-    return 0.0;
+    KernelFamily kernel;
+    kernel.m_pFunction = entry.function;
+    kernel.m_pWindow = entry.window;
+    kernel.m_Args = entry.parameters.empty() ? entry.args : args;
+    for (std::size_t i = 0; i < entry.parameters.size(); ++i) {
+        kernel.m_Args[i] =
+            std::clamp(kernel.m_Args[i], entry.parameters[i].minimum, entry.parameters[i].maximum);
+    }
+    return kernel;
+}
+
+FamilyKind KernelFamily::Kind() const {
+    if (m_pFunction == &functions::kCubic) {
+        return FamilyKind::Cubic;
+    }
+    if (m_pFunction == &functions::kSinc && m_pWindow == &functions::kSincWindow) {
+        return FamilyKind::Lanczos;
+    }
+    if (m_pFunction == &functions::kSpline16) {
+        return FamilyKind::Spline16;
+    }
+    if (m_pFunction == &functions::kSpline36) {
+        return FamilyKind::Spline36;
+    }
+    return FamilyKind::Other;
+}
+
+double KernelFamily::B() const {
+    return Kind() == FamilyKind::Cubic ? m_Args[0] : 0.0;
+}
+
+double KernelFamily::C() const {
+    return Kind() == FamilyKind::Cubic ? m_Args[1] : 0.0;
+}
+
+KernelFamily KernelFamily::WithBlur(double blur) const {
+    KernelFamily kernel = *this;
+    kernel.m_fBlur = std::isfinite(blur) ? std::clamp(blur, kMinBlur, kMaxBlur) : 1.0;
+    // The reach stays within the tiles' overlap.
+    kernel.m_fBlur = std::min(kernel.m_fBlur, kMaxSupport / BaseRadius());
+    return kernel;
+}
+
+KernelFamily KernelFamily::WithTaper(double taper) const {
+    KernelFamily kernel = *this;
+    const double most = std::nextafter(BaseRadius(), 0.0);
+    kernel.m_fTaper = std::isfinite(taper) ? std::clamp(taper, 0.0, most) : 0.0;
+    return kernel;
+}
+
+double KernelFamily::BaseRadius() const {
+    return m_pFunction->radius(m_Args);
+}
+
+double KernelFamily::Radius() const {
+    return m_fBlur * BaseRadius();
+}
+
+int KernelFamily::Support() const {
+    // A reach that rounding nudged just past an integer still takes that integer's taps.
+    return std::max(1, static_cast<int>(std::ceil(Radius() - 1e-9)));
+}
+
+double KernelFamily::Weight(double x) const {
+    const double radius = BaseRadius();
+    double f = std::abs(x) / m_fBlur;
+    if (f >= radius) {
+        return 0.0;
+    }
+    if (m_fTaper > 0.0) {
+        f = f <= m_fTaper ? 0.0 : (f - m_fTaper) * radius / (radius - m_fTaper);
+    }
+    double weight = m_pFunction->weight(f, m_Args);
+    if (m_pWindow != nullptr) {
+        weight *= m_pWindow->weight(f / radius, m_Args);
+    }
+    return weight;
+}
+
+std::vector<double> KernelFamily::Joins() const {
+    const double radius = BaseRadius();
+    std::vector<double> joins;
+    const auto add = [&](double f) {
+        // Where the unscaled kernel has f, the blurred and tapered one has x.
+        const double x = m_fBlur * (m_fTaper + f * (radius - m_fTaper) / radius);
+        if (x > 0.0 && x < Radius()) {
+            joins.push_back(x);
+        }
+    };
+    if (m_fTaper > 0.0) {
+        joins.push_back(m_fBlur * m_fTaper);
+    }
+    for (int n = 1; n < radius; ++n) {
+        add(n);
+    }
+    for (const double join : m_pFunction->joins(m_Args)) {
+        add(join);
+    }
+    std::sort(joins.begin(), joins.end());
+    joins.erase(std::unique(joins.begin(), joins.end()), joins.end());
+    return joins;
 }
 
 std::string KernelFamily::Name() const {
-    for (const KernelPreset& preset : PresetTable()) {
-        if (preset.kernel == *this) {
+    for (const KernelPreset& preset : KernelPresets()) {
+        if (preset.kernel.m_pFunction == m_pFunction && preset.kernel.m_pWindow == m_pWindow &&
+            preset.kernel.m_Args == m_Args) {
             return preset.name;
         }
     }
-    // Only a cubic can miss the presets.
-    return "cubic:" + ShortestText(m_B) + ":" + ShortestText(m_C);
+    const KernelEntry* general = GeneralEntry(*this);
+    if (general == nullptr) {
+        return m_pFunction->name;
+    }
+    std::size_t kept = general->parameters.size();
+    if (!general->parametersRequired) {
+        while (kept > 0 && m_Args[kept - 1] == general->args[kept - 1]) {
+            --kept;
+        }
+    }
+    std::string name = general->name;
+    for (std::size_t i = 0; i < kept; ++i) {
+        name += ":" + ShortestText(m_Args[i]);
+    }
+    return name;
 }
 
 std::string KernelFamily::ParameterText() const {
-    char buffer[64] = {};
-    switch (m_Kind) {
-        case FamilyKind::Cubic:
-            std::snprintf(buffer, sizeof buffer, "B %.4g C %.4g", m_B, m_C);
-            break;
-        case FamilyKind::Lanczos:
-            std::snprintf(buffer, sizeof buffer, "r %d", m_nSupport);
-            break;
-        case FamilyKind::Spline16:
-        case FamilyKind::Spline36:
-            break;
+    std::string text;
+    const auto append = [&text](const char* label, double value) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%s%s %.4g", text.empty() ? "" : " ", label, value);
+        text += buffer;
+    };
+    if (const KernelEntry* general = GeneralEntry(*this)) {
+        for (std::size_t i = 0; i < general->parameters.size(); ++i) {
+            append(general->parameters[i].label, m_Args[i]);
+        }
     }
-    return buffer;
+    if (m_fBlur != 1.0) {
+        append("blur", m_fBlur);
+    }
+    if (m_fTaper != 0.0) {
+        append("taper", m_fTaper);
+    }
+    return text;
 }
 
-std::array<double, KernelFamily::kMaxTaps> KernelFamily::TapWeights(double a) const {
-    std::array<double, kMaxTaps> weights{};
+std::vector<double> KernelFamily::TapWeights(double a) const {
+    const int support = Support();
+    std::vector<double> weights(static_cast<std::size_t>(2 * support));
     double total = 0.0;
-    for (int t = 0; t < Taps(); ++t) {
-        weights[t] = Weight(static_cast<double>(t - m_nSupport + 1) - a);
+    for (int t = 0; t < 2 * support; ++t) {
+        weights[t] = Weight(static_cast<double>(t - support + 1) - a);
         total += weights[t];
     }
-    // Every kernel here sums to about 1, never to 0; the guard only keeps a NaN out.
+    // Every kernel here sums to well above 0; the guard only keeps a NaN out.
     if (total != 0.0) {
-        for (int t = 0; t < Taps(); ++t) {
-            weights[t] /= total;
+        for (double& weight : weights) {
+            weight /= total;
         }
     }
     return weights;
 }
 
-std::span<const KernelPreset> KernelPresets() {
-    return PresetTable();
+bool KernelFamily::operator==(const KernelFamily& other) const {
+    return m_pFunction == other.m_pFunction && m_pWindow == other.m_pWindow &&
+           m_Args == other.m_Args && m_fBlur == other.m_fBlur && m_fTaper == other.m_fTaper;
+}
+
+const std::vector<KernelPreset>& KernelPresets() {
+    static const std::vector<KernelPreset> presets = [] {
+        std::vector<KernelPreset> list;
+        const auto known = [&list](const KernelFamily& kernel) {
+            return std::any_of(list.begin(), list.end(), [&kernel](const KernelPreset& preset) {
+                return preset.kernel == kernel;
+            });
+        };
+        // The family's own first, then the fixed methods' cubics.
+        for (const bool fixed : {false, true}) {
+            for (const KernelEntry& entry : KernelTable()) {
+                if (entry.IsFixed() != fixed || entry.parametersRequired) {
+                    continue;
+                }
+                // An entry with parameters at its defaults, unless a named one is that kernel
+                // ("lanczos" is lanczos3).
+                const auto kernel = KernelFamily::FromEntry(entry);
+                if (kernel && !known(*kernel)) {
+                    list.push_back({entry.name, *kernel});
+                }
+            }
+        }
+        return list;
+    }();
+    return presets;
 }
 
 KernelParse ParseKernelName(std::string_view name) {
     KernelParse parse;
-    std::string quoted(1, '\'');
-    quoted.append(name);
-    quoted.push_back('\'');
     if (name.empty()) {
         parse.error = "the kernel name is empty";
         return parse;
     }
     const std::size_t colon = name.find(':');
     const std::string_view head = name.substr(0, colon);
-    if (head == "cubic") {
-        if (colon == std::string_view::npos) {
-            parse.error = "kernel 'cubic' needs its parameters: cubic:B:C";
-            return parse;
+    const KernelEntry* entry = FindKernelEntry(head);
+    if (entry == nullptr || !DrawnByFamily(*entry)) {
+        if (head.starts_with("lanczos")) {
+            parse.error = "kernel " + Quoted(name) +
+                          ": a Lanczos of another radius is lanczos:R, R from 1 to 8";
+        } else {
+            parse.error = "unknown kernel " + Quoted(name);
         }
-        const std::string_view rest = name.substr(colon + 1);
-        const std::size_t second = rest.find(':');
-        if (second == std::string_view::npos ||
-            rest.find(':', second + 1) != std::string_view::npos) {
-            parse.error = "kernel " + quoted + " must be cubic:B:C with two numbers";
-            return parse;
-        }
-        double b = 0.0;
-        double c = 0.0;
-        std::string bad = ReadParameter(rest.substr(0, second), "B", b);
-        if (bad.empty()) {
-            bad = ReadParameter(rest.substr(second + 1), "C", c);
-        }
-        if (!bad.empty()) {
-            parse.error = "kernel " + quoted + ": " + bad;
-            return parse;
-        }
-        parse.kernel = KernelFamily::Cubic(b, c);
         return parse;
     }
-    for (const KernelPreset& preset : PresetTable()) {
-        if (head == preset.name) {
-            if (colon != std::string_view::npos) {
-                parse.error = "kernel '" + std::string(head) + "' takes no parameters, not '" +
-                              std::string(name.substr(colon + 1)) + "'";
-                return parse;
+    if (entry->parameters.empty()) {
+        if (colon != std::string_view::npos) {
+            parse.error = "kernel " + Quoted(head) + " takes no parameters, not " +
+                          Quoted(name.substr(colon + 1));
+            return parse;
+        }
+        parse.kernel = KernelFamily::FromEntry(*entry);
+        return parse;
+    }
+    std::vector<std::string_view> values;
+    if (colon != std::string_view::npos) {
+        std::string_view rest = name.substr(colon + 1);
+        for (std::size_t next = rest.find(':');; next = rest.find(':')) {
+            values.push_back(rest.substr(0, next));
+            if (next == std::string_view::npos) {
+                break;
             }
-            parse.kernel = preset.kernel;
+            rest = rest.substr(next + 1);
+        }
+    }
+    const std::size_t count = entry->parameters.size();
+    if (entry->parametersRequired && values.empty()) {
+        parse.error = "kernel " + Quoted(head) + " needs its parameters: " + Form(*entry);
+        return parse;
+    }
+    if (values.size() > count || (entry->parametersRequired && values.size() != count)) {
+        parse.error = "kernel " + Quoted(name) + " must be " + Form(*entry) + " with " +
+                      (entry->parametersRequired ? "" : "up to ") + CountText(count) +
+                      (count == 1 ? " number" : " numbers");
+        return parse;
+    }
+    KernelArgs args = entry->args;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const std::string bad = ReadParameter(values[i], entry->parameters[i], args[i]);
+        if (!bad.empty()) {
+            parse.error = "kernel " + Quoted(name) + ": " + bad;
             return parse;
         }
     }
-    if (head.starts_with("lanczos")) {
-        parse.error = "kernel " + quoted + ": the Lanczos radius must be 2, 3 or 4";
-        return parse;
-    }
-    parse.error = "unknown kernel " + quoted;
+    parse.kernel = KernelFamily::FromEntry(*entry, args);
     return parse;
 }
 

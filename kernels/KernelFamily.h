@@ -1,14 +1,15 @@
 #pragma once
 
-#include <array>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
-// The family of separable resampling kernels beyond the seven fixed methods: the
-// Mitchell-Netravali cubics with their two parameters, Lanczos of radius 2 to 4 and the
-// interpolating splines spline16 and spline36. Plain arithmetic in double precision, no GL.
+#include "KernelTable.h"
+
+// One kernel of the family, as a value: a separable entry of the kernel table (KernelTable) with
+// its arguments, and the two parameters every family kernel takes, blur and taper. Plain
+// arithmetic in double precision, no GL.
 
 namespace kernels {
 
@@ -17,6 +18,8 @@ enum class FamilyKind {
     Lanczos,
     Spline16,
     Spline36,
+    // Any other function of the table.
+    Other,
 };
 
 class KernelFamily {
@@ -24,54 +27,83 @@ public:
     // The range each cubic parameter may take.
     static constexpr double kMinParameter = -1.0;
     static constexpr double kMaxParameter = 2.0;
-    static constexpr int kMinLanczosRadius = 2;
-    static constexpr int kMaxLanczosRadius = 4;
-    // The widest support, and so the most taps along one axis.
-    static constexpr int kMaxSupport = 4;
+    static constexpr int kMinLanczosRadius = 1;
+    static constexpr int kMaxLanczosRadius = 8;
+    // The widest reach b x R, and so the most taps along one axis.
+    static constexpr int kMaxSupport = 16;
     static constexpr int kMaxTaps = 2 * kMaxSupport;
+    // The range of blur.
+    static constexpr double kMinBlur = 0.1;
+    static constexpr double kMaxBlur = 4.0;
 
     // The default is Catmull-Rom, the cubic B = 0, C = 1/2.
-    KernelFamily() = default;
+    KernelFamily();
 
     // The cubic of parameters (b, c), each clamped to [kMinParameter, kMaxParameter].
     static KernelFamily Cubic(double b, double c);
-    // Lanczos of radius 2, 3 or 4 (clamped to that range).
-    static KernelFamily Lanczos(int radius);
+    // Lanczos of radius 1 to 8 (clamped to that range).
+    static KernelFamily Lanczos(double radius);
     static KernelFamily Spline16();
     static KernelFamily Spline36();
+    // Separable entry `entry` with these arguments (its defaults where it has parameters); each
+    // parameter clamped to its range. Null for a fixed method's entry that the family does not
+    // draw.
+    static std::optional<KernelFamily> FromEntry(const KernelEntry& entry);
+    static std::optional<KernelFamily> FromEntry(const KernelEntry& entry, const KernelArgs& args);
 
-    FamilyKind Kind() const { return m_Kind; }
+    FamilyKind Kind() const;
+    const KernelFunction& Function() const { return *m_pFunction; }
+    const WindowFunction* Window() const { return m_pWindow; }
+    const KernelArgs& Args() const { return m_Args; }
     // The cubic's parameters; 0 for the other kinds.
-    double B() const { return m_B; }
-    double C() const { return m_C; }
-    // k(x) is 0 for |x| >= Support().
-    int Support() const { return m_nSupport; }
-    // Texels weighed along each axis: 2 x Support().
-    int Taps() const { return 2 * m_nSupport; }
+    double B() const;
+    double C() const;
 
-    // k(x), x the distance in texels.
+    // Blur b > 0 scales the kernel: k_b(x) = k(x / b) over b x R.
+    double Blur() const { return m_fBlur; }
+    // Taper 0 <= T < R flattens its top: k(0) for |x| <= T, else k((|x| - T) R / (R - T)).
+    double Taper() const { return m_fTaper; }
+    // The same kernel blurred, or tapered; each clamped to its range (a taper to just below R).
+    KernelFamily WithBlur(double blur) const;
+    KernelFamily WithTaper(double taper) const;
+    // The radius R before blur.
+    double BaseRadius() const;
+
+    // k(x) = 0 for |x| >= Radius(): b x R.
+    double Radius() const;
+    // The texels reached on either side of a sample: ceil(Radius()).
+    int Support() const;
+    // Texels weighed along each axis: 2 x Support().
+    int Taps() const { return 2 * Support(); }
+
+    // k(x), x the distance in texels, blur and taper applied.
     double Weight(double x) const;
+    // Positive x in (0, Radius()) where the pieces meet, the integers of the unscaled kernel
+    // among them, for the frequency response's quadrature.
+    std::vector<double> Joins() const;
 
     // The name the command line knows the kernel by, which ParseKernelName reads back to the same
-    // kernel: a preset's name where the parameters are a preset's exactly ("mitchell",
-    // "bspline", ...), else "cubic:B:C" with the shortest numbers that read back exactly.
+    // kernel (blur and taper aside, which the command line sets apart): a named entry's name where
+    // the arguments are its own exactly ("mitchell", "lanczos3"), else NAME:P1:P2 with the
+    // shortest numbers that read back exactly, parameters left at their defaults left off.
     std::string Name() const;
-    // The parameters for a label: "B 0.3333 C 0.3333" for a cubic, "r 3" for Lanczos, empty
-    // for the splines.
+    // The parameters for a label: "B 0.3333 C 0.3333" for a cubic, "r 3" for Lanczos, "sigma
+    // 0.5", empty for the splines; then "blur 0.9" and "taper 0.5" where they are not 1 and 0.
     std::string ParameterText() const;
 
     // The normalised weights of the Taps() texels around a sample whose position lies a texels
     // (0 <= a < 1) past the texel centre below it: tap t weighs the texel at offset
-    // t - Support() + 1, with k(t - Support() + 1 - a) / (sum of those). Taps past Taps() are 0.
-    std::array<double, kMaxTaps> TapWeights(double a) const;
+    // t - Support() + 1, with k(t - Support() + 1 - a) / (sum of those).
+    std::vector<double> TapWeights(double a) const;
 
-    bool operator==(const KernelFamily& other) const = default;
+    bool operator==(const KernelFamily& other) const;
 
 private:
-    FamilyKind m_Kind = FamilyKind::Cubic;
-    double m_B = 0.0;
-    double m_C = 0.5;
-    int m_nSupport = 2;
+    const KernelFunction* m_pFunction;
+    const WindowFunction* m_pWindow = nullptr;
+    KernelArgs m_Args{};
+    double m_fBlur = 1.0;
+    double m_fTaper = 0.0;
 };
 
 // One name the command line accepts without parameters.
@@ -80,10 +112,12 @@ struct KernelPreset {
     KernelFamily kernel;
 };
 
-// mitchell, hermite, robidoux, robidoux-sharp, lanczos2 to lanczos4, spline16, spline36, and the
-// two cubics that are also fixed methods, bspline and catmull-rom (a method table that has them
-// as methods of their own should look its own names up first).
-std::span<const KernelPreset> KernelPresets();
+// The names the command line accepts without parameters, each a different kernel, in the table's
+// order: the family's named kernels, its entries with parameters at their defaults ("gaussian",
+// "hann"; not "cubic", whose parameters must be given, nor "lanczos", which is lanczos3), then
+// the two cubics that are also fixed methods, bspline and catmull-rom (a method table that has
+// them as methods of their own should look its own names up first).
+const std::vector<KernelPreset>& KernelPresets();
 
 struct KernelParse {
     // Set when the name is good.
@@ -93,7 +127,7 @@ struct KernelParse {
     std::string error;
 };
 
-// Reads a name as Name() writes it: a preset, or "cubic:B:C" with B and C numbers from -1 to 2.
+// Reads a name as Name() writes it: a named entry, or NAME:P1:P2 of an entry with parameters.
 KernelParse ParseKernelName(std::string_view name);
 
 }  // namespace kernels

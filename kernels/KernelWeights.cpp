@@ -1,6 +1,9 @@
 #include "KernelWeights.h"
 
 #include <cmath>
+#include <vector>
+
+#include "KernelTable.h"
 
 namespace kernels {
 
@@ -143,15 +146,16 @@ float TentWeight(float x) {
 }
 
 const MethodKernel* FindMethodKernel(int method) {
-    static const MethodKernel kTable[] = {
-        {kNearest, "box", 0.5f},
-        {kLinear, "tent", 1.0f},
-        {kBiLinear, "tent", 1.0f},
-        {kBiCubicTriangular, "triangular", 2.0f},
-        {kBiCubicBell, "bell", 2.0f},
-        {kBiCubicBSpline, "B-spline", 2.0f},
-        {kBiCubicCatmullRom, "Catmull-Rom", 2.0f},
-    };
+    static const std::vector<MethodKernel> kTable = [] {
+        std::vector<MethodKernel> table;
+        for (const KernelEntry& entry : KernelTable()) {
+            if (entry.IsFixed()) {
+                table.push_back({entry.fixed.method, entry.fixed.curveName,
+                                 static_cast<float>(entry.function->radius(entry.args))});
+            }
+        }
+        return table;
+    }();
     for (const MethodKernel& row : kTable) {
         if (row.method == method) {
             return &row;

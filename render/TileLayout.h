@@ -10,10 +10,11 @@
 // Plain arithmetic, no GL.
 class TileLayout {
 public:
-    // The widest reach of any method is a family kernel's support of 4: taps base - 3 to base + 4.
-    // Two texels more cover the nearest filter's own choice of texel and the rounding between
-    // the CPU's and the rasteriser's sample positions.
-    static constexpr int kOverlap = 6;
+    // The widest reach of any method is a family kernel's support of 16
+    // (KernelFamily::kMaxSupport): taps base - 15 to base + 16. Two texels more cover the nearest
+    // filter's own choice of texel and the rounding between the CPU's and the rasteriser's sample
+    // positions.
+    static constexpr int kOverlap = 18;
 
     // [begin, end) along one axis: the texels a tile holds, and its core among them.
     struct Span {

@@ -1,19 +1,26 @@
 #include "InterpolationType.h"
 
+#include "KernelTable.h"
+
 namespace InterpolationType {
 
 const std::array<InterpolationTypeInfo, kCount>& Table() {
-    static const std::array<InterpolationTypeInfo, kCount> table = {{
-        {0, 1001, "OpenGL Nearest", 0, GL_NEAREST, u"GL NEAREST", "nearest"},
-        {1, 1002, "OpenGL Linear", 0, GL_LINEAR, u"GL BILINEAR", "linear"},
-        {2, 1003, "GLSL Bi-Linear", 130, GL_NEAREST, u"GLSL BILINEAR", "bilinear"},
-        {3, 1004, "GLSL Bi-Cubic Triangular", 131, GL_NEAREST, u"GLSL BI-CUBIC TRIANGULAR",
-         "triangular"},
-        {4, 1006, "GLSL BiCubic Bell Shaped", 132, GL_NEAREST, u"GLSL BI-CUBIC BELL", "bell"},
-        {5, 1005, "GLSL BiCubic BSpline", 133, GL_NEAREST, u"GLSL BI-CUBIC BSPLINE", "bspline"},
-        {6, 1007, "GLSL CatMull rom Spline", 134, GL_NEAREST, u"GLSL BI-CUBIC CATMULL",
-         "catmull-rom"},
-    }};
+    static const std::array<InterpolationTypeInfo, kCount> table = [] {
+        std::array<InterpolationTypeInfo, kCount> rows;
+        for (int type = 0; type < kCount; ++type) {
+            const kernels::KernelEntry& entry = *kernels::FixedKernelEntry(type);
+            rows[static_cast<std::size_t>(type)] = {
+                type,
+                entry.fixed.buttonId,
+                entry.caption,
+                entry.fixed.shaderResource,
+                static_cast<GLint>(entry.fixed.magFilter),
+                entry.fixed.label,
+                entry.name,
+            };
+        }
+        return rows;
+    }();
     return table;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "GLHeaders.h"
+#include "KernelWeights.h"
 
 // The seven methods: 0 nearest and 1 linear filtering, 2 the bilinear shader, 3 to 6 the bicubic
 // shaders with the triangular, bell, B-spline and Catmull-Rom kernels.
@@ -21,10 +22,11 @@ struct InterpolationTypeInfo {
 namespace InterpolationType {
 
 constexpr int kCount = 7;
-constexpr int kNearest = 0;
-constexpr int kLinear = 1;
-constexpr int kBiLinear = 2;
-constexpr int kFirstShader = 2;
+// The numbers of kernels::InterpolationMethod.
+constexpr int kNearest = kernels::kNearest;
+constexpr int kLinear = kernels::kLinear;
+constexpr int kBiLinear = kernels::kBiLinear;
+constexpr int kFirstShader = kernels::kBiLinear;
 constexpr unsigned kFirstButton = 1001;
 constexpr unsigned kAllInOneButton = 1008;
 

@@ -67,10 +67,10 @@ std::string MethodChoice::Caption() const {
     if (IsOriginal()) {
         return InterpolationType::Info(m_nType).caption;
     }
+    // An entry's parameters are named in the caption, not repeated in the name ("lanczos r 5",
+    // not "lanczos:5 r 5").
     std::string name = Name();
-    if (name.starts_with("cubic:")) {
-        name = "cubic";
-    }
+    name = name.substr(0, name.find(':'));
     const std::string parameters = ParameterText();
     return parameters.empty() ? name : name + " " + parameters;
 }

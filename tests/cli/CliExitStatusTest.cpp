@@ -53,9 +53,9 @@ TEST_P(CliUsageErrorTest, ExitsWithTwoAReasonAndTheHint) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, CliUsageErrorTest,
     ::testing::Values(UsageCase{"BadMethod",
-                                {QStringLiteral("--method"), QStringLiteral("lanczos"),
+                                {QStringLiteral("--method"), QStringLiteral("lanczos:0.5"),
                                  QStringLiteral("--output"), QStringLiteral("a.bmp")},
-                                "kernel 'lanczos': the Lanczos radius must be 2, 3 or 4"},
+                                "kernel 'lanczos:0.5': R must lie between 1 and 8, not 0.5"},
                       UsageCase{"BadCubic",
                                 {QStringLiteral("--method=cubic:0.5:2.5"),
                                  QStringLiteral("--output=a.bmp")},

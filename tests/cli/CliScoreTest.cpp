@@ -99,13 +99,14 @@ TEST_F(CliScoreTest, EqualPicturesScoreInfAndTheBuiltInPictureIsTheDefault) {
         RenderProcess::Run({QStringLiteral("--score=4"), Save(flat, "flat.png")});
     ASSERT_TRUE(equal.finished);
     ASSERT_EQ(0, equal.exitCode) << equal.standardError.toStdString();
-    EXPECT_EQ(QByteArray("nearest psnr inf\nlinear psnr inf\nbilinear psnr inf\n"
-                         "triangular psnr inf\nbell psnr inf\nbspline psnr inf\n"
-                         "catmull-rom psnr inf\nmitchell psnr inf\nhermite psnr inf\n"
-                         "robidoux psnr inf\nrobidoux-sharp psnr inf\nlanczos2 psnr inf\n"
-                         "lanczos3 psnr inf\nlanczos4 psnr inf\nspline16 psnr inf\n"
-                         "spline36 psnr inf\n"),
-              equal.standardOutput);
+    // Every method of the menus, in their order: the seven fixed ones, then the family.
+    QByteArray expected;
+    for (const MethodChoice& method : MethodPresets()) {
+        expected += QByteArray::fromStdString(method.Name()) + " psnr inf\n";
+    }
+    EXPECT_TRUE(expected.startsWith("nearest psnr inf\nlinear psnr inf\n"));
+    EXPECT_TRUE(expected.contains("\nmitchell psnr inf\n"));
+    EXPECT_EQ(expected, equal.standardOutput);
 
     const RenderRun builtIn = RenderProcess::Run({QStringLiteral("--score=2")});
     ASSERT_TRUE(builtIn.finished);

@@ -198,9 +198,8 @@ TEST(CommandLineTest, BackgroundTakesItsThreeNames) {
     for (const Case& c : {Case{"checker", Background::Checker}, Case{"black", Background::Black},
                           Case{"white", Background::White}}) {
         const QString name = QString::fromLatin1(c.name);
-        for (const auto& result :
-             {Parse({kOut, QStringLiteral("--background"), name}),
-              Parse({QStringLiteral("--background=") + name, kOut})}) {
+        for (const auto& result : {Parse({kOut, QStringLiteral("--background"), name}),
+                                   Parse({QStringLiteral("--background=") + name, kOut})}) {
             ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
             EXPECT_EQ(c.background, result.options.background) << c.name;
         }
@@ -313,9 +312,10 @@ INSTANTIATE_TEST_SUITE_P(
         UsageErrorCase{"cubic parameter past its range",
                        {QStringLiteral("--method=cubic:3:0"), kOut},
                        "kernel 'cubic:3:0': B must lie between -1 and 2, not 3"},
-        UsageErrorCase{"lanczos radius",
-                       {QStringLiteral("--method=lanczos1"), kOut},
-                       "kernel 'lanczos1': the Lanczos radius must be 2, 3 or 4"},
+        UsageErrorCase{
+            "lanczos radius",
+            {QStringLiteral("--method=lanczos1"), kOut},
+            "kernel 'lanczos1': a Lanczos of another radius is lanczos:R, R from 1 to 8"},
         UsageErrorCase{
             "six tiles",
             {QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell"), kOut},
@@ -324,8 +324,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell,bell,"), kOut},
                        "not 8 in"},
         UsageErrorCase{"a bad tile",
-                       {QStringLiteral("--tiles=bell,bell,bell,sinc,bell,bell,bell"), kOut},
-                       "unknown method 'sinc' in --tiles"},
+                       {QStringLiteral("--tiles=bell,bell,bell,sync,bell,bell,bell"), kOut},
+                       "unknown method 'sync' in --tiles"},
         UsageErrorCase{"a tile's parameter",
                        {QStringLiteral("--tiles=bell,bell,bell,bell,bell,bell,cubic:0:9"), kOut},
                        "kernel 'cubic:0:9': C must lie between -1 and 2, not 9 in --tiles"},
@@ -347,8 +347,8 @@ INSTANTIATE_TEST_SUITE_P(
                        {QStringLiteral("--kernel=lanczos3"), QStringLiteral("--method=bell")},
                        "--kernel cannot be given with --method"},
         UsageErrorCase{"kernel unknown",
-                       {QStringLiteral("--kernel=sinc")},
-                       "unknown method 'sinc' in --kernel"},
+                       {QStringLiteral("--kernel=sync")},
+                       "unknown method 'sync' in --kernel"},
         UsageErrorCase{"kernel all", {QStringLiteral("--kernel=all")}, "unknown method 'all'"},
         UsageErrorCase{"kernel parameter",
                        {QStringLiteral("--kernel=cubic:-2:0")},

@@ -122,8 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CompareUsageErrorTest,
     ::testing::Values(
         CompareUsageCase{"UnknownFirst",
-                         {QStringLiteral("--compare=lanczos,linear"), QStringLiteral("--stats")},
-                         "kernel 'lanczos': the Lanczos radius must be 2, 3 or 4 in --compare"},
+                         {QStringLiteral("--compare=lanczos:9,linear"), QStringLiteral("--stats")},
+                         "kernel 'lanczos:9': R must lie between 1 and 8, not 9 in --compare"},
         CompareUsageCase{"UnknownSecond",
                          {QStringLiteral("--compare=linear,Bell"), QStringLiteral("--stats")},
                          "unknown method 'Bell'"},

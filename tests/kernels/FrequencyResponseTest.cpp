@@ -58,7 +58,7 @@ TEST(MethodKernelDescription, FamilyKernelsAreDescribedByTheirOwnWeights) {
     for (const KernelPreset& preset : KernelPresets()) {
         const KernelDescription kernel = DescribeFamilyKernel(preset.kernel);
         EXPECT_EQ(preset.name, kernel.caption);
-        EXPECT_EQ(static_cast<double>(preset.kernel.Support()), kernel.support) << preset.name;
+        EXPECT_EQ(preset.kernel.Radius(), kernel.support) << preset.name;
         for (int step = -4100; step <= 4100; step += 7) {
             const double x = step / 1000.0;
             ASSERT_EQ(preset.kernel.Weight(x), kernel.weight(x)) << preset.name << " x " << x;

@@ -122,11 +122,9 @@ TEST(KernelFamilyTest, TapWeightsAreNormalisedAndPlacedAroundTheSample) {
         for (const double a : {0.0, 1e-7, 0.1, 0.25, 0.5, 0.75, 0.9999999}) {
             const auto w = kernel.TapWeights(a);
             double sum = 0.0;
-            for (int t = 0; t < KernelFamily::kMaxTaps; ++t) {
-                sum += w[t];
-                if (t >= kernel.Taps()) {
-                    EXPECT_EQ(0.0, w[t]) << name;
-                }
+            ASSERT_EQ(static_cast<std::size_t>(kernel.Taps()), w.size()) << name;
+            for (const double weight : w) {
+                sum += weight;
             }
             EXPECT_NEAR(1.0, sum, 1e-12) << name << " at " << a;
             // Tap t sits at offset t - r + 1 - a: mirrored, a becomes 1 - a.
@@ -198,11 +196,16 @@ TEST(KernelFamilyTest, BadNamesSayWhichPartIsBad) {
         {"cubic:3:0", "kernel 'cubic:3:0': B must lie between -1 and 2, not 3"},
         {"cubic:0:-1.5", "kernel 'cubic:0:-1.5': C must lie between -1 and 2, not -1.5"},
         {"cubic:2.0001:0", "kernel 'cubic:2.0001:0': B must lie between -1 and 2, not 2.0001"},
-        {"lanczos5", "kernel 'lanczos5': the Lanczos radius must be 2, 3 or 4"},
-        {"lanczos", "kernel 'lanczos': the Lanczos radius must be 2, 3 or 4"},
+        {"lanczos5", "kernel 'lanczos5': a Lanczos of another radius is lanczos:R, R from 1 to 8"},
+        {"lanczos:9", "kernel 'lanczos:9': R must lie between 1 and 8, not 9"},
+        {"lanczos:3:1", "kernel 'lanczos:3:1' must be lanczos:R with up to one number"},
+        {"sinc:0.5", "kernel 'sinc:0.5': R must lie between 1 and 8, not 0.5"},
+        {"gaussian:x", "kernel 'gaussian:x': sigma must be a number, not 'x'"},
+        {"kaiser:3:6:1", "kernel 'kaiser:3:6:1' must be kaiser:R:beta with up to two numbers"},
         {"mitchell:1", "kernel 'mitchell' takes no parameters, not '1'"},
         {"Mitchell", "unknown kernel 'Mitchell'"},
-        {"sinc", "unknown kernel 'sinc'"},
+        {"triangular", "unknown kernel 'triangular'"},
+        {"box", "unknown kernel 'box'"},
     };
     for (const BadName& c : cases) {
         const auto parse = ParseKernelName(c.name);
@@ -214,8 +217,9 @@ TEST(KernelFamilyTest, BadNamesSayWhichPartIsBad) {
 // Tiles overlap by the widest kernel's reach and two texels of slack: a kernel of larger support
 // would take taps from beyond the tile a view pixel is drawn from.
 TEST(KernelFamilyTest, TilesOverlapByTheWidestSupport) {
-    for (const KernelFamily& kernel : {KernelFamily::Lanczos(KernelFamily::kMaxLanczosRadius),
-                                       KernelFamily::Spline36(), KernelFamily::Cubic(0.0, 0.5)}) {
+    for (const KernelFamily& kernel :
+         {KernelFamily::Lanczos(KernelFamily::kMaxLanczosRadius).WithBlur(KernelFamily::kMaxBlur),
+          KernelFamily::Spline36().WithBlur(KernelFamily::kMaxBlur), Named("mks2021")}) {
         EXPECT_LE(kernel.Support(), KernelFamily::kMaxSupport);
     }
     EXPECT_GE(TileLayout::kOverlap, KernelFamily::kMaxSupport + 2);

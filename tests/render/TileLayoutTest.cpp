@@ -37,7 +37,7 @@ TEST(TileLayoutTest, PicturesAreCutIntoOverlappingTilesNoLargerThanTheSide) {
         int width, height, side;
         std::size_t columns, rows;
     } cases[] = {
-        {300, 200, 128, 3, 2},       {128, 128, 128, 1, 1},    {129, 5, 128, 2, 1},
+        {300, 200, 128, 4, 3},       {128, 128, 128, 1, 1},    {129, 5, 128, 2, 1},
         {40000, 25000, 16384, 3, 2}, {17000, 40, 16384, 2, 1}, {65536, 65536, 16384, 5, 5},
     };
     for (const Case& c : cases) {
@@ -56,7 +56,7 @@ TEST(TileLayoutTest, PicturesAreCutIntoOverlappingTilesNoLargerThanTheSide) {
 
 TEST(TileLayoutTest, EachViewPixelIsDrawnByTheTileThatHoldsAllItsTaps) {
     // Random views, magnifying and shrinking, inside and past the picture: the spans cover every
-    // pixel once, in order, and every tap of the widest kernel (base - 3 to base + 4) of each
+    // pixel once, in order, and every tap of the widest kernel (base - 15 to base + 16) of each
     // pixel lies in its tile.
     constexpr int kSize = 1000;
     const TileLayout layout(kSize, kSize, 128);
@@ -79,8 +79,8 @@ TEST(TileLayoutTest, EachViewPixelIsDrawnByTheTileThatHoldsAllItsTaps) {
                 const float u = RegionGeometry::SampleAt(low, high, pixel, pixels) * kSize - 0.5f;
                 const int base = std::clamp(static_cast<int>(std::floor(u)), 0, kSize - 1);
                 const Span& tile = layout.Columns()[k];
-                ASSERT_GE(std::max(base - 3, 0), tile.begin) << trial << " pixel " << pixel;
-                ASSERT_LE(std::min(base + 4, kSize - 1), tile.end - 1)
+                ASSERT_GE(std::max(base - 15, 0), tile.begin) << trial << " pixel " << pixel;
+                ASSERT_LE(std::min(base + 16, kSize - 1), tile.end - 1)
                     << trial << " pixel " << pixel;
             }
         }
@@ -91,11 +91,13 @@ TEST(TileLayoutTest, EachViewPixelIsDrawnByTheTileThatHoldsAllItsTaps) {
 TEST(TileLayoutTest, PieceOfFindsTheCoreOfATexel) {
     const TileLayout layout(300, 200, 128);
     const std::vector<Span>& cores = layout.ColumnCores();
+    ASSERT_EQ(4u, cores.size());
     EXPECT_EQ(0, TileLayout::PieceOf(cores, -5));
-    EXPECT_EQ(0, TileLayout::PieceOf(cores, 115));
-    EXPECT_EQ(1, TileLayout::PieceOf(cores, 116));
-    EXPECT_EQ(2, TileLayout::PieceOf(cores, 232));
-    EXPECT_EQ(2, TileLayout::PieceOf(cores, 400));
+    for (int k = 1; k < 4; ++k) {
+        EXPECT_EQ(k - 1, TileLayout::PieceOf(cores, cores[k].begin - 1));
+        EXPECT_EQ(k, TileLayout::PieceOf(cores, cores[k].begin));
+    }
+    EXPECT_EQ(3, TileLayout::PieceOf(cores, 400));
 }
 
 // A picture of 4-byte pixels, each channel a function of the position.

@@ -2,8 +2,10 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "InterpolationType.h"
+#include "KernelTable.h"
 #include "MethodChoice.h"
 
 // Method names as every option reads them: the seven originals first, then the kernel family.
@@ -66,9 +68,10 @@ TEST(MethodChoiceTest, ABadNameSaysWhichPartIsWrong) {
         {"", "the kernel name is empty"},
         {"Bell", "unknown method 'Bell'"},
         {"all", "unknown method 'all'"},
-        {"sinc", "unknown method 'sinc'"},
-        {"lanczos", "kernel 'lanczos': the Lanczos radius must be 2, 3 or 4"},
-        {"lanczos5", "kernel 'lanczos5': the Lanczos radius must be 2, 3 or 4"},
+        {"sync", "unknown method 'sync'"},
+        {"triangular:2", "unknown method 'triangular:2'"},
+        {"lanczos5", "kernel 'lanczos5': a Lanczos of another radius is lanczos:R, R from 1 to 8"},
+        {"gaussian:3", "kernel 'gaussian:3': sigma must lie between 0.25 and 2, not 3"},
         {"cubic", "kernel 'cubic' needs its parameters: cubic:B:C"},
         {"cubic:1", "kernel 'cubic:1' must be cubic:B:C with two numbers"},
         {"cubic:1:2:3", "kernel 'cubic:1:2:3' must be cubic:B:C with two numbers"},
@@ -110,7 +113,7 @@ TEST(MethodChoiceTest, LabelsCaptionsAndFiltersFollowTheMethod) {
         EXPECT_EQ(c.caption, c.method.Caption());
         EXPECT_EQ(0, c.method.ShaderResource()) << c.method;
         EXPECT_EQ(GL_NEAREST, c.method.MagFilter()) << c.method;
-        EXPECT_EQ(c.method.Kernel().Support(), c.method.Description().support) << c.method;
+        EXPECT_EQ(c.method.Kernel().Radius(), c.method.Description().support) << c.method;
     }
 }
 
@@ -118,7 +121,14 @@ TEST(MethodChoiceTest, LabelsCaptionsAndFiltersFollowTheMethod) {
 // each once, each named so that it reads back as itself.
 TEST(MethodChoiceTest, PresetsAreTheSevenThenTheFamilysNamedKernels) {
     const auto presets = MethodPresets();
-    ASSERT_EQ(16u, presets.size());
+    // The seven, then the family: every named entry and every entry with parameters at its
+    // defaults, but lanczos (lanczos3) and cubic (which needs B and C).
+    std::size_t family = 0;
+    for (const kernels::KernelEntry& entry : kernels::KernelTable()) {
+        family += !entry.IsFixed() && !entry.parametersRequired &&
+                  std::string_view(entry.name) != "lanczos";
+    }
+    ASSERT_EQ(7 + family, presets.size());
     for (int type = 0; type < InterpolationType::kCount; ++type) {
         EXPECT_EQ(MethodChoice(type), presets[static_cast<std::size_t>(type)]);
         EXPECT_EQ(MethodChoice(type), DefaultTiles()[static_cast<std::size_t>(type)]);
@@ -129,7 +139,8 @@ TEST(MethodChoiceTest, PresetsAreTheSevenThenTheFamilysNamedKernels) {
         EXPECT_EQ(method, ParseMethod(method.Name()).method) << method;
     }
     for (const char* name : {"mitchell", "hermite", "robidoux", "robidoux-sharp", "lanczos2",
-                             "lanczos3", "lanczos4", "spline16", "spline36"}) {
+                             "lanczos3", "lanczos4", "spline16", "spline36", "gaussian", "spline64",
+                             "mks2013", "mks2021", "sinc", "hann", "kaiser"}) {
         EXPECT_EQ(1u, names.count(name)) << name;
     }
 }

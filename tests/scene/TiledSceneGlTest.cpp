@@ -173,8 +173,8 @@ TEST_F(TiledSceneGlTest, EveryMethodDrawsTheTiledPictureAsTheWholeOne) {
     CGLTexture::SetTileSideForTesting(kTileSide);
     ASSERT_TRUE(scene.LoadPicture(s_Path).isEmpty());
     ASSERT_TRUE(scene.Texture().IsTiled());
-    EXPECT_EQ(3u, scene.Texture().Layout().Columns().size());
-    EXPECT_EQ(2u, scene.Texture().Layout().Rows().size());
+    EXPECT_LT(1u, scene.Texture().Layout().Columns().size());
+    EXPECT_LT(1u, scene.Texture().Layout().Rows().size());
     const std::vector<Bytes> tiled = DrawAll(methods);
 
     ASSERT_EQ(whole.size(), tiled.size());
