@@ -17,7 +17,10 @@ std::string ShortestText(double value) {
 }
 
 std::string Quoted(std::string_view text) {
-    return "'" + std::string(text) + "'";
+    std::string quoted(1, '\'');
+    quoted.append(text);
+    quoted.push_back('\'');
+    return quoted;
 }
 
 // The entries the family draws: its own, and the fixed methods whose kernel is one of its
@@ -236,7 +239,8 @@ std::string KernelFamily::Name() const {
     }
     std::string name = general->name;
     for (std::size_t i = 0; i < kept; ++i) {
-        name += ":" + ShortestText(m_Args[i]);
+        name.push_back(':');
+        name += ShortestText(m_Args[i]);
     }
     return name;
 }
