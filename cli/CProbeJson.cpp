@@ -119,16 +119,16 @@ QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
         // The taps' values are then linear light, the value encoded back.
         text += QStringLiteral("\"linearLight\": true, ");
     }
-    text += QStringLiteral(
-                "\"texel\": [%1, %2], \"fraction\": %3, \"taps\": [%4], \"value\": %5, "
-                "\"rendered\": [%6, %7, %8]}")
-                .arg(e.baseColumn)
-                .arg(e.baseRow)
-                .arg(Pair(e.a, e.b), taps.join(QStringLiteral(", ")),
-                     Colour(e.value, reading.scale))
-                .arg(reading.rendered[0])
-                .arg(reading.rendered[1])
-                .arg(reading.rendered[2]);
+    text +=
+        QStringLiteral(
+            "\"texel\": [%1, %2], \"fraction\": %3, \"taps\": [%4], \"value\": %5, "
+            "\"rendered\": [%6, %7, %8]}")
+            .arg(e.baseColumn)
+            .arg(e.baseRow)
+            .arg(Pair(e.a, e.b), taps.join(QStringLiteral(", ")), Colour(e.value, reading.scale))
+            .arg(reading.rendered[0])
+            .arg(reading.rendered[1])
+            .arg(reading.rendered[2]);
     return text;
 }
 

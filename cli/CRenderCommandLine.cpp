@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "CommandLineOption.h"
+#include "KernelParameters.h"
 #include "MethodHelp.h"
 #include "OptionHelp.h"
 #include "OptionRules.h"
@@ -27,6 +28,7 @@ constexpr char kSynopsis[] =
     "                         [--linear-light] [--show-clipping] [--bench N]\n"
     "                         [--timeout SECONDS] [--output FILE] [--] [PICTURE]\n"
     "       texelscope-render --kernel NAME [--samples N]\n"
+    "       texelscope-render --list-methods\n"
     "\n"
     "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file,\n"
     "or prints how well each method restores PICTURE shrunk by K, or a kernel's weights and\n"
@@ -114,6 +116,9 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
             case CommandLineOption::Kind::Version:
                 result.action = Action::Version;
                 return result;
+            case CommandLineOption::Kind::ListMethods:
+                result.action = Action::ListMethods;
+                return result;
             case CommandLineOption::Kind::Setting:
                 break;
         }
@@ -142,6 +147,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
         return UsageError(std::move(broken));
     }
     ApplyImplications(run, given, options);
+    broken = ApplyKernelParameters(given, options);
+    if (!broken.isEmpty()) {
+        return UsageError(std::move(broken));
+    }
     if (run == kKernelRun) {
         result.action = Action::Kernel;
     }

@@ -23,7 +23,7 @@
 class CRenderCommandLine {
 public:
     // Kernel: print options.kernel's tables, with no picture and no OpenGL.
-    enum class Action { Render, Help, Version, Kernel, UsageError };
+    enum class Action { Render, Help, Version, Kernel, ListMethods, UsageError };
 
     struct Result {
         Action action = Action::Render;

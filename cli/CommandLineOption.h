@@ -30,7 +30,7 @@ using OptionReader = bool (*)(const OptionValue& value, RenderOptions& options, 
 struct CommandLineOption {
     // Setting: an option that changes RenderOptions through `read`; the others are the parser's
     // own and end the options or the parsing.
-    enum class Kind { Setting, EndOfOptions, Help, Version };
+    enum class Kind { Setting, EndOfOptions, Help, Version, ListMethods };
 
     // As given, "--method".
     const char* name;

@@ -80,7 +80,7 @@ constexpr CommandLineOption kOptions[] = {
      kRenderRun, OptionReaders::ShowClipping},
     {"--probe", "X,Y",
      "print as JSON why view pixel X,Y (from the main view's top-left,\n"
-     "0-based) has its value: the texels weighed (up to 8 x 8 for the\n"
+     "0-based) has its value: the texels weighed (up to 32 x 32 for the\n"
      "family), their weights, the unrounded result and the pixel drawn;\n"
      "for every tile's method with all",
      kRenderRun, OptionReaders::Probe},
@@ -95,9 +95,9 @@ constexpr CommandLineOption kOptions[] = {
      "enlarged back by K through the method on the GPU, and P the\n"
      "PSNR in dB over R, G and B against PICTURE cut to whole blocks\n"
      "(3 decimals, inf when equal). K from 2 to 16 and no larger than\n"
-     "either side of PICTURE. The seven originals, then the family's\n"
-     "named kernels from mitchell to spline36; with --method NAME that\n"
-     "method alone. Takes no view options",
+     "either side of PICTURE. The seven fixed methods, then each kernel\n"
+     "of the family at its defaults, in the order of --list-methods; with\n"
+     "--method NAME that method alone. Takes no view options",
      kScoreRun, OptionReaders::Score},
     {"--compare", "A,B",
      "the difference of two methods' main views instead of one view:\n"
@@ -120,6 +120,17 @@ constexpr CommandLineOption kOptions[] = {
      kKernelRun, OptionReaders::Kernel},
     {"--samples", "N", "the rows of each --kernel table, from 2 to 100000; default 201", kKernelRun,
      OptionReaders::Samples},
+    {"--blur", "X",
+     "every kernel of the family named (by --method, --tiles, --compare,\n"
+     "--kernel or --score) scaled by X from 0.1 to 4: k(x / X) over X\n"
+     "times its radius R (at most 16 texels); above 1 blurs, below 1\n"
+     "sharpens; default 1",
+     kAllRuns, OptionReaders::Blur},
+    {"--taper", "T",
+     "every kernel of the family named flattened at its top: k(0) for\n"
+     "|x| <= T, else k((|x| - T) R / (R - T)); T from 0 to below R;\n"
+     "default 0",
+     kAllRuns, OptionReaders::Taper},
     {"--timeout", "SECONDS",
      "give up when decoding PICTURE takes longer (exit status 1);\n"
      "a positive number, default 60",
@@ -130,6 +141,10 @@ constexpr CommandLineOption kOptions[] = {
      kRenderRun, OptionReaders::Output},
     {"--", nullptr, "ends the options, so that a PICTURE may start with '-'", kAllRuns, nullptr,
      Kind::EndOfOptions},
+    {"--list-methods", nullptr,
+     "print every method and kernel, one line each: its name, a tab, its\n"
+     "caption, a tab, and its parameters with their defaults and ranges",
+     kAllRuns, nullptr, Kind::ListMethods},
     {"--help", nullptr, "print this text", kAllRuns, nullptr, Kind::Help},
     {"--version", nullptr, "print the version", kAllRuns, nullptr, Kind::Version},
 };

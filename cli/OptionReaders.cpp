@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "CRenderCommandLine.h"
+#include "KernelFamily.h"
 #include "OptionValues.h"
 #include "RoundTrip.h"
 
@@ -228,6 +229,33 @@ bool Kernel(const OptionValue& value, RenderOptions& options, QString& reason) {
         return false;
     }
     options.kernel = *kernel;
+    return true;
+}
+
+bool Blur(const OptionValue& value, RenderOptions& options, QString& reason) {
+    const std::optional<double> blur = OptionValues::FiniteNumber(value.text);
+    if (!blur || *blur < kernels::KernelFamily::kMinBlur ||
+        *blur > kernels::KernelFamily::kMaxBlur) {
+        reason = QStringLiteral("--blur must be a number from %1 to %2, not '%3'")
+                     .arg(kernels::KernelFamily::kMinBlur)
+                     .arg(kernels::KernelFamily::kMaxBlur)
+                     .arg(value.text);
+        return false;
+    }
+    options.blur = *blur;
+    return true;
+}
+
+bool Taper(const OptionValue& value, RenderOptions& options, QString& reason) {
+    const std::optional<double> taper = OptionValues::FiniteNumber(value.text);
+    if (!taper || *taper < 0.0) {
+        reason = QStringLiteral(
+                     "--taper must be a number from 0 to below the kernel's radius, "
+                     "not '%1'")
+                     .arg(value.text);
+        return false;
+    }
+    options.taper = *taper;
     return true;
 }
 

@@ -25,6 +25,8 @@ bool Gain(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Stats(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Kernel(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Samples(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Blur(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Taper(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Timeout(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Output(const OptionValue& value, RenderOptions& options, QString& reason);
 

@@ -63,6 +63,9 @@ struct RenderOptions {
     // --kernel NAME (Action::Kernel): the kernel whose tables are printed, --samples rows each.
     MethodChoice kernel;
     int samples = kernels::kDefaultKernelSamples;
+    // --blur X, --taper T: applied to every family kernel named, once the options are read.
+    double blur = 1.0;
+    double taper = 0.0;
     // --timeout SECONDS: how long the picture may take to decode.
     double timeoutSeconds = 60.0;
     // The names as given, for messages, and as the system's bytes, to open them by.

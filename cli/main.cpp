@@ -31,6 +31,7 @@
 #include "HugePages.h"
 #include "InterpolationType.h"
 #include "KernelTables.h"
+#include "MethodHelp.h"
 #include "PictureMessage.h"
 #include "RoundTrip.h"
 
@@ -351,6 +352,9 @@ int main(int argc, char** argv) {
         case CRenderCommandLine::Action::Kernel:
             Print(stdout, QString::fromStdString(kernels::FormatKernelTables(kernels::SampleKernel(
                               parsed.options.kernel.Description(), parsed.options.samples))));
+            return 0;
+        case CRenderCommandLine::Action::ListMethods:
+            Print(stdout, MethodListText());
             return 0;
         case CRenderCommandLine::Action::Render:
             break;

@@ -2,11 +2,14 @@
 
 #include <QList>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "KernelDescription.h"
 #include "KernelFamily.h"
+#include "KernelTable.h"
 #include "KernelTables.h"
+#include "MethodChoice.h"
 #include "RenderProcess.h"
 
 // texelscope-render --kernel NAME [--samples N]: two tables, read back as a plotting tool reads
@@ -108,6 +111,43 @@ TEST(KernelCommandTest, TheFamilysBSplineHasTheOriginalsTables) {
     ASSERT_EQ(0, original.exitCode);
     ASSERT_EQ(0, family.exitCode);
     EXPECT_EQ(original.standardOutput, family.standardOutput);
+}
+
+// Every entry of the kernel table prints its curve, over its own support; a blurred one over the
+// blurred support.
+TEST(KernelCommandTest, EveryEntryPrintsItsTables) {
+    for (const kernels::KernelEntry& entry : kernels::KernelTable()) {
+        std::string name = entry.name;
+        MethodParse parse = ParseMethod(name);
+        if (entry.parametersRequired) {
+            name = kernels::KernelFamily::FromEntry(entry)->Name();
+            parse = ParseMethod(name);
+        }
+        ASSERT_TRUE(parse.method.has_value()) << name << ": " << parse.error;
+        for (const bool blurred : {false, true}) {
+            SCOPED_TRACE(name + (blurred ? " blurred" : ""));
+            QStringList arguments = {QStringLiteral("--kernel"), QString::fromStdString(name),
+                                     QStringLiteral("--samples=11")};
+            MethodChoice method = *parse.method;
+            if (blurred) {
+                if (!method.IsFamily()) {
+                    continue;
+                }
+                arguments << QStringLiteral("--blur=1.25");
+                method = MethodChoice(method.Kernel().WithBlur(1.25));
+            }
+            const kernels::KernelDescription kernel = method.Description();
+            const RenderRun run = RenderProcess::Run(arguments);
+            ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+            Tables tables;
+            ASSERT_TRUE(Read(run.standardOutput, tables));
+            ASSERT_EQ(11u, tables.weights.size());
+            EXPECT_NEAR(-kernel.support, tables.weights.front().at, 1e-8 * kernel.support);
+            for (const Row& row : tables.weights) {
+                EXPECT_NEAR(kernel.weight(row.at), row.value, 1e-8) << "at x = " << row.at;
+            }
+        }
+    }
 }
 
 }  // namespace

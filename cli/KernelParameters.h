@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include "OptionRules.h"
+#include "RenderOptions.h"
+
+// --blur and --taper: given once for the whole command line, they apply to every kernel of the
+// family it names (the view's method, the tiles, both sides of a comparison, the kernel printed
+// and the methods scored); the fixed methods have no such parameters. Empty when applied; the
+// usage error otherwise: neither names a family kernel, or a taper reaches a kernel's radius.
+QString ApplyKernelParameters(const GivenOptions& given, RenderOptions& options);
