@@ -11,6 +11,7 @@ packages=(
   libpng-dev libjpeg62-turbo-dev zlib1g-dev    # the band decoders and the PNG writer
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine libvips-tools             # bench/compare-peers.sh: the peer comparison
+  imagemagick                         # an oracle: the kernels against its filters of the same definition
   clang-14 clang libclang-rt-14-dev    # the decoder fuzzer: clang with libFuzzer
   xvfb xauth desktop-file-utils
   fonts-liberation2 fonts-dejavu-core

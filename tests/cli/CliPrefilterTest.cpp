@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "HeadlessGL.h"
 #include "RenderProcess.h"
@@ -18,17 +19,20 @@
 // kernel weighs hundreds of texels.
 namespace {
 
-// A smooth 800 x 600 picture whose every value, and every value a Catmull-Rom pass makes of it,
-// stays well inside 0..255, so that clamping between passes changes nothing. Saved without a
-// gamma or colour chunk, so that every reader takes the stored levels as they are.
-QString SmoothPicture(const QTemporaryDir& dir) {
-    QImage picture(800, 600, QImage::Format_RGB32);
-    for (int y = 0; y < 600; ++y) {
-        for (int x = 0; x < 800; ++x) {
-            const double r =
-                0.5 + 0.3 * std::sin(2 * M_PI * x / 97.0) * std::cos(2 * M_PI * y / 83.0);
-            const double g = 0.5 + 0.35 * std::sin(2 * M_PI * (x + y) / 151.0);
-            const double b = 0.2 + 0.6 * (x / 800.0) * (y / 600.0);
+// A smooth picture (800 x 600 unless asked, its waves `scale` times as long) whose every value,
+// and every value a Catmull-Rom pass makes of it, stays well inside 0..255, so that clamping
+// between passes changes nothing. Saved without a gamma or colour chunk, so that every reader
+// takes the stored levels as they are.
+QString SmoothPicture(const QTemporaryDir& dir, int width = 800, int height = 600,
+                      double scale = 1.0) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double r = 0.5 + 0.3 * std::sin(2 * M_PI * x / (97.0 * scale)) *
+                                       std::cos(2 * M_PI * y / (83.0 * scale));
+            const double g = 0.5 + 0.35 * std::sin(2 * M_PI * (x + y) / (151.0 * scale));
+            const double b =
+                0.2 + 0.6 * (x / static_cast<double>(width)) * (y / static_cast<double>(height));
             picture.setPixel(
                 x, y,
                 qRgb(static_cast<int>(std::lround(255 * r)), static_cast<int>(std::lround(255 * g)),
@@ -84,6 +88,72 @@ TEST(CliPrefilterTest, CatmullRomAtFitIsWhatImageMagickResizesTo) {
     }
     EXPECT_LE(worst, 1);
     EXPECT_EQ(194 * 144, unfiltered);
+}
+
+// Enlarged 8 times, the family's kernels are ImageMagick's filters of the same definition: its
+// 16-bit result, which it does not round to our 8 bits, lies within half a level of ours (the
+// rounding) away from the borders, where it drops the taps past the picture and the renderer
+// repeats the edge texels, and the frame line. Its windowed sincs reach 4 lobes unless told 3.
+TEST(CliPrefilterTest, EnlargedKernelsAreImageMagicksFiltersOfTheSameDefinition) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    const QString convert =
+        QStandardPaths::findExecutable(QStringLiteral("convert"), {QStringLiteral("/usr/bin")});
+    if (convert.isEmpty()) {
+        GTEST_SKIP() << "no ImageMagick here";
+    }
+    const QStringList three = {QStringLiteral("-define"), QStringLiteral("filter:lobes=3")};
+    const struct {
+        const char* method;
+        QStringList filter;
+    } cases[] = {
+        {"gaussian", {"-filter", "Gaussian"}},
+        {"gaussian:0.8", {"-filter", "Gaussian", "-define", "filter:sigma=0.8"}},
+        {"lanczos3", {"-filter", "Lanczos"}},
+        {"lanczos:2.5", {"-filter", "Lanczos", "-define", "filter:support=2.5"}},
+        {"hann", QStringList{"-filter", "Hann"} + three},
+        {"hamming", QStringList{"-filter", "Hamming"} + three},
+        {"blackman", QStringList{"-filter", "Blackman"} + three},
+        {"welch", QStringList{"-filter", "Welch"} + three},
+        {"cosine", QStringList{"-filter", "Cosine"} + three},
+        {"kaiser", QStringList{"-filter", "Kaiser", "-define", "filter:kaiser-beta=6.33"} + three},
+        {"sinc", QStringList{"-filter", "Sinc", "-define", "filter:window=Box"} + three},
+    };
+    QTemporaryDir dir;
+    const QString picture = SmoothPicture(dir, 64, 48, 0.1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method);
+        const QString ours = dir.filePath(QStringLiteral("ours.png"));
+        const QString theirs = dir.filePath(QStringLiteral("theirs.png"));
+        const RenderRun run = RenderProcess::Run(
+            {QStringLiteral("--method"), QString::fromLatin1(c.method), QStringLiteral("--region"),
+             QStringLiteral("0,0,1"), QStringLiteral("--size"), QStringLiteral("512x384"),
+             QStringLiteral("--output"), ours, picture});
+        ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+        QProcess magick;
+        magick.start(convert, QStringList{picture} + c.filter +
+                                  QStringList{QStringLiteral("-depth"), QStringLiteral("16"),
+                                              QStringLiteral("-resize"), QStringLiteral("512x384!"),
+                                              theirs});
+        ASSERT_TRUE(magick.waitForFinished(60000));
+        ASSERT_EQ(0, magick.exitCode()) << magick.readAllStandardError().toStdString();
+        const QImage a = QImage(ours).convertToFormat(QImage::Format_RGBX64);
+        const QImage b = QImage(theirs).convertToFormat(QImage::Format_RGBX64);
+        ASSERT_EQ(a.size(), b.size());
+        // Four texels in from each edge: past any of these kernels' reach of the border.
+        double worst = 0.0;
+        for (int y = 32; y < 384 - 32; ++y) {
+            for (int x = 32; x < 512 - 32; ++x) {
+                const QRgba64 p = a.pixelColor(x, y).rgba64();
+                const QRgba64 q = b.pixelColor(x, y).rgba64();
+                for (const auto& [mine, its] :
+                     {std::pair{p.red(), q.red()}, std::pair{p.green(), q.green()},
+                      std::pair{p.blue(), q.blue()}}) {
+                    worst = std::max(worst, std::abs(mine - its) / 257.0);
+                }
+            }
+        }
+        EXPECT_LE(worst, 0.51);
+    }
 }
 
 // Prefiltered at 7.5 texels a pixel, Catmull-Rom weighs 30 x 30 texels: the JSON sums them up,
