@@ -9,11 +9,13 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "CGLSetup.h"
 #include "InterpolationType.h"
+#include "MethodChoice.h"
 #include "Notice.h"
 
 namespace {
@@ -43,7 +45,9 @@ CScoresDialog::CScoresDialog(RoundTrip::Picture picture, QWidget* parent, bool p
     caption->setWordWrap(true);
     layout->addWidget(caption);
 
-    m_pTable = new QTableWidget(InterpolationType::kCount, int(kFactors.size()), this);
+    // Every method of the menus, the fixed ones first, as texelscope-render --score lists them.
+    const std::span<const MethodChoice> methods = MethodPresets();
+    m_pTable = new QTableWidget(int(methods.size()), int(kFactors.size()), this);
     m_pTable->setObjectName(QStringLiteral("scoresTable"));
     m_pTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_pTable->setSelectionMode(QAbstractItemView::NoSelection);
@@ -54,13 +58,15 @@ CScoresDialog::CScoresDialog(RoundTrip::Picture picture, QWidget* parent, bool p
     }
     m_pTable->setHorizontalHeaderLabels(columns);
     QStringList rows;
-    for (const InterpolationTypeInfo& info : InterpolationType::Table()) {
-        rows << QString::fromLatin1(info.caption);
+    for (const MethodChoice& method : methods) {
+        rows << QString::fromStdString(method.Caption());
     }
     m_pTable->setVerticalHeaderLabels(rows);
     m_pTable->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_pTable->setMinimumWidth(460);
-    m_pTable->setMinimumHeight(m_pTable->verticalHeader()->length() +
+    // The seven fixed methods in view without scrolling; the family's below them.
+    m_pTable->setMinimumHeight(m_pTable->verticalHeader()->sectionSize(0) *
+                                   (InterpolationType::kCount + 1) +
                                m_pTable->horizontalHeader()->height() + 4);
     layout->addWidget(m_pTable);
 
@@ -87,7 +93,8 @@ CScoresDialog::CScoresDialog(RoundTrip::Picture picture, QWidget* parent, bool p
                 QMetaObject::invokeMethod(
                     this, [this, done, total] { OnProgress(done, total); }, Qt::QueuedConnection);
             },
-            &m_Cancel, CRoundTripScore::SevenMethods(), m_bPrefilter);
+            &m_Cancel, std::vector<MethodChoice>(MethodPresets().begin(), MethodPresets().end()),
+            m_bPrefilter);
         QMetaObject::invokeMethod(
             this, [this, outcome] { OnFinished(outcome); }, Qt::QueuedConnection);
     });
@@ -155,7 +162,7 @@ void CScoresDialog::OnFinished(const CRoundTripScore::Outcome& outcome) {
                 best = std::isnan(psnr) ? best : std::max(best, psnr);
             }
         }
-        for (int method = 0; method < InterpolationType::kCount; ++method) {
+        for (int method = 0; method < m_pTable->rowCount(); ++method) {
             auto* item = new QTableWidgetItem;
             item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
             if (scores == nullptr) {

@@ -55,24 +55,28 @@ TEST(ScoresDialogGuiTest, FillsTheTableWithEveryMethodsScoreAndMarksTheBestOfEac
     EXPECT_EQ(dialog.Progress()->maximum(), dialog.Progress()->value());
     EXPECT_EQ(QStringLiteral("Close"), dialog.CancelButton()->text());
     const QTableWidget& table = *dialog.Table();
-    ASSERT_EQ(InterpolationType::kCount, table.rowCount());
+    ASSERT_EQ(static_cast<int>(MethodPresets().size()), table.rowCount());
     ASSERT_EQ(3, table.columnCount());
     const QString marker = QString::fromUtf8(CScoresDialog::kBestMarker);
     for (int column = 0; column < 3; ++column) {
         const int factor = CScoresDialog::kFactors[static_cast<std::size_t>(column)];
         EXPECT_EQ(QStringLiteral("k = %1").arg(factor), table.horizontalHeaderItem(column)->text());
         std::vector<double> figures;
-        for (int method = 0; method < InterpolationType::kCount; ++method) {
+        for (int method = 0; method < table.rowCount(); ++method) {
             QString text = table.item(method, column)->text();
             text.remove(marker);
             bool ok = false;
             figures.push_back(text.toDouble(&ok));
             ASSERT_TRUE(ok) << text.toStdString();
-            EXPECT_NEAR(RoundTrip::ReferencePsnr(picture, factor, method), figures.back(), 0.05)
-                << InterpolationType::Info(method).commandName << " at k = " << factor;
+            // The seven fixed methods have a reference round trip of their own; the family's
+            // rows are checked against the command line's below.
+            if (method < InterpolationType::kCount) {
+                EXPECT_NEAR(RoundTrip::ReferencePsnr(picture, factor, method), figures.back(), 0.05)
+                    << InterpolationType::Info(method).commandName << " at k = " << factor;
+            }
         }
         const double best = *std::max_element(figures.begin(), figures.end());
-        for (int method = 0; method < InterpolationType::kCount; ++method) {
+        for (int method = 0; method < table.rowCount(); ++method) {
             const QTableWidgetItem* item = table.item(method, column);
             const bool isBest = figures[static_cast<std::size_t>(method)] == best;
             EXPECT_EQ(isBest, item->text().endsWith(marker)) << item->text().toStdString();
@@ -137,15 +141,16 @@ TEST(ScoresDialogGuiTest, SAndTheWindowMenuOpenTheScoresOfThePictureOnScreen) {
                    {QStringLiteral("--score"), QStringLiteral("2")});
     ASSERT_TRUE(renderer.waitForFinished(60000));
     const QList<QByteArray> lines = renderer.readAllStandardOutput().trimmed().split('\n');
-    // The command line goes on with the family's named kernels after the seven the table shows.
+    // The same methods in the same order as the command line's, every one.
     ASSERT_EQ(MethodPresets().size(), static_cast<std::size_t>(lines.size()));
+    ASSERT_EQ(MethodPresets().size(), texts.size());
     const QString marker = QString::fromUtf8(CScoresDialog::kBestMarker);
-    for (int method = 0; method < InterpolationType::kCount; ++method) {
-        QString cell = texts[static_cast<std::size_t>(method)][0];
+    for (std::size_t method = 0; method < texts.size(); ++method) {
+        QString cell = texts[method][0];
         cell.remove(marker);
-        EXPECT_EQ(QString::fromLatin1(lines[method]),
+        EXPECT_EQ(QString::fromLatin1(lines[static_cast<qsizetype>(method)]),
                   QStringLiteral("%1 psnr %2")
-                      .arg(QLatin1String(InterpolationType::Info(method).commandName), cell));
+                      .arg(QString::fromStdString(MethodPresets()[method].Name()), cell));
     }
 
     std::vector<QStringList> fromKeyTexts = texts;
