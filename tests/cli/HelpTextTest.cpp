@@ -6,8 +6,23 @@
 #include "RenderProcess.h"
 
 // --help is generated from the table of options; the committed copy shows any change to it in
-// review. After a deliberate change, write the program's --help into tests/cli/help.txt.
+// review. After a deliberate change, write the program's --help into tests/cli/help.txt, with the
+// methods' paragraph, which the kernel table makes (MethodListTest checks it names every entry),
+// left as the one line kMethodsPlaceholder.
 namespace {
+
+constexpr char kMethodsPlaceholder[] = "(the methods' paragraph, made from the kernel table)";
+
+// `help` with its paragraph from "Methods (NAME):" to the next empty line replaced by the
+// placeholder, so that a new kernel changes nothing here.
+QByteArray WithoutMethods(const QByteArray& help) {
+    const qsizetype begin = help.indexOf("Methods (NAME):");
+    const qsizetype end = help.indexOf("\n\n", begin);
+    if (begin < 0 || end < 0) {
+        return help;
+    }
+    return help.left(begin) + kMethodsPlaceholder + help.mid(end);
+}
 
 QByteArray CommittedHelp() {
     QFile file(QStringLiteral(TEXELSCOPE_CLI_HELP_FILE));
@@ -36,7 +51,8 @@ std::string FirstDifference(const QByteArray& expected, const QByteArray& actual
 TEST(HelpTextTest, UsageIsTheCommittedText) {
     const QByteArray committed = CommittedHelp();
     ASSERT_FALSE(committed.isEmpty());
-    const QByteArray usage = CRenderCommandLine::Usage().toUtf8();
+    ASSERT_TRUE(committed.contains(kMethodsPlaceholder));
+    const QByteArray usage = WithoutMethods(CRenderCommandLine::Usage().toUtf8());
     EXPECT_EQ(committed, usage) << FirstDifference(committed, usage);
 }
 
@@ -45,7 +61,8 @@ TEST(HelpTextTest, TheProgramPrintsTheCommittedText) {
     const RenderRun run = RenderProcess::Run({QStringLiteral("--help")});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(0, run.exitCode);
-    EXPECT_EQ(committed, run.standardOutput) << FirstDifference(committed, run.standardOutput);
+    const QByteArray printed = WithoutMethods(run.standardOutput);
+    EXPECT_EQ(committed, printed) << FirstDifference(committed, printed);
 }
 
 }  // namespace

@@ -35,11 +35,12 @@ TEST(MethodListTest, EveryEntryIsInTheHelpAndTheManPage) {
             QStringLiteral("(^|\\s)%1($|[\\s,;\\[:])").arg(QRegularExpression::escape(name)),
             QRegularExpression::MultilineOption);
         EXPECT_TRUE(help.contains(inHelp)) << entry.name << " is not in --help";
-        // In roff a name's '-' is written "\-"; it stands as a word of its own.
+        // In roff a name's '-' is written "\-"; it stands as a word of its own, or in bold.
         QString escaped = QRegularExpression::escape(name);
         escaped.replace(QStringLiteral("\\-"), QStringLiteral("\\\\\\-"));
-        const QRegularExpression word(QStringLiteral("(^|[ \"])%1($|[ \",\\[:])").arg(escaped),
-                                      QRegularExpression::MultilineOption);
+        const QRegularExpression word(
+            QStringLiteral("(^|[ \"]|\\\\fB)%1($|[ \",\\[:]|\\\\fP)").arg(escaped),
+            QRegularExpression::MultilineOption);
         EXPECT_TRUE(methods.contains(word)) << entry.name << " is not in the man page's METHODS";
     }
 }
