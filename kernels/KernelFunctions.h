@@ -59,7 +59,6 @@ extern const WindowFunction kHann;
 extern const WindowFunction kHamming;
 extern const WindowFunction kBlackman;
 extern const WindowFunction kWelch;
-extern const WindowFunction kCosine;
 // Kaiser, its beta args[1].
 extern const WindowFunction kKaiser;
 
