@@ -224,6 +224,8 @@ const WindowFunction kBlackman = {"blackman", [](double t, const KernelArgs&) {
                                              0.08 * std::cos(2.0 * std::numbers::pi * t);
                                   }};
 const WindowFunction kWelch = {"welch", [](double t, const KernelArgs&) { return 1.0 - t * t; }};
+const WindowFunction kCosine = {
+    "cosine", [](double t, const KernelArgs&) { return std::cos(std::numbers::pi * t / 2.0); }};
 const WindowFunction kKaiser = {"kaiser", [](double t, const KernelArgs& args) {
                                     const double beta = args[1];
                                     const double s = std::sqrt(std::max(0.0, 1.0 - t * t));

@@ -59,6 +59,7 @@ extern const WindowFunction kHann;
 extern const WindowFunction kHamming;
 extern const WindowFunction kBlackman;
 extern const WindowFunction kWelch;
+extern const WindowFunction kCosine;
 // Kaiser, its beta args[1].
 extern const WindowFunction kKaiser;
 

@@ -104,6 +104,8 @@ const std::vector<KernelEntry>& Table() {
                        kRadius),
         WithParameters("welch", "sinc(x) with the Welch window 1 - (x / R)^2", kSinc, &kWelch,
                        {3.0}, kRadius),
+        WithParameters("cosine", "sinc(x) with the cosine window cos(pi x / (2 R))", kSinc,
+                       &kCosine, {3.0}, kRadius),
         WithParameters("kaiser", "sinc(x) with the Kaiser window of shape beta", kSinc, &kKaiser,
                        {3.0, 6.33}, kKaiserParameters),
         WithParameters("cubic", "the Mitchell-Netravali cubic, B and C each from -1 to 2", kCubic,
