@@ -114,6 +114,7 @@ TEST(CliPrefilterTest, EnlargedKernelsAreImageMagicksFiltersOfTheSameDefinition)
         {"hamming", QStringList{"-filter", "Hamming"} + three},
         {"blackman", QStringList{"-filter", "Blackman"} + three},
         {"welch", QStringList{"-filter", "Welch"} + three},
+        {"cosine", QStringList{"-filter", "Cosine"} + three},
         {"kaiser", QStringList{"-filter", "Kaiser", "-define", "filter:kaiser-beta=6.33"} + three},
         {"sinc", QStringList{"-filter", "Sinc", "-define", "filter:window=Box"} + three},
     };

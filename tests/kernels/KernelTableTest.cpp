@@ -129,7 +129,7 @@ TEST(KernelTableTest, WeightsAreContinuousInsideTheirSupport) {
 
 TEST(KernelTableTest, InterpolatingEntriesAreOneAtTheirTexelAndZeroAtTheOthers) {
     for (const char* name : {"spline16", "spline36", "spline64", "lanczos:5", "sinc", "hann",
-                             "hamming", "blackman", "welch", "kaiser", "lanczos:1"}) {
+                             "hamming", "blackman", "welch", "cosine", "kaiser", "lanczos:1"}) {
         const KernelFamily kernel = Named(name);
         EXPECT_NEAR(1.0, kernel.Weight(0.0), 1e-15) << name;
         for (int n = 1; n <= kernel.Support(); ++n) {
@@ -187,6 +187,8 @@ const ValueCase kValues[] = {
     {"blackman", 2.2, 0.0065545838873047888},
     {"welch", 0.6, 0.4843691063300205},
     {"welch", 2.2, 0.039309448692532729},
+    {"cosine", 0.6, 0.47985666132002719},
+    {"cosine", 2.2, 0.034590706447415992},
     {"hann:5", 4.1, 0.0018673655904958997},
     {"kaiser", 0.6, 0.44875703486365698},
     {"kaiser", 2.2, 0.013761655083145342},
