@@ -203,11 +203,11 @@ TEST_F(KernelFamilyGuiTest, TheChosenKernelIsDrawnAtOnceAndBAndCRedrawWithoutARe
     const View sharp = MainView(dialog);
     EXPECT_GT(Differing(sharp, mitchell, 2), 1000);
     EXPECT_EQ(0, Differing(sharp, Expected(KernelFamily::Cubic(0.0, 1.0)), 1));
-    EXPECT_FALSE(Child<QSpinBox>("kernelRadius")->isEnabled()) << "the radius is Lanczos's";
+    EXPECT_FALSE(Child<QDoubleSpinBox>("kernelRadius")->isEnabled()) << "the radius is Lanczos's";
 
     // The radius chooses among the Lanczos kernels, and the cubic's controls grey out.
     Pick("kernelName", QStringLiteral("lanczos2"));
-    Child<QSpinBox>("kernelRadius")->setValue(3);
+    Child<QDoubleSpinBox>("kernelRadius")->setValue(3);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_EQ(KernelFamily::Lanczos(3), dialog.Layout().Method().Kernel());
     EXPECT_EQ(QStringLiteral("lanczos3"), Child<QComboBox>("kernelName")->currentText());
