@@ -353,6 +353,7 @@ void CKernelPanel::ShowParameters() {
             box->setSpecialValueText(QStringLiteral("-"));
             box->setToolTip(none);
             box->setEnabled(false);
+            caption->setEnabled(false);
             continue;
         }
         const kernels::KernelParameter& parameter = entry->parameters[i];
@@ -370,6 +371,7 @@ void CKernelPanel::ShowParameters() {
         box->setValue(m_LastParametric.Args()[i]);
         box->setToolTip(tip);
         box->setEnabled(editable);
+        caption->setEnabled(editable);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "InterpolationType.h"
 
@@ -171,7 +172,9 @@ std::optional<kernels::KernelFamily> CWindowSettings::MoreKernelFamily() const {
     using kernels::KernelFamily;
     const double blur =
         number(kMoreKernelBlur, 1.0, KernelFamily::kMinBlur, KernelFamily::kMaxBlur);
-    const double taper = number(kMoreKernelTaper, 0.0, 0.0, kernel->BaseRadius());
+    // A taper lies below the radius.
+    const double taper =
+        number(kMoreKernelTaper, 0.0, 0.0, std::nextafter(kernel->BaseRadius(), 0.0));
     return kernel->WithBlur(blur).WithTaper(taper);
 }
 
