@@ -37,7 +37,7 @@ CKernelControl::CKernelControl(CKernelPanel* panel, QButtonGroup* methods, CView
       m_Settings(settings),
       m_Repaint(std::move(repaint)) {
     connect(m_pPanel, &CKernelPanel::kernelChanged, this, [this] {
-        m_Settings.SetMoreKernel(QString::fromStdString(Choice().Name()));
+        m_Settings.SetMoreKernel(m_pPanel->Kernel());
         emit choiceChanged(Choice());
         if (m_bStarted && m_bShaders) {
             m_pPanel->Button()->setChecked(true);
@@ -51,10 +51,8 @@ CKernelControl::CKernelControl(CKernelPanel* panel, QButtonGroup* methods, CView
 
 void CKernelControl::Start(bool shadersAvailable) {
     m_bShaders = shadersAvailable;
-    const kernels::KernelParse kept =
-        kernels::ParseKernelName(m_Settings.MoreKernel().toStdString());
-    if (kept.kernel) {
-        m_pPanel->SetKernel(*kept.kernel);
+    if (const auto kept = m_Settings.MoreKernelFamily()) {
+        m_pPanel->SetKernel(*kept);
     }
     m_pPanel->SetShadersAvailable(shadersAvailable);
     TileSet tiles = DefaultTiles();
@@ -116,7 +114,9 @@ std::vector<CTileSetDialog::Entry> CKernelControl::Offered(const MethodChoice& c
     };
     for (const MethodChoice& method : MethodPresets()) {
         add(method);
-        listed = listed || method == current;
+        // The lists know a method by its name, which leaves blur and taper to the panel: a
+        // blurred preset is not offered twice under one name.
+        listed = listed || method.Name() == current.Name();
     }
     if (!listed) {
         add(current);

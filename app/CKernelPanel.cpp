@@ -6,12 +6,14 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "InterpolationType.h"
 
 using kernels::FamilyKind;
+using kernels::KernelEntry;
 using kernels::KernelFamily;
 
 namespace {
@@ -19,6 +21,10 @@ namespace {
 const QString kNeedsShaders = QStringLiteral(
     "Needs the shader extensions (GL_ARB_fragment_shader, GL_ARB_vertex_shader), which this "
     "driver lacks");
+
+// The boxes show two decimals; their limits are the nearest such values inside the kernel's.
+constexpr int kDecimals = 2;
+constexpr double kUnit = 0.01;
 
 // A preset that is also a fixed method of the method group.
 bool IsFixedMethod(const char* name) {
@@ -30,6 +36,61 @@ bool IsFixedMethod(const char* name) {
     return false;
 }
 
+bool IsPresetName(const char* name) {
+    const auto& presets = kernels::KernelPresets();
+    return std::any_of(presets.begin(), presets.end(), [name](const kernels::KernelPreset& p) {
+        return QLatin1String(p.name) == QLatin1String(name);
+    });
+}
+
+// The entry with parameters that `kernel`'s function and window belong to ("lanczos" for
+// lanczos2, "cubic" for mitchell), or null for a kernel without parameters.
+const KernelEntry* ParametricEntry(const KernelFamily& kernel) {
+    for (const KernelEntry& entry : kernels::KernelTable()) {
+        if (!entry.IsFixed() && !entry.parameters.empty() && entry.function == &kernel.Function() &&
+            entry.window == kernel.Window()) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+// The entry whose parameters the third row edits: any but the cubic, which has B and C above.
+const KernelEntry* RowEntry(const KernelFamily& kernel) {
+    return kernel.Kind() == FamilyKind::Cubic ? nullptr : ParametricEntry(kernel);
+}
+
+// What the list shows for an entry of any parameters: "cubic (B, C)", "lanczos (r)".
+QString FreeText(const KernelEntry& entry) {
+    QStringList labels;
+    for (const kernels::KernelParameter& parameter : entry.parameters) {
+        labels << QString::fromLatin1(parameter.label);
+    }
+    return QString::fromLatin1(entry.name) + QStringLiteral(" (") +
+           labels.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+QString RowLabel(const KernelEntry& entry, std::size_t index) {
+    const QString label = QString::fromLatin1(entry.parameters[index].label);
+    return index == 0 ? QString::fromLatin1(entry.name) + QLatin1Char(' ') + label : label;
+}
+
+// The widest blur that keeps the kernel's reach within the tiles' overlap, and the widest taper,
+// which stays below the radius.
+double BlurMaximum(const KernelFamily& kernel) {
+    const double widest = KernelFamily::kMaxSupport / kernel.BaseRadius();
+    return std::min(KernelFamily::kMaxBlur, std::floor(widest / kUnit + 1e-9) * kUnit);
+}
+
+double TaperMaximum(const KernelFamily& kernel) {
+    return std::max(0.0, std::ceil(kernel.BaseRadius() / kUnit - 1e-9) * kUnit - kUnit);
+}
+
+// A value the user left alone keeps its exact value, not the decimals its box shows.
+double Kept(const QDoubleSpinBox* box, double kept) {
+    return box->textFromValue(kept) == box->text() ? kept : box->value();
+}
+
 }  // namespace
 
 QStringList CKernelPanel::Names() {
@@ -39,7 +100,12 @@ QStringList CKernelPanel::Names() {
             names << QString::fromLatin1(preset.name);
         }
     }
-    names << QString::fromLatin1(kFreeCubic);
+    // The free cubic is an entry of this kind too, and comes last.
+    for (const KernelEntry& entry : kernels::KernelTable()) {
+        if (!entry.IsFixed() && !entry.parameters.empty() && !IsPresetName(entry.name)) {
+            names << QString::fromLatin1(entry.name);
+        }
+    }
     return names;
 }
 
@@ -58,6 +124,15 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
         auto* caption = new QLabel(text, this);
         caption->setToolTip(tip);
         line->addWidget(caption);
+        return caption;
+    };
+    const auto spin = [this](QHBoxLayout* line, const QString& objectName, const QString& tip) {
+        auto* box = new QDoubleSpinBox(this);
+        box->setObjectName(objectName);
+        box->setKeyboardTracking(false);
+        box->setToolTip(tip);
+        line->addWidget(box);
+        return box;
     };
 
     QHBoxLayout* first = row();
@@ -71,28 +146,23 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
     m_pName->setToolTip(
         QStringLiteral("The kernel by name; drawn at once (K: next, Shift+K: previous)"));
     for (const QString& name : Names()) {
-        m_pName->addItem(name == QLatin1String(kFreeCubic) ? QStringLiteral("cubic (B, C)") : name,
-                         name);
+        const KernelEntry* entry = kernels::FindKernelEntry(name.toStdString());
+        const bool free = entry != nullptr && !IsPresetName(entry->name);
+        m_pName->addItem(free ? FreeText(*entry) : name, name);
     }
     first->addWidget(m_pName, 1);
 
     QHBoxLayout* second = row();
     const QString cubicTip = QStringLiteral("The cubic's parameters, each from -1 to 2");
-    const auto parameter = [this, second, &label, &cubicTip](const QString& name,
-                                                             const QString& objectName) {
+    for (QDoubleSpinBox** box : {&m_pB, &m_pC}) {
+        const QString name = box == &m_pB ? QStringLiteral("B") : QStringLiteral("C");
         label(second, name, cubicTip);
-        auto* spin = new QDoubleSpinBox(this);
-        spin->setObjectName(objectName);
-        spin->setRange(KernelFamily::kMinParameter, KernelFamily::kMaxParameter);
-        spin->setDecimals(4);
-        spin->setSingleStep(0.05);
-        spin->setKeyboardTracking(false);
-        spin->setToolTip(cubicTip + QStringLiteral(" (") + name + QStringLiteral(")"));
-        second->addWidget(spin);
-        return spin;
-    };
-    m_pB = parameter(QStringLiteral("B"), QStringLiteral("kernelB"));
-    m_pC = parameter(QStringLiteral("C"), QStringLiteral("kernelC"));
+        *box = spin(second, QStringLiteral("kernel") + name,
+                    cubicTip + QStringLiteral(" (") + name + QStringLiteral(")"));
+        (*box)->setRange(KernelFamily::kMinParameter, KernelFamily::kMaxParameter);
+        (*box)->setDecimals(4);
+        (*box)->setSingleStep(0.05);
+    }
     label(second, QStringLiteral("as"), QStringLiteral("The cubic presets"));
     m_pCubicPreset = new QComboBox(this);
     m_pCubicPreset->setObjectName(QStringLiteral("kernelCubicPreset"));
@@ -106,51 +176,87 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
     }
     second->addWidget(m_pCubicPreset, 1);
 
+    // The parameters of the chosen entry: label and range follow it.
     QHBoxLayout* third = row();
-    const QString radiusTip = QStringLiteral("Lanczos: the radius r, 2 to 4 (2r x 2r taps)");
-    label(third, QStringLiteral("Lanczos radius"), radiusTip);
-    m_pRadius = new QSpinBox(this);
-    m_pRadius->setObjectName(QStringLiteral("kernelRadius"));
-    m_pRadius->setRange(KernelFamily::kMinLanczosRadius, KernelFamily::kMaxLanczosRadius);
-    m_pRadius->setToolTip(radiusTip);
-    third->addWidget(m_pRadius);
+    int labelWidth = 0;
+    for (const KernelEntry& entry : kernels::KernelTable()) {
+        for (std::size_t i = 0; i < entry.parameters.size(); ++i) {
+            labelWidth = std::max(labelWidth, fontMetrics().horizontalAdvance(RowLabel(entry, i)));
+        }
+    }
+    for (int i = 0; i < kParameterBoxes; ++i) {
+        m_ParameterLabels[size_t(i)] = label(third, QString(), QString());
+        m_ParameterLabels[size_t(i)]->setMinimumWidth(i == 0 ? labelWidth : 0);
+        m_Parameters[size_t(i)] = spin(
+            third, i == 0 ? QStringLiteral("kernelRadius") : QStringLiteral("kernelParameter2"),
+            QString());
+        m_Parameters[size_t(i)]->setDecimals(kDecimals);
+    }
     third->addStretch(1);
+
+    QHBoxLayout* fourth = row();
+    const QString blurTip = QStringLiteral(
+        "Blur b: the kernel k(x / b), b times as wide; above 1 softer, below 1 sharper");
+    label(fourth, QStringLiteral("Blur"), blurTip);
+    m_pBlur = spin(fourth, QStringLiteral("kernelBlur"), blurTip);
+    m_pBlur->setDecimals(kDecimals);
+    m_pBlur->setSingleStep(0.1);
+    const QString taperTip =
+        QStringLiteral("Taper T: the kernel's top flat out to T, the rest squeezed into T to r");
+    label(fourth, QStringLiteral("Taper"), taperTip);
+    m_pTaper = spin(fourth, QStringLiteral("kernelTaper"), taperTip);
+    m_pTaper->setDecimals(kDecimals);
+    m_pTaper->setSingleStep(0.25);
+    fourth->addStretch(1);
     m_pTiles = new QPushButton(QStringLiteral("All In One tiles..."), this);
     m_pTiles->setObjectName(QStringLiteral("kernelTiles"));
     m_pTiles->setAutoDefault(false);
     m_pTiles->setToolTip(QStringLiteral("Choose the seven methods All In One shows (T)"));
-    third->addWidget(m_pTiles);
+    fourth->addWidget(m_pTiles);
 
     ShowKernel();
     connect(m_pName, &QComboBox::activated, this, [this] {
         const QString name = m_pName->currentData().toString();
-        Choose(FromName(name), name == QLatin1String(kFreeCubic));
+        Choose(Carried(FromName(name)), !IsPresetName(name.toLatin1().constData()));
     });
     connect(m_pCubicPreset, &QComboBox::activated, this, [this] {
         const QString name = m_pCubicPreset->currentData().toString();
         if (!name.isEmpty()) {
-            const KernelFamily kernel = FromName(name);
             // bspline and catmull-rom are not in the name list: they show as the free cubic.
-            Choose(kernel, m_pName->findData(name) < 0);
+            Choose(Carried(FromName(name)), m_pName->findData(name) < 0);
         }
     });
-    for (QDoubleSpinBox* spin : {m_pB, m_pC}) {
-        connect(spin, &QDoubleSpinBox::valueChanged, this, [this] {
+    for (QDoubleSpinBox* box : {m_pB, m_pC}) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
             if (!m_bShowing) {
-                // A parameter the user left alone keeps its exact value, not the four decimals
-                // its box shows.
-                const auto value = [](const QDoubleSpinBox* box, double kept) {
-                    return box->textFromValue(kept) == box->text() ? kept : box->value();
-                };
-                Choose(
-                    KernelFamily::Cubic(value(m_pB, m_LastCubic.B()), value(m_pC, m_LastCubic.C())),
-                    true);
+                Choose(Carried(KernelFamily::Cubic(Kept(m_pB, m_LastCubic.B()),
+                                                   Kept(m_pC, m_LastCubic.C()))),
+                       true);
             }
         });
     }
-    connect(m_pRadius, &QSpinBox::valueChanged, this, [this](int radius) {
+    for (QDoubleSpinBox* box : m_Parameters) {
+        connect(box, &QDoubleSpinBox::valueChanged, this, [this] {
+            const KernelEntry* entry = RowEntry(m_Kernel);
+            if (m_bShowing || entry == nullptr) {
+                return;
+            }
+            kernels::KernelArgs args = m_Kernel.Args();
+            for (std::size_t i = 0; i < entry->parameters.size() && i < m_Parameters.size(); ++i) {
+                args[i] = Kept(m_Parameters[i], args[i]);
+            }
+            // A Lanczos radius of a named kernel shows that kernel ("lanczos3").
+            Choose(Carried(*KernelFamily::FromEntry(*entry, args)), false);
+        });
+    }
+    connect(m_pBlur, &QDoubleSpinBox::valueChanged, this, [this] {
         if (!m_bShowing) {
-            Choose(KernelFamily::Lanczos(radius), false);
+            Choose(m_Kernel.WithBlur(Kept(m_pBlur, m_Kernel.Blur())), m_bFree);
+        }
+    });
+    connect(m_pTaper, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (!m_bShowing) {
+            Choose(m_Kernel.WithTaper(Kept(m_pTaper, m_Kernel.Taper())), m_bFree);
         }
     });
     connect(m_pTiles, &QPushButton::clicked, this, [this] { emit tileSetRequested(); });
@@ -160,26 +266,40 @@ KernelFamily CKernelPanel::FromName(const QString& name) const {
     if (name == QLatin1String(kFreeCubic)) {
         return m_LastCubic;
     }
+    const KernelEntry* entry = kernels::FindKernelEntry(name.toStdString());
+    if (entry != nullptr && !IsPresetName(entry->name) && RowEntry(m_LastParametric) == entry) {
+        // An entry of any parameters starts from the last ones chosen for it.
+        return m_LastParametric.WithBlur(1.0).WithTaper(0.0);
+    }
     const kernels::KernelParse parse = kernels::ParseKernelName(name.toStdString());
-    return parse.kernel.value_or(m_Kernel);
+    if (parse.kernel) {
+        return *parse.kernel;
+    }
+    const auto defaults = entry != nullptr ? KernelFamily::FromEntry(*entry) : std::nullopt;
+    return defaults.value_or(m_Kernel);
+}
+
+KernelFamily CKernelPanel::Carried(const KernelFamily& kernel) const {
+    return kernel.WithBlur(std::min(m_Kernel.Blur(), BlurMaximum(kernel)))
+        .WithTaper(std::min(m_Kernel.Taper(), TaperMaximum(kernel)));
 }
 
 void CKernelPanel::SetKernel(const KernelFamily& kernel) {
     m_Kernel = kernel;
-    m_bFreeCubic = kernel.Kind() == FamilyKind::Cubic &&
-                   m_pName->findData(QString::fromStdString(kernel.Name())) < 0;
+    m_bFree = ParametricEntry(kernel) != nullptr &&
+              m_pName->findData(QString::fromStdString(kernel.Name())) < 0;
     if (kernel.Kind() == FamilyKind::Cubic) {
-        m_LastCubic = kernel;
-    } else if (kernel.Kind() == FamilyKind::Lanczos) {
-        m_nLastRadius = kernel.Support();
+        m_LastCubic = kernel.WithBlur(1.0).WithTaper(0.0);
+    } else if (RowEntry(kernel) != nullptr) {
+        m_LastParametric = kernel;
     }
     ShowKernel();
 }
 
-void CKernelPanel::Choose(const KernelFamily& kernel, bool freeCubic) {
+void CKernelPanel::Choose(const KernelFamily& kernel, bool free) {
     SetKernel(kernel);
-    if (freeCubic && kernel.Kind() == FamilyKind::Cubic) {
-        m_bFreeCubic = true;
+    if (free && ParametricEntry(kernel) != nullptr) {
+        m_bFree = true;
         ShowKernel();
     }
     emit kernelChanged(m_Kernel);
@@ -189,26 +309,70 @@ void CKernelPanel::Step(int delta) {
     const int count = m_pName->count();
     const int index = ((m_pName->currentIndex() + delta) % count + count) % count;
     const QString name = m_pName->itemData(index).toString();
-    Choose(FromName(name), name == QLatin1String(kFreeCubic));
+    Choose(Carried(FromName(name)), !IsPresetName(name.toLatin1().constData()));
 }
 
 void CKernelPanel::ShowKernel() {
     m_bShowing = true;
     const QString name = QString::fromStdString(m_Kernel.Name());
-    m_pName->setCurrentIndex(m_bFreeCubic ? m_pName->findData(QString::fromLatin1(kFreeCubic))
-                                          : std::max(0, m_pName->findData(name)));
+    const KernelEntry* entry = ParametricEntry(m_Kernel);
+    const int own = entry != nullptr ? m_pName->findData(QString::fromLatin1(entry->name)) : -1;
+    const int named = m_pName->findData(name);
+    m_pName->setCurrentIndex(m_bFree || named < 0 ? std::max(0, own) : named);
     const bool cubic = m_Kernel.Kind() == FamilyKind::Cubic;
     // The spin boxes show the last cubic while another kind is chosen, ready to go back to.
     m_pB->setValue(m_LastCubic.B());
     m_pC->setValue(m_LastCubic.C());
     m_pCubicPreset->setCurrentIndex(cubic ? std::max(0, m_pCubicPreset->findData(name)) : 0);
-    m_pRadius->setValue(m_nLastRadius);
+    m_pBlur->setRange(KernelFamily::kMinBlur, BlurMaximum(m_Kernel));
+    m_pBlur->setValue(m_Kernel.Blur());
+    m_pTaper->setRange(0.0, TaperMaximum(m_Kernel));
+    m_pTaper->setValue(m_Kernel.Taper());
+    ShowParameters();
     m_bShowing = false;
-    const bool lanczos = m_Kernel.Kind() == FamilyKind::Lanczos;
     for (QWidget* part : std::initializer_list<QWidget*>{m_pB, m_pC, m_pCubicPreset}) {
         part->setEnabled(m_bShaders && cubic);
     }
-    m_pRadius->setEnabled(m_bShaders && lanczos);
+    m_pBlur->setEnabled(m_bShaders);
+    m_pTaper->setEnabled(m_bShaders);
+}
+
+void CKernelPanel::ShowParameters() {
+    // The chosen kernel's parameters, else the last ones shown, greyed.
+    const KernelEntry* entry = RowEntry(m_LastParametric);
+    const bool editable = m_bShaders && RowEntry(m_Kernel) != nullptr;
+    for (std::size_t i = 0; i < m_Parameters.size(); ++i) {
+        QDoubleSpinBox* box = m_Parameters[i];
+        QLabel* caption = m_ParameterLabels[i];
+        if (entry == nullptr || i >= entry->parameters.size()) {
+            // No such parameter: an empty box.
+            const QString none = QStringLiteral("The chosen kernel has no further parameter");
+            caption->setText(QString());
+            caption->setToolTip(none);
+            box->setRange(0.0, 0.0);
+            box->setSpecialValueText(QStringLiteral("-"));
+            box->setToolTip(none);
+            box->setEnabled(false);
+            caption->setEnabled(false);
+            continue;
+        }
+        const kernels::KernelParameter& parameter = entry->parameters[i];
+        const QString tip =
+            QStringLiteral("%1: %2 from %3 to %4")
+                .arg(QString::fromLatin1(entry->name), QString::fromLatin1(parameter.label))
+                .arg(parameter.minimum)
+                .arg(parameter.maximum);
+        caption->setText(RowLabel(*entry, i));
+        caption->setToolTip(tip);
+        box->setSpecialValueText(QString());
+        box->setRange(parameter.minimum, parameter.maximum);
+        // Whole steps over a wide range (a radius, beta), small ones over a narrow one (sigma).
+        box->setSingleStep(parameter.maximum - parameter.minimum >= 4.0 ? 1.0 : 0.05);
+        box->setValue(m_LastParametric.Args()[i]);
+        box->setToolTip(tip);
+        box->setEnabled(editable);
+        caption->setEnabled(editable);
+    }
 }
 
 void CKernelPanel::SetShadersAvailable(bool available) {

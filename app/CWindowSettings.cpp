@@ -3,9 +3,9 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <algorithm>
+#include <cmath>
 
 #include "InterpolationType.h"
-#include "KernelFamily.h"
 
 namespace {
 
@@ -20,6 +20,8 @@ const QString kCompareGain = QStringLiteral("compare/gain");
 const QString kCompareSigned = QStringLiteral("compare/signed");
 const QString kPosition = QStringLiteral("window/position");
 const QString kMoreKernel = QStringLiteral("view/moreKernel");
+const QString kMoreKernelBlur = QStringLiteral("view/moreKernelBlur");
+const QString kMoreKernelTaper = QStringLiteral("view/moreKernelTaper");
 const QString kTiles = QStringLiteral("view/tiles");
 const QString kPrefilter = QStringLiteral("view/prefilter");
 const QString kBackground = QStringLiteral("view/background");
@@ -137,7 +139,8 @@ unsigned CWindowSettings::MethodToRestore(bool shadersUsable) const {
 
 ::Background CWindowSettings::Background() const {
     const QByteArray name = m_pStore->value(kBackground).toString().toLatin1();
-    return Backgrounds::FromName(std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
+    return Backgrounds::FromName(
+               std::string_view(name.constData(), static_cast<std::size_t>(name.size())))
         .value_or(Background::Checker);
 }
 
@@ -154,6 +157,31 @@ QString CWindowSettings::MoreKernel() const {
 
 void CWindowSettings::SetMoreKernel(const QString& name) {
     m_pStore->setValue(kMoreKernel, name);
+}
+
+std::optional<kernels::KernelFamily> CWindowSettings::MoreKernelFamily() const {
+    auto kernel = kernels::ParseKernelName(MoreKernel().toStdString()).kernel;
+    if (!kernel) {
+        return std::nullopt;
+    }
+    const auto number = [this](const QString& key, double fallback, double least, double most) {
+        bool ok = false;
+        const double value = m_pStore->value(key).toDouble(&ok);
+        return ok && value >= least && value <= most ? value : fallback;
+    };
+    using kernels::KernelFamily;
+    const double blur =
+        number(kMoreKernelBlur, 1.0, KernelFamily::kMinBlur, KernelFamily::kMaxBlur);
+    // A taper lies below the radius.
+    const double taper =
+        number(kMoreKernelTaper, 0.0, 0.0, std::nextafter(kernel->BaseRadius(), 0.0));
+    return kernel->WithBlur(blur).WithTaper(taper);
+}
+
+void CWindowSettings::SetMoreKernel(const kernels::KernelFamily& kernel) {
+    SetMoreKernel(QString::fromStdString(kernel.Name()));
+    m_pStore->setValue(kMoreKernelBlur, kernel.Blur());
+    m_pStore->setValue(kMoreKernelTaper, kernel.Taper());
 }
 
 bool CWindowSettings::Prefilter() const {

@@ -13,6 +13,7 @@
 #include "Background.h"
 #include "ColourSettings.h"
 #include "CompareSettings.h"
+#include "KernelFamily.h"
 
 // What the window remembers between runs: the last folder of the load and of the save dialog,
 // the method, the comparison of two methods, the prefilter switch, the background, linear light
@@ -43,6 +44,10 @@ public:
     // none is remembered or the name is not a family kernel.
     QString MoreKernel() const;
     void SetMoreKernel(const QString& name);
+    // The "More kernels" kernel with its blur and taper, none when no name is remembered. A blur
+    // or taper that is missing (as in the files of earlier versions) or out of range is 1 or 0.
+    std::optional<kernels::KernelFamily> MoreKernelFamily() const;
+    void SetMoreKernel(const kernels::KernelFamily& kernel);
     // All In One's seven tiles by their command names; empty unless seven were kept. The caller
     // checks that each names a method.
     QStringList Tiles() const;

@@ -15,6 +15,8 @@
 #include <QProcess>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <array>
+#include <cmath>
 #include <cstdlib>
 #include <random>
 
@@ -203,11 +205,11 @@ TEST_F(KernelFamilyGuiTest, TheChosenKernelIsDrawnAtOnceAndBAndCRedrawWithoutARe
     const View sharp = MainView(dialog);
     EXPECT_GT(Differing(sharp, mitchell, 2), 1000);
     EXPECT_EQ(0, Differing(sharp, Expected(KernelFamily::Cubic(0.0, 1.0)), 1));
-    EXPECT_FALSE(Child<QSpinBox>("kernelRadius")->isEnabled()) << "the radius is Lanczos's";
+    EXPECT_FALSE(Child<QDoubleSpinBox>("kernelRadius")->isEnabled()) << "the radius is Lanczos's";
 
     // The radius chooses among the Lanczos kernels, and the cubic's controls grey out.
     Pick("kernelName", QStringLiteral("lanczos2"));
-    Child<QSpinBox>("kernelRadius")->setValue(3);
+    Child<QDoubleSpinBox>("kernelRadius")->setValue(3);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_EQ(KernelFamily::Lanczos(3), dialog.Layout().Method().Kernel());
     EXPECT_EQ(QStringLiteral("lanczos3"), Child<QComboBox>("kernelName")->currentText());
@@ -532,6 +534,233 @@ TEST_F(KernelFamilyGuiTest, TheNextRunShowsTheKernelAndTheTilesOfThisOne) {
     ASSERT_TRUE(WaitForFrames(next, 2));
     ASSERT_EQ(7u, next.Layout().Views().size());
     EXPECT_EQ(u"LANCZOS3 R 3", next.Layout().Views()[2]->Label()->Text());
+}
+
+// Every entry of the kernel table is in each of the window's lists: the method group's seven in
+// the tile set and the comparison's lists, each family entry by its own name in the More kernels
+// list and, by its own name or as its defaults' kernel ("lanczos" as lanczos3, "cubic" at its
+// defaults as mitchell), in the tile set and the comparison's lists.
+TEST_F(KernelFamilyGuiTest, EveryEntryOfTheTableIsInEveryListOfTheWindow) {
+    const auto names = [](const QComboBox* list, auto name) {
+        QStringList found;
+        for (int i = 0; i < list->count(); ++i) {
+            found << name(list->itemData(i));
+        }
+        return found;
+    };
+    const auto asText = [](const QVariant& data) { return data.toString(); };
+    const auto asMethod = [](const QVariant& data) {
+        return QString::fromStdString(CComparePanel::MethodOf(data).Name());
+    };
+    QStringList offered;
+    auto watch = WatchNextModal([&](QWidget* modal, ModalWatch&) {
+        auto* tiles = qobject_cast<CTileSetDialog*>(modal);
+        ASSERT_NE(nullptr, tiles);
+        for (int tile = 0; tile < CTileSetDialog::kTiles; ++tile) {
+            EXPECT_EQ(names(tiles->Choice(0), asText), names(tiles->Choice(tile), asText));
+        }
+        offered = names(tiles->Choice(0), asText);
+        tiles->reject();
+    });
+    dialog.Kernels()->ChooseTiles(&dialog);
+    ASSERT_TRUE(watch->seen);
+    const QStringList tileSet = offered;
+    const QStringList more = names(Child<QComboBox>("kernelName"), asText);
+    const QStringList compareA = names(Child<QComboBox>("compareMethodA"), asMethod);
+    const QStringList compareB = names(Child<QComboBox>("compareMethodB"), asMethod);
+
+    int family = 0;
+    for (const kernels::KernelEntry& entry : kernels::KernelTable()) {
+        const QString own = QString::fromLatin1(entry.name);
+        const MethodChoice method = entry.IsFixed()
+                                        ? MethodChoice(entry.fixed.method)
+                                        : MethodChoice::Family(*KernelFamily::FromEntry(entry));
+        const QString named = QString::fromStdString(method.Name());
+        if (!entry.IsFixed()) {
+            ++family;
+            EXPECT_TRUE(more.contains(own)) << entry.name << " in More kernels";
+        }
+        for (const auto& [list, what] :
+             {std::pair{&tileSet, "the tile set"}, std::pair{&compareA, "Compare A"},
+              std::pair{&compareB, "Compare B"}}) {
+            EXPECT_TRUE(list->contains(own) || list->contains(named))
+                << entry.name << " in " << what;
+        }
+    }
+    EXPECT_GT(family, 20);
+    // And every preset by its name, bspline and catmull-rom as the method group's.
+    for (const kernels::KernelPreset& preset : kernels::KernelPresets()) {
+        const QString name = QString::fromLatin1(preset.name);
+        for (const QStringList* list : {&tileSet, &compareA, &compareB}) {
+            EXPECT_TRUE(list->contains(name)) << preset.name;
+        }
+    }
+}
+
+// The third row edits the chosen entry's own parameters: its labels and ranges follow the entry
+// of the table, a change is the kernel of that parameter, and entries without any grey it out.
+TEST_F(KernelFamilyGuiTest, TheEntrysOwnParametersAreEditedInTheRowThatFollowsIt) {
+    const std::array<QDoubleSpinBox*, 2> boxes = {Child<QDoubleSpinBox>("kernelRadius"),
+                                                  Child<QDoubleSpinBox>("kernelParameter2")};
+    ASSERT_NE(nullptr, boxes[0]);
+    ASSERT_NE(nullptr, boxes[1]);
+    for (const kernels::KernelEntry& entry : kernels::KernelTable()) {
+        if (entry.IsFixed()) {
+            continue;
+        }
+        Pick("kernelName", QString::fromLatin1(entry.name));
+        const KernelFamily chosen = dialog.Layout().Method().Kernel();
+        // The cubic's B and C are the row above; a named Lanczos has the radius of lanczos:R.
+        const std::size_t count =
+            chosen.Kind() == kernels::FamilyKind::Cubic ? 0 : entry.parameters.size();
+        const std::size_t enabled = chosen.Kind() == kernels::FamilyKind::Lanczos ? 1 : count;
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            EXPECT_EQ(i < enabled, boxes[i]->isEnabled()) << entry.name << " " << i;
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            const kernels::KernelParameter& parameter = entry.parameters[i];
+            EXPECT_EQ(parameter.minimum, boxes[i]->minimum()) << entry.name;
+            EXPECT_EQ(parameter.maximum, boxes[i]->maximum()) << entry.name;
+            EXPECT_EQ(chosen.Args()[i], boxes[i]->value()) << entry.name;
+            // A value between the limits, which no entry has as its default.
+            const double value =
+                std::round((parameter.minimum + 0.37 * (parameter.maximum - parameter.minimum)) *
+                           100.0) /
+                100.0;
+            boxes[i]->setValue(value);
+            ASSERT_TRUE(WaitForFrames(dialog, 1));
+            const KernelFamily changed = dialog.Layout().Method().Kernel();
+            EXPECT_EQ(value, changed.Args()[i]) << entry.name << " " << parameter.name;
+            const std::string name = changed.Name();
+            EXPECT_TRUE(name.starts_with(std::string(entry.name) + ":")) << name;
+            EXPECT_EQ(changed, kernels::ParseKernelName(name).kernel) << name;
+            EXPECT_EQ(QString::fromLatin1(entry.name),
+                      Child<QComboBox>("kernelName")->currentData().toString())
+                << name;
+        }
+    }
+
+    // Hann's radius from 3 to 4.5; Lanczos of any radius from 1 to 8, shown as the free
+    // Lanczos, its whole radii as the named kernels.
+    Pick("kernelName", QStringLiteral("hann"));
+    EXPECT_EQ(3.0, boxes[0]->value());
+    boxes[0]->setValue(4.5);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    EXPECT_EQ("hann:4.5", dialog.Layout().Method().Name());
+    EXPECT_EQ(QStringLiteral("hann r 4.5"),
+              QString::fromStdString(dialog.Layout().Method().Caption()));
+    Pick("kernelName", QStringLiteral("lanczos3"));
+    EXPECT_EQ(1.0, boxes[0]->minimum());
+    EXPECT_EQ(8.0, boxes[0]->maximum());
+    boxes[0]->setValue(2.5);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    EXPECT_EQ(KernelFamily::Lanczos(2.5), dialog.Layout().Method().Kernel());
+    EXPECT_EQ(QStringLiteral("lanczos"), Child<QComboBox>("kernelName")->currentData().toString());
+    boxes[0]->setValue(2.0);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    EXPECT_EQ(QStringLiteral("lanczos2"), Child<QComboBox>("kernelName")->currentText());
+    // A kernel without parameters greys the row and keeps the last ones shown.
+    Pick("kernelName", QStringLiteral("spline36"));
+    EXPECT_FALSE(boxes[0]->isEnabled());
+    EXPECT_EQ(2.0, boxes[0]->value());
+}
+
+// Blur and taper change the kernel drawn (as the CPU draws it) and its curve, survive a change of
+// kernel within what the new one takes, and at 1 and 0 change nothing. Supports stay within 4.
+TEST_F(KernelFamilyGuiTest, BlurAndTaperChangeTheDrawnKernelAndSurviveAChangeOfKernel) {
+    LoadRandomPicture(48, 36);
+    dialog.SetRegion(0.2, 0.25, 0.3f);
+    Pick("kernelName", QStringLiteral("lanczos3"));
+    const View plain = MainView(dialog);
+    auto* blur = Child<QDoubleSpinBox>("kernelBlur");
+    auto* taper = Child<QDoubleSpinBox>("kernelTaper");
+    ASSERT_NE(nullptr, blur);
+    ASSERT_NE(nullptr, taper);
+    EXPECT_EQ(1.0, blur->value());
+    EXPECT_EQ(0.0, taper->value());
+    EXPECT_EQ(KernelFamily::kMinBlur, blur->minimum());
+    EXPECT_EQ(KernelFamily::kMaxBlur, blur->maximum());
+    EXPECT_EQ(2.99, taper->maximum()) << "below lanczos3's radius";
+
+    struct Case {
+        double blur;
+        double taper;
+    };
+    for (const Case c : {Case{1.25, 0.0}, Case{1.25, 1.0}, Case{0.8, 0.5}}) {
+        blur->setValue(c.blur);
+        taper->setValue(c.taper);
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+        const KernelFamily expected = KernelFamily::Lanczos(3).WithBlur(c.blur).WithTaper(c.taper);
+        EXPECT_EQ(MethodChoice::Family(expected), dialog.Layout().Method()) << c.blur;
+        const View shown = MainView(dialog);
+        EXPECT_EQ(0, Differing(shown, Expected(expected), 1)) << c.blur << " " << c.taper;
+        EXPECT_GT(Differing(shown, plain, 2), 1000) << c.blur << " " << c.taper;
+        ASSERT_TRUE(dialog.Curve().Kernel().has_value());
+        EXPECT_DOUBLE_EQ(3.0 * c.blur, dialog.Curve().Kernel()->support);
+        EXPECT_DOUBLE_EQ(expected.Weight(0.9), dialog.Curve().Kernel()->weight(0.9));
+    }
+
+    // Kept through the list, the cubic presets and the free cubic, each drawn so.
+    Pick("kernelName", QStringLiteral("hann"));
+    EXPECT_EQ(kernels::ParseKernelName("hann").kernel->WithBlur(0.8).WithTaper(0.5),
+              dialog.Layout().Method().Kernel());
+    EXPECT_EQ(0.8, blur->value());
+    EXPECT_EQ(0.5, taper->value());
+    Pick("kernelCubicPreset", QStringLiteral("catmull-rom"));
+    EXPECT_EQ(KernelFamily::Cubic(0.0, 0.5).WithBlur(0.8).WithTaper(0.5),
+              dialog.Layout().Method().Kernel());
+    EXPECT_EQ(0,
+              Differing(MainView(dialog),
+                        Expected(KernelFamily::Cubic(0.0, 0.5).WithBlur(0.8).WithTaper(0.5)), 1));
+    // Clamped where the new kernel takes less: lanczos2's taper stays below 2, and a blur of 3
+    // fits a radius of 8 only up to 2.
+    taper->setValue(2.5);
+    Pick("kernelName", QStringLiteral("lanczos2"));
+    EXPECT_EQ(KernelFamily::Lanczos(2).WithBlur(0.8).WithTaper(1.99),
+              dialog.Layout().Method().Kernel());
+    EXPECT_EQ(1.99, taper->value());
+    blur->setValue(3.0);
+    Child<QDoubleSpinBox>("kernelRadius")->setValue(8.0);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    EXPECT_EQ(KernelFamily::Lanczos(8).WithBlur(2.0).WithTaper(1.99),
+              dialog.Layout().Method().Kernel());
+    EXPECT_EQ(2.0, blur->maximum());
+    EXPECT_EQ(2.0, blur->value());
+
+    // Back at 1 and 0: the plain kernel, drawn exactly as before.
+    Pick("kernelName", QStringLiteral("lanczos3"));
+    blur->setValue(1.0);
+    taper->setValue(0.0);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ(MethodChoice::Family(KernelFamily::Lanczos(3)), dialog.Layout().Method());
+    EXPECT_EQ(0, Differing(MainView(dialog), plain, 0));
+}
+
+// The next run shows the More kernels kernel with its blur and taper and the entry's parameters.
+TEST_F(KernelFamilyGuiTest, TheNextRunKeepsTheBlurTaperAndParametersOfThisOne) {
+    Pick("kernelName", QStringLiteral("kaiser"));
+    Child<QDoubleSpinBox>("kernelParameter2")->setValue(4.0);
+    Child<QDoubleSpinBox>("kernelBlur")->setValue(1.2);
+    Child<QDoubleSpinBox>("kernelTaper")->setValue(0.75);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const MethodChoice chosen = dialog.Layout().Method();
+    EXPECT_EQ(kernels::ParseKernelName("kaiser:3:4").kernel->WithBlur(1.2).WithTaper(0.75),
+              chosen.Kernel());
+    dialog.hide();
+
+    CTexelscopeDlg next;
+    ASSERT_TRUE(ShowAndWait(next));
+    ASSERT_TRUE(WaitForFrames(next, 2));
+    EXPECT_EQ(chosen, next.Layout().Method());
+    const auto value = [&next](const char* name) {
+        return next.findChild<QDoubleSpinBox*>(QString::fromLatin1(name))->value();
+    };
+    EXPECT_EQ(1.2, value("kernelBlur"));
+    EXPECT_EQ(0.75, value("kernelTaper"));
+    EXPECT_EQ(3.0, value("kernelRadius"));
+    EXPECT_EQ(4.0, value("kernelParameter2"));
+    EXPECT_EQ(QStringLiteral("kaiser"),
+              next.findChild<QComboBox*>(QStringLiteral("kernelName"))->currentData().toString());
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ TEST_F(WindowSettingsTest, NothingIsRememberedAtFirst) {
 
 // Each background comes back; a value the program never wrote is the checkerboard.
 TEST_F(WindowSettingsTest, TheBackgroundComesBackAndJunkIsTheCheckerboard) {
-    for (const Background background : {Background::Black, Background::White, Background::Checker}) {
+    for (const Background background :
+         {Background::Black, Background::White, Background::Checker}) {
         CWindowSettings(Store()).SetBackground(background);
         EXPECT_EQ(background, CWindowSettings(Store()).Background());
     }
@@ -79,6 +80,40 @@ TEST_F(WindowSettingsTest, ThePrefilterIsOffUntilItWasLeftOn) {
     EXPECT_TRUE(CWindowSettings(Store()).Prefilter());
     CWindowSettings(Store()).SetPrefilter(false);
     EXPECT_FALSE(CWindowSettings(Store()).Prefilter());
+}
+
+// The "More kernels" kernel keeps its blur and taper beside its name. A file of an earlier
+// version has the name alone and loads as the kernel unblurred and untapered; a blur or taper out
+// of range, or no number, is left at 1 or 0.
+TEST_F(WindowSettingsTest, TheFamilyKernelKeepsItsBlurAndTaperAndAnOldFileStillLoads) {
+    using kernels::KernelFamily;
+    EXPECT_FALSE(CWindowSettings(Store()).MoreKernelFamily().has_value());
+    const KernelFamily hann = *kernels::ParseKernelName("hann:3.5").kernel;
+    CWindowSettings(Store()).SetMoreKernel(hann.WithBlur(1.25).WithTaper(0.75));
+    EXPECT_EQ(hann.WithBlur(1.25).WithTaper(0.75), CWindowSettings(Store()).MoreKernelFamily());
+    EXPECT_EQ(QStringLiteral("hann:3.5"), CWindowSettings(Store()).MoreKernel());
+
+    Store()->remove(QStringLiteral("view/moreKernelBlur"));
+    Store()->remove(QStringLiteral("view/moreKernelTaper"));
+    EXPECT_EQ(hann, CWindowSettings(Store()).MoreKernelFamily()) << "the name alone";
+
+    struct Case {
+        QVariant blur;
+        QVariant taper;
+        KernelFamily expected;
+    };
+    for (const Case& c : {Case{0.0, 3.5, hann}, Case{-1.0, -0.5, hann},
+                          Case{QStringLiteral("wide"), QStringLiteral("flat"), hann},
+                          Case{4.5, 0.5, hann.WithTaper(0.5)}, Case{2.0, 9.0, hann.WithBlur(2.0)},
+                          Case{0.1, 0.0, hann.WithBlur(0.1)}}) {
+        Store()->setValue(QStringLiteral("view/moreKernelBlur"), c.blur);
+        Store()->setValue(QStringLiteral("view/moreKernelTaper"), c.taper);
+        EXPECT_EQ(c.expected, CWindowSettings(Store()).MoreKernelFamily())
+            << c.blur.toString().toStdString() << " " << c.taper.toString().toStdString();
+    }
+    // A blur and taper without a kernel's name are no kernel.
+    Store()->remove(QStringLiteral("view/moreKernel"));
+    EXPECT_FALSE(CWindowSettings(Store()).MoreKernelFamily().has_value());
 }
 
 TEST_F(WindowSettingsTest, TheFamilyKernelAndTheTilesAreRememberedAndNonsenseIsNot) {
