@@ -88,19 +88,30 @@ TEST(KernelFamilyTest, ValuesFollowTheFormulas) {
     }
 }
 
-const char* const kAllNames[] = {"mitchell",   "hermite",      "robidoux", "robidoux-sharp",
-                                 "bspline",    "catmull-rom",  "lanczos2", "lanczos3",
-                                 "lanczos4",   "spline16",     "spline36", "cubic:-1:2",
-                                 "cubic:2:-1", "cubic:0.7:1.3"};
+// Every name the menus offer (the kernel table's), and the cubics at the corners of their range.
+std::vector<std::string> AllNames() {
+    std::vector<std::string> names;
+    for (const auto& preset : kernels::KernelPresets()) {
+        names.push_back(preset.name);
+    }
+    for (const char* cubic : {"cubic:-1:2", "cubic:2:-1", "cubic:0.7:1.3"}) {
+        names.push_back(cubic);
+    }
+    return names;
+}
 
+// At the integers inside the radius the pieces meet; at the radius the kernel is cut, where it
+// has come down to nearly 0 (the gaussian to exp(-8)) or is 0.
 TEST(KernelFamilyTest, PiecesMeetAtTheJoinsAndEndAtTheSupport) {
-    for (const char* name : kAllNames) {
+    for (const std::string& name : AllNames()) {
         const KernelFamily kernel = Named(name);
-        for (int join = 1; join <= kernel.Support(); ++join) {
+        for (int join = 1; join < kernel.Radius(); ++join) {
             const double below = kernel.Weight(std::nextafter(static_cast<double>(join), 0.0));
             EXPECT_NEAR(below, kernel.Weight(join), 1e-12) << name << " at " << join;
             EXPECT_NEAR(below, kernel.Weight(-join), 1e-12) << name << " at " << -join;
         }
+        EXPECT_NEAR(0.0, kernel.Weight(std::nextafter(kernel.Radius(), 0.0)), 1e-3) << name;
+        EXPECT_EQ(0.0, kernel.Weight(kernel.Radius())) << name;
         EXPECT_EQ(0.0, kernel.Weight(kernel.Support())) << name;
         EXPECT_EQ(0.0, kernel.Weight(-kernel.Support() - 0.25)) << name;
     }
@@ -117,7 +128,7 @@ TEST(KernelFamilyTest, SupportAndTaps) {
 }
 
 TEST(KernelFamilyTest, TapWeightsAreNormalisedAndPlacedAroundTheSample) {
-    for (const char* name : kAllNames) {
+    for (const std::string& name : AllNames()) {
         const KernelFamily kernel = Named(name);
         for (const double a : {0.0, 1e-7, 0.1, 0.25, 0.5, 0.75, 0.9999999}) {
             const auto w = kernel.TapWeights(a);
