@@ -6,8 +6,8 @@
 #include "CGLFont.h"
 #include "CGLSLShader.h"
 #include "CGLTexture.h"
-#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
+#include "CSeparableProgram.h"
 #include "CTextureTarget.h"
 #include "CompareImages.h"
 #include "IFragmentProgram.h"
@@ -174,9 +174,9 @@ void CCompareView::UpdateView(std::unique_ptr<CRenderView>& view, MethodChoice& 
     if (view && shown == method) {
         return;
     }
-    auto* family = view ? dynamic_cast<CKernelFamilyProgram*>(view->Shader()) : nullptr;
+    auto* family = view ? dynamic_cast<CSeparableProgram*>(view->Shader()) : nullptr;
     if (family != nullptr && method.IsFamily()) {
-        family->SetKernel(method.Kernel());
+        family->SetKernel(method.Description());
         m_Programs.ApplyPrefilter(*view, method, m_bPrefilter);
     } else {
         view = MakeView(method);

@@ -12,9 +12,9 @@
 #include "CFamilyReference.h"
 #include "CGLSLShader.h"
 #include "CHeadlessScene.h"
-#include "CKernelFamilyProgram.h"
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
+#include "CSeparableProgram.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
 
@@ -127,7 +127,7 @@ TEST_F(FamilySceneGlTest, TheSingleViewOfEachKernelIsTheReferenceAndKeepsItsProg
     CHeadlessScene& scene = *s_Scene;
     scene.SetMethod(MethodChoice(kKernels[0]));
     IFragmentProgram* const program = scene.Layout().CurrentShader();
-    ASSERT_NE(nullptr, dynamic_cast<CKernelFamilyProgram*>(program));
+    ASSERT_NE(nullptr, dynamic_cast<CSeparableProgram*>(program));
     const int builds = scene.Layout().BuildCount();
     for (const KernelFamily& kernel : kKernels) {
         const MethodChoice method(kernel);
@@ -147,9 +147,9 @@ TEST_F(FamilySceneGlTest, TheSingleViewOfEachKernelIsTheReferenceAndKeepsItsProg
     }
     // An original method in between builds its own program; the family's next is a new one.
     scene.SetMethod(6);
-    EXPECT_EQ(nullptr, dynamic_cast<CKernelFamilyProgram*>(scene.Layout().CurrentShader()));
+    EXPECT_EQ(nullptr, dynamic_cast<CSeparableProgram*>(scene.Layout().CurrentShader()));
     scene.SetMethod(MethodChoice(KernelFamily::Lanczos(3)));
-    EXPECT_NE(nullptr, dynamic_cast<CKernelFamilyProgram*>(scene.Layout().CurrentShader()));
+    EXPECT_NE(nullptr, dynamic_cast<CSeparableProgram*>(scene.Layout().CurrentShader()));
 }
 
 // The family's cubic:1:0 and cubic:0:0.5 draw what the original B-spline and Catmull-Rom shaders

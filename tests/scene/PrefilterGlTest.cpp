@@ -15,7 +15,7 @@
 #include "CHeadlessScene.h"
 #include "CPrefilterReference.h"
 #include "CReferenceRenderer.h"
-#include "CWideKernelProgram.h"
+#include "CSeparableProgram.h"
 #include "ImageBuffer.h"
 #include "ZoomWindow.h"
 
@@ -193,8 +193,8 @@ TEST_F(PrefilterGlTest, InLinearLightTheWidenedTapsWeighDecodedTexels) {
             EXPECT_EQ(onCpu, scene.Layout().WideProgram()->LastDrawWasOnCpu());
             const CPrefilterReference reference(picture, method.Description());
             std::string at;
-            EXPECT_LE(
-                WorstDifference(view, reference.RenderBgr(zoom, kViewWidth, kViewHeight), at), 1)
+            EXPECT_LE(WorstDifference(view, reference.RenderBgr(zoom, kViewWidth, kViewHeight), at),
+                      1)
                 << "at " << at;
         }
     }
