@@ -2,8 +2,9 @@
 # Renders the same views with two builds of texelscope-render and compares the files byte for
 # byte: every fixed method and every family kernel, at the start region, at the fit and at the
 # fit prefiltered (a 6000 x 4000 picture in the 800 x 600 view, a shrink of 7.5), in gamma and in
-# linear light, on an 8-bit and a 16-bit PNG and on the built-in picture, plus All In One and a
-# few comparisons. A change that should leave every view as it was must print no difference.
+# linear light, on an 8-bit and a 16-bit PNG and on the built-in picture, plus All In One, the
+# clipping marks and a few comparisons. A change that should leave every view as it was must print
+# no difference.
 #
 #   bash scripts/compare-views.sh OLD/texelscope-render NEW/texelscope-render [WORK_DIR]
 #
@@ -62,6 +63,13 @@ for picture in pic8 pic16 builtin; do
         echo $name $args >>"$list"
       done
     done
+  done
+done
+# The clipping pass, over a view whose kernel overshoots and one that does not.
+for method in lanczos3 catmull-rom linear; do
+  for light in "${lights[@]}"; do
+    echo "clip-$method-${light%%:*}.png" --method $method --show-clipping ${light#*:} \
+      -- "$work/pic8.png" >>"$list"
   done
 done
 for pair in bilinear,lanczos3 catmull-rom,mitchell nearest,spline36; do

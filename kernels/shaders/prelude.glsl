@@ -14,6 +14,13 @@ vec3 LinearFromSrgb(vec3 c)
     return mix(c / 12.92, high, step(vec3(0.04045), c));
 }
 
+// The same curve without the fit, for a picture decoded once, texel for texel.
+vec3 LinearFromSrgbExact(vec3 c)
+{
+    vec3 high = pow((max(c, vec3(0.04045)) + 0.055) / 1.055, vec3(2.4));
+    return mix(c / 12.92, high, step(vec3(0.04045), c));
+}
+
 vec3 SrgbFromLinear(vec3 c)
 {
     vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;
