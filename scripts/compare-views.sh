@@ -3,8 +3,8 @@
 # byte: every fixed method and every family kernel, at the start region, at the fit and at the
 # fit prefiltered (a 6000 x 4000 picture in the 800 x 600 view, a shrink of 7.5), in gamma and in
 # linear light, on an 8-bit and a 16-bit PNG and on the built-in picture, plus All In One, the
-# clipping marks and a few comparisons. A change that should leave every view as it was must print
-# no difference.
+# clipping marks, the probe's JSON and a few comparisons. A change that should leave every view as
+# it was must print no difference.
 #
 #   bash scripts/compare-views.sh OLD/texelscope-render NEW/texelscope-render [WORK_DIR]
 #
@@ -72,6 +72,13 @@ for method in lanczos3 catmull-rom linear; do
       -- "$work/pic8.png" >>"$list"
   done
 done
+# The probe's explanation of one pixel, every tap listed, plain, at the fit and prefiltered.
+for method in lanczos3 mitchell catmull-rom; do
+  for view in "${views[@]}"; do
+    echo "probe-$method-${view%%:*}.json" --method $method ${view#*:} --probe 400,300 \
+      --probe-taps -- "$work/pic8.png" >>"$list"
+  done
+done
 for pair in bilinear,lanczos3 catmull-rom,mitchell nearest,spline36; do
   for light in "${lights[@]}"; do
     echo "compare-${pair//,/_}-${light%%:*}.png" --compare $pair --gain 16 ${light#*:} >>"$list"
@@ -82,8 +89,12 @@ render() {
   local binary=$1 out=$2 name=$3
   shift 3
   # shellcheck disable=SC2068
-  "$binary" --output "$out/$name" $@ >/dev/null 2>"$out/$name.err" ||
-    echo "failed: $binary $name" >&2
+  if [[ $name == *.json ]]; then
+    "$binary" $@ >"$out/$name" 2>"$out/$name.err" || echo "failed: $binary $name" >&2
+  else
+    "$binary" --output "$out/$name" $@ >/dev/null 2>"$out/$name.err" ||
+      echo "failed: $binary $name" >&2
+  fi
 }
 export -f render
 for side in old new; do

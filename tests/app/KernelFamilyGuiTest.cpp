@@ -20,7 +20,6 @@
 
 #include "CCompareControl.h"
 #include "CComparePanel.h"
-#include "CFamilyReference.h"
 #include "CGLFont.h"
 #include "CImageIO.h"
 #include "CInterpolationCurve.h"
@@ -29,6 +28,7 @@
 #include "CProbePanel.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
+#include "CSeparableReference.h"
 #include "CTexelscopeDlg.h"
 #include "CTileSetDialog.h"
 #include "CViewLayout.h"
@@ -99,7 +99,8 @@ protected:
                                                          picture.pixels.get());
     }
     View Expected(const KernelFamily& kernel) {
-        return CFamilyReference(*reference, kernel).RenderBgr(dialog.CurrentZoomWindow(), 800, 600);
+        return CSeparableReference(*reference, kernels::DescribeFamilyKernel(kernel), false)
+            .RenderBgr(dialog.CurrentZoomWindow(), 800, 600);
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         // Sent to a control of the window, as the user's key reaches whatever has the focus.

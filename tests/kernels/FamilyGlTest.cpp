@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "CFamilyReference.h"
 #include "CFrameBuffer.h"
 #include "CFrameComposer.h"
 #include "CGLExtension.h"
@@ -22,6 +21,7 @@
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
+#include "CSeparableReference.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
 #include "KernelFamily.h"
@@ -188,7 +188,8 @@ protected:
         const CReferenceRenderer source(picture.image.width, picture.image.height,
                                         picture.image.bytes.data());
         BgrImage expected(tile.width, tile.height);
-        expected.bytes = CFamilyReference(source, kernel).RenderBgr(zoom, tile.width, tile.height);
+        expected.bytes = CSeparableReference(source, kernels::DescribeFamilyKernel(kernel), false)
+                             .RenderBgr(zoom, tile.width, tile.height);
         return expected;
     }
 

@@ -19,10 +19,10 @@
 #include "CGLExtension.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
-#include "CPrefilterReference.h"
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
+#include "CSeparableReference.h"
 #include "CWideKernelFilter.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
@@ -161,7 +161,7 @@ protected:
                        const KernelDescription& kernel) {
         const CReferenceRenderer source(image.width, image.height, image.bytes.data());
         BgrImage expected(viewWidth, viewHeight);
-        expected.bytes = CPrefilterReference(source, kernel).RenderBgr(zoom, viewWidth, viewHeight);
+        expected.bytes = CSeparableReference(source, kernel).RenderBgr(zoom, viewWidth, viewHeight);
         return expected;
     }
 

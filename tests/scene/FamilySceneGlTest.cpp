@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "CFamilyReference.h"
 #include "CGLSLShader.h"
 #include "CHeadlessScene.h"
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
+#include "CSeparableReference.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
 
@@ -88,7 +88,8 @@ protected:
 
     static Bytes Expected(const KernelFamily& kernel, int width, int height) {
         const CReferenceRenderer picture(53, 41, s_Texels.data());
-        return CFamilyReference(picture, kernel).RenderBgr(s_Scene->Region(), width, height);
+        return CSeparableReference(picture, kernels::DescribeFamilyKernel(kernel), false)
+            .RenderBgr(s_Scene->Region(), width, height);
     }
 
     static Bytes Drawn() {
@@ -121,7 +122,7 @@ const KernelFamily kKernels[] = {
     KernelFamily::Spline36(),
 };
 
-// Each family kernel's single view is CFamilyReference's within a level, one program serving
+// Each family kernel's single view is CSeparableReference's within a level, one program serving
 // them all: a change of kernel or parameters builds no program and no view.
 TEST_F(FamilySceneGlTest, TheSingleViewOfEachKernelIsTheReferenceAndKeepsItsProgram) {
     CHeadlessScene& scene = *s_Scene;
