@@ -3,13 +3,13 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CPictureCopy.h"
 #include "CSeparableResampler.h"
+#include "FloatTexture.h"
 #include "PixelFill.h"
 #include "QuadTable.h"
 #include "RegionGeometry.h"
@@ -27,15 +27,8 @@ constexpr int kMaxGroups = kernels::WidenedKernel::kMaxTaps / 4;
 // At most this many workers filter on the CPU; more gain little on a view's rows.
 constexpr int kMaxCpuWorkers = 8;
 
-// Whether the context compiles GLSL 1.30, which has texelFetch.
-bool ShadingLanguageAtLeast130() {
-    const auto* version = reinterpret_cast<const char*>(glGetString(GL_SHADING_LANGUAGE_VERSION));
-    if (version == nullptr) {
-        return false;
-    }
-    int major = 0;
-    int minor = 0;
-    return std::sscanf(version, "%d.%d", &major, &minor) == 2 && (major > 1 || minor >= 30);
+int Key(int pass, bool decode, int taps) {
+    return (taps * 4 + pass) * 2 + (decode ? 1 : 0);
 }
 
 const char* PassFile(int pass) {
@@ -111,7 +104,7 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
     if (!m_bEntryPoints) {
         return false;
     }
-    m_bVersion130 = ShadingLanguageAtLeast130();
+    m_bVersion130 = FloatTexture::ShadingLanguageAtLeast130();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
     m_Textures = std::make_unique<Textures>();
     glGenTextures(1, &m_Textures->columns);
@@ -122,8 +115,8 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
     GLint previousTexture = 0;
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     // Whether the driver draws into a float texture.
-    Upload(m_Textures->intermediate, m_Textures->intermediateWidth, m_Textures->intermediateHeight,
-           16, 16, nullptr);
+    FloatTexture::Upload(m_Textures->intermediate, m_Textures->intermediateWidth,
+                         m_Textures->intermediateHeight, 16, 16, nullptr);
     GLint previousDraw = 0;
     GLint previousRead = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
@@ -148,11 +141,7 @@ void CSeparableProgram::Delete() {
         glDeleteTextures(4, textures);
         m_Textures.reset();
     }
-    for (auto& variant : m_Programs) {
-        for (auto& program : variant) {
-            program.reset();
-        }
-    }
+    m_Programs.clear();
     m_bTwoPassAvailable = false;
     m_bEntryPoints = false;
     ReleasePictureCopy();
@@ -172,12 +161,20 @@ bool CSeparableProgram::UsesTwoPasses() const {
     return m_Passes == Passes::Automatic && m_bTwoPassAvailable;
 }
 
-CGLSLShader* CSeparableProgram::Program(Pass pass, bool decode) {
-    std::unique_ptr<CGLSLShader>& program = m_Programs[decode ? 1 : 0][static_cast<int>(pass)];
-    if (!program && m_bEntryPoints) {
+CGLSLShader* CSeparableProgram::Program(Pass pass, bool decode, int taps) {
+    if (!m_bEntryPoints) {
+        return nullptr;
+    }
+    std::unique_ptr<CGLSLShader>& program = m_Programs[Key(static_cast<int>(pass), decode, taps)];
+    if (!program) {
         program = std::make_unique<CGLSLShader>();
-        QByteArray header = m_bVersion130 ? "#version 130\n" : "#version 120\n";
+        // texelFetch (GLSL 1.30) saves the widened texts' many table lookups a good part; the
+        // unrolled texts run faster as GLSL 1.20.
+        QByteArray header = m_bVersion130 && taps == 0 ? "#version 130\n" : "#version 120\n";
         header += "#define MAX_GROUPS " + QByteArray::number(kMaxGroups) + "\n";
+        if (taps > 0) {
+            header += "#define TAPS " + QByteArray::number(taps) + "\n";
+        }
         if (decode) {
             header += "#define DECODE_SRGB\n";
         }
@@ -191,18 +188,36 @@ CGLSLShader* CSeparableProgram::Program(Pass pass, bool decode) {
     return program.get();
 }
 
-const CGLSLShader* CSeparableProgram::Built(Pass pass, bool decode) const {
-    return m_Programs[decode ? 1 : 0][static_cast<int>(pass)].get();
+const CGLSLShader* CSeparableProgram::Built(Pass pass, bool decode, int taps) const {
+    const auto found = m_Programs.find(Key(static_cast<int>(pass), decode, taps));
+    return found != m_Programs.end() ? found->second.get() : nullptr;
+}
+
+int CSeparableProgram::CurrentTaps() const {
+    return m_Kernel.weight ? Unrolled(kernels::WidenedKernel(m_Kernel, 1.0).Taps()) : 0;
+}
+
+bool CSeparableProgram::Link(int taps, bool decode) {
+    if (UsesTwoPasses()) {
+        Program(Pass::Rows, decode, taps);
+        Program(Pass::Columns, decode, taps);
+    } else {
+        Program(Pass::Direct, decode, taps);
+    }
+    return Usable(taps, decode);
+}
+
+bool CSeparableProgram::Usable(int taps, bool decode) const {
+    const auto usable = [this, taps, decode](Pass pass) {
+        const CGLSLShader* program = Built(pass, decode, taps);
+        return program != nullptr && program->IsUsable();
+    };
+    return m_bEntryPoints &&
+           (UsesTwoPasses() ? usable(Pass::Rows) && usable(Pass::Columns) : usable(Pass::Direct));
 }
 
 bool CSeparableProgram::LinkProgram() {
-    if (UsesTwoPasses()) {
-        Program(Pass::Rows, m_bShaderDecode);
-        Program(Pass::Columns, m_bShaderDecode);
-    } else {
-        Program(Pass::Direct, m_bShaderDecode);
-    }
-    return IsUsable();
+    return Link(CurrentTaps(), m_bShaderDecode);
 }
 
 bool CSeparableProgram::SetTexture(const char* /*uniformName*/, GLuint textureName) {
@@ -234,12 +249,7 @@ bool CSeparableProgram::DisableShader() {
 }
 
 bool CSeparableProgram::IsUsable() const {
-    const auto usable = [this](Pass pass) {
-        const CGLSLShader* program = Built(pass, m_bShaderDecode);
-        return program != nullptr && program->IsUsable();
-    };
-    return m_bEntryPoints &&
-           (UsesTwoPasses() ? usable(Pass::Rows) && usable(Pass::Columns) : usable(Pass::Direct));
+    return Usable(CurrentTaps(), m_bShaderDecode);
 }
 
 QString CSeparableProgram::FailureText() const {
@@ -247,30 +257,12 @@ QString CSeparableProgram::FailureText() const {
         return QStringLiteral(
             "Separable kernels need float textures, frame buffer objects and glUniform2fARB.");
     }
-    for (const auto& variant : m_Programs) {
-        for (const auto& program : variant) {
-            if (program != nullptr && !program->IsUsable()) {
-                return program->FailureText();
-            }
+    for (const auto& [key, program] : m_Programs) {
+        if (program != nullptr && !program->IsUsable()) {
+            return program->FailureText();
         }
     }
     return IsUsable() ? QString() : QStringLiteral("The shader program has not been linked.");
-}
-
-void CSeparableProgram::Upload(GLuint texture, int& width, int& height, int newWidth, int newHeight,
-                               const float* rgba) {
-    glBindTexture(GL_TEXTURE_2D, texture);
-    if (width != newWidth || height != newHeight) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, newWidth, newHeight, 0, GL_RGBA, GL_FLOAT, rgba);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        width = newWidth;
-        height = newHeight;
-    } else if (rgba != nullptr) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, newWidth, newHeight, GL_RGBA, GL_FLOAT, rgba);
-    }
 }
 
 void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport[4],
@@ -298,10 +290,10 @@ void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport
                                              corners[1], viewWidth, job.width);
     t.rowTable = SeparableAxisTable::Make(kernels::WidenedKernel(kernel, alongY), corners[2],
                                           corners[3], viewHeight, job.height);
-    Upload(t.columns, t.columnsWidth, t.columnsHeight, viewWidth, t.columnTable.Rows(),
-           t.columnTable.rgba.data());
-    Upload(t.rows, t.rowsWidth, t.rowsHeight, viewHeight, t.rowTable.Rows(),
-           t.rowTable.rgba.data());
+    FloatTexture::Upload(t.columns, t.columnsWidth, t.columnsHeight, viewWidth,
+                         t.columnTable.Rows(), t.columnTable.rgba.data());
+    FloatTexture::Upload(t.rows, t.rowsWidth, t.rowsHeight, viewHeight, t.rowTable.Rows(),
+                         t.rowTable.rgba.data());
     t.firstRow = std::clamp(t.rowTable.lowestTexel, 0, job.height - 1);
     t.lastRow = std::clamp(t.rowTable.highestTexel, 0, job.height - 1);
     t.caption = kernel.caption;
@@ -360,7 +352,8 @@ bool CSeparableProgram::Draw(const QuadTable& quad, GLuint texture, int width, i
                              const PictureCopySource& copy) {
     m_bLastTwoPass = false;
     m_bLastOnCpu = false;
-    if (!IsUsable() || width < 1 || height < 1) {
+    // Widened draws take the texts of uniform tap counts; the CPU's passes need none of them.
+    if (!m_bEntryPoints || !Link(0, false) || width < 1 || height < 1) {
         return false;
     }
     Job job;
@@ -399,6 +392,8 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
     gl.glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, job.texture);
 
+    Job drawn = job;
+    drawn.taps = job.widened ? 0 : Unrolled(m_Textures->rowTable.taps);
     const int rowCount = m_Textures->lastRow - m_Textures->firstRow + 1;
     // Filtering more rows than the view has pixels times the plain kernel's radius costs more
     // than the direct pass saves: a plain view that shrinks the picture a lot is drawn directly.
@@ -416,12 +411,12 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
     if (m_bLastOnCpu) {
         m_bLastTwoPass = true;
     } else if (twoPass) {
-        DrawTwoPasses(viewport, job);
+        DrawTwoPasses(viewport, drawn);
         m_bLastTwoPass = true;
-    } else if (CGLSLShader* direct = Program(Pass::Direct, job.decode);
+    } else if (CGLSLShader* direct = Program(Pass::Direct, drawn.decode, drawn.taps);
                direct != nullptr && direct->IsUsable()) {
         // The direct program of a driver with two passes is built here, on first use.
-        UseProgram(*direct, viewport, job);
+        UseProgram(*direct, viewport, drawn);
         quad.DrawQuad(GL_QUADS);
     }
     for (int unit = 2; unit >= 0; --unit) {
@@ -441,9 +436,9 @@ void CSeparableProgram::DrawTwoPasses(const GLint viewport[4], const Job& job) {
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
     // Unit 0 is active. The intermediate only grows, so that a zoom does not allocate it anew
     // at every step.
-    Upload(t.intermediate, t.intermediateWidth, t.intermediateHeight,
-           std::max(viewport[2], t.intermediateWidth), std::max(rowCount, t.intermediateHeight),
-           nullptr);
+    FloatTexture::Upload(t.intermediate, t.intermediateWidth, t.intermediateHeight,
+                         std::max(viewport[2], t.intermediateWidth),
+                         std::max(rowCount, t.intermediateHeight), nullptr);
     glBindTexture(GL_TEXTURE_2D, job.texture);
 
     // Along the rows: one fragment per view column and texel row. The fragments find their
@@ -461,7 +456,7 @@ void CSeparableProgram::DrawTwoPasses(const GLint viewport[4], const Job& job) {
     // being premultiplied.
     const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
     glDisable(GL_BLEND);
-    CGLSLShader& rows = *Program(Pass::Rows, job.decode);
+    CGLSLShader& rows = *Program(Pass::Rows, job.decode, job.taps);
     UseProgram(rows, viewport, job);
     gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
                       static_cast<float>(t.firstRow));
@@ -477,7 +472,7 @@ void CSeparableProgram::DrawTwoPasses(const GLint viewport[4], const Job& job) {
     if (blending) {
         glEnable(GL_BLEND);
     }
-    CGLSLShader& columns = *Program(Pass::Columns, job.decode);
+    CGLSLShader& columns = *Program(Pass::Columns, job.decode, job.taps);
     UseProgram(columns, viewport, job);
     const GLhandleARB handle = columns.ProgramHandle();
     gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "uFirstRow"),
@@ -492,7 +487,7 @@ void CSeparableProgram::DrawTwoPasses(const GLint viewport[4], const Job& job) {
 }
 
 bool CSeparableProgram::DrawOnCpu(const GLint viewport[4], bool linearLight) {
-    CGLSLShader* copy = Program(Pass::Copy, false);
+    CGLSLShader* copy = Program(Pass::Copy, false, 0);
     if (copy == nullptr || !copy->IsUsable()) {
         return false;
     }
@@ -508,7 +503,8 @@ bool CSeparableProgram::DrawOnCpu(const GLint viewport[4], bool linearLight) {
     }
     CGLExtension& gl = CGLExtension::GetInstance();
     gl.glActiveTexture(GL_TEXTURE0);
-    Upload(t.result, t.resultWidth, t.resultHeight, viewport[2], viewport[3], view.data());
+    FloatTexture::Upload(t.result, t.resultWidth, t.resultHeight, viewport[2], viewport[3],
+                         view.data());
     const GLhandleARB handle = copy->ProgramHandle();
     gl.glUseProgramObjectARB(handle);
     gl.glUniform1iARB(gl.glGetUniformLocationARB(handle, "Result"), 0);

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <map>
 #include <memory>
 
 #include "GLHeaders.h"
@@ -20,7 +21,10 @@ class CSeparableResampler;
 // program. The tap counts are uniforms: one set of program texts serves any real support and
 // any widening. A view is drawn in two passes, along the rows into an intermediate of 32-bit
 // floats (no clamping between the directions), then along the columns into the view; a driver
-// that cannot draw into float textures gets every tap in one direct pass.
+// that cannot draw into float textures gets every tap in one direct pass. A plain kernel of up to
+// kMaxUnrolledTaps taps an axis is drawn by texts of that constant tap count, which the compiler
+// unrolls (built per count when first needed); a wider or widened one by texts whose tap counts
+// are uniforms, one set for every kernel and zoom.
 //
 // Two uses. As a view's own program (IFragmentProgram) it draws the kernel itself, plain; a view
 // that shrinks the picture a lot is drawn in the direct pass, which then costs less. As the
@@ -44,6 +48,11 @@ public:
         Direct,
     };
 
+    // The most taps an axis of a plain kernel whose texts are unrolled.
+    static constexpr int kMaxUnrolledTaps = 16;
+
+    // Without a kernel (no weight function), the program serves widened draws alone: Build
+    // builds their texts and IsUsable speaks of them.
     explicit CSeparableProgram(kernels::KernelDescription kernel = {});
     ~CSeparableProgram() override;
     CSeparableProgram(const CSeparableProgram&) = delete;
@@ -123,17 +132,26 @@ private:
         bool widened = false;
         bool decode = false;
         bool encode = false;
+        // The texts' constant tap count, 0 for the uniform counts.
+        int taps = 0;
     };
 
     bool UsesTwoPasses() const;
-    // The program of `pass`, decoding or not, built on first use; null without entry points.
-    CGLSLShader* Program(Pass pass, bool decode);
-    const CGLSLShader* Built(Pass pass, bool decode) const;
+    // The texts' constant tap count for a plain kernel of `taps` taps an axis; 0: uniform counts.
+    static int Unrolled(int taps) { return taps <= kMaxUnrolledTaps ? taps : 0; }
+    // The texts the settings' draws take: the current kernel's plain ones, or without a kernel
+    // the widened ones.
+    int CurrentTaps() const;
+    // Builds the programs draws of `taps`, decoding or not, need if they are not there yet, and
+    // whether they work.
+    bool Link(int taps, bool decode);
+    bool Usable(int taps, bool decode) const;
+    // The program of `pass`, decoding or not, of constant tap count `taps` (0: uniform counts),
+    // built on first use; null without entry points.
+    CGLSLShader* Program(Pass pass, bool decode, int taps);
+    const CGLSLShader* Built(Pass pass, bool decode, int taps) const;
     // Brings the column and row tables up to date for this view.
     void UpdateTables(const QuadTable& quad, const GLint viewport[4], const Job& job);
-    // A float texture of that size holding `rgba`, (re)allocated as needed.
-    void Upload(GLuint texture, int& width, int& height, int newWidth, int newHeight,
-                const float* rgba);
     // Makes `program` current with the picture's size, the view's origin and size and the units
     // of its textures set.
     void UseProgram(CGLSLShader& program, const GLint viewport[4], const Job& job);
@@ -144,8 +162,8 @@ private:
 
     kernels::KernelDescription m_Kernel;
     Passes m_Passes = Passes::Automatic;
-    // [decoding][pass]
-    std::unique_ptr<CGLSLShader> m_Programs[2][4];
+    // By (taps, pass, decoding), see Key in the source.
+    std::map<int, std::unique_ptr<CGLSLShader>> m_Programs;
     std::unique_ptr<Entry> m_Gl;
     std::unique_ptr<Textures> m_Textures;
     std::unique_ptr<CPictureCopy> m_pCopy;

@@ -17,16 +17,21 @@ void main()
     float py = floor(gl_FragCoord.y - uViewOrigin.y);
     float first = TableEntry(RowTable, py, uViewSize.y, 0.0, uTableRows.y).x;
     vec4 sum = vec4(0.0);
+#ifdef TAPS
+    float w[TAPS];
+    Weights(RowTable, py, uViewSize.y, uTableRows.y, w);
+    for (int n = 0; n < TAPS; ++n)
+        sum = sum + FilteredRow(px, first + float(n)) * w[n];
+#else
     for (int g = 0; g < MAX_GROUPS; ++g)
     {
         if (g >= uGroupsY)
             break;
         vec4 w = TableEntry(RowTable, py, uViewSize.y, float(g + 1), uTableRows.y);
         float j = first + float(4 * g);
-        sum = sum + FilteredRow(px, j) * w.x;
-        sum = sum + FilteredRow(px, j + 1.0) * w.y;
-        sum = sum + FilteredRow(px, j + 2.0) * w.z;
-        sum = sum + FilteredRow(px, j + 3.0) * w.w;
+        sum += FilteredRow(px, j) * w.x + FilteredRow(px, j + 1.0) * w.y +
+               FilteredRow(px, j + 2.0) * w.z + FilteredRow(px, j + 3.0) * w.w;
     }
+#endif
     gl_FragColor = Output(sum);
 }
