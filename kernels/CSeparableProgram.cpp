@@ -444,8 +444,7 @@ void CSeparableProgram::DrawTwoPasses(const GLint viewport[4], const Job& job) {
     // Along the rows: one fragment per view column and texel row. The fragments find their
     // column's weights by their position alone, so a plain quad over the rows will do.
     m_Gl->bindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    m_Gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.intermediate,
-                               0);
+    // The intermediate stays attached from Build on, whatever size it grows to.
     glViewport(0, 0, viewport[2], rowCount);
     // A scissor (a picture in tiles draws each tile's share of the view through one) is the
     // view's; the intermediate is filled whole.
