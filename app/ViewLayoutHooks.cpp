@@ -4,8 +4,7 @@
 #include "CGLSetup.h"
 #include "CGLTexture.h"
 #include "CInterpolationCurve.h"
-#include "CKernelFamilyProgram.h"
-#include "CWideKernelProgram.h"
+#include "CSeparableProgram.h"
 #include "MethodChoice.h"
 
 CViewLayout::Hooks ViewLayoutHooks(CGLSetup& setup, CGLTexture& texture,
@@ -19,8 +18,8 @@ CViewLayout::Hooks ViewLayoutHooks(CGLSetup& setup, CGLTexture& texture,
         texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter);
     };
     hooks.setCurveType = [&curve](int type) { curve.SetCurveType(type); };
-    hooks.createFamily = [lookup](const kernels::KernelFamily& kernel) {
-        return CKernelFamilyProgram::Create(kernel, lookup);
+    hooks.createFamily = [lookup](const kernels::KernelDescription& kernel) {
+        return CSeparableProgram::Create(kernel, lookup);
     };
     hooks.setCurveMethod = [&curve](const MethodChoice& method) {
         if (method.IsFamily()) {
@@ -28,7 +27,7 @@ CViewLayout::Hooks ViewLayoutHooks(CGLSetup& setup, CGLTexture& texture,
         }
     };
     hooks.createWide = [lookup] {
-        auto* program = new CWideKernelProgram;
+        auto* program = new CSeparableProgram;
         program->Build(lookup);
         return program;
     };

@@ -12,9 +12,9 @@
 #include "CFrameComposer.h"
 #include "CGLTexture.h"
 #include "CHeadlessScene.h"
-#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
-#include "KernelFamily.h"
+#include "CSeparableProgram.h"
+#include "MethodChoice.h"
 #include "QuadTable.h"
 
 namespace {
@@ -58,16 +58,15 @@ void FamilyFrame(benchmark::State& state, std::string name, Zoom zoom) {
     fullQuad.SetFullQuad();
     QuadTable zoomQuad;
     zoomQuad.SetZoomQuad(scene.Region());
-    std::unique_ptr<CKernelFamilyProgram> program;
+    std::unique_ptr<CSeparableProgram> program;
     CRenderView view;
     view.SetViewport(0, 0, scene.MainWidth(), scene.MainHeight());
     view.SetQuad(&zoomQuad);
     if (name.empty()) {
         view.SetImage(&scene.Texture(), scene.ImageWidth(), scene.ImageHeight(), GL_LINEAR);
     } else {
-        const auto parse = kernels::ParseKernelName(name);
-        program.reset(CKernelFamilyProgram::Create(
-            parse.kernel.value_or(kernels::KernelFamily{}),
+        program.reset(CSeparableProgram::Create(
+            ParseMethod(name).method.value_or(MethodChoice{}).Description(),
             [&scene](const char* entry) { return scene.Setup().ResolveEntryPoint(entry); }));
         view.SetImage(&scene.Texture(), scene.ImageWidth(), scene.ImageHeight(), GL_NEAREST);
         view.SetShader(program.get(), false);
@@ -93,8 +92,8 @@ void FamilyFrame(benchmark::State& state, std::string name, Zoom zoom) {
 void BuildProgram(benchmark::State& state) {
     CHeadlessScene& scene = BenchScene::Get();
     for (auto _ : state) {
-        std::unique_ptr<CKernelFamilyProgram> program(CKernelFamilyProgram::Create(
-            kernels::KernelFamily::Lanczos(3),
+        std::unique_ptr<CSeparableProgram> program(CSeparableProgram::Create(
+            ParseMethod("lanczos3").method.value_or(MethodChoice{}).Description(),
             [&scene](const char* entry) { return scene.Setup().ResolveEntryPoint(entry); }));
         glFinish();
         if (!program->IsUsable()) {

@@ -18,10 +18,9 @@
 #include "CGLSLShader.h"
 #include "CGLTexture.h"
 #include "CHeadlessScene.h"
-#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
+#include "CSeparableProgram.h"
 #include "CWideKernelFilter.h"
-#include "CWideKernelProgram.h"
 #include "MethodChoice.h"
 #include "MethodPrograms.h"
 #include "QuadTable.h"
@@ -85,14 +84,14 @@ void PrefilteredFrame(benchmark::State& state, std::string name, bool prefilter)
     const auto lookup = [&scene](const char* entry) {
         return scene.Setup().ResolveEntryPoint(entry);
     };
-    std::unique_ptr<CWideKernelProgram> wide = std::make_unique<CWideKernelProgram>();
+    std::unique_ptr<CSeparableProgram> wide = std::make_unique<CSeparableProgram>();
     wide->Build(lookup);
     MethodPrograms programs;
     programs.createShader = [](int resource) -> IFragmentProgram* {
         return CGLSLShader::FromResource(resource);
     };
-    programs.createFamily = [&lookup](const kernels::KernelFamily& kernel) {
-        return CKernelFamilyProgram::Create(kernel, lookup);
+    programs.createFamily = [&lookup](const kernels::KernelDescription& kernel) {
+        return CSeparableProgram::Create(kernel, lookup);
     };
     programs.wideProgram = [&wide] { return wide.get(); };
     std::unique_ptr<IFragmentProgram> program(programs.Create(method));
@@ -137,7 +136,7 @@ void BuildMipmaps(benchmark::State& state) {
 void BuildPasses(benchmark::State& state) {
     CHeadlessScene& scene = BenchScene::Get();
     for (auto _ : state) {
-        CWideKernelProgram program;
+        CSeparableProgram program;
         program.Build(
             [&scene](const char* entry) { return scene.Setup().ResolveEntryPoint(entry); });
         glFinish();

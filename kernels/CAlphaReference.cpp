@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "CFamilyReference.h"
+#include "CSeparableReference.h"
 #include "ImageBuffer.h"
 #include "RegionGeometry.h"
 #include "ZoomWindow.h"
@@ -45,8 +45,8 @@ std::vector<std::uint8_t> CAlphaReference::RenderFamilyBgr(const kernels::Kernel
                                                            const ZoomWindow& zoom, int viewWidth,
                                                            int viewHeight,
                                                            Background background) const {
-    const CFamilyReference colour(m_Colour, kernel);
-    const CFamilyReference coverage(m_Coverage, kernel);
+    const CSeparableReference colour(m_Colour, kernels::DescribeFamilyKernel(kernel), false);
+    const CSeparableReference coverage(m_Coverage, kernels::DescribeFamilyKernel(kernel), false);
     return Composite(colour.RenderRgb(zoom, viewWidth, viewHeight),
                      coverage.RenderRgb(zoom, viewWidth, viewHeight), zoom, viewWidth, viewHeight,
                      background);

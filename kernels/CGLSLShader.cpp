@@ -8,6 +8,7 @@
 
 #include "CGLExtension.h"
 #include "LastError.h"
+#include "ShaderSources.h"
 
 Q_LOGGING_CATEGORY(lcShader, "texelscope.shader")
 
@@ -62,18 +63,22 @@ bool CGLSLShader::CreateProgram(std::uint16_t resourceNumber, GLenum /*shaderKin
         m_FailureText = QString::fromWCharArray(kMissingResourceText);
         return false;
     }
-    m_Text = resource.readAll();
-    return BuildShader(m_Text.constData(), static_cast<GLint>(m_Text.size()));
+    // The method's own text behind the prelude it shares with every program of the views.
+    const QByteArray own = resource.readAll();
+    m_Text = ShaderSources::Prelude() + own;
+    return BuildShader(m_Text.constData(), static_cast<GLint>(m_Text.size()),
+                       static_cast<GLint>(own.size()));
 }
 
 bool CGLSLShader::CreateProgramFromText(const QByteArray& text) {
     DeleteShader();
     m_Text = text;
     m_hProgramHandle = CGLExtension::GetInstance().glCreateProgramObjectARB();
-    return BuildShader(text.constData(), static_cast<GLint>(text.size()));
+    return BuildShader(text.constData(), static_cast<GLint>(text.size()),
+                       static_cast<GLint>(text.size()));
 }
 
-bool CGLSLShader::BuildShader(const char* text, GLint size) {
+bool CGLSLShader::BuildShader(const char* text, GLint size, GLint loggedSize) {
     CGLExtension& gl = CGLExtension::GetInstance();
     m_hShaderHandle = gl.glCreateShaderObjectARB(GL_FRAGMENT_SHADER_ARB);
     if (m_hShaderHandle == 0) {
@@ -81,7 +86,7 @@ bool CGLSLShader::BuildShader(const char* text, GLint size) {
         m_FailureText = QString::fromWCharArray(kShaderCreationText);
         return false;
     }
-    qCDebug(lcShader, "LOG %d", size);
+    qCDebug(lcShader, "LOG %d", loggedSize);
 
     // The compiler gets the exact bytes and their count; the NUL behind them is not part of the
     // text, it only keeps a driver that ignores the length from reading past the buffer.

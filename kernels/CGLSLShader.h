@@ -56,7 +56,8 @@ public:
     GLhandleARB ShaderHandle() const { return m_hShaderHandle; }
 
 private:
-    bool BuildShader(const char* text, GLint size);
+    // `loggedSize`, the size the log reports: the resource's own, without the prelude.
+    bool BuildShader(const char* text, GLint size, GLint loggedSize);
 
     // The program that decodes sRGB itself, and whether it is the one in use.
     std::unique_ptr<CGLSLShader> m_pDecoding;

@@ -11,71 +11,13 @@
 #include "ClipRule.h"
 #include "PictureTextureFormat.h"
 #include "PixelFill.h"
+#include "ShaderSources.h"
 
 namespace {
 
 const char* const kNeedsShaders =
     "Needs the shader extensions (GL_ARB_fragment_shader, GL_ARB_vertex_shader), which this "
     "driver lacks";
-
-// The clipping pass: the float picture at the fragment's own place, painted where it left the
-// range. With uCount 1 only the painted fragments pass, for the occlusion query.
-const char* const kClipText = R"(
-uniform sampler2D Picture;
-uniform vec2 uOrigin;
-uniform vec2 uTargetSize;
-uniform float uCount;
-
-void main()
-{
-    vec4 c = texture2D(Picture, (gl_FragCoord.xy - uOrigin) / uTargetSize);
-    vec4 paint = c;
-    bool clipped = true;
-    if (any(greaterThan(c.rgb, vec3(1.0 + CLIP_MARGIN))))
-        paint = vec4(1.0, 0.0, 1.0, 1.0);
-    else if (any(lessThan(c.rgb, vec3(-CLIP_MARGIN))))
-        paint = vec4(0.0, 1.0, 1.0, 1.0);
-    else
-        clipped = false;
-    if (uCount > 0.5 && !clipped)
-        discard;
-    gl_FragColor = paint;
-}
-)";
-
-// The sRGB curve both ways, each piece carried on past 0 and 1.
-#define TEXELSCOPE_SRGB_CURVE                                                          \
-    "vec3 LinearFromSrgb(vec3 c)\n"                                                    \
-    "{\n"                                                                              \
-    "    vec3 high = pow((max(c, vec3(0.04045)) + 0.055) / 1.055, vec3(2.4));\n"       \
-    "    return mix(c / 12.92, high, step(vec3(0.04045), c));\n"                       \
-    "}\n"                                                                              \
-    "vec3 SrgbFromLinear(vec3 c)\n"                                                    \
-    "{\n"                                                                              \
-    "    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;\n" \
-    "    return mix(c * 12.92, high, step(vec3(0.0031308), c));\n"                     \
-    "}\n"
-
-// The picture decoded exactly, texel for texel, into the linear-light picture.
-const char* const kDecodeText =
-    "uniform sampler2D Picture;\n"
-    "uniform vec2 uSize;\n" TEXELSCOPE_SRGB_CURVE
-    "void main()\n"
-    "{\n"
-    "    vec4 c = texture2D(Picture, gl_FragCoord.xy / uSize);\n"
-    "    gl_FragColor = vec4(LinearFromSrgb(c.rgb), c.a);\n"
-    "}\n";
-
-// A fixed-function filter's result, encoded: the texture unit filters (the linear-light picture,
-// or the sRGB texture decoding) as it does without a program, the program only encodes.
-const char* const kEncodeText = "uniform sampler2D Picture;\n" TEXELSCOPE_SRGB_CURVE
-                                "void main()\n"
-                                "{\n"
-                                "    vec4 c = texture2D(Picture, gl_TexCoord[0].st);\n"
-                                "    gl_FragColor = vec4(SrgbFromLinear(c.rgb), c.a);\n"
-                                "}\n";
-
-#undef TEXELSCOPE_SRGB_CURVE
 
 bool HasExtension(const char* name) {
     const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
@@ -195,9 +137,9 @@ bool CViewColourStages::EnsureProgram() {
     entry->genQueries(1, &entry->query);
     m_Gl = std::move(entry);
     m_pClip = std::make_unique<CGLSLShader>();
-    m_pClip->CreateProgramFromText("#define CLIP_MARGIN " +
-                                   QByteArray::number(kernels::kClipMargin, 'g', 9) + "\n" +
-                                   kClipText);
+    m_pClip->CreateProgramFromText(ShaderSources::Program(
+        "#define CLIP_MARGIN " + QByteArray::number(kernels::kClipMargin, 'g', 9) + "\n",
+        {"colour_clip.frag"}));
     m_pClip->LinkProgram();
     if (!m_pClip->IsUsable()) {
         m_Failure = m_pClip->FailureText();
@@ -211,12 +153,12 @@ void CViewColourStages::ResetCount() {
 }
 
 CGLSLShader* CViewColourStages::Program(std::unique_ptr<CGLSLShader>& program, bool& tried,
-                                        const char* text) {
+                                        const char* file) {
     if (!tried) {
         tried = true;
         if (CGLExtension::GetInstance().IsLoaded(CGLExtension::kCreateProgramObject)) {
             program = std::make_unique<CGLSLShader>();
-            program->CreateProgramFromText(text);
+            program->CreateProgramFromText(ShaderSources::Program({}, {file}));
             program->LinkProgram();
         }
     }
@@ -235,7 +177,7 @@ GLuint CViewColourStages::LinearPicture(const CGLTexture& picture, int width, in
     }
     m_nLinearContent = 0;
     m_LinearPicture.Delete();
-    CGLSLShader* decode = Program(m_pDecode, m_bDecodeTried, kDecodeText);
+    CGLSLShader* decode = Program(m_pDecode, m_bDecodeTried, "colour_decode.frag");
     const bool small = std::int64_t{width} * height * 16 <= kMaxLinearPictureBytes;
     if (decode == nullptr || !small || !CGLTexture::CanHold(width, height, GL_RGBA32F) ||
         !m_LinearPicture.Create(width, height, GL_RGBA32F)) {
@@ -318,7 +260,7 @@ void CViewColourStages::BeginPicture(bool program, int x, int y, int width, int 
     if (wanted == Stage::Srgb) {
         // With shaders a one-line program encodes as it draws; without, an sRGB target does.
         CGLSLShader* encode =
-            m_bEncodeAllowed ? Program(m_pEncode, m_bEncodeTried, kEncodeText) : nullptr;
+            m_bEncodeAllowed ? Program(m_pEncode, m_bEncodeTried, "colour_encode.frag") : nullptr;
         if (encode != nullptr) {
             CGLExtension& gl = CGLExtension::GetInstance();
             gl.glUseProgramObjectARB(encode->ProgramHandle());

@@ -74,8 +74,9 @@ private:
 
     bool EnsureTarget(CTextureTarget& target, GLint format, int width, int height);
     bool EnsureProgram();
-    // A small program of this class's own, built once; null when it does not work.
-    CGLSLShader* Program(std::unique_ptr<CGLSLShader>& program, bool& tried, const char* text);
+    // A small program of this class's own, the shader file `file` behind the prelude, built once;
+    // null when it does not work.
+    CGLSLShader* Program(std::unique_ptr<CGLSLShader>& program, bool& tried, const char* file);
     void EndSrgb();
     void EndFloat(int insideX0, int insideY0, int insideX1, int insideY1);
 

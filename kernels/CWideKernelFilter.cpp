@@ -1,10 +1,10 @@
 #include "CWideKernelFilter.h"
 
-#include "CWideKernelProgram.h"
+#include "CSeparableProgram.h"
 #include "QuadTable.h"
 #include "RegionGeometry.h"
 
-CWideKernelFilter::CWideKernelFilter(CWideKernelProgram* program, kernels::KernelDescription kernel)
+CWideKernelFilter::CWideKernelFilter(CSeparableProgram* program, kernels::KernelDescription kernel)
     : m_pProgram(program), m_Kernel(std::move(kernel)) {}
 
 bool CWideKernelFilter::WillDraw(const QuadTable& quad, int width, int height) const {

@@ -3,15 +3,15 @@
 #include "IMinifyingFilter.h"
 #include "KernelDescription.h"
 
-class CWideKernelProgram;
+class CSeparableProgram;
 
 // A view's prefilter for a shader method: its kernel, widened where the view shrinks the picture,
-// drawn by a CWideKernelProgram that every view of the scene shares (not owned; it must outlive
+// drawn by a CSeparableProgram that every view of the scene shares (not owned; it must outlive
 // this). Where neither axis shrinks the picture it draws nothing, so the method's own program
 // draws exactly as it always does.
 class CWideKernelFilter : public IMinifyingFilter {
 public:
-    CWideKernelFilter(CWideKernelProgram* program, kernels::KernelDescription kernel);
+    CWideKernelFilter(CSeparableProgram* program, kernels::KernelDescription kernel);
 
     bool DrawMinified(const QuadTable& quad, GLuint texture, int width, int height,
                       const PictureCopySource& copy) override;
@@ -20,6 +20,6 @@ public:
     const kernels::KernelDescription& Kernel() const { return m_Kernel; }
 
 private:
-    CWideKernelProgram* m_pProgram;
+    CSeparableProgram* m_pProgram;
     kernels::KernelDescription m_Kernel;
 };

@@ -6,39 +6,17 @@
 #include "CGLFont.h"
 #include "CGLSLShader.h"
 #include "CGLTexture.h"
-#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
+#include "CSeparableProgram.h"
 #include "CTextureTarget.h"
 #include "CompareImages.h"
 #include "IFragmentProgram.h"
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
 #include "PixelFill.h"
+#include "ShaderSources.h"
 
 namespace {
-
-// Rounds each channel's difference to whole 8-bit levels before the gain, so the result is the
-// integer arithmetic of CompareImages to the level. gl_FragCoord is the main view's pixel, since
-// the main view starts at the frame's lower-left corner.
-const char* const kDifferenceProgram = R"(
-uniform sampler2D ViewA;
-uniform sampler2D ViewB;
-uniform float fWidth;
-uniform float fHeight;
-uniform float fGain;
-uniform float fSigned;
-
-void main()
-{
-    vec2 st = gl_FragCoord.xy / vec2(fWidth, fHeight);
-    vec3 a = texture2D(ViewA, st).rgb;
-    vec3 b = texture2D(ViewB, st).rgb;
-    vec3 d = floor((a - b) * 255.0 + 0.5);
-    vec3 magnitude = min(abs(d) * fGain, 255.0);
-    vec3 signedLevel = clamp(128.0 + d * fGain, 0.0, 255.0);
-    gl_FragColor = vec4(mix(magnitude, signedLevel, fSigned) / 255.0, 1.0);
-}
-)";
 
 // The framebuffers bound for drawing and for reading, to go back to.
 struct Bindings {
@@ -174,9 +152,9 @@ void CCompareView::UpdateView(std::unique_ptr<CRenderView>& view, MethodChoice& 
     if (view && shown == method) {
         return;
     }
-    auto* family = view ? dynamic_cast<CKernelFamilyProgram*>(view->Shader()) : nullptr;
+    auto* family = view ? dynamic_cast<CSeparableProgram*>(view->Shader()) : nullptr;
     if (family != nullptr && method.IsFamily()) {
-        family->SetKernel(method.Kernel());
+        family->SetKernel(method.Description());
         m_Programs.ApplyPrefilter(*view, method, m_bPrefilter);
     } else {
         view = MakeView(method);
@@ -318,7 +296,8 @@ bool CCompareView::EnsureDifferenceProgram() {
         m_bDifferenceTried = true;
         // Built and linked once; without shader objects it stays unusable and the CPU draws.
         m_pDifference = std::make_unique<CGLSLShader>();
-        m_pDifference->CreateProgramFromText(QByteArray(kDifferenceProgram));
+        m_pDifference->CreateProgramFromText(
+            ShaderSources::Program({}, {"compare_difference.frag"}));
         m_pDifference->LinkProgram();
     }
     return m_pDifference && m_pDifference->IsUsable();

@@ -10,16 +10,15 @@
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CImageIO.h"
-#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
+#include "CSeparableProgram.h"
 #include "CViewProbe.h"
-#include "TextureProbe.h"
-#include "CWideKernelProgram.h"
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
 #include "PictureMessage.h"
 #include "PictureTexture.h"
 #include "PictureTextureFormat.h"
+#include "TextureProbe.h"
 
 namespace {
 
@@ -37,14 +36,14 @@ CHeadlessScene::CHeadlessScene()
               [](int resource) -> IFragmentProgram* { return CGLSLShader::FromResource(resource); },
               [this](GLint filter) { m_Texture.SetParameter(GL_TEXTURE_MAG_FILTER, filter); },
               {},
-              [this](const kernels::KernelFamily& kernel) {
-                  return CKernelFamilyProgram::Create(kernel, [this](const char* name) {
+              [this](const kernels::KernelDescription& kernel) {
+                  return CSeparableProgram::Create(kernel, [this](const char* name) {
                       return m_GLSetup.ResolveEntryPoint(name);
                   });
               },
               {},
               [this] {
-                  auto* program = new CWideKernelProgram;
+                  auto* program = new CSeparableProgram;
                   program->Build(
                       [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); });
                   return program;

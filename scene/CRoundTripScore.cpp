@@ -11,9 +11,8 @@
 #include "CGLSLShader.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
-#include "CKernelFamilyProgram.h"
+#include "CSeparableProgram.h"
 #include "CTexelReader.h"
-#include "CWideKernelProgram.h"
 #include "ImageBuffer.h"
 #include "MethodPrograms.h"
 #include "PictureTextureFormat.h"
@@ -111,7 +110,7 @@ void DrawBand(const MethodChoice& method, CGLTexture& texture, IFragmentProgram*
 // prefiltered, band by band through `frame` (bands of frameWidth x frameHeight at most), into
 // `small`. False when a band could not be drawn or read.
 bool PrefilteredShrink(const MethodChoice& method, CGLTexture& whole, int width, int height,
-                       int factor, CWideKernelProgram* wide, CFrameBuffer& frame, int frameWidth,
+                       int factor, CSeparableProgram* wide, CFrameBuffer& frame, int frameWidth,
                        int frameHeight, RoundTrip::Picture& small) {
     small = RoundTrip::Picture(width / factor, height / factor);
     const bool shader = method.IsFamily() || method.ShaderResource() != 0;
@@ -219,7 +218,7 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
     for (std::size_t m = 0; m < count; ++m) {
         const MethodChoice& method = m_Methods[m];
         if (method.IsFamily()) {
-            programs[m].reset(CKernelFamilyProgram::Create(method.Kernel(), m_Lookup));
+            programs[m].reset(CSeparableProgram::Create(method.Description(), m_Lookup));
         } else if (method.ShaderResource() != 0) {
             programs[m].reset(CGLSLShader::FromResource(method.ShaderResource()));
         }
@@ -232,9 +231,9 @@ CRoundTripScore::Outcome CRoundTripScore::Run(const RoundTrip::Picture& picture,
                 method.Name() + ": " + programs[m]->FailureText().toStdString() + "\n";
         }
     }
-    std::unique_ptr<CWideKernelProgram> wide;
+    std::unique_ptr<CSeparableProgram> wide;
     if (m_bPrefilter) {
-        wide = std::make_unique<CWideKernelProgram>();
+        wide = std::make_unique<CSeparableProgram>();
         wide->Build(m_Lookup);
     }
     std::vector<std::uint8_t> band(static_cast<std::size_t>(RowSize(frameWidth)) * frameHeight);

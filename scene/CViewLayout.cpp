@@ -2,9 +2,8 @@
 
 #include "CCompareView.h"
 #include "CGLFont.h"
-#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
-#include "CWideKernelProgram.h"
+#include "CSeparableProgram.h"
 #include "CompareImages.h"
 #include "IFragmentProgram.h"
 #include "IViewColour.h"
@@ -13,8 +12,8 @@
 namespace {
 
 // The family program a view draws with, else null.
-CKernelFamilyProgram* FamilyProgramOf(const CRenderView& view) {
-    return dynamic_cast<CKernelFamilyProgram*>(view.Shader());
+CSeparableProgram* FamilyProgramOf(const CRenderView& view) {
+    return dynamic_cast<CSeparableProgram*>(view.Shader());
 }
 
 }  // namespace
@@ -36,7 +35,7 @@ void CViewLayout::DeleteViews() {
     m_bWideTried = false;
 }
 
-CWideKernelProgram* CViewLayout::WideProgram() {
+CSeparableProgram* CViewLayout::WideProgram() {
     if (!m_bWideTried) {
         m_bWideTried = true;
         if (m_Hooks.createWide) {
@@ -108,7 +107,7 @@ void CViewLayout::ShowSingle(const MethodChoice& method, bool keepFamilyProgram)
         DeleteCurrentShader();
         CreateSingleView();
     }
-    auto* family = dynamic_cast<CKernelFamilyProgram*>(m_pShader);
+    auto* family = dynamic_cast<CSeparableProgram*>(m_pShader);
     m_Method = method;
     m_nMagFilter = method.MagFilter();
     if (m_Hooks.setTextureFilter) {
@@ -116,7 +115,7 @@ void CViewLayout::ShowSingle(const MethodChoice& method, bool keepFamilyProgram)
     }
     if (keepFamilyProgram && method.IsFamily() && family != nullptr) {
         // New weights for the program already built: no new program text, no link.
-        family->SetKernel(method.Kernel());
+        family->SetKernel(method.Description());
     } else {
         DeleteCurrentShader();
         m_pShader = m_Hooks.Programs().Create(method);
@@ -153,12 +152,12 @@ void CViewLayout::SetTiles(const TileSet& tiles) {
         if (m_Tiles[i] == previous[i]) {
             continue;
         }
-        CKernelFamilyProgram* family = FamilyProgramOf(*m_Views[i]);
+        CSeparableProgram* family = FamilyProgramOf(*m_Views[i]);
         if (!m_Tiles[i].IsFamily() || family == nullptr) {
             rebuild = true;
             break;
         }
-        family->SetKernel(m_Tiles[i].Kernel());
+        family->SetKernel(m_Tiles[i].Description());
         m_Views[i]->SetLabel(MakeLabel(m_Tiles[i]));
     }
     if (rebuild) {

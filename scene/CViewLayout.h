@@ -18,9 +18,8 @@ class CCompareView;
 class CGLFont;
 class CGLText;
 class CGLTexture;
-class CKernelFamilyProgram;
+class CSeparableProgram;
 class CRenderView;
-class CWideKernelProgram;
 class IFragmentProgram;
 class IViewColour;
 class QuadTable;
@@ -47,15 +46,16 @@ public:
         // family kernel.
         std::function<void(int type)> setCurveType;
         // Builds the program of a family kernel; never null.
-        std::function<CKernelFamilyProgram*(const kernels::KernelFamily& kernel)> createFamily = {};
+        std::function<CSeparableProgram*(const kernels::KernelDescription& kernel)> createFamily =
+            {};
         // Tells the curve plot which method's kernel to show, for every method chosen (after
         // setCurveType for an original).
         std::function<void(const MethodChoice& method)> setCurveMethod = {};
 
-        // Builds the program every prefiltered shader view shares (CWideKernelProgram); called
+        // Builds the program every prefiltered shader view shares (CSeparableProgram); called
         // once, when the prefilter is first needed. Null or missing: shader views are not
         // prefiltered.
-        std::function<CWideKernelProgram*()> createWide = {};
+        std::function<CSeparableProgram*()> createWide = {};
 
         MethodPrograms Programs() const { return {createShader, createFamily}; }
     };
@@ -69,7 +69,7 @@ public:
     // of SetTiles). Clicking the selected button again builds its program anew.
     void OnInterpolationType(unsigned buttonId);
     // The single view of `method`, leaving All In One. A family kernel after a family kernel is
-    // handed to the program already there (CKernelFamilyProgram::SetKernel): a change of
+    // handed to the program already there (CSeparableProgram::SetKernel): a change of
     // parameters builds nothing. An original method builds its program anew, as its button does.
     void SelectMethod(const MethodChoice& method);
     // The method of the single view; in All In One, the first tile's.
@@ -126,7 +126,7 @@ public:
     bool Prefilter() const { return m_bPrefilter; }
     // The shared program of the prefiltered shader views, built on first call; null without the
     // hook or when it could not be built.
-    CWideKernelProgram* WideProgram();
+    CSeparableProgram* WideProgram();
     // How many times the tiles have been built, so a rebuild can be told from none.
     int BuildCount() const { return m_nBuildCount; }
 
@@ -200,7 +200,7 @@ private:
     std::unique_ptr<CCompareView> m_pCompare;
     bool m_bCompareLegend = true;
     bool m_bPrefilter = false;
-    std::unique_ptr<CWideKernelProgram> m_pWide;
+    std::unique_ptr<CSeparableProgram> m_pWide;
     bool m_bWideTried = false;
     IViewColour* m_pColourStages = nullptr;
     ColourSettings m_Colour;

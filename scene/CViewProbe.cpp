@@ -4,9 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "CFamilyReference.h"
-#include "CPrefilterReference.h"
 #include "CReferenceRenderer.h"
+#include "CSeparableReference.h"
 #include "RegionGeometry.h"
 
 namespace {
@@ -97,7 +96,8 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
     int support = 2;
     for (const MethodChoice& method : methods) {
         if (method.IsFamily()) {
-            support = std::max(support, method.Kernel().Support());
+            support =
+                std::max(support, kernels::WidenedKernel(method.Description(), 1.0).Taps() / 2);
         }
     }
     // A widened kernel reaches ceil(r f) texels each way.
@@ -106,16 +106,16 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
     const auto widening = [&](const MethodChoice& method) {
         const CReferenceRenderer none(m_nPictureWidth, m_nPictureHeight,
                                       [](int, int) { return CReferenceRenderer::Rgb{}; });
-        return CPrefilterReference(none, method.Description())
+        return CSeparableReference(none, method.Description())
             .WideningFor(zoom, viewWidth, viewHeight);
     };
     const auto widened = [&](const MethodChoice& method) {
         return prefilter && (method.IsFamily() || method.ShaderResource() != 0) &&
-               CPrefilterReference::Widens(widening(method));
+               CSeparableReference::Widens(widening(method));
     };
     for (const MethodChoice& method : methods) {
         if (widened(method)) {
-            const CPrefilterReference::Widening w = widening(method);
+            const CSeparableReference::Widening w = widening(method);
             supportX = std::max(supportX, w.x.Taps() / 2);
             supportY = std::max(supportY, w.y.Taps() / 2);
         }
@@ -160,18 +160,18 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
         reading.outside = !sample.inside;
         reading.scale = static_cast<int>(scale);
         if (widened(method)) {
-            const CPrefilterReference wide(reference, method.Description());
-            const CPrefilterReference::Widening w = wide.WideningFor(zoom, viewWidth, viewHeight);
+            const CSeparableReference wide(reference, method.Description());
+            const CSeparableReference::Widening w = wide.WideningFor(zoom, viewWidth, viewHeight);
             reading.explanation = wide.Explain(w, sample.s, sample.t);
-            reading.widenedBy = CPrefilterReference::Minification(w);
+            reading.widenedBy = CSeparableReference::Minification(w);
         } else {
             reading.explanation =
-                method.IsFamily()
-                    ? CFamilyReference(reference, method.Kernel()).Explain(sample.s, sample.t)
-                    : reference.Explain(method.Type(), sample.s, sample.t, minified);
+                method.IsFamily() ? CSeparableReference(reference, method.Description(), false)
+                                        .Explain(sample.s, sample.t)
+                                  : reference.Explain(method.Type(), sample.s, sample.t, minified);
         }
         if (prefilter && method.IsOriginal() && method.ShaderResource() == 0 &&
-            CPrefilterReference::Widens(widening(method))) {
+            CSeparableReference::Widens(widening(method))) {
             reading.mipmapped = true;
             reading.explanation.taps.clear();
         }

@@ -13,7 +13,7 @@
 
 // One method a view can be drawn with: one of the seven original methods (numbered as
 // InterpolationType numbers them, with their own shaders or fixed-function filters), or a kernel
-// of the family (kernels::KernelFamily, drawn by CKernelFamilyProgram). Everything that lets the
+// of the family (kernels::KernelFamily, drawn by CSeparableProgram). Everything that lets the
 // user pick a method (the single view, All In One's tiles, the comparison, the probe, the score,
 // the command line) holds one of these, so a family kernel goes wherever a method goes.
 //

@@ -1,14 +1,13 @@
 #include "MethodPrograms.h"
 
-#include "CKernelFamilyProgram.h"
 #include "CRenderView.h"
+#include "CSeparableProgram.h"
 #include "CWideKernelFilter.h"
-#include "CWideKernelProgram.h"
 #include "InterpolationType.h"
 
 IFragmentProgram* MethodPrograms::Create(const MethodChoice& method) const {
     if (method.IsFamily()) {
-        return createFamily ? createFamily(method.Kernel()) : nullptr;
+        return createFamily ? createFamily(method.Description()) : nullptr;
     }
     const int resource = method.ShaderResource();
     return resource != 0 && createShader ? createShader(resource) : nullptr;
@@ -18,7 +17,7 @@ IMinifyingFilter* MethodPrograms::CreatePrefilter(const MethodChoice& method) co
     if (!method.IsFamily() && method.ShaderResource() == 0) {
         return nullptr;
     }
-    CWideKernelProgram* program = wideProgram ? wideProgram() : nullptr;
+    CSeparableProgram* program = wideProgram ? wideProgram() : nullptr;
     if (program == nullptr || !program->IsUsable()) {
         return nullptr;
     }

@@ -3,28 +3,27 @@
 #include <functional>
 
 #include "GLHeaders.h"
-#include "KernelFamily.h"
+#include "KernelDescription.h"
 #include "MethodChoice.h"
 
-class CKernelFamilyProgram;
+class CSeparableProgram;
 class CRenderView;
-class CWideKernelProgram;
 class IFragmentProgram;
 class IMinifyingFilter;
 
 // How a front end builds the program of a method: the seven originals from their shader
-// resources, the family through CKernelFamilyProgram (which needs the context's entry points).
+// resources, the family through CSeparableProgram (which needs the context's entry points).
 // The view layout and the comparison build every program through this, so tests can hand in
 // fakes.
 struct MethodPrograms {
     // Builds a program from a shader resource number; never null.
     std::function<IFragmentProgram*(int resource)> createShader = {};
     // Builds the program of a family kernel; never null (a failed build says so itself).
-    std::function<CKernelFamilyProgram*(const kernels::KernelFamily& kernel)> createFamily = {};
+    std::function<CSeparableProgram*(const kernels::KernelDescription& kernel)> createFamily = {};
 
     // The program that draws every prefiltered shader view, shared and kept by its owner, built
     // on first call; null where it cannot be had.
-    std::function<CWideKernelProgram*()> wideProgram = {};
+    std::function<CSeparableProgram*()> wideProgram = {};
 
     // A new program for `method`, owned by the caller: null for the fixed-function methods and
     // when the hook it needs is missing.

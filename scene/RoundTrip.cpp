@@ -4,9 +4,8 @@
 #include <cmath>
 #include <limits>
 
-#include "CFamilyReference.h"
-#include "CPrefilterReference.h"
 #include "CReferenceRenderer.h"
+#include "CSeparableReference.h"
 #include "ImageBuffer.h"
 #include "ZoomWindow.h"
 
@@ -105,8 +104,8 @@ Picture ReferenceEnlarge(const Picture& small, int factor, const MethodChoice& m
     const ZoomWindow whole{0.0f, 0.0f, 1.0f, 1.0f};
     Picture large(small.width * factor, small.height * factor);
     if (method.IsFamily()) {
-        large.bytes =
-            CFamilyReference(renderer, method.Kernel()).RenderBgr(whole, large.width, large.height);
+        large.bytes = CSeparableReference(renderer, method.Description(), false)
+                          .RenderBgr(whole, large.width, large.height);
     } else {
         large.bytes = renderer.RenderBgr(method.Type(), whole, large.width, large.height);
     }
@@ -123,7 +122,7 @@ Picture ReferencePrefilteredShrink(const Picture& picture, int factor, const Met
     const CReferenceRenderer renderer(cropped.width, cropped.height, cropped.bytes.data());
     const ZoomWindow whole{0.0f, 0.0f, 1.0f, 1.0f};
     Picture small(cropped.width / factor, cropped.height / factor);
-    small.bytes = CPrefilterReference(renderer, method.Description())
+    small.bytes = CSeparableReference(renderer, method.Description())
                       .RenderBgr(whole, small.width, small.height);
     return small;
 }

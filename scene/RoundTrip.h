@@ -47,7 +47,7 @@ double Psnr(std::uint64_t squaredError, std::uint64_t samples);
 double Psnr(const Picture& a, const Picture& b);
 
 // The small picture enlarged by k through a method (an original on the CPU reference renderer, a
-// family kernel on CFamilyReference), as a
+// family kernel on CSeparableReference), as a
 // view of exactly the whole small picture at k view pixels per texel: pixel x's centre samples
 // the small picture at (x + 0.5) / k.
 Picture ReferenceEnlarge(const Picture& small, int factor, const MethodChoice& method);
@@ -56,7 +56,7 @@ double ReferencePsnr(const Picture& picture, int factor, const MethodChoice& met
 
 // With the prefilter, a shader method or a family kernel shrinks the picture itself: the cropped
 // picture as a view of exactly the whole of it, 1 / k the size, through the method's kernel
-// widened by k (CPrefilterReference).
+// widened by k (CSeparableReference).
 Picture ReferencePrefilteredShrink(const Picture& picture, int factor, const MethodChoice& method);
 // The round trip with that shrink in place of the box averaging.
 double ReferencePrefilteredPsnr(const Picture& picture, int factor, const MethodChoice& method);

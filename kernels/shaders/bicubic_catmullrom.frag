@@ -5,32 +5,8 @@ uniform sampler2D ImageTexture;
 uniform float fWidth;
 uniform float fHeight;
 // Linear light: the text is compiled with DECODE_SRGB defined, so that every texel is decoded
-// here from the texture's own values, and fEncodeSrgb 1 encodes the result; 0 unless set.
-uniform float fEncodeSrgb;
-
-// The sRGB curve (IEC 61966-2-1) both ways, each piece carried on past 0 and 1, so that an
-// over- or undershoot stays one. Decoding runs for every texel a method weighs: its power piece
-// is a polynomial of degree 7 (Chebyshev-fitted, within 3e-6 of the curve), cheaper than pow()
-// on a software rasteriser and far below a level off for any texel.
-vec3 LinearFromSrgb(vec3 c)
-{
-    vec3 high = ((((((0.050656643 * c - 0.23517612) * c + 0.48196670) * c - 0.61670911) * c
-                 + 0.78599292) * c + 0.49808115) * c + 0.034307856) * c + 0.00088071945;
-    return mix(c / 12.92, high, step(vec3(0.04045), c));
-}
-
-vec3 SrgbFromLinear(vec3 c)
-{
-    vec3 high = 1.055 * pow(max(c, vec3(0.0031308)), vec3(1.0 / 2.4)) - 0.055;
-    return mix(c * 12.92, high, step(vec3(0.0031308), c));
-}
-
-// The result as the view stores it, never clamped here: a float target sees where it leaves
-// 0 to 1.
-vec4 Output(vec4 colour)
-{
-    return fEncodeSrgb > 0.5 ? vec4(SrgbFromLinear(colour.rgb), colour.a) : colour;
-}
+// here from the texture's own values (LinearFromSrgb), and fEncodeSrgb 1 encodes the result
+// (Output): both come from the prelude that is put in front of this text when it is loaded.
 
 // Texel (i, j) of the picture, fetched at its centre. With the magnification filter GL_NEAREST
 // and clamp-to-edge wrapping this returns exactly that texel, or the nearest edge texel beyond

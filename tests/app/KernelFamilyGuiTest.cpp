@@ -22,15 +22,15 @@
 
 #include "CCompareControl.h"
 #include "CComparePanel.h"
-#include "CFamilyReference.h"
 #include "CGLFont.h"
 #include "CImageIO.h"
 #include "CInterpolationCurve.h"
 #include "CKernelControl.h"
-#include "CKernelFamilyProgram.h"
 #include "CKernelPanel.h"
 #include "CProbePanel.h"
 #include "CRenderView.h"
+#include "CSeparableProgram.h"
+#include "CSeparableReference.h"
 #include "CTexelscopeDlg.h"
 #include "CTileSetDialog.h"
 #include "CViewLayout.h"
@@ -74,8 +74,8 @@ protected:
         emit choice->activated(index);
         ASSERT_TRUE(WaitForFrames(dialog, 2));
     }
-    const CKernelFamilyProgram* FamilyProgram() {
-        return dynamic_cast<const CKernelFamilyProgram*>(dialog.Layout().CurrentShader());
+    const CSeparableProgram* FamilyProgram() {
+        return dynamic_cast<const CSeparableProgram*>(dialog.Layout().CurrentShader());
     }
     // A random picture of our own in the window, so that every kernel's view differs from the
     // others', and its texels for the CPU reference.
@@ -101,7 +101,8 @@ protected:
                                                          picture.pixels.get());
     }
     View Expected(const KernelFamily& kernel) {
-        return CFamilyReference(*reference, kernel).RenderBgr(dialog.CurrentZoomWindow(), 800, 600);
+        return CSeparableReference(*reference, kernels::DescribeFamilyKernel(kernel), false)
+            .RenderBgr(dialog.CurrentZoomWindow(), 800, 600);
     }
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         // Sent to a control of the window, as the user's key reaches whatever has the focus.
@@ -188,7 +189,7 @@ TEST_F(KernelFamilyGuiTest, TheChosenKernelIsDrawnAtOnceAndBAndCRedrawWithoutARe
     EXPECT_EQ(5, dialog.Curve().CurveType()) << "a fixed method's own curve again";
 
     Pick("kernelName", QStringLiteral("mitchell"));
-    const CKernelFamilyProgram* program = FamilyProgram();
+    const CSeparableProgram* program = FamilyProgram();
     ASSERT_NE(nullptr, program);
     const int builds = dialog.Layout().BuildCount();
     const View mitchell = MainView(dialog);
@@ -200,7 +201,8 @@ TEST_F(KernelFamilyGuiTest, TheChosenKernelIsDrawnAtOnceAndBAndCRedrawWithoutARe
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_EQ(program, FamilyProgram()) << "the same program, given new weights";
     EXPECT_EQ(builds, dialog.Layout().BuildCount());
-    EXPECT_EQ(KernelFamily::Cubic(0.0, 1.0), program->Kernel());
+    EXPECT_EQ(KernelFamily::Cubic(0.0, 1.0).Name(), program->Kernel().caption);
+    EXPECT_EQ(KernelFamily::Cubic(0.0, 1.0).Weight(0.75), program->Kernel().weight(0.75));
     EXPECT_EQ(QStringLiteral("cubic"), Child<QComboBox>("kernelName")->currentData().toString());
     const View sharp = MainView(dialog);
     EXPECT_GT(Differing(sharp, mitchell, 2), 1000);

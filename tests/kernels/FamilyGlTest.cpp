@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "CFamilyReference.h"
 #include "CFrameBuffer.h"
 #include "CFrameComposer.h"
 #include "CGLExtension.h"
@@ -19,9 +18,10 @@
 #include "CGLSetup.h"
 #include "CGLTexture.h"
 #include "CImageIO.h"
-#include "CKernelFamilyProgram.h"
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
+#include "CSeparableProgram.h"
+#include "CSeparableReference.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
 #include "KernelFamily.h"
@@ -29,7 +29,7 @@
 #include "ZoomWindow.h"
 
 using kernels::KernelFamily;
-using Passes = CKernelFamilyProgram::Passes;
+using Passes = CSeparableProgram::Passes;
 
 namespace {
 
@@ -133,7 +133,7 @@ protected:
         CGLExtension::GetInstance().LoadEntryPoints(
             [](const char* name) { return setup->ResolveEntryPoint(name); }, missing);
         // One program for every kernel: a kernel change is a change of uniforms.
-        program = std::make_unique<CKernelFamilyProgram>();
+        program = std::make_unique<CSeparableProgram>();
         program->Build([](const char* name) { return setup->ResolveEntryPoint(name); });
     }
     static void TearDownTestSuite() {
@@ -178,7 +178,7 @@ protected:
 
     BgrImage DrawKernel(const Picture& picture, const ZoomWindow& zoom, const KernelFamily& kernel,
                         Passes passes, const Tile& tile = {}) {
-        program->SetKernel(kernel);
+        program->SetKernel(kernels::DescribeFamilyKernel(kernel));
         program->SetPasses(passes);
         return Draw(picture, zoom, program.get(), tile);
     }
@@ -188,7 +188,8 @@ protected:
         const CReferenceRenderer source(picture.image.width, picture.image.height,
                                         picture.image.bytes.data());
         BgrImage expected(tile.width, tile.height);
-        expected.bytes = CFamilyReference(source, kernel).RenderBgr(zoom, tile.width, tile.height);
+        expected.bytes = CSeparableReference(source, kernels::DescribeFamilyKernel(kernel), false)
+                             .RenderBgr(zoom, tile.width, tile.height);
         return expected;
     }
 
@@ -204,7 +205,7 @@ protected:
     }
 
     static CGLSetup* setup;
-    static std::unique_ptr<CKernelFamilyProgram> program;
+    static std::unique_ptr<CSeparableProgram> program;
     CGLTexture texture;
     const Picture* uploaded = nullptr;
     QuadTable fullQuad;
@@ -212,7 +213,7 @@ protected:
 };
 
 CGLSetup* FamilyGlTest::setup = nullptr;
-std::unique_ptr<CKernelFamilyProgram> FamilyGlTest::program;
+std::unique_ptr<CSeparableProgram> FamilyGlTest::program;
 
 const char* const kKernelNames[] = {"mitchell",  "hermite",     "robidoux",   "robidoux-sharp",
                                     "cubic:1:0", "cubic:0:0.5", "cubic:-1:2", "cubic:2:-1",
@@ -328,7 +329,7 @@ TEST_F(FamilyGlTest, FamilyCubicsDrawWhatTheFixedShadersDraw) {
 
 TEST_F(FamilyGlTest, TwoPassesLeaveTheStateAsTheyFoundIt) {
     Upload(RandomPicture());
-    program->SetKernel(Named("lanczos4"));
+    program->SetKernel(kernels::DescribeFamilyKernel(Named("lanczos4")));
     program->SetPasses(Passes::Automatic);
     zoomQuad.SetZoomQuad(ZoomWindow{0.1f, 0.1f, 0.5f, 0.5f});
     setup->BindFrame();

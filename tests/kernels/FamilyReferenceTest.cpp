@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "CFamilyReference.h"
 #include "CReferenceRenderer.h"
+#include "CSeparableReference.h"
 #include "ImageBuffer.h"
 #include "KernelFamily.h"
 #include "KernelWeights.h"
@@ -59,7 +59,8 @@ TEST(FamilyReference, FixedCubicsAgreeWithTheirShadersArithmetic) {
     } pairs[] = {{"cubic:1:0", kernels::kBiCubicBSpline},
                  {"cubic:0:0.5", kernels::kBiCubicCatmullRom}};
     for (const auto& pair : pairs) {
-        const CFamilyReference family(picture, Named(pair.name));
+        const CSeparableReference family(picture, kernels::DescribeFamilyKernel(Named(pair.name)),
+                                         false);
         for (float s = -0.02f; s <= 1.02f; s += 0.0123f) {
             for (float t = -0.02f; t <= 1.02f; t += 0.0171f) {
                 const auto expected = picture.Shade(pair.method, s, t);
@@ -77,7 +78,8 @@ TEST(FamilyReference, ConstantPictureIsExactForEveryKernel) {
     const auto bytes = MakePicture(6, 5, [](int, int) { return std::array<int, 3>{10, 200, 77}; });
     const CReferenceRenderer picture(6, 5, bytes.data());
     for (const char* name : kNames) {
-        const CFamilyReference family(picture, Named(name));
+        const CSeparableReference family(picture, kernels::DescribeFamilyKernel(Named(name)),
+                                         false);
         const auto view = family.RenderBgr(ZoomWindow{0.05f, 0.1f, 0.9f, 0.9f}, 31, 17);
         for (int y = 0; y < 17; ++y) {
             for (int x = 0; x < 31; ++x) {
@@ -99,7 +101,7 @@ TEST(FamilyReference, SingleTexelShowsTheKernelAtItsOffsets) {
     const CReferenceRenderer picture(17, 17, bytes.data());
     for (const char* name : kNames) {
         const KernelFamily kernel = Named(name);
-        const CFamilyReference family(picture, kernel);
+        const CSeparableReference family(picture, kernels::DescribeFamilyKernel(kernel), false);
         for (const double dx : {0.0, 0.25, -0.5, 1.5, -2.75, 3.5}) {
             for (const double dy : {0.0, -1.25, 2.5}) {
                 // The sample dx, dy texels from the bright texel's centre.
@@ -126,7 +128,8 @@ TEST(FamilyReference, NothingIsClampedBeforeTheEnd) {
         return x >= 6 ? std::array<int, 3>{255, 255, 255} : std::array<int, 3>{0, 0, 0};
     });
     const CReferenceRenderer picture(12, 12, bytes.data());
-    const CFamilyReference family(picture, Named("lanczos3"));
+    const CSeparableReference family(picture, kernels::DescribeFamilyKernel(Named("lanczos3")),
+                                     false);
     const auto rgb = family.RenderRgb(ZoomWindow{0.25f, 0.25f, 0.5f, 0.5f}, 240, 240);
     float lowest = 1.0f;
     float highest = 0.0f;
@@ -141,7 +144,8 @@ TEST(FamilyReference, NothingIsClampedBeforeTheEnd) {
 TEST(FamilyReference, PastThePictureTheViewIsGrey) {
     const auto bytes = RandomPicture(8, 6, 11);
     const CReferenceRenderer picture(8, 6, bytes.data());
-    const CFamilyReference family(picture, Named("lanczos4"));
+    const CSeparableReference family(picture, kernels::DescribeFamilyKernel(Named("lanczos4")),
+                                     false);
     // Zoomed out past the lower-left corner: the left quarter and the bottom quarter are outside.
     const ZoomWindow zoom{-0.5f, -0.5f, 2.0f, 2.0f};
     const auto view = family.RenderBgr(zoom, 40, 40);
@@ -167,7 +171,7 @@ TEST(FamilyReference, ExplanationAddsUpToTheValue) {
     const CReferenceRenderer picture(10, 7, bytes.data());
     for (const char* name : {"mitchell", "spline36", "lanczos4"}) {
         const KernelFamily kernel = Named(name);
-        const CFamilyReference family(picture, kernel);
+        const CSeparableReference family(picture, kernels::DescribeFamilyKernel(kernel), false);
         for (const auto& [s, t] :
              {std::array<float, 2>{0.01f, 0.97f}, {0.43f, 0.61f}, {0.99f, 0.02f}}) {
             const auto explanation = family.Explain(s, t);

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "CWideKernelResampler.h"
+#include "CSeparableResampler.h"
 #include "KernelDescription.h"
 #include "KernelFamily.h"
+#include "SeparableAxisTable.h"
 #include "SrgbCurve.h"
-#include "WideAxisTable.h"
 #include "WidenedKernel.h"
 
 // The CPU's two passes of a widened kernel against the sum they stand for, worked out texel by
@@ -44,7 +44,7 @@ constexpr int kViewHeight = 11;
 
 template <typename Sample>
 std::vector<double> Expected(const std::vector<Sample>& texels, double scale, bool linearLight,
-                             const WideAxisTable& columns, const WideAxisTable& rows) {
+                             const SeparableAxisTable& columns, const SeparableAxisTable& rows) {
     std::vector<double> view(static_cast<std::size_t>(columns.pixels) * rows.pixels * 4, 0.0);
     for (int r = 0; r < rows.pixels; ++r) {
         for (int x = 0; x < columns.pixels; ++x) {
@@ -82,15 +82,15 @@ TEST(WideKernelResampler, IsTheSumOfTheTablesTapsAtEveryRegionDepthAndWorkerCoun
         kernels::DescribeFamilyKernel(kernels::KernelFamily::Lanczos(3)),
         *kernels::FindMethodKernelDescription(2),  // the tent
     };
-    CWideKernelResampler resampler;
+    CSeparableResampler resampler;
     for (const auto& kernel : kernels) {
         for (const Region& region : kRegions) {
-            const WideAxisTable columns =
-                WideAxisTable::Make(kernels::WidenedKernel(kernel, region.factorX), region.left,
-                                    region.right, kViewWidth, kWidth);
-            const WideAxisTable rows =
-                WideAxisTable::Make(kernels::WidenedKernel(kernel, region.factorY), region.bottom,
-                                    region.top, kViewHeight, kHeight);
+            const SeparableAxisTable columns =
+                SeparableAxisTable::Make(kernels::WidenedKernel(kernel, region.factorX),
+                                         region.left, region.right, kViewWidth, kWidth);
+            const SeparableAxisTable rows =
+                SeparableAxisTable::Make(kernels::WidenedKernel(kernel, region.factorY),
+                                         region.bottom, region.top, kViewHeight, kHeight);
             for (const int depth : {0, 1, 2, 3}) {
                 // 8 bits, 16 bits, and each decoded from sRGB (linear light).
                 const bool deep = depth % 2 == 1;
@@ -98,7 +98,7 @@ TEST(WideKernelResampler, IsTheSumOfTheTablesTapsAtEveryRegionDepthAndWorkerCoun
                 const std::vector<double> expected =
                     deep ? Expected(wide, 1.0 / 65535, linear, columns, rows)
                          : Expected(narrow, 1.0 / 255, linear, columns, rows);
-                CWideKernelResampler::Picture picture;
+                CSeparableResampler::Picture picture;
                 picture.rgba8 = deep ? nullptr : narrow.data();
                 picture.rgba16 = deep ? wide.data() : nullptr;
                 picture.width = kWidth;
@@ -129,15 +129,15 @@ TEST(WideKernelResampler, IsTheSumOfTheTablesTapsAtEveryRegionDepthAndWorkerCoun
 
 TEST(WideKernelResampler, NothingToFilterGivesNoView) {
     const kernels::KernelDescription& tent = *kernels::FindMethodKernelDescription(2);
-    const WideAxisTable table =
-        WideAxisTable::Make(kernels::WidenedKernel(tent, 2.0), 0.0f, 1.0f, 4, 8);
-    CWideKernelResampler resampler;
-    EXPECT_TRUE(resampler.Run(CWideKernelResampler::Picture{}, table, table, 2).empty());
+    const SeparableAxisTable table =
+        SeparableAxisTable::Make(kernels::WidenedKernel(tent, 2.0), 0.0f, 1.0f, 4, 8);
+    CSeparableResampler resampler;
+    EXPECT_TRUE(resampler.Run(CSeparableResampler::Picture{}, table, table, 2).empty());
     const std::vector<std::uint8_t> texels(8 * 8 * 4, 7);
-    CWideKernelResampler::Picture picture{texels.data(), nullptr, 8, 8};
-    EXPECT_TRUE(resampler.Run(picture, WideAxisTable{}, table, 2).empty());
+    CSeparableResampler::Picture picture{texels.data(), nullptr, 8, 8};
+    EXPECT_TRUE(resampler.Run(picture, SeparableAxisTable{}, table, 2).empty());
     EXPECT_EQ(4u * 4 * 4, resampler.Run(picture, table, table, 2).size());
-    EXPECT_GE(CWideKernelResampler::AvailableThreads(), 1);
+    EXPECT_GE(CSeparableResampler::AvailableThreads(), 1);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "KernelFamily.h"
 #include "KernelWeights.h"
 #include "RegionGeometry.h"
-#include "WideAxisTable.h"
+#include "SeparableAxisTable.h"
 #include "WidenedKernel.h"
 
 using kernels::KernelFamily;
@@ -117,7 +117,7 @@ TEST(WidenedKernelTest, TableHoldsEachPixelsTaps) {
     // 64 texels into 8 pixels: f = 8, Catmull-Rom reaches 16 texels each way, 8 groups of 4.
     const WidenedKernel kernel(CatmullRom, 2.0, RegionGeometry::TexelsPerPixel(0.0f, 1.0f, 64, 8));
     ASSERT_EQ(kernel.Factor(), 8.0);
-    const WideAxisTable table = WideAxisTable::Make(kernel, 0.0f, 1.0f, 8, 64);
+    const SeparableAxisTable table = SeparableAxisTable::Make(kernel, 0.0f, 1.0f, 8, 64);
     EXPECT_EQ(table.groups, 8);
     EXPECT_EQ(table.Rows(), 9);
     for (int pixel = 0; pixel < 8; ++pixel) {

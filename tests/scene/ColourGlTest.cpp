@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "CFamilyReference.h"
 #include "CGLExtension.h"
 #include "CHeadlessScene.h"
 #include "CReferenceRenderer.h"
+#include "CSeparableReference.h"
 #include "CViewColourStages.h"
 #include "ClipRule.h"
 #include "HeadlessGL.h"
@@ -70,7 +70,7 @@ std::vector<float> ReferenceRgb(const Picture& picture, const MethodChoice& meth
     CReferenceRenderer reference(picture.width, picture.height, picture.bgr.data());
     reference.SetLinearLight(linearLight);
     if (method.IsFamily()) {
-        return CFamilyReference(reference, method.Kernel())
+        return CSeparableReference(reference, method.Description(), false)
             .RenderRgb(region, kViewWidth, kViewHeight);
     }
     return reference.RenderRgb(method.Type(), region, kViewWidth, kViewHeight);

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "CFamilyReference.h"
 #include "CGLSLShader.h"
 #include "CHeadlessScene.h"
-#include "CKernelFamilyProgram.h"
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
+#include "CSeparableProgram.h"
+#include "CSeparableReference.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
 
@@ -88,7 +88,8 @@ protected:
 
     static Bytes Expected(const KernelFamily& kernel, int width, int height) {
         const CReferenceRenderer picture(53, 41, s_Texels.data());
-        return CFamilyReference(picture, kernel).RenderBgr(s_Scene->Region(), width, height);
+        return CSeparableReference(picture, kernels::DescribeFamilyKernel(kernel), false)
+            .RenderBgr(s_Scene->Region(), width, height);
     }
 
     static Bytes Drawn() {
@@ -121,13 +122,13 @@ const KernelFamily kKernels[] = {
     KernelFamily::Spline36(),
 };
 
-// Each family kernel's single view is CFamilyReference's within a level, one program serving
+// Each family kernel's single view is CSeparableReference's within a level, one program serving
 // them all: a change of kernel or parameters builds no program and no view.
 TEST_F(FamilySceneGlTest, TheSingleViewOfEachKernelIsTheReferenceAndKeepsItsProgram) {
     CHeadlessScene& scene = *s_Scene;
     scene.SetMethod(MethodChoice(kKernels[0]));
     IFragmentProgram* const program = scene.Layout().CurrentShader();
-    ASSERT_NE(nullptr, dynamic_cast<CKernelFamilyProgram*>(program));
+    ASSERT_NE(nullptr, dynamic_cast<CSeparableProgram*>(program));
     const int builds = scene.Layout().BuildCount();
     for (const KernelFamily& kernel : kKernels) {
         const MethodChoice method(kernel);
@@ -147,9 +148,9 @@ TEST_F(FamilySceneGlTest, TheSingleViewOfEachKernelIsTheReferenceAndKeepsItsProg
     }
     // An original method in between builds its own program; the family's next is a new one.
     scene.SetMethod(6);
-    EXPECT_EQ(nullptr, dynamic_cast<CKernelFamilyProgram*>(scene.Layout().CurrentShader()));
+    EXPECT_EQ(nullptr, dynamic_cast<CSeparableProgram*>(scene.Layout().CurrentShader()));
     scene.SetMethod(MethodChoice(KernelFamily::Lanczos(3)));
-    EXPECT_NE(nullptr, dynamic_cast<CKernelFamilyProgram*>(scene.Layout().CurrentShader()));
+    EXPECT_NE(nullptr, dynamic_cast<CSeparableProgram*>(scene.Layout().CurrentShader()));
 }
 
 // The family's cubic:1:0 and cubic:0:0.5 draw what the original B-spline and Catmull-Rom shaders

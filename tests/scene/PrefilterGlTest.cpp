@@ -13,9 +13,9 @@
 
 #include "CFrameBuffer.h"
 #include "CHeadlessScene.h"
-#include "CPrefilterReference.h"
 #include "CReferenceRenderer.h"
-#include "CWideKernelProgram.h"
+#include "CSeparableProgram.h"
+#include "CSeparableReference.h"
 #include "ImageBuffer.h"
 #include "ZoomWindow.h"
 
@@ -161,7 +161,7 @@ TEST_F(PrefilterGlTest, ShaderMethodsAreTheWidenedReferenceAtEachFactor) {
                 const Bytes view = Drawn(scene);
                 EXPECT_TRUE(scene.Layout().WideProgram()->LastDrawWasTwoPass());
                 EXPECT_EQ(onCpu, scene.Layout().WideProgram()->LastDrawWasOnCpu());
-                const CPrefilterReference reference(picture, method.Description());
+                const CSeparableReference reference(picture, method.Description());
                 std::string at;
                 const int worst =
                     WorstDifference(view, reference.RenderBgr(zoom, kViewWidth, kViewHeight), at);
@@ -191,10 +191,10 @@ TEST_F(PrefilterGlTest, InLinearLightTheWidenedTapsWeighDecodedTexels) {
             scene.Layout().WideProgram()->SetCpuPasses(onCpu);
             const Bytes view = Drawn(scene);
             EXPECT_EQ(onCpu, scene.Layout().WideProgram()->LastDrawWasOnCpu());
-            const CPrefilterReference reference(picture, method.Description());
+            const CSeparableReference reference(picture, method.Description());
             std::string at;
-            EXPECT_LE(
-                WorstDifference(view, reference.RenderBgr(zoom, kViewWidth, kViewHeight), at), 1)
+            EXPECT_LE(WorstDifference(view, reference.RenderBgr(zoom, kViewWidth, kViewHeight), at),
+                      1)
                 << "at " << at;
         }
     }
@@ -437,7 +437,7 @@ TEST_F(PrefilterGlTest, AllInOnesTilesArePrefilteredAtTheirOwnFactor) {
     for (const int tile : {0, 4}) {
         SCOPED_TRACE(tiles[static_cast<std::size_t>(tile)].Name());
         const Bytes expected =
-            CPrefilterReference(source, tiles[static_cast<std::size_t>(tile)].Description())
+            CSeparableReference(source, tiles[static_cast<std::size_t>(tile)].Description())
                 .RenderBgr(scene.Region(), 266, 200);
         const int left = 266 * (tile % 3);
         const int bottom = 200 * (tile / 3);
@@ -475,13 +475,13 @@ TEST_F(PrefilterGlTest, TheComparisonTakesTheSwitch) {
     const CReferenceRenderer picture(loaded.width, loaded.height, loaded.texels.data());
     std::string at;
     EXPECT_LE(WorstDifference(a,
-                              CPrefilterReference(picture, settings.methodA.Description())
+                              CSeparableReference(picture, settings.methodA.Description())
                                   .RenderBgr(zoom, kViewWidth, kViewHeight),
                               at),
               1)
         << "A at " << at;
     EXPECT_LE(WorstDifference(b,
-                              CPrefilterReference(picture, settings.methodB.Description())
+                              CSeparableReference(picture, settings.methodB.Description())
                                   .RenderBgr(zoom, kViewWidth, kViewHeight),
                               at),
               1)

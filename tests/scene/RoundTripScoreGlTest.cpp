@@ -121,7 +121,7 @@ TEST_F(RoundTripScoreGlTest, EveryMethodScoresAsTheReferenceRoundTripInBands) {
     }
 }
 
-// The family's kernels, scored by the two-pass programs in bands, against CFamilyReference's
+// The family's kernels, scored by the two-pass programs in bands, against CSeparableReference's
 // round trip; the cubic:1:0 of the family scores as the original B-spline, to within the same
 // tolerance.
 TEST_F(RoundTripScoreGlTest, FamilyKernelsScoreAsTheReferenceRoundTrip) {

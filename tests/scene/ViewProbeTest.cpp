@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "CFamilyReference.h"
 #include "CReferenceRenderer.h"
+#include "CSeparableReference.h"
 #include "CViewProbe.h"
 #include "ImageBuffer.h"
 #include "KernelWeights.h"
@@ -109,8 +109,9 @@ TEST(ViewProbeTest, InLinearLightTheTapsAreDecodedAndTheValueIsTheViewsPixel) {
                                                MethodChoice(kernels::KernelFamily::Lanczos(3))};
     for (const MethodChoice& method : methods) {
         const std::vector<float> view =
-            method.IsFamily() ? CFamilyReference(whole, method.Kernel()).RenderRgb(zoom, 80, 60)
-                              : whole.RenderRgb(method.Type(), zoom, 80, 60);
+            method.IsFamily()
+                ? CSeparableReference(whole, method.Description(), false).RenderRgb(zoom, 80, 60)
+                : whole.RenderRgb(method.Type(), zoom, 80, 60);
         for (const auto& [px, py] : {std::pair{3, 5}, std::pair{40, 30}, std::pair{77, 58}}) {
             const std::vector<ProbeReading> readings =
                 probe.Explain({method}, zoom, 80, 60, px, py, false, true);
@@ -134,7 +135,7 @@ TEST(ViewProbeTest, InLinearLightTheTapsAreDecodedAndTheValueIsTheViewsPixel) {
 }
 
 // Family kernels widen the one block to the widest support asked for, and their readings are
-// CFamilyReference's on the whole picture: 2r x 2r taps, the weights adding up to 1.
+// CSeparableReference's on the whole picture: 2r x 2r taps, the weights adding up to 1.
 TEST(ViewProbeTest, FamilyKernelsAreExplainedWithTheirWholeGridOfTaps) {
     using kernels::KernelFamily;
     const std::vector<MethodChoice> methods = {MethodChoice(KernelFamily::Lanczos(4)),
@@ -169,7 +170,8 @@ TEST(ViewProbeTest, FamilyKernelsAreExplainedWithTheirWholeGridOfTaps) {
                     continue;  // the original, checked above
                 }
                 const CReferenceRenderer::Explanation expected =
-                    CFamilyReference(whole, methods[m].Kernel()).Explain(sample.s, sample.t);
+                    CSeparableReference(whole, methods[m].Description(), false)
+                        .Explain(sample.s, sample.t);
                 EXPECT_EQ(-1, reading.explanation.method);
                 EXPECT_EQ(expected.value, reading.explanation.value) << methods[m];
                 ASSERT_EQ(expected.taps.size(), reading.explanation.taps.size());

@@ -1,12 +1,12 @@
-#include "CWideKernelResampler.h"
+#include "CSeparableResampler.h"
 
 #include <sched.h>
 
 #include <algorithm>
 #include <thread>
 
+#include "SeparableAxisTable.h"
 #include "SrgbCurve.h"
-#include "WideAxisTable.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -26,7 +26,7 @@ struct Axis {
     int highest = 0;
 };
 
-Axis Repack(const WideAxisTable& table) {
+Axis Repack(const SeparableAxisTable& table) {
     Axis axis;
     axis.pixels = table.pixels;
     const int stored = table.groups * 4;
@@ -194,7 +194,7 @@ __attribute__((target("avx2,fma"))) void AddRowAvx2(float weight, const float* r
 
 // One worker: the view rows [begin, end), each picture row they reach filtered once into a ring
 // of as many rows as a view row weighs.
-void RunRows(const CWideKernelResampler::Picture& picture, const Axis& columns, const Axis& rows,
+void RunRows(const CSeparableResampler::Picture& picture, const Axis& columns, const Axis& rows,
              int begin, int end, float scale, bool vectors, const float* decode,
              std::vector<float>& scratch, float* view) {
     const bool avx2 = vectors && HasAvx2();
@@ -261,9 +261,9 @@ void RunRows(const CWideKernelResampler::Picture& picture, const Axis& columns, 
 
 }  // namespace
 
-const std::vector<float>& CWideKernelResampler::Run(const Picture& picture,
-                                                    const WideAxisTable& columns,
-                                                    const WideAxisTable& rows, int threads) {
+const std::vector<float>& CSeparableResampler::Run(const Picture& picture,
+                                                   const SeparableAxisTable& columns,
+                                                   const SeparableAxisTable& rows, int threads) {
     std::vector<float>& view = m_View;
     if ((picture.rgba8 == nullptr && picture.rgba16 == nullptr) || picture.width <= 0 ||
         picture.height <= 0 || columns.pixels <= 0 || rows.pixels <= 0 || columns.groups <= 0 ||
@@ -325,7 +325,7 @@ const std::vector<float>& CWideKernelResampler::Run(const Picture& picture,
     return view;
 }
 
-int CWideKernelResampler::AvailableThreads() {
+int CSeparableResampler::AvailableThreads() {
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof(set), &set) == 0) {

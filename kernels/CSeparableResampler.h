@@ -3,15 +3,16 @@
 #include <cstdint>
 #include <vector>
 
-struct WideAxisTable;
+struct SeparableAxisTable;
 
 // The widened kernel's two passes run on the CPU, as a resize library runs them: every picture row
 // the view needs is filtered along the row once, into the view's columns, and each view row then
-// weighs the filtered rows it reaches. The weights are the GPU passes' own tables (WideAxisTable),
-// texels beyond the picture repeat its edge and the sums are in single precision, as on the GPU.
-// A software rasteriser pays a gather for every texel a fragment fetches; here each texel is
-// converted once and the taps are contiguous, which is several times faster. No GL.
-class CWideKernelResampler {
+// weighs the filtered rows it reaches. The weights are the GPU passes' own tables
+// (SeparableAxisTable), texels beyond the picture repeat its edge and the sums are in single
+// precision, as on the GPU. A software rasteriser pays a gather for every texel a fragment fetches;
+// here each texel is converted once and the taps are contiguous, which is several times faster. No
+// GL.
+class CSeparableResampler {
 public:
     // A width x height picture of 4 channels a texel, R G B A, the bottom row first and rows
     // packed; 8 bits a channel (`rgba8`) or 16 (`rgba16`).
@@ -28,8 +29,8 @@ public:
     // The view of columns.pixels x rows.pixels pixels as RGBA floats, 1 for the picture's full
     // scale and unclamped, the bottom row first. `threads` workers (at least one) share the rows.
     // Empty when the picture or the tables are empty. The result stays valid until the next Run.
-    const std::vector<float>& Run(const Picture& picture, const WideAxisTable& columns,
-                                  const WideAxisTable& rows, int threads);
+    const std::vector<float>& Run(const Picture& picture, const SeparableAxisTable& columns,
+                                  const SeparableAxisTable& rows, int threads);
 
     // Whether the AVX2 code may run where the processor has it (the default); off, the plain
     // code runs, which gives the same sums in another order.

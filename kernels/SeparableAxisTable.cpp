@@ -1,14 +1,15 @@
-#include "WideAxisTable.h"
+#include "SeparableAxisTable.h"
 
 #include <algorithm>
 
 #include "RegionGeometry.h"
 
-WideAxisTable WideAxisTable::Make(const kernels::WidenedKernel& kernel, float low, float high,
-                                  int pixels, int size) {
-    WideAxisTable table;
+SeparableAxisTable SeparableAxisTable::Make(const kernels::WidenedKernel& kernel, float low,
+                                            float high, int pixels, int size) {
+    SeparableAxisTable table;
     table.pixels = std::max(pixels, 0);
-    table.groups = (kernel.Taps() + 3) / 4;
+    table.taps = kernel.Taps();
+    table.groups = (table.taps + 3) / 4;
     table.rgba.assign(static_cast<std::size_t>(table.pixels) * table.Rows() * 4, 0.0f);
     for (int pixel = 0; pixel < table.pixels; ++pixel) {
         const float s = RegionGeometry::SampleAt(low, high, pixel, table.pixels);

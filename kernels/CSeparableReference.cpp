@@ -1,4 +1,4 @@
-#include "CPrefilterReference.h"
+#include "CSeparableReference.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,20 @@
 #include "RegionGeometry.h"
 #include "ZoomWindow.h"
 
-CPrefilterReference::CPrefilterReference(const CReferenceRenderer& picture,
-                                         kernels::KernelDescription kernel)
-    : m_Picture(picture), m_Kernel(std::move(kernel)) {}
+CSeparableReference::CSeparableReference(const CReferenceRenderer& picture,
+                                         kernels::KernelDescription kernel, bool widened)
+    : m_Picture(picture), m_Kernel(std::move(kernel)), m_bWidened(widened) {}
 
-CPrefilterReference::Widening CPrefilterReference::WideningFor(const ZoomWindow& zoom,
+CSeparableReference::Widening CSeparableReference::Plain() const {
+    return {kernels::WidenedKernel(m_Kernel, 1.0), kernels::WidenedKernel(m_Kernel, 1.0)};
+}
+
+CSeparableReference::Widening CSeparableReference::WideningFor(const ZoomWindow& zoom,
                                                                int viewWidth,
                                                                int viewHeight) const {
+    if (!m_bWidened) {
+        return Plain();
+    }
     // The corners as the quad table stores them.
     const float right = static_cast<float>(static_cast<double>(zoom.x) + zoom.width);
     const float top = static_cast<float>(static_cast<double>(zoom.y) + zoom.height);
@@ -24,23 +31,23 @@ CPrefilterReference::Widening CPrefilterReference::WideningFor(const ZoomWindow&
                                              zoom.y, top, m_Picture.ImageHeight(), viewHeight))};
 }
 
-double CPrefilterReference::Minification(const Widening& widening) {
+double CSeparableReference::Minification(const Widening& widening) {
     return std::max(widening.x.Factor(), widening.y.Factor());
 }
 
-bool CPrefilterReference::Widens(const Widening& widening) {
+bool CSeparableReference::Widens(const Widening& widening) {
     return RegionGeometry::Minifies(widening.x.Factor()) ||
            RegionGeometry::Minifies(widening.y.Factor());
 }
 
-kernels::WidenedTaps CPrefilterReference::AxisAt(const kernels::WidenedKernel& kernel,
+kernels::WidenedTaps CSeparableReference::AxisAt(const kernels::WidenedKernel& kernel,
                                                  float coordinate, int size) const {
     // The shaders' single-precision addressing, so that both pick the same texels.
     const float u = coordinate * static_cast<float>(size) - 0.5f;
     return kernel.At(static_cast<double>(u));
 }
 
-CPrefilterReference::Rgb CPrefilterReference::Shade(const Widening& widening, float s,
+CSeparableReference::Rgb CSeparableReference::Shade(const Widening& widening, float s,
                                                     float t) const {
     if (!m_Picture.HasPicture()) {
         return {0.0f, 0.0f, 0.0f};
@@ -67,7 +74,7 @@ CPrefilterReference::Rgb CPrefilterReference::Shade(const Widening& widening, fl
     return {static_cast<float>(sum[0]), static_cast<float>(sum[1]), static_cast<float>(sum[2])};
 }
 
-CReferenceRenderer::Explanation CPrefilterReference::Explain(const Widening& widening, float s,
+CReferenceRenderer::Explanation CSeparableReference::Explain(const Widening& widening, float s,
                                                              float t) const {
     CReferenceRenderer::Explanation explanation;
     explanation.method = -1;
@@ -83,7 +90,8 @@ CReferenceRenderer::Explanation CPrefilterReference::Explain(const Widening& wid
     const float baseU = std::floor(u);
     const float baseV = std::floor(v);
     const double fractionV = static_cast<double>(v - baseV);
-    // Counted from the top-left, as CFamilyReference counts them.
+    // Counted from the top-left: the centre above-left of the sample is the one past it along
+    // the rows, so the downward offset is 1 - b (0 when the sample lies on a row of centres).
     explanation.baseColumn = static_cast<int>(baseU);
     explanation.a = static_cast<double>(u - baseU);
     explanation.baseRow = fractionV > 0.0 ? height - 2 - static_cast<int>(baseV)
@@ -113,7 +121,7 @@ CReferenceRenderer::Explanation CPrefilterReference::Explain(const Widening& wid
     return explanation;
 }
 
-std::vector<float> CPrefilterReference::RenderRgb(const ZoomWindow& zoom, int viewWidth,
+std::vector<float> CSeparableReference::RenderRgb(const ZoomWindow& zoom, int viewWidth,
                                                   int viewHeight) const {
     std::vector<float> rgb(static_cast<std::size_t>(std::max(viewWidth, 0)) *
                            static_cast<std::size_t>(std::max(viewHeight, 0)) * 3);
@@ -150,7 +158,7 @@ std::vector<float> CPrefilterReference::RenderRgb(const ZoomWindow& zoom, int vi
     return rgb;
 }
 
-std::vector<std::uint8_t> CPrefilterReference::RenderBgr(const ZoomWindow& zoom, int viewWidth,
+std::vector<std::uint8_t> CSeparableReference::RenderBgr(const ZoomWindow& zoom, int viewWidth,
                                                          int viewHeight) const {
     const std::vector<float> rgb = RenderRgb(zoom, viewWidth, viewHeight);
     const std::int64_t rowSize = RowSize(std::max(viewWidth, 0));

@@ -9,13 +9,14 @@
 
 struct ZoomWindow;
 
-// A CPU rendering of a view through a kernel widened for minification (kernels::WidenedKernel),
-// for comparison with the GPU's prefiltered passes. Each axis of the view has its own factor, the
-// texels one pixel spans (RegionGeometry::TexelsPerPixel of the stored corners); the taps of an
-// axis are WidenedKernel::At of the shaders' single-precision u = s W - 0.5, texels beyond the
-// picture repeat its edge, and the view is grey past the picture, as CReferenceRenderer draws it.
-// Sums in double precision, no clamping between the two directions. No GL, no Qt.
-class CPrefilterReference {
+// A CPU rendering of a view through any separable kernel, plain or widened for minification
+// (kernels::WidenedKernel), for comparison with the GPU's separable program. Widened, each axis of
+// the view has its own factor, the texels one pixel spans (RegionGeometry::TexelsPerPixel of the
+// stored corners); plain, the factor is 1. The taps of an axis are WidenedKernel::At of the
+// shaders' single-precision u = s W - 0.5 (normalised weights), texels beyond the picture repeat
+// its edge, and the view is grey past the picture, as CReferenceRenderer draws it. Sums in double
+// precision, no clamping between the two directions. No GL, no Qt.
+class CSeparableReference {
 public:
     using Rgb = CReferenceRenderer::Rgb;
 
@@ -25,22 +26,32 @@ public:
         kernels::WidenedKernel y;
     };
 
-    // The picture is `picture`'s, which must outlive this.
-    CPrefilterReference(const CReferenceRenderer& picture, kernels::KernelDescription kernel);
+    // The picture is `picture`'s, which must outlive this. `widened`: views are drawn with the
+    // kernel widened where they shrink the picture, as the prefilter draws them; else plain.
+    CSeparableReference(const CReferenceRenderer& picture, kernels::KernelDescription kernel,
+                        bool widened = true);
 
-    // The widening of a viewWidth x viewHeight view of `zoom`.
+    const kernels::KernelDescription& Kernel() const { return m_Kernel; }
+    // The widening of a viewWidth x viewHeight view of `zoom`: by the view's factors when widened,
+    // else Plain().
     Widening WideningFor(const ZoomWindow& zoom, int viewWidth, int viewHeight) const;
+    // The kernel itself along both axes (a factor of 1).
+    Widening Plain() const;
     // The larger of a view's two factors, 1 where it does not shrink the picture.
     static double Minification(const Widening& widening);
     // Whether the prefilter draws such a view widened (RegionGeometry::Minifies along either
     // axis); where it does not, the method draws as without it.
     static bool Widens(const Widening& widening);
 
-    // The colour at texture coordinate (s, t), unclamped.
+    // The colour at texture coordinate (s, t), unclamped; without a widening, of the plain kernel.
     Rgb Shade(const Widening& widening, float s, float t) const;
+    Rgb Shade(float s, float t) const { return Shade(Plain(), s, t); }
     // The same colour with every texel and normalised weight that makes it, the grid's top row
     // first; `method` is -1.
     CReferenceRenderer::Explanation Explain(const Widening& widening, float s, float t) const;
+    CReferenceRenderer::Explanation Explain(float s, float t) const {
+        return Explain(Plain(), s, t);
+    }
 
     // The view as unclamped RGB floats, three per pixel, rows bottom-up; in the picture's linear
     // light (CReferenceRenderer::SetLinearLight) weighed in linear light and encoded back.
@@ -56,4 +67,5 @@ private:
 
     const CReferenceRenderer& m_Picture;
     kernels::KernelDescription m_Kernel;
+    bool m_bWidened = true;
 };

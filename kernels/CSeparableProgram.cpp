@@ -1,0 +1,517 @@
+#include "CSeparableProgram.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "CGLExtension.h"
+#include "CGLSLShader.h"
+#include "CPictureCopy.h"
+#include "CSeparableResampler.h"
+#include "FloatTexture.h"
+#include "PixelFill.h"
+#include "QuadTable.h"
+#include "RegionGeometry.h"
+#include "SeparableAxisTable.h"
+#include "ShaderSources.h"
+#include "TwoPassCalls.h"
+#include "WidenedKernel.h"
+
+namespace {
+
+// Texture units: the picture (or, in the second pass, the intermediate), then the two tables.
+constexpr int kColumnUnit = 1;
+constexpr int kRowUnit = 2;
+constexpr int kMaxGroups = kernels::WidenedKernel::kMaxTaps / 4;
+// At most this many workers filter on the CPU; more gain little on a view's rows.
+constexpr int kMaxCpuWorkers = 8;
+
+int Key(int pass, bool decode, int taps) {
+    return (taps * 4 + pass) * 2 + (decode ? 1 : 0);
+}
+
+const char* PassFile(int pass) {
+    switch (pass) {
+        case 1:
+            return "separable_rows.frag";
+        case 2:
+            return "separable_columns.frag";
+        case 3:
+            return "separable_copy.frag";
+        default:
+            return "separable_direct.frag";
+    }
+}
+
+}  // namespace
+
+// The entry points beyond the shader objects' that the programs and the two passes need.
+struct CSeparableProgram::Entry : TwoPassCalls {};
+
+// The float textures: the two tables, the intermediate and the frame buffer that draws into it,
+// and the CPU's result.
+struct CSeparableProgram::Textures {
+    GLuint columns = 0;
+    GLuint rows = 0;
+    GLuint intermediate = 0;
+    GLuint framebuffer = 0;
+    GLuint result = 0;
+    int columnsWidth = 0;
+    int columnsHeight = 0;
+    int rowsWidth = 0;
+    int rowsHeight = 0;
+    int intermediateWidth = 0;
+    int intermediateHeight = 0;
+    int resultWidth = 0;
+    int resultHeight = 0;
+    // The tables as the CPU's passes read them.
+    SeparableAxisTable columnTable;
+    SeparableAxisTable rowTable;
+    // The texel rows the column taps reach, inside the picture.
+    int firstRow = 0;
+    int lastRow = 0;
+    // What the tables were made for, so that an unchanged view uploads nothing.
+    std::string caption;
+    double support = -1.0;
+    bool widened = false;
+    float corners[4] = {};
+    int viewWidth = -1;
+    int viewHeight = -1;
+    int pictureWidth = 0;
+    int pictureHeight = 0;
+};
+
+CSeparableProgram::CSeparableProgram(kernels::KernelDescription kernel)
+    : m_Kernel(std::move(kernel)) {}
+
+CSeparableProgram::~CSeparableProgram() {
+    Delete();
+}
+
+CSeparableProgram* CSeparableProgram::Create(const kernels::KernelDescription& kernel,
+                                             const ProcLookup& lookup) {
+    auto* program = new CSeparableProgram(kernel);
+    program->Build(lookup);
+    return program;
+}
+
+bool CSeparableProgram::Build(const ProcLookup& lookup) {
+    Delete();
+    m_Gl = std::make_unique<Entry>();
+    // The tables are float textures as well, so even the direct pass needs them.
+    m_bEntryPoints = m_Gl->Load(lookup);
+    if (!m_bEntryPoints) {
+        return false;
+    }
+    m_bVersion130 = FloatTexture::ShadingLanguageAtLeast130();
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
+    m_Textures = std::make_unique<Textures>();
+    glGenTextures(1, &m_Textures->columns);
+    glGenTextures(1, &m_Textures->rows);
+    glGenTextures(1, &m_Textures->intermediate);
+    glGenTextures(1, &m_Textures->result);
+    m_Gl->genFramebuffers(1, &m_Textures->framebuffer);
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    // Whether the driver draws into a float texture.
+    FloatTexture::Upload(m_Textures->intermediate, m_Textures->intermediateWidth,
+                         m_Textures->intermediateHeight, 16, 16, nullptr);
+    GLint previousDraw = 0;
+    GLint previousRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    m_Gl->bindFramebuffer(GL_FRAMEBUFFER, m_Textures->framebuffer);
+    m_Gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               m_Textures->intermediate, 0);
+    m_bTwoPassAvailable = m_Gl->checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    return LinkProgram();
+}
+
+void CSeparableProgram::Delete() {
+    if (m_Textures) {
+        if (m_Textures->framebuffer != 0) {
+            m_Gl->deleteFramebuffers(1, &m_Textures->framebuffer);
+        }
+        const GLuint textures[] = {m_Textures->columns, m_Textures->rows, m_Textures->intermediate,
+                                   m_Textures->result};
+        glDeleteTextures(4, textures);
+        m_Textures.reset();
+    }
+    m_Programs.clear();
+    m_bTwoPassAvailable = false;
+    m_bEntryPoints = false;
+    ReleasePictureCopy();
+}
+
+void CSeparableProgram::ReleasePictureCopy() {
+    if (m_pCopy) {
+        m_pCopy->Release();
+    }
+}
+
+bool CSeparableProgram::HoldsPictureCopy() const {
+    return m_pCopy && m_pCopy->Holds();
+}
+
+bool CSeparableProgram::UsesTwoPasses() const {
+    return m_Passes == Passes::Automatic && m_bTwoPassAvailable;
+}
+
+CGLSLShader* CSeparableProgram::Program(Pass pass, bool decode, int taps) {
+    if (!m_bEntryPoints) {
+        return nullptr;
+    }
+    std::unique_ptr<CGLSLShader>& program = m_Programs[Key(static_cast<int>(pass), decode, taps)];
+    if (!program) {
+        program = std::make_unique<CGLSLShader>();
+        // texelFetch (GLSL 1.30) saves the widened texts' many table lookups a good part; the
+        // unrolled texts run faster as GLSL 1.20.
+        QByteArray header = m_bVersion130 && taps == 0 ? "#version 130\n" : "#version 120\n";
+        header += "#define MAX_GROUPS " + QByteArray::number(kMaxGroups) + "\n";
+        if (taps > 0) {
+            header += "#define TAPS " + QByteArray::number(taps) + "\n";
+        }
+        if (decode) {
+            header += "#define DECODE_SRGB\n";
+        }
+        const char* passFile = PassFile(static_cast<int>(pass));
+        const QByteArray text = pass == Pass::Copy
+                                    ? ShaderSources::Program(header, {passFile})
+                                    : ShaderSources::Program(header, {"separable.glsl", passFile});
+        program->CreateProgramFromText(text);
+        program->LinkProgram();
+    }
+    return program.get();
+}
+
+const CGLSLShader* CSeparableProgram::Built(Pass pass, bool decode, int taps) const {
+    const auto found = m_Programs.find(Key(static_cast<int>(pass), decode, taps));
+    return found != m_Programs.end() ? found->second.get() : nullptr;
+}
+
+int CSeparableProgram::CurrentTaps() const {
+    return m_Kernel.weight ? Unrolled(kernels::WidenedKernel(m_Kernel, 1.0).Taps()) : 0;
+}
+
+bool CSeparableProgram::Link(int taps, bool decode) {
+    if (UsesTwoPasses()) {
+        Program(Pass::Rows, decode, taps);
+        Program(Pass::Columns, decode, taps);
+    } else {
+        Program(Pass::Direct, decode, taps);
+    }
+    return Usable(taps, decode);
+}
+
+bool CSeparableProgram::Usable(int taps, bool decode) const {
+    const auto usable = [this, taps, decode](Pass pass) {
+        const CGLSLShader* program = Built(pass, decode, taps);
+        return program != nullptr && program->IsUsable();
+    };
+    return m_bEntryPoints &&
+           (UsesTwoPasses() ? usable(Pass::Rows) && usable(Pass::Columns) : usable(Pass::Direct));
+}
+
+bool CSeparableProgram::LinkProgram() {
+    return Link(CurrentTaps(), m_bShaderDecode);
+}
+
+bool CSeparableProgram::SetTexture(const char* /*uniformName*/, GLuint textureName) {
+    m_hPictureTexture = textureName;
+    CGLExtension::GetInstance().glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, textureName);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool CSeparableProgram::SetParam(const char* uniformName, float value) {
+    if (std::strcmp(uniformName, "fWidth") == 0) {
+        m_fWidth = value;
+        return true;
+    }
+    if (std::strcmp(uniformName, "fHeight") == 0) {
+        m_fHeight = value;
+        return true;
+    }
+    if (std::strcmp(uniformName, "fEncodeSrgb") == 0) {
+        m_fEncodeSrgb = value;
+        return true;
+    }
+    return false;
+}
+
+bool CSeparableProgram::DisableShader() {
+    CGLExtension::GetInstance().glUseProgramObjectARB(0);
+    return true;
+}
+
+bool CSeparableProgram::IsUsable() const {
+    return Usable(CurrentTaps(), m_bShaderDecode);
+}
+
+QString CSeparableProgram::FailureText() const {
+    if (!m_bEntryPoints) {
+        return QStringLiteral(
+            "Separable kernels need float textures, frame buffer objects and glUniform2fARB.");
+    }
+    for (const auto& [key, program] : m_Programs) {
+        if (program != nullptr && !program->IsUsable()) {
+            return program->FailureText();
+        }
+    }
+    return IsUsable() ? QString() : QStringLiteral("The shader program has not been linked.");
+}
+
+void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport[4],
+                                     const Job& job) {
+    Textures& t = *m_Textures;
+    const int viewWidth = viewport[2];
+    const int viewHeight = viewport[3];
+    const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
+                              quad.Corner(0).t};
+    const kernels::KernelDescription& kernel = *job.kernel;
+    if (t.caption == kernel.caption && t.support == kernel.support && t.widened == job.widened &&
+        std::equal(corners, corners + 4, t.corners) && t.viewWidth == viewWidth &&
+        t.viewHeight == viewHeight && t.pictureWidth == job.width &&
+        t.pictureHeight == job.height) {
+        return;
+    }
+    // The plain kernel is the kernel widened by 1.
+    const double alongX =
+        job.widened ? RegionGeometry::TexelsPerPixel(corners[0], corners[1], job.width, viewWidth)
+                    : 1.0;
+    const double alongY =
+        job.widened ? RegionGeometry::TexelsPerPixel(corners[2], corners[3], job.height, viewHeight)
+                    : 1.0;
+    t.columnTable = SeparableAxisTable::Make(kernels::WidenedKernel(kernel, alongX), corners[0],
+                                             corners[1], viewWidth, job.width);
+    t.rowTable = SeparableAxisTable::Make(kernels::WidenedKernel(kernel, alongY), corners[2],
+                                          corners[3], viewHeight, job.height);
+    FloatTexture::Upload(t.columns, t.columnsWidth, t.columnsHeight, viewWidth,
+                         t.columnTable.Rows(), t.columnTable.rgba.data());
+    FloatTexture::Upload(t.rows, t.rowsWidth, t.rowsHeight, viewHeight, t.rowTable.Rows(),
+                         t.rowTable.rgba.data());
+    t.firstRow = std::clamp(t.rowTable.lowestTexel, 0, job.height - 1);
+    t.lastRow = std::clamp(t.rowTable.highestTexel, 0, job.height - 1);
+    t.caption = kernel.caption;
+    t.support = kernel.support;
+    t.widened = job.widened;
+    std::copy(corners, corners + 4, t.corners);
+    t.viewWidth = viewWidth;
+    t.viewHeight = viewHeight;
+    t.pictureWidth = job.width;
+    t.pictureHeight = job.height;
+}
+
+void CSeparableProgram::UseProgram(CGLSLShader& program, const GLint viewport[4], const Job& job) {
+    CGLExtension& gl = CGLExtension::GetInstance();
+    const GLhandleARB handle = program.ProgramHandle();
+    gl.glUseProgramObjectARB(handle);
+    const auto location = [&gl, handle](const char* name) {
+        return gl.glGetUniformLocationARB(handle, name);
+    };
+    const Textures& t = *m_Textures;
+    gl.glUniform1fARB(location("fWidth"), static_cast<float>(job.width));
+    gl.glUniform1fARB(location("fHeight"), static_cast<float>(job.height));
+    gl.glUniform1fARB(location("fEncodeSrgb"), job.encode ? 1.0f : 0.0f);
+    m_Gl->uniform2f(location("uViewOrigin"), static_cast<float>(viewport[0]),
+                    static_cast<float>(viewport[1]));
+    m_Gl->uniform2f(location("uViewSize"), static_cast<float>(viewport[2]),
+                    static_cast<float>(viewport[3]));
+    m_Gl->uniform2f(location("uTableRows"), static_cast<float>(t.columnsHeight),
+                    static_cast<float>(t.rowsHeight));
+    gl.glUniform1iARB(location("uGroupsX"), t.columnTable.groups);
+    gl.glUniform1iARB(location("uGroupsY"), t.rowTable.groups);
+    gl.glUniform1iARB(location("ImageTexture"), 0);
+    gl.glUniform1iARB(location("ColumnTable"), kColumnUnit);
+    gl.glUniform1iARB(location("RowTable"), kRowUnit);
+}
+
+void CSeparableProgram::DrawQuad(const QuadTable& quad) {
+    m_bLastTwoPass = false;
+    m_bLastOnCpu = false;
+    // The settings may have changed since CRenderView asked LinkProgram.
+    if (!LinkProgram() || m_fWidth < 1.0f || m_fHeight < 1.0f) {
+        return;
+    }
+    Job job;
+    job.texture = m_hPictureTexture;
+    job.width = static_cast<int>(m_fWidth);
+    job.height = static_cast<int>(m_fHeight);
+    job.kernel = &m_Kernel;
+    job.decode = m_bShaderDecode;
+    job.encode = m_fEncodeSrgb > 0.5f;
+    DrawJob(quad, job, {});
+}
+
+bool CSeparableProgram::Draw(const QuadTable& quad, GLuint texture, int width, int height,
+                             const kernels::KernelDescription& kernel,
+                             const PictureCopySource& copy) {
+    m_bLastTwoPass = false;
+    m_bLastOnCpu = false;
+    // Widened draws take the texts of uniform tap counts; the CPU's passes need none of them.
+    if (!m_bEntryPoints || !Link(0, false) || width < 1 || height < 1) {
+        return false;
+    }
+    Job job;
+    job.texture = texture;
+    job.width = width;
+    job.height = height;
+    job.kernel = &kernel;
+    job.widened = true;
+    job.encode = copy.linearLight;
+    if (!DrawJob(quad, job, copy)) {
+        return false;
+    }
+    CGLExtension::GetInstance().glUseProgramObjectARB(0);
+    return true;
+}
+
+bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
+                                const PictureCopySource& copy) {
+    CGLExtension& gl = CGLExtension::GetInstance();
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0 || viewport[2] > m_nMaxTextureSize ||
+        viewport[3] > m_nMaxTextureSize) {
+        return false;
+    }
+    GLint previous[3] = {};
+    for (int unit = 0; unit < 3; ++unit) {
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous[unit]);
+    }
+    gl.glActiveTexture(GL_TEXTURE0 + kColumnUnit);
+    UpdateTables(quad, viewport, job);
+    glBindTexture(GL_TEXTURE_2D, m_Textures->columns);
+    gl.glActiveTexture(GL_TEXTURE0 + kRowUnit);
+    glBindTexture(GL_TEXTURE_2D, m_Textures->rows);
+    gl.glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, job.texture);
+
+    Job drawn = job;
+    drawn.taps = job.widened ? 0 : Unrolled(m_Textures->rowTable.taps);
+    const int rowCount = m_Textures->lastRow - m_Textures->firstRow + 1;
+    // Filtering more rows than the view has pixels times the plain kernel's radius costs more
+    // than the direct pass saves: a plain view that shrinks the picture a lot is drawn directly.
+    // A widened kernel's radius grows with the shrink, so its two passes always gain.
+    const int radius = m_Textures->rowTable.taps / 2;
+    const bool twoPass = UsesTwoPasses() && rowCount <= m_nMaxTextureSize &&
+                         (job.widened || rowCount <= viewport[3] * radius);
+    if (twoPass && job.widened && m_bCpuAllowed && copy.content != 0) {
+        if (!m_pCopy) {
+            m_pCopy = std::make_unique<CPictureCopy>();
+        }
+        m_bLastOnCpu = m_pCopy->Ensure(copy.texture, job.width, job.height, copy.content) &&
+                       DrawOnCpu(viewport, copy.linearLight);
+    }
+    if (m_bLastOnCpu) {
+        m_bLastTwoPass = true;
+    } else if (twoPass) {
+        DrawTwoPasses(viewport, drawn);
+        m_bLastTwoPass = true;
+    } else if (CGLSLShader* direct = Program(Pass::Direct, drawn.decode, drawn.taps);
+               direct != nullptr && direct->IsUsable()) {
+        // The direct program of a driver with two passes is built here, on first use.
+        UseProgram(*direct, viewport, drawn);
+        quad.DrawQuad(GL_QUADS);
+    }
+    for (int unit = 2; unit >= 0; --unit) {
+        gl.glActiveTexture(GL_TEXTURE0 + unit);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous[unit]));
+    }
+    return true;
+}
+
+void CSeparableProgram::DrawTwoPasses(const GLint viewport[4], const Job& job) {
+    CGLExtension& gl = CGLExtension::GetInstance();
+    Textures& t = *m_Textures;
+    const int rowCount = t.lastRow - t.firstRow + 1;
+    GLint previousDraw = 0;
+    GLint previousRead = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
+    // Unit 0 is active. The intermediate only grows, so that a zoom does not allocate it anew
+    // at every step.
+    FloatTexture::Upload(t.intermediate, t.intermediateWidth, t.intermediateHeight,
+                         std::max(viewport[2], t.intermediateWidth),
+                         std::max(rowCount, t.intermediateHeight), nullptr);
+    glBindTexture(GL_TEXTURE_2D, job.texture);
+
+    // Along the rows: one fragment per view column and texel row. The fragments find their
+    // column's weights by their position alone, so a plain quad over the rows will do.
+    m_Gl->bindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    // The intermediate stays attached from Build on, whatever size it grows to.
+    glViewport(0, 0, viewport[2], rowCount);
+    // A scissor (a picture in tiles draws each tile's share of the view through one) is the
+    // view's; the intermediate is filled whole.
+    const bool scissor = glIsEnabled(GL_SCISSOR_TEST) == GL_TRUE;
+    glDisable(GL_SCISSOR_TEST);
+    // The filtered rows replace what the intermediate held; only the view's own pass blends (a
+    // transparent picture over its background). Colour and alpha are filtered alike, the picture
+    // being premultiplied.
+    const bool blending = glIsEnabled(GL_BLEND) == GL_TRUE;
+    glDisable(GL_BLEND);
+    CGLSLShader& rows = *Program(Pass::Rows, job.decode, job.taps);
+    UseProgram(rows, viewport, job);
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(rows.ProgramHandle(), "uFirstRow"),
+                      static_cast<float>(t.firstRow));
+    FillViewport();
+
+    // Along the columns, into the view.
+    m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    if (scissor) {
+        glEnable(GL_SCISSOR_TEST);
+    }
+    if (blending) {
+        glEnable(GL_BLEND);
+    }
+    CGLSLShader& columns = *Program(Pass::Columns, job.decode, job.taps);
+    UseProgram(columns, viewport, job);
+    const GLhandleARB handle = columns.ProgramHandle();
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "uFirstRow"),
+                      static_cast<float>(t.firstRow));
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "uLastRow"),
+                      static_cast<float>(t.lastRow));
+    m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uIntermediateSize"),
+                    static_cast<float>(t.intermediateWidth),
+                    static_cast<float>(t.intermediateHeight));
+    glBindTexture(GL_TEXTURE_2D, t.intermediate);
+    FillViewport();
+}
+
+bool CSeparableProgram::DrawOnCpu(const GLint viewport[4], bool linearLight) {
+    CGLSLShader* copy = Program(Pass::Copy, false, 0);
+    if (copy == nullptr || !copy->IsUsable()) {
+        return false;
+    }
+    Textures& t = *m_Textures;
+    if (!m_pResampler) {
+        m_pResampler = std::make_unique<CSeparableResampler>();
+    }
+    const std::vector<float>& view =
+        m_pResampler->Run(m_pCopy->Picture(linearLight), t.columnTable, t.rowTable,
+                          std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers));
+    if (view.size() != static_cast<std::size_t>(viewport[2]) * viewport[3] * 4) {
+        return false;
+    }
+    CGLExtension& gl = CGLExtension::GetInstance();
+    gl.glActiveTexture(GL_TEXTURE0);
+    FloatTexture::Upload(t.result, t.resultWidth, t.resultHeight, viewport[2], viewport[3],
+                         view.data());
+    const GLhandleARB handle = copy->ProgramHandle();
+    gl.glUseProgramObjectARB(handle);
+    gl.glUniform1iARB(gl.glGetUniformLocationARB(handle, "Result"), 0);
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "fEncodeSrgb"), linearLight ? 1.0f : 0.0f);
+    m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uViewOrigin"),
+                    static_cast<float>(viewport[0]), static_cast<float>(viewport[1]));
+    m_Gl->uniform2f(gl.glGetUniformLocationARB(handle, "uViewSize"),
+                    static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+    FillViewport();
+    return true;
+}

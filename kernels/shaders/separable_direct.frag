@@ -1,0 +1,33 @@
+// Every tap in one pass: the rows' sums weighed along the column.
+void main()
+{
+    float px = floor(gl_FragCoord.x - uViewOrigin.x);
+    float py = floor(gl_FragCoord.y - uViewOrigin.y);
+    float first = TableEntry(RowTable, py, uViewSize.y, 0.0, uTableRows.y).x;
+    vec4 sum = vec4(0.0);
+#ifdef TAPS
+    float firstX = TableEntry(ColumnTable, px, uViewSize.x, 0.0, uTableRows.x).x;
+    float wx[TAPS];
+    float wy[TAPS];
+    Weights(ColumnTable, px, uViewSize.x, uTableRows.x, wx);
+    Weights(RowTable, py, uViewSize.y, uTableRows.y, wy);
+    for (int n = 0; n < TAPS; ++n)
+    {
+        vec4 row = vec4(0.0);
+        for (int m = 0; m < TAPS; ++m)
+            row = row + Texel(firstX + float(m), first + float(n)) * wx[m];
+        sum = sum + row * wy[n];
+    }
+#else
+    for (int g = 0; g < MAX_GROUPS; ++g)
+    {
+        if (g >= uGroupsY)
+            break;
+        vec4 w = TableEntry(RowTable, py, uViewSize.y, float(g + 1), uTableRows.y);
+        float j = first + float(4 * g);
+        sum += AlongRow(px, j) * w.x + AlongRow(px, j + 1.0) * w.y +
+               AlongRow(px, j + 2.0) * w.z + AlongRow(px, j + 3.0) * w.w;
+    }
+#endif
+    gl_FragColor = Output(sum);
+}
