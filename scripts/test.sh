@@ -32,20 +32,23 @@ configure() {
   (cd "$root" && cmake --preset "$preset" -B "$dir" "$@" >/dev/null)
 }
 
+# Each step's heading says how long the command has run so far.
+step() { printf '== %s (at %d:%02d)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
+
 failed=()
-echo "== Format of the changed C and C++ files"
+step "Format of the changed C and C++ files"
 "$root/scripts/check-format.sh" || failed+=("format")
 
-echo "== Build ($build)"
+step "Build ($build)"
 if configure release "$build" ${TEXELSCOPE_BUILD_TYPE:+-DCMAKE_BUILD_TYPE=$TEXELSCOPE_BUILD_TYPE} &&
   "$root/scripts/build.sh"; then
-  echo "== Tests ($build, $jobs jobs)"
+  step "Tests ($build, $jobs jobs)"
   run_ctest "$build" "$@" || failed+=("tests")
 else
   failed+=("build")
 fi
 
-echo "== Tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer ($asan)"
+step "Tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer ($asan)"
 if configure sanitizer "$asan" && cmake --build "$asan" --parallel "$jobs"; then
   # The leak check at exit stops every thread. It no longer reads their thread-local storage
   # (see tests/support/SanitizerDefaults.cpp), where its tracer used to crash on driver threads
@@ -62,11 +65,11 @@ else
   failed+=("sanitizer build")
 fi
 
-echo "== Decoder fuzzer: build and replay of fuzz/regressions"
+step "Decoder fuzzer: build and replay of fuzz/regressions"
 sh "$root/fuzz/run-fuzzer.sh" --replay || failed+=("fuzzer replay")
 
 if ((${#failed[@]} > 0)); then
-  echo "Failed: ${failed[*]}" >&2
+  echo "Failed: ${failed[*]} (in $((SECONDS / 60)) min $((SECONDS % 60)) s)" >&2
   exit 1
 fi
-echo "All tests passed, with and without sanitizers."
+echo "All tests passed, with and without sanitizers, in $((SECONDS / 60)) min $((SECONDS % 60)) s."
