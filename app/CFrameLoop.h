@@ -47,6 +47,7 @@ public:
     // Frames drawn anew.
     int FramesRendered() const { return m_nRendered; }
     int Ticks() const { return m_nTicks; }
+    // The time between ticks, as TickMs gave it when the loop was made.
     int IntervalMs() const { return m_Timer.interval(); }
     // Ticks that found nothing changed and asked for no paint.
     int IdleTicks() const { return m_nIdleTicks; }
