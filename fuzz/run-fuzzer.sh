@@ -10,7 +10,7 @@
 set -eu
 
 seconds=${1:?usage: run-fuzzer.sh SECONDS [OUTPUT_FOLDER] [JOBS] | --replay}
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "$0")" && pwd -P)
 repo=$(dirname "$here")
 output=${2:-$repo/build-fuzz/findings}
 jobs=${3:-1}
