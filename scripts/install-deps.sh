@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine libvips-tools             # bench/compare-peers.sh: the peer comparison
   clang-14 clang libclang-rt-14-dev    # the decoder fuzzer: clang with libFuzzer
+  clang-format-14                     # scripts/check-format.sh: the version the code is formatted with
   xvfb xauth desktop-file-utils
   fonts-liberation2 fonts-dejavu-core
 )
