@@ -33,7 +33,7 @@ CCompareControl::CCompareControl(CComparePanel* panel, CViewLayout& layout, CGLS
       m_GLSetup(setup),
       m_WindowSettings(settings),
       m_Repaint(std::move(repaint)) {
-    m_FlickerTimer.setInterval(CFlicker::kPeriodMs);
+    m_FlickerTimer.setInterval(CFlicker::PeriodMs());
     connect(&m_FlickerTimer, &QTimer::timeout, this, [this] { Tick(); });
 }
 

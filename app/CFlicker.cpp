@@ -1,5 +1,17 @@
 #include "CFlicker.h"
 
+namespace {
+int g_nTestPeriodMs = 0;
+}
+
+void CFlicker::SetPeriodMsForTests(int ms) {
+    g_nTestPeriodMs = ms;
+}
+
+int CFlicker::PeriodMs() {
+    return g_nTestPeriodMs > 0 ? g_nTestPeriodMs : kPeriodMs;
+}
+
 void CFlicker::SetActive(bool active) {
     m_bActive = active;
     m_bHeld = false;

@@ -8,6 +8,12 @@ class CFlicker {
 public:
     static constexpr int kPeriodMs = 500;
 
+    // For tests only: the period of flickers started from now on, so that waiting for turns takes
+    // less time; 0 gives kPeriodMs again.
+    static void SetPeriodMsForTests(int ms);
+    // The period the window times.
+    static int PeriodMs();
+
     // Flickering begins (true) or ends (false); either way A is shown and no hold is kept.
     void SetActive(bool active);
     // One period has passed; true when the side shown changed.

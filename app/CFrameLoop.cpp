@@ -1,7 +1,19 @@
 #include "CFrameLoop.h"
 
+namespace {
+int g_nTestTickMs = 0;
+}
+
+void CFrameLoop::SetTickMsForTests(int ms) {
+    g_nTestTickMs = ms;
+}
+
+int CFrameLoop::TickMs() {
+    return g_nTestTickMs > 0 ? g_nTestTickMs : kTickMs;
+}
+
 CFrameLoop::CFrameLoop(Hooks hooks) : m_Hooks(std::move(hooks)) {
-    m_Timer.setInterval(kTickMs);
+    m_Timer.setInterval(TickMs());
     QObject::connect(&m_Timer, &QTimer::timeout, [this] { Tick(); });
 }
 

@@ -23,6 +23,12 @@ public:
 
     static constexpr int kTickMs = 200;
 
+    // For tests only: the tick of loops made from now on, so that waiting for ticks takes less
+    // time; 0 gives kTickMs again.
+    static void SetTickMsForTests(int ms);
+    // The tick that new loops take.
+    static int TickMs();
+
     explicit CFrameLoop(Hooks hooks);
 
     void Start() { m_Timer.start(); }
@@ -41,6 +47,8 @@ public:
     // Frames drawn anew.
     int FramesRendered() const { return m_nRendered; }
     int Ticks() const { return m_nTicks; }
+    // The time between ticks, as TickMs gave it when the loop was made.
+    int IntervalMs() const { return m_Timer.interval(); }
     // Ticks that found nothing changed and asked for no paint.
     int IdleTicks() const { return m_nIdleTicks; }
 

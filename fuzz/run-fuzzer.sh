@@ -10,15 +10,21 @@
 set -eu
 
 seconds=${1:?usage: run-fuzzer.sh SECONDS [OUTPUT_FOLDER] [JOBS] | --replay}
-here=$(cd "$(dirname "$0")" && pwd)
+here=$(cd "$(dirname "$0")" && pwd -P)
 repo=$(dirname "$here")
 output=${2:-$repo/build-fuzz/findings}
 jobs=${3:-1}
 corpora=${TEXELSCOPE_CORPORA:-$repo/../shared/corpora}
 build=$repo/build-fuzz
+fuzzer=$build/fuzz/load_image_fuzzer
 
-cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+# The "fuzzer" preset (warnings are errors). A build folder configured from fuzz/ itself, as it
+# once was, is configured afresh from the top.
+if [ -f "$build/CMakeCache.txt" ] &&
+    ! grep -qx "CMAKE_HOME_DIRECTORY:INTERNAL=$repo" "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+(cd "$repo" && cmake --preset fuzzer >/dev/null)
 cmake --build "$build" --target load_image_fuzzer
 
 export QT_QPA_PLATFORM=offscreen
@@ -36,7 +42,7 @@ limits="-timeout=60 -rss_limit_mb=8192 -malloc_limit_mb=2304"
 if [ "$seconds" = "--replay" ]; then
     # Every input that once found a fault, or that sits at a size limit, must pass again.
     # shellcheck disable=SC2086
-    exec "$build/load_image_fuzzer" $limits "$here"/regressions/*
+    exec "$fuzzer" $limits "$here"/regressions/*
 fi
 
 mkdir -p "$output/corpus"
@@ -58,6 +64,6 @@ max_len=$(( (largest + mebibyte - 1) / mebibyte * mebibyte ))
 
 cd "$output"
 # shellcheck disable=SC2086
-exec "$build/load_image_fuzzer" -max_total_time="$seconds" $limits \
+exec "$fuzzer" -max_total_time="$seconds" $limits \
     -max_len="$max_len" -jobs="$jobs" -workers="$jobs" -print_final_stats=1 \
     "$output/corpus" $seeds

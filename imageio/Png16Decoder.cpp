@@ -7,8 +7,8 @@
 #include <QImage>
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <csetjmp>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -18,7 +18,6 @@
 #include "PngDeviceReader.h"
 
 namespace {
-
 
 // What the header said, once the transformations to 16-bit RGBA are set up.
 struct Header {
@@ -37,14 +36,13 @@ bool ReadHeader(png_structp png, png_infop info, PngDeviceReader& reader,
     png_read_info(png, info);
     int bitDepth = 0;
     int colourType = 0;
-    png_get_IHDR(png, info, &header.width, &header.height, &bitDepth, &colourType, nullptr,
-                 nullptr, nullptr);
+    png_get_IHDR(png, info, &header.width, &header.height, &bitDepth, &colourType, nullptr, nullptr,
+                 nullptr);
     // Beyond the limits the general path refuses the file with its own message.
     if (reader.warned || bitDepth != 16 || header.width == 0 || header.height == 0 ||
         header.width > static_cast<png_uint_32>(limits.maxSide) ||
         header.height > static_cast<png_uint_32>(limits.maxSide) ||
-        (limits.maxPixels > 0 &&
-         std::int64_t{header.width} * header.height > limits.maxPixels) ||
+        (limits.maxPixels > 0 && std::int64_t{header.width} * header.height > limits.maxPixels) ||
         png_get_valid(png, info, PNG_INFO_eXIf) != 0)
         return false;
     space = PngColourSpace::OfFile(png, info);
@@ -52,8 +50,8 @@ bool ReadHeader(png_structp png, png_infop info, PngDeviceReader& reader,
     if (png_get_valid(png, info, PNG_INFO_cHRM | PNG_INFO_iCCP | PNG_INFO_sRGB) == 0 &&
         png_get_gAMA(png, info, &gamma) != 0 && gamma > 0.0)
         header.plainGamma = gamma;
-    header.hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
-                      png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    header.hasAlpha =
+        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     // The colour key compares the file's own 16-bit samples: every pixel of that colour becomes
     // transparent, and no other.
     if (png_get_valid(png, info, PNG_INFO_tRNS) != 0)
@@ -87,8 +85,8 @@ void ConvertGamma(QImage& image, double fileGamma) {
     std::vector<std::uint16_t> table(65536);
     for (std::size_t v = 0; v < table.size(); ++v) {
         const double linear = std::pow(static_cast<double>(v) / 65535.0, 1.0 / fileGamma);
-        const double encoded = linear <= 0.0031308 ? 12.92 * linear
-                                                   : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
+        const double encoded =
+            linear <= 0.0031308 ? 12.92 * linear : 1.055 * std::pow(linear, 1.0 / 2.4) - 0.055;
         table[v] = static_cast<std::uint16_t>(std::lround(std::clamp(encoded, 0.0, 1.0) * 65535.0));
     }
     for (int y = 0; y < image.height(); ++y) {

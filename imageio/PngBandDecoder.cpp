@@ -20,7 +20,6 @@
 
 namespace {
 
-
 // The state the long jump may not lose: plain values only, no destructors.
 struct Decode {
     png_structp png = nullptr;
@@ -44,8 +43,8 @@ BandDecoders::Outcome Run(Decode& decode, PngDeviceReader& reader, const ImageLo
     int interlace = 0;
     png_get_IHDR(png, info, &width, &height, &bitDepth, &colourType, &interlace, nullptr, nullptr);
     // 16 bits and interlacing the general path decodes whole; those files go its way.
-    if (reader.warned || bitDepth > 8 || interlace != PNG_INTERLACE_NONE ||
-        width == 0 || height == 0 || width > static_cast<png_uint_32>(limits.maxSide) ||
+    if (reader.warned || bitDepth > 8 || interlace != PNG_INTERLACE_NONE || width == 0 ||
+        height == 0 || width > static_cast<png_uint_32>(limits.maxSide) ||
         height > static_cast<png_uint_32>(limits.maxSide))
         return Outcome::Declined;
     // Colour chunks make the general path convert colour pictures to sRGB, which the bands do
@@ -66,8 +65,8 @@ BandDecoders::Outcome Run(Decode& decode, PngDeviceReader& reader, const ImageLo
     // A file's own alpha takes the fourth byte. Bands are opaque: a file that turns out to have
     // a pixel that is not is declined there, and the general path keeps its transparency.
     // libpng expands a palette's transparency entries to alpha along with the palette.
-    const bool hasAlpha = (colourType & PNG_COLOR_MASK_ALPHA) != 0 ||
-                          png_get_valid(png, info, PNG_INFO_tRNS) != 0;
+    const bool hasAlpha =
+        (colourType & PNG_COLOR_MASK_ALPHA) != 0 || png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     if (!hasAlpha)
         png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
     png_set_bgr(png);

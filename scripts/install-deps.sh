@@ -13,6 +13,7 @@ packages=(
   hyperfine libvips-tools             # bench/compare-peers.sh: the peer comparison
   imagemagick                         # an oracle: the kernels against its filters of the same definition
   clang-14 clang libclang-rt-14-dev    # the decoder fuzzer: clang with libFuzzer
+  clang-format-14                     # scripts/check-format.sh: the version the code is formatted with
   xvfb xauth desktop-file-utils
   fonts-liberation2 fonts-dejavu-core
 )

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: unit, gl (headless EGL) and gui (under
+# Installs what is missing, checks the format of the changed C and C++ files
+# (scripts/check-format.sh), builds, and runs every test: unit, gl (headless EGL) and gui (under
 # xvfb-run when no display is set). Then the same tests once more, built in build-asan/ (or
 # $TEXELSCOPE_ASAN_BUILD_DIR) with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
 # where any report fails its test; then the decoder fuzzer is built with clang and replays its
-# regression inputs. Arguments go to both ctest runs (e.g. -L unit). Fails when any step fails,
-# after running them all.
+# regression inputs. Each build is configured from its preset in CMakePresets.json (release,
+# sanitizer, fuzzer), where warnings are errors. Arguments go to both ctest runs (e.g. -L unit).
+# Fails when any step fails, after running them all.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/install-deps.sh"
@@ -22,17 +24,32 @@ run_ctest() {
   fi
 }
 
-failed=()
-"$root/scripts/build.sh"
-echo "== Tests ($build, $jobs jobs)"
-run_ctest "$build" "$@" || failed+=("tests")
+# Configures a build folder from a preset, every time, so that one configured earlier by hand
+# still builds as CI does.
+configure() {
+  local preset=$1 dir=$2
+  shift 2
+  (cd "$root" && cmake --preset "$preset" -B "$dir" "$@" >/dev/null)
+}
 
-echo "== Tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer ($asan)"
-if [[ ! -f $asan/CMakeCache.txt ]]; then
-  cmake -S "$root" -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DTEXELSCOPE_SANITIZE=ON -DTEXELSCOPE_BUILD_BENCH=OFF
+# Each step's heading says how long the command has run so far.
+step() { printf '== %s (at %d:%02d)\n' "$1" $((SECONDS / 60)) $((SECONDS % 60)); }
+
+failed=()
+step "Format of the changed C and C++ files"
+"$root/scripts/check-format.sh" || failed+=("format")
+
+step "Build ($build)"
+if configure release "$build" ${TEXELSCOPE_BUILD_TYPE:+-DCMAKE_BUILD_TYPE=$TEXELSCOPE_BUILD_TYPE} &&
+  "$root/scripts/build.sh"; then
+  step "Tests ($build, $jobs jobs)"
+  run_ctest "$build" "$@" || failed+=("tests")
+else
+  failed+=("build")
 fi
-if cmake --build "$asan" --parallel "$jobs"; then
+
+step "Tests under AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer ($asan)"
+if configure sanitizer "$asan" && cmake --build "$asan" --parallel "$jobs"; then
   # The leak check at exit stops every thread. It no longer reads their thread-local storage
   # (see tests/support/SanitizerDefaults.cpp), where its tracer used to crash on driver threads
   # that were just ending, so Mesa's shader cache stays on: without it every test process
@@ -48,11 +65,11 @@ else
   failed+=("sanitizer build")
 fi
 
-echo "== Decoder fuzzer: build and replay of fuzz/regressions"
+step "Decoder fuzzer: build and replay of fuzz/regressions"
 sh "$root/fuzz/run-fuzzer.sh" --replay || failed+=("fuzzer replay")
 
 if ((${#failed[@]} > 0)); then
-  echo "Failed: ${failed[*]}" >&2
+  echo "Failed: ${failed[*]} (in $((SECONDS / 60)) min $((SECONDS % 60)) s)" >&2
   exit 1
 fi
-echo "All tests passed, with and without sanitizers."
+echo "All tests passed, with and without sanitizers, in $((SECONDS / 60)) min $((SECONDS % 60)) s."

@@ -13,6 +13,8 @@
 
 #include "CCompareControl.h"
 #include "CComparePanel.h"
+#include "CFlicker.h"
+#include "CFrameLoop.h"
 #include "CProbePanel.h"
 #include "CReferenceRenderer.h"
 #include "CRenderArea.h"
@@ -203,8 +205,6 @@ TEST_F(CompareGuiTest, FlickerAlternatesEveryHalfSecondAndSpaceHoldsB) {
     ChooseMethods(InterpolationType::kLinear, 5);
     const CCompareControl& compare = *dialog.Compare();
     // Two turns, each shown as its own method's view.
-    QElapsedTimer clock;
-    clock.start();
     for (bool b : {true, false}) {
         // A frame read while the turn still stands is that turn's; on a busy machine the next
         // turn may come first, and then the one after it is waited for.
@@ -219,7 +219,13 @@ TEST_F(CompareGuiTest, FlickerAlternatesEveryHalfSecondAndSpaceHoldsB) {
         ASSERT_TRUE(read) << "no frame of " << (b ? "B" : "A") << " could be read within its turn";
         EXPECT_TRUE(SameColumns(shown, b ? bspline : linear, 0, 800)) << (b ? "B" : "A");
     }
-    EXPECT_GE(clock.elapsed(), 400) << "at least most of one period between the turns";
+    // The pace, from the start of one turn to the start of the next (each seen a little late).
+    const bool showing = compare.Settings().showingB;
+    ASSERT_TRUE(WaitUntil([&] { return compare.Settings().showingB != showing; }, 3000));
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_TRUE(WaitUntil([&] { return compare.Settings().showingB == showing; }, 3000));
+    EXPECT_GE(clock.elapsed(), CFlicker::PeriodMs() / 2) << "about one period between the turns";
 
     // Space, with a check box holding the focus: B while held, and the box stays as it was.
     auto* signedBox = Child<QCheckBox>("compareSigned");
@@ -227,7 +233,8 @@ TEST_F(CompareGuiTest, FlickerAlternatesEveryHalfSecondAndSpaceHoldsB) {
     splitButton->setFocus();
     QTest::keyPress(splitButton, Qt::Key_Space);
     EXPECT_TRUE(compare.Settings().showingB);
-    QTest::qWait(1100);  // two periods: no turn while held
+    // Two periods and more: no turn while held.
+    ASSERT_TRUE(WaitForTicks(dialog, 2 * CFlicker::PeriodMs() / CFrameLoop::TickMs() + 2));
     EXPECT_TRUE(compare.Settings().showingB);
     ASSERT_TRUE(WaitForFrames(dialog, 1));
     EXPECT_TRUE(SameColumns(MainView(dialog), bspline, 0, 800));

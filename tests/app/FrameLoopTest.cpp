@@ -62,4 +62,18 @@ TEST(FrameLoopTest, DrawsOnlyWhatChangedAndIdlesOtherwise) {
     EXPECT_FALSE(loop.IsStale());
 }
 
+// The window ticks every 200 ms; the tests' shorter tick reaches only loops made after it is set,
+// and leaves the program's own tick as it was once cleared.
+TEST(FrameLoopTest, TicksEvery200MsUnlessTestsSetTheirOwnTick) {
+    Recorder recorder;
+    const CFrameLoop standard(recorder.Hooks());
+    EXPECT_EQ(200, standard.IntervalMs());
+    CFrameLoop::SetTickMsForTests(20);
+    const CFrameLoop quick(recorder.Hooks());
+    EXPECT_EQ(20, quick.IntervalMs());
+    EXPECT_EQ(200, standard.IntervalMs());
+    CFrameLoop::SetTickMsForTests(0);
+    EXPECT_EQ(200, CFrameLoop(recorder.Hooks()).IntervalMs());
+}
+
 }  // namespace

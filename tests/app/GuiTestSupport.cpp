@@ -102,9 +102,13 @@ bool WaitForFrames(CTexelscopeDlg& dialog, int count) {
     // the same as the last one drawn.
     const int frames = dialog.FramesDrawn();
     const int idle = dialog.IdleTicks();
-    return WaitUntil([&] {
-        return (dialog.FramesDrawn() - frames) + (dialog.IdleTicks() - idle) >= count;
-    });
+    return WaitUntil(
+        [&] { return (dialog.FramesDrawn() - frames) + (dialog.IdleTicks() - idle) >= count; });
+}
+
+bool WaitForTicks(CTexelscopeDlg& dialog, int count) {
+    const int ticks = dialog.Ticks();
+    return WaitUntil([&] { return dialog.Ticks() - ticks >= count; });
 }
 
 bool ShowAndWait(CTexelscopeDlg& dialog) {

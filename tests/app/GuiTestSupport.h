@@ -30,6 +30,9 @@ std::shared_ptr<ModalWatch> AcceptNextNotice();
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
 // Waits until the window has drawn `count` more frames.
 bool WaitForFrames(CTexelscopeDlg& dialog, int count = 1);
+// Waits until the window's redraw timer has ticked `count` more times: long enough for whatever
+// should not happen (a second notice, a rebuild) to have shown.
+bool WaitForTicks(CTexelscopeDlg& dialog, int count);
 // Shows the window and waits until it is initialised and has drawn a frame.
 bool ShowAndWait(CTexelscopeDlg& dialog);
 // The main view of the last frame, as bottom-up BGR rows of 2400 bytes.

@@ -219,7 +219,7 @@ TEST_F(LoadSaveTest, CancelChangesNothingInTheSingleViewAndRebuildsTheTiles) {
     script.Start();
     ClickControl(dialog, 1009);
     ASSERT_TRUE(WaitUntil([&] { return script.Done() == 1; }));
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitForTicks(dialog, 2));
     EXPECT_EQ(builds, dialog.Layout().BuildCount());
     EXPECT_EQ(1024, dialog.ImageWidth());
 
@@ -393,7 +393,7 @@ TEST_F(LoadSaveTest, CutJpegIsShownWithAWarning) {
     quiet.Start();
     ClickControl(dialog, 1001);
     EXPECT_TRUE(dialog.LoadPicture(whole));
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitForTicks(dialog, 4)) << "a notice would be up by then";
     EXPECT_EQ(0, quiet.Done()) << quiet.Seen().join(QStringLiteral(" | ")).toStdString();
 }
 

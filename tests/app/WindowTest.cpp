@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QOpenGLContext>
 #include <QProcess>
@@ -23,6 +22,8 @@
 #include <string_view>
 
 #include "CCurveArea.h"
+#include "CFlicker.h"
+#include "CFrameLoop.h"
 #include "CGLFont.h"
 #include "CReferenceRenderer.h"
 #include "CRenderArea.h"
@@ -153,20 +154,7 @@ TEST(WindowTest, AboutOpensFromTheButtonF1AndTheWindowMenuAndFramesGoOn) {
 
     // The window menu stands in for the system menu.
     auto fromMenu = WatchNextModal(closeAbout);
-    QTimer::singleShot(200, [] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu != nullptr) {
-            for (QAction* action : menu->actions()) {
-                if (action->text() == QStringLiteral("&About Texelscope...")) {
-                    menu->setActiveAction(action);
-                    QTest::keyClick(menu, Qt::Key_Return);
-                }
-            }
-        }
-    });
-    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, QPoint(1100, 600),
-                                dialog.mapToGlobal(QPoint(1100, 600)));
-    QApplication::sendEvent(&dialog, &menuEvent);
+    ChooseFromWindowMenu(dialog, QStringLiteral("&About Texelscope..."));
     EXPECT_TRUE(fromMenu->seen);
     EXPECT_TRUE(dialog.isVisible());
 }
@@ -374,7 +362,7 @@ TEST(MissingExtensionsChild, ShowsTheNoticeOnceAndDisablesTheShaderMethods) {
     poll.start();
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
-    QTest::qWait(300);
+    ASSERT_TRUE(WaitForTicks(dialog, 4)) << "a second notice would be up by then";
     EXPECT_EQ(1, notices);
     QString wanted = QStringLiteral("Following Extensions are not supported.");
     for (const QByteArray& name : expected.split(',')) {
@@ -420,7 +408,7 @@ TEST(MissingExtensionsChild, ShowsTheNoticeOnceAndDisablesTheShaderMethods) {
     }
     dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_K, Qt::NoModifier));
     dialog.OnKeyCommand(CKeyMap::CommandFor(Qt::Key_9, Qt::NoModifier));
-    QTest::qWait(100);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
     EXPECT_EQ(MethodChoice(1), dialog.Layout().Method()) << "still OpenGL Linear";
     // The comparison offers only what can be drawn: the shader methods are greyed and say why.
     for (const char* name : {"compareMethodA", "compareMethodB"}) {
@@ -490,6 +478,10 @@ int main(int argc, char** argv) {
             return RUN_ALL_TESTS();
         }
     }
+    // The redraw tick and the flicker's period, shortened: the tests wait for ticks and turns, and
+    // nothing they check depends on how long those take.
+    CFrameLoop::SetTickMsForTests(25);
+    CFlicker::SetPeriodMsForTests(250);
     CTexelscopeApp::SetDefaultSurfaceFormat();
     QApplication application(argc, argv);
     // The tests never read or write the user's settings: theirs live in a folder of their own,

@@ -52,6 +52,12 @@ QImage ToQImage(const ImageBuffer& buffer) {
     return image;
 }
 
+QString CorporaRoot() {
+    const QByteArray fromEnvironment = qgetenv("TEXELSCOPE_CORPORA");
+    return fromEnvironment.isEmpty() ? QStringLiteral(TEXELSCOPE_CORPORA_DIR)
+                                     : QString::fromLocal8Bit(fromEnvironment);
+}
+
 QByteArray ReadFileBytes(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

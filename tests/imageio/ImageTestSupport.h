@@ -23,6 +23,10 @@ std::array<std::uint8_t, 3> PixelFromTop(const ImageBuffer& buffer, std::int32_t
 // comparisons with Qt's own decoding.
 QImage ToQImage(const ImageBuffer& buffer);
 
+// The shared test corpora: the folder TEXELSCOPE_CORPORA names, else ../shared/corpora beside the
+// repository. They may be absent; the tests that read them then skip, naming what is missing.
+QString CorporaRoot();
+
 QByteArray ReadFileBytes(const QString& path);
 bool WriteFileBytes(const QString& path, const QByteArray& bytes);
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QImage>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -28,7 +30,7 @@ public:
 };
 
 QString Corpus(const char* path) {
-    return QStringLiteral(TEXELSCOPE_CORPORA_DIR "/") + QString::fromLatin1(path);
+    return ImageTestSupport::CorporaRoot() + QLatin1Char('/') + QString::fromLatin1(path);
 }
 
 // An uncompressed TGA, bottom-up, of 8 or 32 bits a pixel: `pixels` in blue, green, red, alpha.
@@ -77,11 +79,13 @@ TEST(PictureAlphaTest, TransparencyIsKeptWhereThePictureHasAny) {
     QImage opaqueRgba = straight;
     opaqueRgba.fill(qRgba(9, 8, 7, 255));
     // TGA pixels bottom row first: blue, green, red, alpha.
-    const std::vector<std::uint8_t> tgaPixels = {30, 20, 10, 0, 50, 100, 200, 128,
-                                                 3,  2,  1,  255, 70, 80, 90, 64};
+    const std::vector<std::uint8_t> tgaPixels = {30, 20, 10, 0,   50, 100, 200, 128,
+                                                 3,  2,  1,  255, 70, 80,  90,  64};
     struct Case {
         const char* what;
+        // The file's bytes: made here, or read from the corpora (`corpus`, within them).
         std::function<QByteArray()> bytes;
+        const char* corpus;
         QString nameHint;
         PixelLayout layout;
         // Checks of the picture beyond its layout.
@@ -104,16 +108,26 @@ TEST(PictureAlphaTest, TransparencyIsKeptWhereThePictureHasAny) {
     };
     const auto nothing = [](const ImageBuffer&) {};
     const Case cases[] = {
-        {"PNG with alpha", [&] { return Encode(straight, "png"); }, {}, PixelLayout::Bgra8,
+        {"PNG with alpha",
+         [&] { return Encode(straight, "png"); },
+         nullptr,
+         {},
+         PixelLayout::Bgra8,
          straightValues(true)},
-        {"PNG whose alpha is all opaque", [&] { return Encode(opaqueRgba, "png"); }, {},
-         PixelLayout::Bgr8, nothing},
-        {"32-bit TGA", [&] { return Tga(2, 2, 32, tgaPixels); }, QStringLiteral("x.tga"),
+        {"PNG whose alpha is all opaque",
+         [&] { return Encode(opaqueRgba, "png"); },
+         nullptr,
+         {},
+         PixelLayout::Bgr8,
+         nothing},
+        {"32-bit TGA", [&] { return Tga(2, 2, 32, tgaPixels); }, nullptr, QStringLiteral("x.tga"),
          PixelLayout::Bgra8, straightValues(false)},
-        {"24-bit TGA", [&] { return Tga(2, 2, 24, tgaPixels); }, QStringLiteral("x.tga"),
+        {"24-bit TGA", [&] { return Tga(2, 2, 24, tgaPixels); }, nullptr, QStringLiteral("x.tga"),
          PixelLayout::Bgr8, nothing},
         {"PNG colour key",
-         [] { return ImageTestSupport::ReadFileBytes(Corpus("png/pngsuite/tbrn2c08.png")); }, {},
+         {},
+         "png/pngsuite/tbrn2c08.png",
+         {},
          PixelLayout::Bgra8,
          [](const ImageBuffer& picture) {
              // A colour key makes pixels either transparent or opaque.
@@ -121,21 +135,35 @@ TEST(PictureAlphaTest, TransparencyIsKeptWhereThePictureHasAny) {
              EXPECT_GT(CountAlpha(picture).transparent, 0);
          }},
         {"palette PNG with transparent entries",
-         [] { return ImageTestSupport::ReadFileBytes(Corpus("png/pngsuite/tbbn3p08.png")); }, {},
-         PixelLayout::Bgra8, someTransparent},
+         {},
+         "png/pngsuite/tbbn3p08.png",
+         {},
+         PixelLayout::Bgra8,
+         someTransparent},
         {"BMP with an alpha mask",
-         [] { return ImageTestSupport::ReadFileBytes(Corpus("bmp/bmpsuite/q/rgba32-1.bmp")); },
-         {}, PixelLayout::Bgra8,
+         {},
+         "bmp/bmpsuite/q/rgba32-1.bmp",
+         {},
+         PixelLayout::Bgra8,
          [](const ImageBuffer& picture) { EXPECT_GT(CountAlpha(picture).partial, 0); }},
         {"BMP whose fourth byte is no alpha",
-         [] {
-             return ImageTestSupport::ReadFileBytes(Corpus("bmp/bmpsuite/q/rgb32fakealpha.bmp"));
-         },
-         {}, PixelLayout::Bgr8, nothing},
+         {},
+         "bmp/bmpsuite/q/rgb32fakealpha.bmp",
+         {},
+         PixelLayout::Bgr8,
+         nothing},
     };
+    // The cases made here run wherever the corpora are absent; the test then skips, naming the
+    // files it lacked.
+    QStringList missing;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QByteArray bytes = c.bytes();
+        if (c.corpus != nullptr && !QFileInfo::exists(Corpus(c.corpus))) {
+            missing << Corpus(c.corpus);
+            continue;
+        }
+        const QByteArray bytes =
+            c.corpus != nullptr ? ImageTestSupport::ReadFileBytes(Corpus(c.corpus)) : c.bytes();
         ASSERT_FALSE(bytes.isEmpty());
         for (const bool withSink : {false, true}) {
             SCOPED_TRACE(withSink ? "with a band sink" : "whole");
@@ -174,6 +202,9 @@ TEST(PictureAlphaTest, TransparencyIsKeptWhereThePictureHasAny) {
             }
         }
     }
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "corpus files not here: "
+                     << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "CImageIO.h"
 #include "ImageBuffer.h"
+#include "ImageTestSupport.h"
 
 // Every valid file of the PNG suite decodes to what the PNG standard gives: the samples,
 // their gamma (gAMA, else sRGB) taken to the sRGB encoding, alpha from the alpha channel or the
@@ -22,7 +23,7 @@
 namespace {
 
 QString SuiteFolder() {
-    return QStringLiteral(TEXELSCOPE_CORPORA_DIR "/png/pngsuite");
+    return ImageTestSupport::CorporaRoot() + QStringLiteral("/png/pngsuite");
 }
 
 struct Expected {
@@ -96,6 +97,8 @@ double DecodedSample(const ImageBuffer& picture, int x, int yFromTop, int channe
 TEST(PngSuiteTest, EveryValidFileDecodesAsThePngStandardGives) {
     const QStringList files =
         QDir(SuiteFolder()).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        GTEST_SKIP() << "the PNG suite is not here: no *.png in " << SuiteFolder().toStdString();
     ASSERT_GT(files.size(), 150);
     int compared = 0;
     for (const QString& name : files) {
