@@ -72,7 +72,7 @@ struct CSeparableProgram::Textures {
     int firstRow = 0;
     int lastRow = 0;
     // What the tables were made for, so that an unchanged view uploads nothing.
-    std::string caption;
+    std::string identity;
     double support = -1.0;
     bool widened = false;
     float corners[4] = {};
@@ -273,9 +273,9 @@ void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport
     const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
                               quad.Corner(0).t};
     const kernels::KernelDescription& kernel = *job.kernel;
-    if (t.caption == kernel.caption && t.support == kernel.support && t.widened == job.widened &&
-        std::equal(corners, corners + 4, t.corners) && t.viewWidth == viewWidth &&
-        t.viewHeight == viewHeight && t.pictureWidth == job.width &&
+    if (!kernel.identity.empty() && t.identity == kernel.identity && t.support == kernel.support &&
+        t.widened == job.widened && std::equal(corners, corners + 4, t.corners) &&
+        t.viewWidth == viewWidth && t.viewHeight == viewHeight && t.pictureWidth == job.width &&
         t.pictureHeight == job.height) {
         return;
     }
@@ -296,7 +296,7 @@ void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport
                          t.rowTable.rgba.data());
     t.firstRow = std::clamp(t.rowTable.lowestTexel, 0, job.height - 1);
     t.lastRow = std::clamp(t.rowTable.highestTexel, 0, job.height - 1);
-    t.caption = kernel.caption;
+    t.identity = kernel.identity;
     t.support = kernel.support;
     t.widened = job.widened;
     std::copy(corners, corners + 4, t.corners);

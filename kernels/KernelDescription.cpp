@@ -1,6 +1,8 @@
 #include "KernelDescription.h"
 
 #include <array>
+#include <charconv>
+#include <string>
 
 #include "KernelTable.h"
 
@@ -17,6 +19,7 @@ KernelDescription DescribeFixed(const KernelEntry& entry) {
     description.weight = [&function, args](double x) { return function.weight(x, args); };
     const auto joins = function.joins(args);
     description.joins.assign(joins.begin(), joins.end());
+    description.identity = std::string("fixed ") + entry.name;
     return description;
 }
 
@@ -37,8 +40,16 @@ const KernelDescription* FindMethodKernelDescription(int method) {
 }
 
 KernelDescription DescribeFamilyKernel(const KernelFamily& kernel) {
+    // The name leaves blur and taper to the command line's options; the identity holds them, to
+    // the last bit.
+    const auto exact = [](double value) {
+        char buffer[64];
+        const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+        return std::string(buffer, end);
+    };
     return {kernel.Name(), kernel.Radius(), [kernel](double x) { return kernel.Weight(x); },
-            kernel.Joins()};
+            kernel.Joins(),
+            kernel.Name() + " blur " + exact(kernel.Blur()) + " taper " + exact(kernel.Taper())};
 }
 
 }  // namespace kernels

@@ -24,6 +24,10 @@ struct KernelDescription {
     // which always count as joins: the quadrature of the frequency response integrates each
     // smooth piece on its own.
     std::vector<double> joins;
+    // What tells the kernel from every other, its parameters, blur and taper included: two
+    // descriptions of the same identity weigh alike, so that what was worked out from one
+    // (a program's tables) serves the other. Empty: known to no one, never taken for another.
+    std::string identity;
 };
 
 // The kernels of the seven methods, numbered as kernels::InterpolationMethod numbers them: the

@@ -35,6 +35,7 @@ KernelDescription Lanczos3() {
     return {"lanczos3",
             3.0,
             [](double x) { return std::fabs(x) < 3.0 ? Sinc(x) * Sinc(x / 3) : 0.0; },
+            {},
             {}};
 }
 

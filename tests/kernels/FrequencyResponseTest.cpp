@@ -32,6 +32,7 @@ KernelDescription Lanczos3() {
     return {"lanczos3",
             3.0,
             [](double x) { return std::fabs(x) < 3.0 ? Sinc(x) * Sinc(x / 3) : 0.0; },
+            {},
             {}};
 }
 
@@ -165,9 +166,9 @@ TEST(FrequencyResponse, KnownPointsOfTheBoxAndTheTent) {
 }
 
 TEST(FrequencyResponse, KernelsWithoutAreaOrWeightGiveZero) {
-    const KernelDescription zero{"zero", 1.0, [](double) { return 0.0; }, {}};
-    const KernelDescription none{"none", 2.0, nullptr, {}};
-    const KernelDescription empty{"empty", 0.0, [](double) { return 1.0; }, {}};
+    const KernelDescription zero{"zero", 1.0, [](double) { return 0.0; }, {}, {}};
+    const KernelDescription none{"none", 2.0, nullptr, {}, {}};
+    const KernelDescription empty{"empty", 0.0, [](double) { return 1.0; }, {}, {}};
     for (const KernelDescription& kernel : {zero, none, empty}) {
         const CFrequencyResponse response(kernel);
         EXPECT_EQ(0.0, response.At(0.0)) << kernel.caption;

@@ -53,6 +53,7 @@ KernelDescription Lanczos(int radius) {
     return {"lanczos" + std::to_string(radius),
             r,
             [=](double x) { return std::fabs(x) < r ? sinc(x) * sinc(x / r) : 0.0; },
+            {},
             {}};
 }
 
@@ -76,6 +77,7 @@ KernelDescription Cubic(double b, double c) {
                 }
                 return 0.0;
             },
+            {},
             {}};
 }
 

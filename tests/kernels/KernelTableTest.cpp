@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "KernelDescription.h"
 #include "KernelFamily.h"
 #include "KernelTable.h"
 
@@ -236,6 +238,33 @@ TEST(KernelTableTest, BlurScalesAndTaperFlattensTheTop) {
     // A taper stays below R, and a blur keeps the reach within the tiles' overlap.
     EXPECT_LT(lanczos.WithTaper(7.0).Taper(), 3.0);
     EXPECT_LE(Named("lanczos:8").WithBlur(4.0).Radius(), KernelFamily::kMaxSupport);
+}
+
+}  // namespace
+
+namespace {
+
+// What a program keeps of a kernel (its tables) it keeps by the description's identity: equal
+// kernels share it, and any change of parameter, blur or taper makes another.
+TEST(KernelTableTest, DescriptionsTellEveryKernelApartBlurAndTaperIncluded) {
+    std::map<std::string, KernelFamily> identities;
+    for (const KernelFamily& kernel : FamilyKernels()) {
+        const std::string identity = kernels::DescribeFamilyKernel(kernel).identity;
+        EXPECT_EQ(identity,
+                  kernels::DescribeFamilyKernel(
+                      Named(kernel.Name()).WithBlur(kernel.Blur()).WithTaper(kernel.Taper()))
+                      .identity);
+        // "lanczos" is lanczos3 and shares its identity; no two different kernels do.
+        const auto [known, added] = identities.emplace(identity, kernel);
+        EXPECT_TRUE(added || known->second == kernel) << identity;
+    }
+    const KernelFamily lanczos = Named("lanczos3");
+    EXPECT_NE(kernels::DescribeFamilyKernel(lanczos.WithTaper(1.0)).identity,
+              kernels::DescribeFamilyKernel(lanczos.WithTaper(std::nextafter(1.0, 2.0))).identity);
+    for (int method = 0; method < 7; ++method) {
+        const std::string identity = kernels::FindMethodKernelDescription(method)->identity;
+        EXPECT_TRUE(identities.emplace(identity, KernelFamily{}).second) << identity;
+    }
 }
 
 }  // namespace

@@ -42,12 +42,14 @@ KernelDescription WindowedSinc(double support) {
     const auto sinc = [](double x) {
         return x == 0.0 ? 1.0 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
     };
-    return {"windowed sinc " + std::to_string(support),
+    const std::string name = "windowed sinc " + std::to_string(support);
+    return {name,
             support,
             [sinc, support](double x) {
                 return std::fabs(x) < support ? sinc(x) * sinc(x / support) : 0.0;
             },
-            {}};
+            {},
+            name};
 }
 
 // Every kernel the program is tested with, from this one place: the family's named kernels and
