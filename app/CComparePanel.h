@@ -30,7 +30,7 @@ public:
     // Offers `method` in both lists when it is none of the presets (the "More kernels" choice),
     // in place of the last such one unless that is chosen.
     void AddMethod(const ::MethodChoice& method);
-    // A list entry's data: an original's number, a family kernel's name.
+    // A list entry's data: a fixed method's number, a family kernel's name.
     static QVariant Data(const ::MethodChoice& method);
     static ::MethodChoice MethodOf(const QVariant& data);
 

@@ -20,7 +20,7 @@ class QRadioButton;
 class CKernelPanel : public QGroupBox {
     Q_OBJECT
 public:
-    // The radio button's number in the method group, after the original controls' numbers.
+    // The radio button's number in the method group, after the first controls' numbers.
     static constexpr unsigned kButtonId = 1015;
     static constexpr int kHeight = 146;
     // The most parameters an entry other than the cubic has (kaiser's R and beta).

@@ -90,11 +90,11 @@ CompareSettings CWindowSettings::Compare() const {
         static_cast<CompareMode>(integer(kCompareMode, int(settings.mode), [](int value) {
             return value >= int(CompareMode::Off) && value <= int(CompareMode::Difference);
         }));
-    // An original is kept as its number, a family kernel by its name.
+    // A fixed method is kept as its number, a family kernel by its name.
     const auto choice = [&](const QString& key, const MethodChoice& fallback) {
-        const MethodChoice original = integer(key, -1, method);
-        if (original.Type() >= 0) {
-            return original;
+        const MethodChoice fixed = integer(key, -1, method);
+        if (fixed.Type() >= 0) {
+            return fixed;
         }
         const MethodParse parsed = ParseMethod(m_pStore->value(key).toString().toStdString());
         return parsed.method && parsed.method->IsFamily() ? *parsed.method : fallback;

@@ -8,8 +8,8 @@ class QButtonGroup;
 class QIcon;
 class QWidget;
 
-// The window's original controls: their numbers, captions, places in dialog units and the
-// tooltips that name their keys, and how they are built.
+// The window's first controls (the method group and the push buttons): their numbers, captions,
+// places in dialog units and the tooltips that name their keys, and how they are built.
 namespace ControlTable {
 
 struct ControlInfo {

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QSize>
 
-// Where the window's parts stand, in window pixels: the original layout's render area, method
+// Where the window's parts stand, in window pixels: the first layout's render area, method
 // group, buttons and curve (in dialog units), with the probe's and the kernel family's panels to
 // the right of the method group, and the status line and the "Compare" strip under the render
 // area, as wide as it.

@@ -73,7 +73,7 @@ public:
 
     // A click on a method button: 1001 to 1007, or 1008 for All In One.
     void SelectMethod(unsigned buttonId);
-    // The single view of any method, an original or a family kernel (CViewLayout::SelectMethod).
+    // The single view of any method, a fixed method or a family kernel (CViewLayout::SelectMethod).
     void SetMethod(const MethodChoice& method);
     // All In One's seven tiles (CViewLayout::SetTiles); SelectMethod(1008) shows them.
     void SetTiles(const TileSet& tiles);
@@ -110,8 +110,8 @@ public:
     // The compiler's or linker's messages of the tiles whose programs do not work, else empty.
     QString ShaderFailures() const;
     // Why pixel (px, py) of the main view, counted from its top-left corner, has its value under
-    // `method` (an original or a family kernel), with the 8-bit value the last frame holds there.
-    // The texels are read back from the texture. False when they could not be read.
+    // `method` (a fixed method or a family kernel), with the 8-bit value the last frame holds
+    // there. The texels are read back from the texture. False when they could not be read.
     bool Probe(const MethodChoice& method, int px, int py, ProbeReading& reading);
 
     int MainWidth() const { return m_nMainWidth; }

@@ -51,7 +51,7 @@ public:
     explicit CRoundTripScore(ProcLookup lookup, int bandWidth = kDefaultBandWidth,
                              int bandHeight = kDefaultBandHeight);
 
-    // The methods scored, in order; the seven originals unless set.
+    // The methods scored, in order; the seven fixed methods unless set.
     void SetMethods(std::vector<MethodChoice> methods) { m_Methods = std::move(methods); }
     const std::vector<MethodChoice>& Methods() const { return m_Methods; }
     // With the prefilter each method shrinks the picture itself, as a prefiltered view of the
@@ -73,7 +73,7 @@ public:
                                      const std::vector<MethodChoice>& methods = SevenMethods(),
                                      bool prefilter = false);
 
-    // The seven original methods in their order.
+    // The seven fixed methods in their order.
     static std::vector<MethodChoice> SevenMethods();
 
     // The picture a texture holds, read back through a frame buffer object on the current

@@ -129,7 +129,7 @@ void CViewLayout::ShowSingle(const MethodChoice& method, bool keepFamilyProgram)
 }
 
 void CViewLayout::TellCurve() {
-    if (m_Method.IsOriginal() && m_Hooks.setCurveType) {
+    if (m_Method.IsFixed() && m_Hooks.setCurveType) {
         m_Hooks.setCurveType(m_Method.Type());
     }
     if (m_Hooks.setCurveMethod) {

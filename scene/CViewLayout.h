@@ -25,9 +25,9 @@ class IViewColour;
 class QuadTable;
 struct ZoomWindow;
 
-// The choice of method and of layout: the single 800 x 600 view of one method (MethodChoice: an
-// original or a family kernel), or All In One, seven methods side by side in 266 x 200 tiles
-// (the seven originals unless SetTiles chose others). Owns the tiles and their programs and, in
+// The choice of method and of layout: the single 800 x 600 view of one method (MethodChoice: a
+// fixed method or a family kernel), or All In One, seven methods side by side in 266 x 200 tiles
+// (the seven fixed methods unless SetTiles chose others). Owns the tiles and their programs and, in
 // the single view, the current method's program. Everything that touches the driver comes in
 // through the hooks, so tests can drive it bare.
 //
@@ -42,14 +42,14 @@ public:
         std::function<IFragmentProgram*(int resource)> createShader;
         // Sets the texture's magnification filter.
         std::function<void(GLint filter)> setTextureFilter;
-        // Tells the curve plot which of the seven original kernels to show; not called for a
+        // Tells the curve plot which of the seven fixed methods' kernels to show; not called for a
         // family kernel.
         std::function<void(int type)> setCurveType;
         // Builds the program of a family kernel; never null.
         std::function<CSeparableProgram*(const kernels::KernelDescription& kernel)> createFamily =
             {};
         // Tells the curve plot which method's kernel to show, for every method chosen (after
-        // setCurveType for an original).
+        // setCurveType for a fixed method).
         std::function<void(const MethodChoice& method)> setCurveMethod = {};
 
         // Builds the program every prefiltered shader view shares (CSeparableProgram); called
@@ -70,7 +70,7 @@ public:
     void OnInterpolationType(unsigned buttonId);
     // The single view of `method`, leaving All In One. A family kernel after a family kernel is
     // handed to the program already there (CSeparableProgram::SetKernel): a change of
-    // parameters builds nothing. An original method builds its program anew, as its button does.
+    // parameters builds nothing. A fixed method builds its program anew, as its button does.
     void SelectMethod(const MethodChoice& method);
     // The method of the single view; in All In One, the first tile's.
     const MethodChoice& Method() const { return m_Method; }

@@ -11,7 +11,7 @@
 namespace {
 
 // The block around a point that every method's taps fall in: the 2r x 2r texel centres around
-// it (r the widest support, 2 for the originals), clamped to the picture.
+// it (r the widest support, 2 for the fixed methods), clamped to the picture.
 struct Block {
     int column = 0;
     int row = 0;
@@ -170,7 +170,7 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
                                         .Explain(sample.s, sample.t)
                                   : reference.Explain(method.Type(), sample.s, sample.t, minified);
         }
-        if (prefilter && method.IsOriginal() && method.ShaderResource() == 0 &&
+        if (prefilter && method.IsFixed() && method.ShaderResource() == 0 &&
             CSeparableReference::Widens(widening(method))) {
             reading.mipmapped = true;
             reading.explanation.taps.clear();

@@ -18,7 +18,7 @@ enum class CompareMode {
 
 struct CompareSettings {
     CompareMode mode = CompareMode::Off;
-    // Any two methods, originals or family kernels.
+    // Any two methods, fixed methods or family kernels.
     MethodChoice methodA = 1;
     MethodChoice methodB = 6;
     // Split: the divider's place as a fraction of the main view's width from its left edge.

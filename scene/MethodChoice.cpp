@@ -15,7 +15,7 @@ std::string ShortestText(double value) {
     return std::string(buffer, result.ptr);
 }
 
-bool IsOriginalName(std::string_view name) {
+bool IsFixedName(std::string_view name) {
     for (const InterpolationTypeInfo& info : InterpolationType::Table()) {
         if (name == info.commandName) {
             return true;
@@ -38,11 +38,11 @@ std::u16string LabelText(const std::string& text) {
 }  // namespace
 
 std::string MethodChoice::Name() const {
-    if (IsOriginal()) {
+    if (IsFixed()) {
         return InterpolationType::Info(m_nType).commandName;
     }
     std::string name = m_Kernel.Name();
-    if (IsOriginalName(name)) {
+    if (IsFixedName(name)) {
         name = "cubic:" + ShortestText(m_Kernel.B()) + ":" + ShortestText(m_Kernel.C());
     }
     return name;
@@ -53,18 +53,18 @@ std::string MethodChoice::ParameterText() const {
 }
 
 std::u16string MethodChoice::Label() const {
-    if (IsOriginal()) {
+    if (IsFixed()) {
         return InterpolationType::Info(m_nType).label;
     }
     return LabelText(Caption());
 }
 
 std::u16string MethodChoice::ShortLabel() const {
-    return IsOriginal() ? Label() : LabelText(Name());
+    return IsFixed() ? Label() : LabelText(Name());
 }
 
 std::string MethodChoice::Caption() const {
-    if (IsOriginal()) {
+    if (IsFixed()) {
         return InterpolationType::Info(m_nType).caption;
     }
     // An entry's parameters are named in the caption, not repeated in the name ("lanczos r 5",
@@ -76,11 +76,11 @@ std::string MethodChoice::Caption() const {
 }
 
 int MethodChoice::ShaderResource() const {
-    return IsOriginal() ? InterpolationType::Info(m_nType).shaderResource : 0;
+    return IsFixed() ? InterpolationType::Info(m_nType).shaderResource : 0;
 }
 
 GLint MethodChoice::MagFilter() const {
-    return IsOriginal() ? InterpolationType::Info(m_nType).singleViewFilter : GL_NEAREST;
+    return IsFixed() ? InterpolationType::Info(m_nType).singleViewFilter : GL_NEAREST;
 }
 
 kernels::KernelDescription MethodChoice::Description() const {
@@ -95,7 +95,7 @@ bool MethodChoice::operator==(const MethodChoice& other) const {
     if (m_nType != other.m_nType) {
         return false;
     }
-    return IsOriginal() || m_Kernel == other.m_Kernel;
+    return IsFixed() || m_Kernel == other.m_Kernel;
 }
 
 std::ostream& operator<<(std::ostream& stream, const MethodChoice& method) {
@@ -114,7 +114,7 @@ MethodParse ParseMethod(std::string_view name) {
     if (kernel.kernel) {
         parse.method = MethodChoice(*kernel.kernel);
     } else if (kernel.error.starts_with("unknown kernel ")) {
-        // Neither an original nor a kernel of the family.
+        // Neither a fixed method nor a kernel of the family.
         parse.error = "unknown method '" + std::string(name) + "'";
     } else {
         parse.error = kernel.error;
@@ -129,7 +129,7 @@ std::span<const MethodChoice> MethodPresets() {
             list.emplace_back(info.type);
         }
         for (const kernels::KernelPreset& preset : kernels::KernelPresets()) {
-            if (!IsOriginalName(preset.name)) {
+            if (!IsFixedName(preset.name)) {
                 list.emplace_back(preset.kernel);
             }
         }

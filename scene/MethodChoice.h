@@ -11,13 +11,13 @@
 #include "KernelDescription.h"
 #include "KernelFamily.h"
 
-// One method a view can be drawn with: one of the seven original methods (numbered as
+// One method a view can be drawn with: one of the seven fixed methods (numbered as
 // InterpolationType numbers them, with their own shaders or fixed-function filters), or a kernel
 // of the family (kernels::KernelFamily, drawn by CSeparableProgram). Everything that lets the
 // user pick a method (the single view, All In One's tiles, the comparison, the probe, the score,
 // the command line) holds one of these, so a family kernel goes wherever a method goes.
 //
-// The seven come first wherever a name is read: "bspline" and "catmull-rom" are the original
+// The seven come first wherever a name is read: "bspline" and "catmull-rom" are the fixed
 // methods with their own shaders; the family cubics with the same parameters are written
 // "cubic:1:0" and "cubic:0:0.5". Plain C++, no GL calls.
 class MethodChoice {
@@ -27,46 +27,46 @@ public:
 
     // "OpenGL Linear", the start-up method.
     MethodChoice() = default;
-    // Original method `type`, 0 to 6. Implicit, so that code written for the seven method
+    // Fixed method `type`, 0 to 6. Implicit, so that code written for the seven method
     // numbers reads on.
     MethodChoice(int type) : m_nType(type) {}
     // A family kernel.
     explicit MethodChoice(const kernels::KernelFamily& kernel)
         : m_nType(kFamily), m_Kernel(kernel) {}
 
-    static MethodChoice Original(int type) { return MethodChoice(type); }
+    static MethodChoice Fixed(int type) { return MethodChoice(type); }
     static MethodChoice Family(const kernels::KernelFamily& kernel) { return MethodChoice(kernel); }
 
     bool IsFamily() const { return m_nType == kFamily; }
-    bool IsOriginal() const { return m_nType != kFamily; }
-    // 0 to 6 for an original method, kFamily for a family kernel.
+    bool IsFixed() const { return m_nType != kFamily; }
+    // 0 to 6 for a fixed method, kFamily for a family kernel.
     int Type() const { return m_nType; }
-    // The family kernel; meaningless (the default kernel) for an original method.
+    // The family kernel; meaningless (the default kernel) for a fixed method.
     const kernels::KernelFamily& Kernel() const { return m_Kernel; }
 
     // The name the command line knows it by, which ParseMethod reads back to the same method:
-    // an original's commandName ("catmull-rom"), a family preset's name ("lanczos3"), else
-    // "cubic:B:C". A family cubic with an original's parameters is written "cubic:B:C" too, so
-    // that it never reads back as the original.
+    // a fixed method's commandName ("catmull-rom"), a family preset's name ("lanczos3"), else
+    // "cubic:B:C". A family cubic with a fixed method's parameters is written "cubic:B:C" too, so
+    // that it never reads back as the fixed method.
     std::string Name() const;
     // The parameters of a family kernel for a label ("B 0.3333 C 0.3333", "r 3"); empty for the
-    // splines and the originals.
+    // splines and the fixed methods.
     std::string ParameterText() const;
-    // For lists and the status line: an original's caption ("GLSL CatMull rom Spline"); for a
+    // For lists and the status line: a fixed method's caption ("GLSL CatMull rom Spline"); for a
     // family kernel its name and parameters, "lanczos3 r 3", "mitchell B 0.3333 C 0.3333",
     // "cubic B 0.3 C 0.3" (a cubic that is no preset is not named twice), "spline36".
     std::string Caption() const;
-    // A tile's label, in capitals as the table's are: an original's table label ("GLSL BI-CUBIC
+    // A tile's label, in capitals as the table's are: a fixed method's table label ("GLSL BI-CUBIC
     // CATMULL"); a family kernel's caption, "LANCZOS3 R 3", "CUBIC B 0.3 C 0.3", "SPLINE36".
     std::u16string Label() const;
     // The label without the parameters where Label() is too wide for a tile: Name() in capitals
-    // for a family kernel ("ROBIDOUX-SHARP"); an original's Label().
+    // for a family kernel ("ROBIDOUX-SHARP"); a fixed method's Label().
     std::u16string ShortLabel() const;
 
-    // The shader resource of an original shader method; 0 for the fixed-function methods and the
+    // The shader resource of a fixed shader method; 0 for the fixed-function methods and the
     // family, which are built otherwise.
     int ShaderResource() const;
-    // The texture's magnification filter while this method draws: the original's own; nearest
+    // The texture's magnification filter while this method draws: the fixed method's own; nearest
     // for the family, whose programs fetch single texels.
     GLint MagFilter() const;
     // Its kernel for the curve plot, the frequency response and the sampled tables.
@@ -91,15 +91,15 @@ struct MethodParse {
     std::string error;
 };
 
-// Reads a method name as Name() writes it: the seven original commandNames first, then
+// Reads a method name as Name() writes it: the seven fixed methods' commandNames first, then
 // kernels::ParseKernelName. "all" is no method: it is the command line's All In One.
 MethodParse ParseMethod(std::string_view name);
 
-// The methods a menu offers, in order: the seven originals, then the family presets that are not
-// among them (mitchell, hermite, robidoux, robidoux-sharp, lanczos2 to 4, spline16, spline36).
+// The methods a menu offers, in order: the seven fixed methods, then the family presets that are
+// not among them (mitchell, hermite, robidoux, robidoux-sharp, lanczos2 to 4, spline16, spline36).
 std::span<const MethodChoice> MethodPresets();
 
 // All In One's seven tiles, left to right and top to bottom from the lower-left tile.
 using TileSet = std::array<MethodChoice, 7>;
-// The seven original methods in their order, All In One's default.
+// The seven fixed methods in their order, All In One's default.
 const TileSet& DefaultTiles();

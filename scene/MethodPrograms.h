@@ -11,7 +11,7 @@ class CRenderView;
 class IFragmentProgram;
 class IMinifyingFilter;
 
-// How a front end builds the program of a method: the seven originals from their shader
+// How a front end builds the program of a method: the seven fixed methods from their shader
 // resources, the family through CSeparableProgram (which needs the context's entry points).
 // The view layout and the comparison build every program through this, so tests can hand in
 // fakes.

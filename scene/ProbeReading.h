@@ -8,7 +8,7 @@
 // What the probe found at one pixel of a main view drawn with one method: the CPU's explanation
 // of the pixel and the 8-bit value the frame holds there.
 struct ProbeReading {
-    // The method: an original (explanation.method its number) or a family kernel
+    // The method: a fixed method (explanation.method its number) or a family kernel
     // (explanation.method -1).
     MethodChoice method = 0;
     // The view pixel, from the main view's top-left corner.

@@ -320,7 +320,7 @@ TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
     ASSERT_TRUE(dialog.Layout().IsAllInOne()) << "the tiles are shown at once";
     EXPECT_TRUE(Child<QRadioButton>("control1008")->isChecked());
     ASSERT_EQ(7u, dialog.Layout().Views().size());
-    // Each tile's label names its kernel and parameters, in capitals as the originals' are.
+    // Each tile's label names its kernel and parameters, in capitals as the fixed methods' are.
     const std::u16string labels[] = {u"GLSL BI-CUBIC CATMULL",
                                      u"MITCHELL B 0.3333 C 0.3333",
                                      u"LANCZOS2 R 2",
@@ -455,7 +455,7 @@ TEST_F(KernelFamilyGuiTest, TheComparisonTakesTheFamilyKernels) {
 
 // What the window saves is what texelscope-render writes for the same names, byte for byte: a
 // family kernel in the single view, a cubic of the user's own, and All In One set to seven
-// kernels of the family and the originals.
+// kernels of the family and the fixed methods.
 TEST_F(KernelFamilyGuiTest, TheWindowDrawsWhatTheCommandLineDrawsForTheSameNames) {
     const auto readAll = [](const QString& path) {
         QFile file(path);

@@ -73,14 +73,14 @@ struct MethodCase {
 
 class MethodNameTest : public ::testing::TestWithParam<MethodCase> {};
 
-// The seven names are the original methods, with their own shaders; "all" is All In One.
+// The seven names are the fixed methods, with their own shaders; "all" is All In One.
 TEST_P(MethodNameTest, NameSelectsItsMethod) {
     const auto result = Parse({QStringLiteral("--method"), QString::fromLatin1(GetParam().name),
                                QStringLiteral("--output=x.png")});
     ASSERT_EQ(Action::Render, result.action) << result.reason.toStdString();
     EXPECT_EQ(GetParam().type < 0, result.options.allInOne);
     if (GetParam().type >= 0) {
-        EXPECT_EQ(MethodChoice::Original(GetParam().type), result.options.method);
+        EXPECT_EQ(MethodChoice::Fixed(GetParam().type), result.options.method);
     }
 }
 

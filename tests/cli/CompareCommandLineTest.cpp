@@ -39,7 +39,7 @@ TEST(CompareCommandLineTest, TwoMethodsAGainAndTheFigures) {
 }
 
 // Family names split at the first comma, their parameters after colons; the family's cubic with
-// Catmull-Rom's parameters is a method of its own beside the original.
+// Catmull-Rom's parameters is a method of its own beside the fixed one.
 TEST(CompareCommandLineTest, FamilyKernelsAreMethodsToCompare) {
     const struct {
         const char* pair;

@@ -105,12 +105,12 @@ TEST(KernelCommandTest, PrintsTheWeightsOverTheSupportAndTheResponseFromZeroToOn
 }
 
 // The family's cubic with the B-spline's parameters has the B-spline's tables, to the digit.
-TEST(KernelCommandTest, TheFamilysBSplineHasTheOriginalsTables) {
-    const RenderRun original = RenderProcess::Run({QStringLiteral("--kernel=bspline")});
+TEST(KernelCommandTest, TheFamilysBSplineHasTheFixedMethodsTables) {
+    const RenderRun fixed = RenderProcess::Run({QStringLiteral("--kernel=bspline")});
     const RenderRun family = RenderProcess::Run({QStringLiteral("--kernel=cubic:1:0")});
-    ASSERT_EQ(0, original.exitCode);
+    ASSERT_EQ(0, fixed.exitCode);
     ASSERT_EQ(0, family.exitCode);
-    EXPECT_EQ(original.standardOutput, family.standardOutput);
+    EXPECT_EQ(fixed.standardOutput, family.standardOutput);
 }
 
 // Every entry of the kernel table prints its curve, over its own support; a blurred one over the

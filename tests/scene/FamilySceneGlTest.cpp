@@ -19,7 +19,7 @@
 #include "ImageBuffer.h"
 
 // Family kernels in the scene: the single view, All In One's tiles, a change of kernel without a
-// new program, and the original programs linked once however often they draw.
+// new program, and the fixed methods' programs linked once however often they draw.
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -146,26 +146,26 @@ TEST_F(FamilySceneGlTest, TheSingleViewOfEachKernelIsTheReferenceAndKeepsItsProg
             1)
             << "at " << at;
     }
-    // An original method in between builds its own program; the family's next is a new one.
+    // A fixed method in between builds its own program; the family's next is a new one.
     scene.SetMethod(6);
     EXPECT_EQ(nullptr, dynamic_cast<CSeparableProgram*>(scene.Layout().CurrentShader()));
     scene.SetMethod(MethodChoice(KernelFamily::Lanczos(3)));
     EXPECT_NE(nullptr, dynamic_cast<CSeparableProgram*>(scene.Layout().CurrentShader()));
 }
 
-// The family's cubic:1:0 and cubic:0:0.5 draw what the original B-spline and Catmull-Rom shaders
+// The family's cubic:1:0 and cubic:0:0.5 draw what the fixed B-spline and Catmull-Rom shaders
 // draw, within a level.
-TEST_F(FamilySceneGlTest, TheFamilysBSplineAndCatmullRomDrawAsTheOriginals) {
+TEST_F(FamilySceneGlTest, TheFamilysBSplineAndCatmullRomDrawAsTheFixedMethods) {
     CHeadlessScene& scene = *s_Scene;
     const std::pair<KernelFamily, int> pairs[] = {{KernelFamily::Cubic(1.0, 0.0), 5},
                                                   {KernelFamily::Cubic(0.0, 0.5), 6}};
     for (const auto& [kernel, type] : pairs) {
         scene.SetMethod(type);
-        const Bytes original = Drawn();
+        const Bytes fixed = Drawn();
         scene.SetMethod(MethodChoice(kernel));
         const Bytes family = Drawn();
         std::string at;
-        EXPECT_LE(WorstDifference(family, 800, 0, 0, original, 800, 0, 800, 0, 600, at), 1)
+        EXPECT_LE(WorstDifference(family, 800, 0, 0, fixed, 800, 0, 800, 0, 600, at), 1)
             << MethodChoice(kernel).Name() << " at " << at;
     }
 }
@@ -217,7 +217,7 @@ TEST_F(FamilySceneGlTest, TilesShowTheChosenMethodsLabelled) {
     EXPECT_EQ(builds, scene.Layout().BuildCount());
     EXPECT_EQ(lanczos3Program, scene.Layout().Views()[3]->Shader());
     check(tiles);
-    // An original in place of a family kernel rebuilds the tiles.
+    // A fixed method in place of a family kernel rebuilds the tiles.
     tiles[3] = 2;
     scene.SetTiles(tiles);
     EXPECT_EQ(builds + 1, scene.Layout().BuildCount());
@@ -228,7 +228,7 @@ TEST_F(FamilySceneGlTest, TilesShowTheChosenMethodsLabelled) {
 }
 
 // A view that draws again and again links its program once: CRenderView asks before every draw.
-TEST_F(FamilySceneGlTest, TheOriginalProgramsLinkOnceWhateverTheFrames) {
+TEST_F(FamilySceneGlTest, TheFixedProgramsLinkOnceWhateverTheFrames) {
     CHeadlessScene& scene = *s_Scene;
     for (int type : {2, 6}) {
         scene.SetMethod(type);

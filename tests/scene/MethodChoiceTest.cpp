@@ -8,7 +8,7 @@
 #include "KernelTable.h"
 #include "MethodChoice.h"
 
-// Method names as every option reads them: the seven originals first, then the kernel family.
+// Method names as every option reads them: the seven fixed methods first, then the kernel family.
 namespace {
 
 using kernels::KernelFamily;
@@ -25,7 +25,7 @@ TEST(MethodChoiceTest, ReadsEveryNameOfTheTableAndWritesItBack) {
         {"nearest", 0, nullptr},
         {"linear", 1, nullptr},
         {"bell", 4, nullptr},
-        // The originals keep their own shaders; the family's same cubics are spelt out.
+        // The fixed methods keep their own shaders; the family's same cubics are spelt out.
         {"bspline", 5, nullptr},
         {"catmull-rom", 6, nullptr},
         {"cubic:1:0", MethodChoice(KernelFamily::Cubic(1.0, 0.0)), nullptr},
@@ -57,7 +57,7 @@ TEST(MethodChoiceTest, ReadsEveryNameOfTheTableAndWritesItBack) {
         EXPECT_EQ(c.method, ParseMethod(parsed.method->Name()).method) << c.name;
     }
     EXPECT_FALSE(MethodChoice(5) == MethodChoice(KernelFamily::Cubic(1.0, 0.0)))
-        << "the original B-spline is not the family's cubic";
+        << "the fixed B-spline is not the family's cubic";
 }
 
 TEST(MethodChoiceTest, ABadNameSaysWhichPartIsWrong) {

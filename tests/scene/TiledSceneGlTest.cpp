@@ -60,11 +60,10 @@ struct Method {
 
 std::vector<Method> Methods() {
     std::vector<Method> methods;
-    const char* originals[] = {"nearest", "linear",  "bilinear",   "triangular",
-                               "bell",    "bspline", "catmull-rom"};
+    const char* fixed[] = {"nearest", "linear",  "bilinear",   "triangular",
+                           "bell",    "bspline", "catmull-rom"};
     for (int type = 0; type < 7; ++type) {
-        methods.push_back(
-            {originals[type], [type](CHeadlessScene& scene) { scene.SetMethod(type); }});
+        methods.push_back({fixed[type], [type](CHeadlessScene& scene) { scene.SetMethod(type); }});
     }
     for (const KernelFamily& kernel : {KernelFamily::Lanczos(4), KernelFamily::Spline36(),
                                        KernelFamily::Cubic(1.0 / 3, 1.0 / 3)}) {

@@ -167,7 +167,7 @@ TEST(ViewProbeTest, FamilyKernelsAreExplainedWithTheirWholeGridOfTaps) {
                 }
                 EXPECT_EQ(grids[m], reading.TapGrid()) << methods[m];
                 if (m + 1 == methods.size()) {
-                    continue;  // the original, checked above
+                    continue;  // the fixed method, checked above
                 }
                 const CReferenceRenderer::Explanation expected =
                     CSeparableReference(whole, methods[m].Description(), false)
