@@ -1,7 +1,7 @@
 // The one separable program against the CPU reference, for every kernel of one list: the family's
 // named kernels and kernels of supports the family does not have (1, 2.5, 4.5 and 8), plain (a
 // magnified view, in two passes and in the direct pass) and widened (a view that shrinks the
-// picture, on the GPU's passes and on the CPU's). The list will be the kernel table.
+// picture, on the GPU's passes and on the CPU's). The family's come from the kernel table.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include <numbers>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CFrameComposer.h"
@@ -52,12 +53,22 @@ KernelDescription WindowedSinc(double support) {
             name};
 }
 
-// Every kernel the program is tested with, from this one place: the family's named kernels and
-// kernels of the supports to come.
+// Every kernel the program is tested with, from this one place: every kernel of the family the
+// table offers, some blurred and tapered (to the widest reach, 16), and kernels of other supports.
 std::vector<KernelDescription> KernelsUnderTest() {
     std::vector<KernelDescription> list;
     for (const kernels::KernelPreset& preset : kernels::KernelPresets()) {
         list.push_back(kernels::DescribeFamilyKernel(preset.kernel));
+    }
+    for (const auto& [name, blur, taper] :
+         {std::tuple{"lanczos3", 1.6, 0.5}, std::tuple{"mks2021", 0.7, 0.0},
+          std::tuple{"kaiser:8", 2.0, 1.0}}) {
+        const kernels::KernelParse parse = kernels::ParseKernelName(name);
+        EXPECT_TRUE(parse.kernel.has_value()) << name;
+        if (parse.kernel) {
+            list.push_back(
+                kernels::DescribeFamilyKernel(parse.kernel->WithBlur(blur).WithTaper(taper)));
+        }
     }
     // Up to 8, and 32 for the widest kernel blurred by 4: 64 taps an axis unwidened.
     for (const double support : {1.0, 2.5, 4.5, 8.0, 32.0}) {
