@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "BenchScene.h"
 #include "CFrameComposer.h"
@@ -104,14 +105,19 @@ void BuildProgram(benchmark::State& state) {
 }
 
 const bool g_Registered = [] {
-    const char* const kernels[] = {
-        "",         "mitchell", "hermite",  "robidoux", "robidoux-sharp", "cubic:0.5:0.25",
-        "lanczos2", "lanczos3", "lanczos4", "spline16", "spline36"};
+    // OpenGL Linear for scale, then every kernel of the family the table offers and one free cubic.
+    std::vector<std::string> kernels = {""};
+    for (const MethodChoice& method : MethodPresets()) {
+        if (method.IsFamily()) {
+            kernels.push_back(method.Name());
+        }
+    }
+    kernels.push_back("cubic:0.5:0.25");
     for (const Zoom& zoom : kZooms) {
-        for (const char* kernel : kernels) {
-            const std::string label = *kernel != '\0' ? kernel : "OpenGL Linear";
+        for (const std::string& kernel : kernels) {
+            const std::string label = !kernel.empty() ? kernel : "OpenGL Linear";
             benchmark::RegisterBenchmark(("Family/" + label + "/" + zoom.name).c_str(), FamilyFrame,
-                                         std::string(kernel), zoom)
+                                         kernel, zoom)
                 ->Unit(benchmark::kMillisecond)
                 ->UseRealTime();
         }
