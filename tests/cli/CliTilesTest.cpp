@@ -8,6 +8,7 @@
 #include <string>
 
 #include "HeadlessGL.h"
+#include "MethodChoice.h"
 #include "RenderProcess.h"
 
 // texelscope-render --tiles: All In One with the seven methods named, each in its place.
@@ -84,6 +85,36 @@ TEST(CliTilesTest, TheDefaultSevenAreAllInOneAndEachTileDrawsTheMethodNamedForIt
         EXPECT_EQ(0, Differing(first, i, second, (i + 1) % 7));
         // And not what the tile beside it draws: the methods differ on this region.
         EXPECT_GT(Differing(first, i, first, (i + 1) % 7), 100);
+    }
+}
+
+// Every method the menus offer draws as a tile, seven at a time: each tile differs from the one
+// after it (no two of them but the two tents weigh alike on random texels), so none is left
+// blank or drawn with another's kernel.
+TEST(CliTilesTest, EveryMethodOfTheTableDrawsAsATile) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    QTemporaryDir dir;
+    QStringList names;
+    for (const MethodChoice& method : MethodPresets()) {
+        names << QString::fromStdString(method.Name());
+    }
+    for (qsizetype first = 0; first < names.size(); first += 7) {
+        QStringList seven = names.mid(first, 7);
+        for (qsizetype i = 0; seven.size() < 7; ++i) {
+            seven << names[i];
+        }
+        SCOPED_TRACE(seven.join(QLatin1Char(',')).toStdString());
+        const QImage tiles =
+            Render(dir, {QStringLiteral("--tiles=") + seven.join(QLatin1Char(','))}, "tiles.png");
+        ASSERT_EQ(QSize(800, 600), tiles.size());
+        for (int i = 0; i < 7; ++i) {
+            // OpenGL Linear and GLSL Bi-Linear weigh by the same tent, within a level.
+            if (seven[i] == QStringLiteral("linear") &&
+                seven[(i + 1) % 7] == QStringLiteral("bilinear")) {
+                continue;
+            }
+            EXPECT_GT(Differing(tiles, i, tiles, (i + 1) % 7), 0) << seven[i].toStdString();
+        }
     }
 }
 

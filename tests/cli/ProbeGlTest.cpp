@@ -15,6 +15,7 @@
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
+#include "KernelFamily.h"
 #include "RenderProcess.h"
 #include "SrgbCurve.h"
 
@@ -40,8 +41,9 @@ double DistanceToBorder(double position) {
 }
 
 // On random points of random pictures under random regions, the probe's "rendered" is the
-// frame's own pixel and the CPU's value agrees with it within the method's tolerance, for the
-// seven and for family kernels up to 8 x 8 taps.
+// frame's own pixel and the CPU's value agrees with it within the method's tolerance, for every
+// method the menus offer (the seven fixed ones and every kernel of the table's family), a free
+// cubic and a blurred, tapered Lanczos.
 TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
     ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
     QTemporaryDir dir;
@@ -52,10 +54,10 @@ TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
     for (const auto& [width, height] :
          {std::pair{37, 23}, std::pair{300, 200}, std::pair{5, 400}}) {
         ASSERT_TRUE(scene.LoadPicture(WriteRandomPicture(dir, width, height, width)).isEmpty());
-        std::vector<MethodChoice> methods(DefaultTiles().begin(), DefaultTiles().end());
-        for (const char* name : {"lanczos3", "lanczos4", "spline36", "cubic:0.3:0.6"}) {
-            methods.push_back(*ParseMethod(name).method);
-        }
+        std::vector<MethodChoice> methods(MethodPresets().begin(), MethodPresets().end());
+        methods.push_back(*ParseMethod("cubic:0.3:0.6").method);
+        methods.push_back(
+            MethodChoice(kernels::KernelFamily::Lanczos(3).WithBlur(1.5).WithTaper(0.5)));
         for (const MethodChoice& method : methods) {
             scene.SetMethod(method);
             for (int region = 0; region < 3; ++region) {
@@ -87,7 +89,7 @@ TEST(ProbeGlTest, TheCpuExplanationAgreesWithTheGpuEverywhere) {
             }
         }
     }
-    EXPECT_GT(compared, 600);
+    EXPECT_GT(compared, 2000);
 }
 
 // The command line prints what the window's probe shows, as JSON: one object a method (a tile's
@@ -197,11 +199,12 @@ TEST(ProbeGlTest, SixteenBitPicturesAreProbedOnTheirOwnScale) {
         const RenderRun run = RenderProcess::Run(
             {QStringLiteral("--method"), QString::fromLatin1(method), QStringLiteral("--size"),
              QStringLiteral("160x120"), QStringLiteral("--region"), QStringLiteral("0.1,0.1,0.5"),
-             QStringLiteral("--probe"), QStringLiteral("70,50"), QStringLiteral("--output"),
-             output, picture});
+             QStringLiteral("--probe"), QStringLiteral("70,50"), QStringLiteral("--output"), output,
+             picture});
         ASSERT_TRUE(run.finished);
         ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
-        const QJsonObject object = QJsonDocument::fromJson(run.standardOutput).array()[0].toObject();
+        const QJsonObject object =
+            QJsonDocument::fromJson(run.standardOutput).array()[0].toObject();
         EXPECT_EQ(65535, object[QStringLiteral("scale")].toInt());
         double recomposed = 0.0;
         for (const QJsonValue tapValue : object[QStringLiteral("taps")].toArray()) {
@@ -225,9 +228,9 @@ TEST(ProbeGlTest, SixteenBitPicturesAreProbedOnTheirOwnScale) {
         // The GPU's pixel is the CPU's value within a quarter of an 8-bit level.
         EXPECT_NEAR(std::clamp(value, 0.0, 65535.0), rendered[0].toDouble(), 65535.0 / 255 / 4);
     }
-    const RenderRun eight = RenderProcess::Run(
-        {QStringLiteral("--probe"), QStringLiteral("70,50"), QStringLiteral("--size"),
-         QStringLiteral("160x120"), WriteRandomPicture(dir, 40, 30, 3)});
+    const RenderRun eight = RenderProcess::Run({QStringLiteral("--probe"), QStringLiteral("70,50"),
+                                                QStringLiteral("--size"), QStringLiteral("160x120"),
+                                                WriteRandomPicture(dir, 40, 30, 3)});
     ASSERT_TRUE(eight.finished);
     EXPECT_FALSE(QJsonDocument::fromJson(eight.standardOutput)
                      .array()[0]
