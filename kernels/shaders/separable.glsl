@@ -14,8 +14,17 @@ uniform float fHeight;
 // The viewport's lower-left corner and size in window pixels.
 uniform vec2 uViewOrigin;
 uniform vec2 uViewSize;
-// Rows of the column and the row table, and their groups of four taps.
+// Rows of the column and the row table, and their groups of four taps. A plain kernel's tables
+// have 1 + TAPS / 4 rows (rounded up) each: a constant, which spares every lookup a division.
 uniform vec2 uTableRows;
+#ifdef TAPS
+const float kTableRows = float(1 + (TAPS + 3) / 4);
+#define ROWS_X kTableRows
+#define ROWS_Y kTableRows
+#else
+#define ROWS_X uTableRows.x
+#define ROWS_Y uTableRows.y
+#endif
 uniform int uGroupsX;
 uniform int uGroupsY;
 
@@ -76,11 +85,11 @@ void Weights(sampler2D table, float pixel, float size, float rows, out float w[T
 // The taps of view column px along texel row j.
 vec4 AlongRow(float px, float j)
 {
-    float first = TableEntry(ColumnTable, px, uViewSize.x, 0.0, uTableRows.x).x;
+    float first = TableEntry(ColumnTable, px, uViewSize.x, 0.0, ROWS_X).x;
     vec4 sum = vec4(0.0);
 #ifdef TAPS
     float w[TAPS];
-    Weights(ColumnTable, px, uViewSize.x, uTableRows.x, w);
+    Weights(ColumnTable, px, uViewSize.x, ROWS_X, w);
     for (int m = 0; m < TAPS; ++m)
         sum = sum + Texel(first + float(m), j) * w[m];
 #else
@@ -88,7 +97,7 @@ vec4 AlongRow(float px, float j)
     {
         if (g >= uGroupsX)
             break;
-        vec4 w = TableEntry(ColumnTable, px, uViewSize.x, float(g + 1), uTableRows.x);
+        vec4 w = TableEntry(ColumnTable, px, uViewSize.x, float(g + 1), ROWS_X);
         float i = first + float(4 * g);
         sum += Texel(i, j) * w.x + Texel(i + 1.0, j) * w.y + Texel(i + 2.0, j) * w.z +
                Texel(i + 3.0, j) * w.w;

@@ -15,11 +15,11 @@ void main()
 {
     float px = floor(gl_FragCoord.x - uViewOrigin.x);
     float py = floor(gl_FragCoord.y - uViewOrigin.y);
-    float first = TableEntry(RowTable, py, uViewSize.y, 0.0, uTableRows.y).x;
+    float first = TableEntry(RowTable, py, uViewSize.y, 0.0, ROWS_Y).x;
     vec4 sum = vec4(0.0);
 #ifdef TAPS
     float w[TAPS];
-    Weights(RowTable, py, uViewSize.y, uTableRows.y, w);
+    Weights(RowTable, py, uViewSize.y, ROWS_Y, w);
     for (int n = 0; n < TAPS; ++n)
         sum = sum + FilteredRow(px, first + float(n)) * w[n];
 #else
@@ -27,7 +27,7 @@ void main()
     {
         if (g >= uGroupsY)
             break;
-        vec4 w = TableEntry(RowTable, py, uViewSize.y, float(g + 1), uTableRows.y);
+        vec4 w = TableEntry(RowTable, py, uViewSize.y, float(g + 1), ROWS_Y);
         float j = first + float(4 * g);
         sum += FilteredRow(px, j) * w.x + FilteredRow(px, j + 1.0) * w.y +
                FilteredRow(px, j + 2.0) * w.z + FilteredRow(px, j + 3.0) * w.w;

@@ -3,14 +3,14 @@ void main()
 {
     float px = floor(gl_FragCoord.x - uViewOrigin.x);
     float py = floor(gl_FragCoord.y - uViewOrigin.y);
-    float first = TableEntry(RowTable, py, uViewSize.y, 0.0, uTableRows.y).x;
+    float first = TableEntry(RowTable, py, uViewSize.y, 0.0, ROWS_Y).x;
     vec4 sum = vec4(0.0);
 #ifdef TAPS
-    float firstX = TableEntry(ColumnTable, px, uViewSize.x, 0.0, uTableRows.x).x;
+    float firstX = TableEntry(ColumnTable, px, uViewSize.x, 0.0, ROWS_X).x;
     float wx[TAPS];
     float wy[TAPS];
-    Weights(ColumnTable, px, uViewSize.x, uTableRows.x, wx);
-    Weights(RowTable, py, uViewSize.y, uTableRows.y, wy);
+    Weights(ColumnTable, px, uViewSize.x, ROWS_X, wx);
+    Weights(RowTable, py, uViewSize.y, ROWS_Y, wy);
     for (int n = 0; n < TAPS; ++n)
     {
         vec4 row = vec4(0.0);
@@ -23,7 +23,7 @@ void main()
     {
         if (g >= uGroupsY)
             break;
-        vec4 w = TableEntry(RowTable, py, uViewSize.y, float(g + 1), uTableRows.y);
+        vec4 w = TableEntry(RowTable, py, uViewSize.y, float(g + 1), ROWS_Y);
         float j = first + float(4 * g);
         sum += AlongRow(px, j) * w.x + AlongRow(px, j + 1.0) * w.y +
                AlongRow(px, j + 2.0) * w.z + AlongRow(px, j + 3.0) * w.w;
