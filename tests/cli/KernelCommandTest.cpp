@@ -143,8 +143,11 @@ TEST(KernelCommandTest, EveryEntryPrintsItsTables) {
             ASSERT_TRUE(Read(run.standardOutput, tables));
             ASSERT_EQ(11u, tables.weights.size());
             EXPECT_NEAR(-kernel.support, tables.weights.front().at, 1e-8 * kernel.support);
+            // Nine significant digits: within half a unit of the ninth, 5e-10 below 1.
             for (const Row& row : tables.weights) {
-                EXPECT_NEAR(kernel.weight(row.at), row.value, 1e-8) << "at x = " << row.at;
+                const double weight = kernel.weight(row.at);
+                EXPECT_NEAR(weight, row.value, std::abs(weight) < 1.0 ? 5.1e-10 : 5.1e-9)
+                    << "at x = " << row.at;
             }
         }
     }
