@@ -121,20 +121,20 @@ QComboBox* CComparePanel::MethodChoice(const QString& name, const QString& tip) 
 }
 
 QVariant CComparePanel::Data(const ::MethodChoice& method) {
-    // The seven by their numbers, the family by name.
-    return method.IsFamily() ? QVariant(QString::fromStdString(method.Name()))
+    // The seven by their numbers, the family by name with blur and taper.
+    return method.IsFamily() ? QVariant(QString::fromStdString(method.Key()))
                              : QVariant(method.Type());
 }
 
 QString CComparePanel::Text(const ::MethodChoice& method) {
-    return QString::fromStdString(method.IsFamily() ? method.Name() : method.Caption());
+    return QString::fromStdString(method.IsFamily() ? method.Key() : method.Caption());
 }
 
 ::MethodChoice CComparePanel::MethodOf(const QVariant& data) {
     if (data.typeId() == QMetaType::Int) {
         return data.toInt();
     }
-    const MethodParse parsed = ParseMethod(data.toString().toStdString());
+    const MethodParse parsed = ParseMethodKey(data.toString().toStdString());
     return parsed.method.value_or(::MethodChoice());
 }
 

@@ -21,7 +21,7 @@ bool NeedsShaders(const MethodChoice& method) {
 }
 
 QString Text(const MethodChoice& method) {
-    return QString::fromStdString(method.IsFamily() ? method.Name() : method.Caption());
+    return QString::fromStdString(method.IsFamily() ? method.Key() : method.Caption());
 }
 
 }  // namespace
@@ -59,7 +59,7 @@ void CKernelControl::Start(bool shadersAvailable) {
     const QStringList names = m_Settings.Tiles();
     bool keptTiles = names.size() == int(tiles.size());
     for (int i = 0; keptTiles && i < names.size(); ++i) {
-        const MethodParse parsed = ParseMethod(names[i].toStdString());
+        const MethodParse parsed = ParseMethodKey(names[i].toStdString());
         keptTiles = parsed.method && (shadersAvailable || !NeedsShaders(*parsed.method));
         if (keptTiles) {
             tiles[size_t(i)] = *parsed.method;
@@ -109,14 +109,12 @@ std::vector<CTileSetDialog::Entry> CKernelControl::Offered(const MethodChoice& c
     bool listed = false;
     const auto add = [&](const MethodChoice& method) {
         const bool usable = shadersAvailable || !NeedsShaders(method);
-        offered.push_back({QString::fromStdString(method.Name()), Text(method), usable,
+        offered.push_back({QString::fromStdString(method.Key()), Text(method), usable,
                            usable ? QString() : kNeedsShaders});
     };
     for (const MethodChoice& method : MethodPresets()) {
         add(method);
-        // The lists know a method by its name, which leaves blur and taper to the panel: a
-        // blurred preset is not offered twice under one name.
-        listed = listed || method.Name() == current.Name();
+        listed = listed || method == current;
     }
     if (!listed) {
         add(current);
@@ -128,8 +126,8 @@ void CKernelControl::ChooseTiles(QWidget* parent) {
     QStringList current;
     QStringList defaults;
     for (std::size_t i = 0; i < DefaultTiles().size(); ++i) {
-        current << QString::fromStdString(m_Layout.Tiles()[i].Name());
-        defaults << QString::fromStdString(DefaultTiles()[i].Name());
+        current << QString::fromStdString(m_Layout.Tiles()[i].Key());
+        defaults << QString::fromStdString(DefaultTiles()[i].Key());
     }
     CTileSetDialog dialog(Offered(Choice(), m_bShaders), current, defaults, parent);
     if (dialog.exec() != QDialog::Accepted) {
@@ -138,7 +136,7 @@ void CKernelControl::ChooseTiles(QWidget* parent) {
     TileSet tiles = DefaultTiles();
     const QStringList names = dialog.Tiles();
     for (std::size_t i = 0; i < tiles.size(); ++i) {
-        const MethodParse parsed = ParseMethod(names[int(i)].toStdString());
+        const MethodParse parsed = ParseMethodKey(names[int(i)].toStdString());
         if (parsed.method) {
             tiles[i] = *parsed.method;
         }
@@ -149,7 +147,7 @@ void CKernelControl::ChooseTiles(QWidget* parent) {
 void CKernelControl::SetTiles(const TileSet& tiles) {
     QStringList names;
     for (const MethodChoice& method : tiles) {
-        names << QString::fromStdString(method.Name());
+        names << QString::fromStdString(method.Key());
     }
     m_Settings.SetTiles(names);
     if (!m_GLSetup.MakeCurrent()) {

@@ -90,13 +90,13 @@ CompareSettings CWindowSettings::Compare() const {
         static_cast<CompareMode>(integer(kCompareMode, int(settings.mode), [](int value) {
             return value >= int(CompareMode::Off) && value <= int(CompareMode::Difference);
         }));
-    // A fixed method is kept as its number, a family kernel by its name.
+    // A fixed method is kept as its number, a family kernel by its name with blur and taper.
     const auto choice = [&](const QString& key, const MethodChoice& fallback) {
         const MethodChoice fixed = integer(key, -1, method);
         if (fixed.Type() >= 0) {
             return fixed;
         }
-        const MethodParse parsed = ParseMethod(m_pStore->value(key).toString().toStdString());
+        const MethodParse parsed = ParseMethodKey(m_pStore->value(key).toString().toStdString());
         return parsed.method && parsed.method->IsFamily() ? *parsed.method : fallback;
     };
     settings.methodA = choice(kCompareA, settings.methodA);
@@ -118,7 +118,7 @@ void CWindowSettings::SetCompare(const CompareSettings& settings) {
     for (const auto& [key, method] :
          {std::pair{kCompareA, settings.methodA}, std::pair{kCompareB, settings.methodB}}) {
         if (method.IsFamily()) {
-            m_pStore->setValue(key, QString::fromStdString(method.Name()));
+            m_pStore->setValue(key, QString::fromStdString(method.Key()));
         } else {
             m_pStore->setValue(key, method.Type());
         }

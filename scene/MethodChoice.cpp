@@ -48,6 +48,19 @@ std::string MethodChoice::Name() const {
     return name;
 }
 
+std::string MethodChoice::Key() const {
+    std::string key = Name();
+    if (IsFamily()) {
+        if (m_Kernel.Blur() != 1.0) {
+            key += " blur " + ShortestText(m_Kernel.Blur());
+        }
+        if (m_Kernel.Taper() != 0.0) {
+            key += " taper " + ShortestText(m_Kernel.Taper());
+        }
+    }
+    return key;
+}
+
 std::string MethodChoice::ParameterText() const {
     return IsFamily() ? m_Kernel.ParameterText() : std::string();
 }
@@ -119,6 +132,38 @@ MethodParse ParseMethod(std::string_view name) {
     } else {
         parse.error = kernel.error;
     }
+    return parse;
+}
+
+MethodParse ParseMethodKey(std::string_view key) {
+    const std::size_t space = key.find(' ');
+    MethodParse parse = ParseMethod(key.substr(0, space));
+    if (!parse.method || space == std::string_view::npos) {
+        return parse;
+    }
+    kernels::KernelFamily kernel = parse.method->Kernel();
+    std::string_view rest = key.substr(space + 1);
+    while (parse.method->IsFamily() && !rest.empty()) {
+        const std::size_t split = rest.find(' ');
+        const std::size_t end =
+            split == std::string_view::npos ? rest.size() : rest.find(' ', split + 1);
+        const std::string_view what = rest.substr(0, split);
+        const std::string_view number = split == std::string_view::npos
+                                            ? std::string_view()
+                                            : rest.substr(split + 1, end - split - 1);
+        double value = 0.0;
+        const auto read = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (number.empty() || read.ec != std::errc() || read.ptr != number.data() + number.size() ||
+            (what != "blur" && what != "taper")) {
+            break;
+        }
+        kernel = what == "blur" ? kernel.WithBlur(value) : kernel.WithTaper(value);
+        rest = end >= rest.size() ? std::string_view() : rest.substr(end + 1);
+    }
+    if (!parse.method->IsFamily() || !rest.empty()) {
+        return {std::nullopt, "unknown method '" + std::string(key) + "'"};
+    }
+    parse.method = MethodChoice(kernel);
     return parse;
 }
 

@@ -49,6 +49,10 @@ public:
     // "cubic:B:C". A family cubic with a fixed method's parameters is written "cubic:B:C" too, so
     // that it never reads back as the fixed method.
     std::string Name() const;
+    // Name(), then a family kernel's blur and taper where they are not 1 and 0, with the shortest
+    // numbers that read back exactly: "lanczos3 blur 1.5 taper 0.5". The window's lists and its
+    // settings know a method by this one text, which ParseMethodKey reads back.
+    std::string Key() const;
     // The parameters of a family kernel for a label ("B 0.3333 C 0.3333", "r 3"); empty for the
     // splines and the fixed methods.
     std::string ParameterText() const;
@@ -90,6 +94,9 @@ struct MethodParse {
     // not 3").
     std::string error;
 };
+
+// Reads Key() back (and so any Name()): a name, then "blur X" and "taper T" for a family kernel.
+MethodParse ParseMethodKey(std::string_view key);
 
 // Reads a method name as Name() writes it: the seven fixed methods' commandNames first, then
 // kernels::ParseKernelName. "all" is no method: it is the command line's All In One.

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <algorithm>
 
 #include <QFile>
 #include <QImage>
@@ -736,6 +737,40 @@ TEST_F(KernelFamilyGuiTest, BlurAndTaperChangeTheDrawnKernelAndSurviveAChangeOfK
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_EQ(MethodChoice::Family(KernelFamily::Lanczos(3)), dialog.Layout().Method());
     EXPECT_EQ(0, Differing(MainView(dialog), plain, 0));
+}
+
+// A blurred, tapered More kernels choice is offered as itself, blur and taper included, by the
+// comparison's lists and the tile set; compared, it is what its own view draws.
+TEST_F(KernelFamilyGuiTest, TheListsOfferTheChosenKernelWithItsBlurAndTaper) {
+    LoadRandomPicture(48, 36);
+    dialog.SetRegion(0.2, 0.25, 0.3f);
+    Pick("kernelName", QStringLiteral("lanczos3"));
+    Child<QDoubleSpinBox>("kernelBlur")->setValue(1.25);
+    Child<QDoubleSpinBox>("kernelTaper")->setValue(0.5);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const MethodChoice chosen =
+        MethodChoice::Family(KernelFamily::Lanczos(3).WithBlur(1.25).WithTaper(0.5));
+    ASSERT_EQ(chosen, dialog.Layout().Method());
+    const QString key = QStringLiteral("lanczos3 blur 1.25 taper 0.5");
+    EXPECT_EQ(key.toStdString(), chosen.Key());
+    for (const char* list : {"compareMethodA", "compareMethodB"}) {
+        EXPECT_GE(Child<QComboBox>(list)->findData(QStringLiteral("lanczos3")), 0) << list;
+        EXPECT_GE(Child<QComboBox>(list)->findData(key), 0) << list;
+    }
+    const auto offered = CKernelControl::Offered(chosen, true);
+    EXPECT_TRUE(
+        std::any_of(offered.begin(), offered.end(),
+                    [&key](const CTileSetDialog::Entry& entry) { return entry.name == key; }));
+    const View single = MainView(dialog);
+    Pick("compareMethodA", key);
+    Pick("compareMethodB", key);
+    QTest::mouseClick(Child<QRadioButton>("compareSplit"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForFrames(dialog, 3));
+    EXPECT_EQ(chosen, dialog.Compare()->Settings().methodA);
+    EXPECT_EQ(chosen, dialog.Compare()->Settings().methodB);
+    QTest::mouseClick(Child<QRadioButton>("compareOff"), Qt::LeftButton);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_EQ(0, Differing(MainView(dialog), single, 0));
 }
 
 // The next run shows the More kernels kernel with its blur and taper and the entry's parameters.

@@ -145,4 +145,26 @@ TEST(MethodChoiceTest, PresetsAreTheSevenThenTheFamilysNamedKernels) {
     }
 }
 
+// The window's lists know a method by its key, the name with a family kernel's blur and taper:
+// every method of the menus, blurred and tapered or not, reads back from it as itself.
+TEST(MethodChoiceTest, KeysReadBackWithBlurAndTaper) {
+    for (const MethodChoice& method : MethodPresets()) {
+        EXPECT_EQ(method, ParseMethodKey(method.Key()).method) << method.Key();
+        if (method.IsFamily()) {
+            EXPECT_EQ(method.Name(), method.Key());
+            const MethodChoice blurred(method.Kernel().WithBlur(0.7).WithTaper(0.3));
+            EXPECT_EQ(blurred, ParseMethodKey(blurred.Key()).method) << blurred.Key();
+        } else {
+            EXPECT_EQ(method.Name(), method.Key());
+        }
+    }
+    const MethodChoice odd(KernelFamily::Cubic(0.3, 0.6).WithBlur(1.0 / 3.0));
+    EXPECT_EQ("cubic:0.3:0.6 blur 0.3333333333333333", odd.Key());
+    EXPECT_EQ(odd, ParseMethodKey(odd.Key()).method);
+    for (const char* bad : {"lanczos3 blur", "lanczos3 blur x", "lanczos3 sharpen 2",
+                            "linear blur 2", "lanczos3 blur 2 extra", "sync"}) {
+        EXPECT_FALSE(ParseMethodKey(bad).method.has_value()) << bad;
+    }
+}
+
 }  // namespace
