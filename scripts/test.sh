@@ -4,7 +4,8 @@
 # xvfb-run when no display is set). Then the same tests once more, built in build-asan/ (or
 # $TEXELSCOPE_ASAN_BUILD_DIR) with AddressSanitizer, LeakSanitizer and UndefinedBehaviorSanitizer,
 # where any report fails its test; then the decoder fuzzer is built with clang and replays its
-# regression inputs. Each build is configured from its preset in CMakePresets.json (release,
+# regression inputs. The unit tests run a second time with the corpora replaced by an empty folder.
+# Each build is configured from its preset in CMakePresets.json (release,
 # sanitizer, fuzzer), where warnings are errors. Arguments go to both ctest runs (e.g. -L unit).
 # Fails when any step fails, after running them all.
 set -euo pipefail
@@ -44,6 +45,12 @@ if configure release "$build" ${TEXELSCOPE_BUILD_TYPE:+-DCMAKE_BUILD_TYPE=$TEXEL
   "$root/scripts/build.sh"; then
   step "Tests ($build, $jobs jobs)"
   run_ctest "$build" "$@" || failed+=("tests")
+  # The unit tier once more with the corpora replaced by an empty folder: every test that reads
+  # them must skip there, so one that stops skipping fails here even on a machine that has them.
+  step "Unit tests without the corpora"
+  empty=$(mktemp -d)
+  TEXELSCOPE_CORPORA=$empty run_ctest "$build" -L unit || failed+=("tests without the corpora")
+  rm -rf "$empty"
 else
   failed+=("build")
 fi
