@@ -137,7 +137,9 @@ constexpr CommandLineOption kOptions[] = {
      kRenderRun | kScoreRun, OptionReaders::Timeout},
     {"--output", "FILE",
      "a .bmp or .png file; required unless --bench, --probe or --stats\n"
-     "is given. A file it replaces keeps its permissions",
+     "is given. A file it replaces keeps its permissions; anything but\n"
+     "a regular file (a device, FIFO, socket or folder, or a link to\n"
+     "one) is refused. '-' writes a PNG to standard output, for a pipe",
      kRenderRun, OptionReaders::Output},
     {"--", nullptr, "ends the options, so that a PICTURE may start with '-'", kAllRuns, nullptr,
      Kind::EndOfOptions},

@@ -284,7 +284,8 @@ bool Timeout(const OptionValue& value, RenderOptions& options, QString& reason) 
 }
 
 bool Output(const OptionValue& value, RenderOptions& options, QString& reason) {
-    if (!IsPictureOutput(value.text)) {
+    if (value.text != QLatin1String(RenderOptions::kStandardOutput) &&
+        !IsPictureOutput(value.text)) {
         reason = QStringLiteral("--output must name a .bmp or .png file, not '%1'").arg(value.text);
         return false;
     }

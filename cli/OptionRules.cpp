@@ -56,6 +56,22 @@ QString ProbeInView(const GivenOptions&, const RenderOptions& options) {
         .arg(options.mainHeight);
 }
 
+// The picture on standard output leaves no room there for what these options print.
+QString StandardOutputAlone(const GivenOptions& given, const RenderOptions& options) {
+    if (options.output != QLatin1String(RenderOptions::kStandardOutput)) {
+        return {};
+    }
+    for (const char* printer : {"--stats", "--probe", "--bench"}) {
+        if (given.Has(printer)) {
+            return QStringLiteral(
+                       "--output - writes the picture to standard output; it cannot be given "
+                       "with %1, which prints there")
+                .arg(QString::fromLatin1(printer));
+        }
+    }
+    return {};
+}
+
 constexpr RunOption kRunOptions[] = {{"--kernel", kKernelRun}, {"--score", kScoreRun}};
 
 // In the order they are checked, which decides the message when a command line breaks several.
@@ -77,6 +93,7 @@ constexpr OptionRule kRules[] = {
     Needs("--gain", "--compare"),
     Needs("--stats", "--compare"),
     RequiredUnless(kRenderRun, "--output", {"--bench", "--probe", "--stats"}),
+    Check(kRenderRun, StandardOutputAlone),
 };
 
 QString Name(const char* name) {

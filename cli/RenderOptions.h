@@ -68,7 +68,9 @@ struct RenderOptions {
     double taper = 0.0;
     // --timeout SECONDS: how long the picture may take to decode.
     double timeoutSeconds = 60.0;
-    // The names as given, for messages, and as the system's bytes, to open them by.
+    // The names as given, for messages, and as the system's bytes, to open them by. An output
+    // of kStandardOutput is a PNG written to standard output.
+    static constexpr const char* kStandardOutput = "-";
     QString output;
     NativePath outputPath;
     // Empty for the built-in picture.

@@ -316,16 +316,21 @@ int Render(const RenderOptions& options) {
         return 0;
     }
     // A 16-bit picture's view is read and written with its 16 bits (a PNG; a BMP takes 8).
+    // "-" is always a PNG, on standard output, for a pipe; nothing else is printed there then.
+    const bool toStandardOutput = options.output == QLatin1String(RenderOptions::kStandardOutput);
     ImageBuffer view;
     CImageIO io;
     SaveStatus saved;
     if (!scene.ReadMainView(view)) {
         saved.failure = SaveFailure::NothingToSave;
-    } else if (!io.SavePictureFile(options.outputPath, view)) {
+    } else if (toStandardOutput ? !io.WritePng(STDOUT_FILENO, view)
+                                : !io.SavePictureFile(options.outputPath, view)) {
         saved = io.LastSaveStatus();
     }
     if (!saved.Saved()) {
-        Print(stderr, Said(PictureMessage::Text(saved, options.output)));
+        Print(stderr,
+              Said(PictureMessage::Text(
+                  saved, toStandardOutput ? QStringLiteral("standard output") : options.output)));
         return kExitFailure;
     }
     return 0;

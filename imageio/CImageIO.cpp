@@ -196,3 +196,8 @@ bool CImageIO::SavePictureFile(const NativePath& path, const ImageBuffer& pictur
     CPictureSaver saver;
     return Saved(saver.SavePictureFile(path, picture), saver);
 }
+
+bool CImageIO::WritePng(int fd, const ImageBuffer& picture) {
+    CPictureSaver saver;
+    return Saved(saver.WritePng(fd, picture), saver);
+}

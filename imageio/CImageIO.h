@@ -53,7 +53,9 @@ public:
                          ImageBuffer& picture, const ImageLoadLimits& limits = {},
                          const std::atomic_bool* cancel = nullptr);
 
-    // Saving, as CPictureSaver does it; LastSaveStatus() tells how it went.
+    // Saving, as CPictureSaver does it; LastSaveStatus() tells how it went. Only a regular file
+    // is replaced (through a link to one, the file it names): an existing device, FIFO, socket or
+    // folder of that name, or a link to one, is refused before anything is written.
     // Writes an uncompressed 24-bit BMP of bottom-up BGR rows of RowSize(width) bytes. The file is
     // replaced only when it was written completely. False when pixels is null, the size is not
     // positive or too large for a BMP, or writing failed.
@@ -76,6 +78,9 @@ public:
     // 24-bit BMP otherwise (BMP holds no more); Bgr8 as above. Layouts with alpha are refused
     // (NothingToSave): what is saved is a view, which is opaque.
     bool SavePictureFile(const NativePath& path, const ImageBuffer& picture);
+    // The same picture as a PNG (16-bit for Bgr16) written to the open descriptor `fd`, for a
+    // pipe: there is no file to replace, so a failure may leave part of it written.
+    bool WritePng(int fd, const ImageBuffer& picture);
 
     // Whether the last load was refused because the picture is larger than the limits allow,
     // rather than because it could not be read.

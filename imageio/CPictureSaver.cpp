@@ -124,15 +124,58 @@ SaveFailure EncodePng(std::int32_t width, std::int32_t height, const std::uint8_
                                                               : SaveFailure::NoMemory;
 }
 
-// A save through CNativeSaveFile; `write` writes the whole file.
-SaveStatus SaveNative(const QByteArray& target, const std::function<bool(QFileDevice&)>& write) {
-    CNativeSaveFile file(target);
-    SaveStatus status;
+// Whether an existing target may be replaced: only a regular file may, a link to one being written
+// through. Renaming a new file over a device, FIFO or socket would put a picture in its place
+// (through a link, in the place of /dev/null itself), so those are refused before anything is
+// written; a folder has a reason of its own. A name that cannot be looked at (missing, a link to
+// nothing, a folder without rights) is left to the open to explain.
+SaveFailure RefusedTarget(const QByteArray& path) {
     struct stat existing {};
-    if (::stat(target.constData(), &existing) == 0 && S_ISDIR(existing.st_mode)) {
-        status.failure = SaveFailure::IsFolder;
+    if (::stat(path.constData(), &existing) != 0)
+        return SaveFailure::None;
+    if (S_ISDIR(existing.st_mode))
+        return SaveFailure::IsFolder;
+    return S_ISREG(existing.st_mode) ? SaveFailure::None : SaveFailure::NotAFile;
+}
+
+// Both kinds of save look at the target twice: before anything is written, and again just before
+// the rename, so that a special file put there while the picture was written is not replaced
+// either. What is left is the moment between the second look and the rename; closing it would take
+// renaming by descriptor, which neither QSaveFile nor the system's rename offers.
+using WriteFile = std::function<bool(QFileDevice&)>;
+
+// A save through QSaveFile; `write` writes the whole file.
+SaveStatus SaveQt(const QString& path, const WriteFile& write) {
+    const QByteArray target = QFile::encodeName(path);
+    if (const SaveFailure refused = RefusedTarget(target); refused != SaveFailure::None)
+        return SaveFailed(refused);
+    SaveStatus status;
+    QSaveFile file(path);
+    if (!file.open(kSaveMode)) {
+        status.failure = OpenForWritingFailure(path, file, status.systemReason);
         return status;
     }
+    // Only a complete file replaces the target; leaving early discards the temporary one.
+    // QSaveFile gives the new file the old one's permissions.
+    if (!write(file)) {
+        status.failure = WriteFailure(file, status.systemReason);
+        return status;
+    }
+    if (const SaveFailure refused = RefusedTarget(target); refused != SaveFailure::None) {
+        file.cancelWriting();
+        return SaveFailed(refused);
+    }
+    if (!file.commit())
+        status.failure = WriteFailure(file, status.systemReason);
+    return status;
+}
+
+// A save through CNativeSaveFile; `write` writes the whole file.
+SaveStatus SaveNative(const QByteArray& target, const WriteFile& write) {
+    if (const SaveFailure refused = RefusedTarget(target); refused != SaveFailure::None)
+        return SaveFailed(refused);
+    CNativeSaveFile file(target);
+    SaveStatus status;
     if (!file.OpenTemporary(kSaveMode)) {
         const int error = errno;
         status.failure = OpenForWritingFailure(target, SystemText(error), status.systemReason);
@@ -142,6 +185,8 @@ SaveStatus SaveNative(const QByteArray& target, const std::function<bool(QFileDe
         status.failure = WriteFailure(file, status.systemReason);
         return status;
     }
+    if (const SaveFailure refused = RefusedTarget(target); refused != SaveFailure::None)
+        return SaveFailed(refused);
     if (!file.Commit())
         status.failure = SystemWriteFailure(errno, status.systemReason);
     return status;
@@ -161,21 +206,12 @@ bool CPictureSaver::SaveBmpFile(const QString& path, std::int32_t width, std::in
         return false;
     }
     try {
-        QSaveFile file(path);
-        if (!file.open(kSaveMode)) {
-            m_Status.failure = OpenForWritingFailure(path, file, m_Status.systemReason);
-            return false;
-        }
-        // Only a complete file replaces the target; leaving early discards the temporary one.
-        // QSaveFile gives the new file the old one's permissions.
-        if (WriteBmp(file, width, height, pixels) && file.commit())
-            return true;
-        m_Status.failure = WriteFailure(file, m_Status.systemReason);
-        return false;
+        m_Status =
+            SaveQt(path, [&](QFileDevice& file) { return WriteBmp(file, width, height, pixels); });
     } catch (...) {
         m_Status = SaveFailed(SaveFailure::NoMemory);
-        return false;
     }
+    return m_Status.Saved();
 }
 
 bool CPictureSaver::SavePngFile(const QString& path, std::int32_t width, std::int32_t height,
@@ -188,20 +224,13 @@ bool CPictureSaver::SavePngFile(const QString& path, std::int32_t width, std::in
             m_Status = SaveFailed(encoding);
             return false;
         }
-        QSaveFile file(path);
-        if (!file.open(kSaveMode)) {
-            m_Status.failure = OpenForWritingFailure(path, file, m_Status.systemReason);
-            return false;
-        }
-        if (!WriteAll(file, encoded.constData(), encoded.size()) || !file.commit()) {
-            m_Status.failure = WriteFailure(file, m_Status.systemReason);
-            return false;
-        }
-        return true;
+        m_Status = SaveQt(path, [&encoded](QFileDevice& file) {
+            return WriteAll(file, encoded.constData(), encoded.size());
+        });
     } catch (...) {
         m_Status = SaveFailed(SaveFailure::NoMemory);
-        return false;
     }
+    return m_Status.Saved();
 }
 
 bool CPictureSaver::SavePictureFile(const QString& path, std::int32_t width, std::int32_t height,
@@ -289,4 +318,38 @@ bool CPictureSaver::SavePictureFile(const NativePath& path, const ImageBuffer& p
         m_Status = SaveFailed(SaveFailure::NoMemory);
         return false;
     }
+}
+
+bool CPictureSaver::WritePng(int fd, const ImageBuffer& picture) {
+    m_Status = SaveStatus{};
+    if ((picture.layout != PixelLayout::Bgr8 && picture.layout != PixelLayout::Bgr16) ||
+        !picture.pixels || picture.width <= 0 || picture.height <= 0) {
+        m_Status = SaveFailed(SaveFailure::NothingToSave);
+        return false;
+    }
+    try {
+        QByteArray encoded;
+        if (!PngEncoder::Encode(picture.width, picture.height, picture.pixels.get(), encoded,
+                                picture.layout)) {
+            m_Status = SaveFailed(SaveFailure::NoMemory);
+            return false;
+        }
+        const char* data = encoded.constData();
+        qsizetype left = encoded.size();
+        while (left > 0) {
+            const ssize_t written = ::write(fd, data, static_cast<std::size_t>(left));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                m_Status.failure =
+                    SystemWriteFailure(written < 0 ? errno : EIO, m_Status.systemReason);
+                return false;
+            }
+            data += written;
+            left -= written;
+        }
+    } catch (...) {
+        m_Status = SaveFailed(SaveFailure::NoMemory);
+    }
+    return m_Status.Saved();
 }

@@ -9,8 +9,9 @@
 
 // Writes BMP and PNG files. A file is replaced only when it was written completely (QSaveFile, or
 // a temporary file of its own for a name a QString cannot hold); a replaced file keeps its
-// permissions, a new one gets what the umask allows. Each save leaves its outcome, for
-// PictureMessage to put in words.
+// permissions, a new one gets what the umask allows; only a regular file is replaced (a device,
+// FIFO, socket or folder of that name, or a link to one, is refused). Each save leaves its
+// outcome, for PictureMessage to put in words.
 class CPictureSaver {
 public:
     // Writes an uncompressed 24-bit BMP of bottom-up BGR rows of RowSize(width) bytes. False when
@@ -31,6 +32,9 @@ public:
     // 24-bit BMP otherwise (BMP holds no more); Bgr8 as above. Layouts with alpha are refused
     // (NothingToSave): what is saved is a view, which is opaque.
     bool SavePictureFile(const NativePath& path, const ImageBuffer& picture);
+    // The same picture as a PNG (16-bit for Bgr16) written to the open descriptor `fd`, for a
+    // pipe: there is no file to replace, so a failure may leave part of it written.
+    bool WritePng(int fd, const ImageBuffer& picture);
 
     const SaveStatus& LastSaveStatus() const { return m_Status; }
 

@@ -111,6 +111,8 @@ QString SaveFailureReason(const SaveStatus& status, const QString& path) {
             return QStringLiteral("the folder does not exist");
         case SaveFailure::IsFolder:
             return QStringLiteral("a folder has that name");
+        case SaveFailure::NotAFile:
+            return QStringLiteral("not a regular file");
         case SaveFailure::PermissionDenied:
             return QStringLiteral("permission denied");
         case SaveFailure::DiskFull:

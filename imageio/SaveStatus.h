@@ -9,6 +9,7 @@ enum class SaveFailure {
     UnsupportedFormat,  // a suffix other than the ones written
     FolderMissing,
     IsFolder,
+    NotAFile,  // an existing device, FIFO or socket (or a link to one), never replaced
     PermissionDenied,
     DiskFull,
     WriteError,  // any other failure of the system to write; `systemReason` has its words

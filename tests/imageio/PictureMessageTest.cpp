@@ -127,6 +127,8 @@ TEST(PictureMessage, EachSaveOutcomeHasItsText) {
          "Image saving failed\nview.png\nthe folder does not exist"},
         {"a folder", SaveFailed(SaveFailure::IsFolder), "/out/view.png",
          "Image saving failed\nview.png\na folder has that name"},
+        {"a special file", SaveFailed(SaveFailure::NotAFile), "/out/fifo.png",
+         "Image saving failed\nfifo.png\nnot a regular file"},
         {"permission", SaveFailed(SaveFailure::PermissionDenied), "/out/view.bmp",
          "Image saving failed\nview.bmp\npermission denied"},
         {"disk full", SaveFailed(SaveFailure::DiskFull), "/out/view.bmp",
