@@ -6,9 +6,32 @@
 
 #include <QRandomGenerator>
 #include <cerrno>
-#include <utility>
+#include <climits>
 
-CNativeSaveFile::CNativeSaveFile(QByteArray target) : m_Target(std::move(target)) {}
+namespace {
+
+// The name a chain of symbolic links ends at, so that a save through a link replaces the file it
+// names and keeps the link, as QSaveFile does. A chain too long (or a loop) is left as given.
+QByteArray FollowLinks(const QByteArray& target) {
+    QByteArray name = target;
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat info {};
+        if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return name;
+        QByteArray link(PATH_MAX, '\0');
+        const ssize_t size = ::readlink(name.constData(), link.data(), link.size());
+        if (size <= 0 || size >= link.size())
+            return target;
+        link.truncate(size);
+        const qsizetype slash = name.lastIndexOf('/');
+        name = link.startsWith('/') || slash < 0 ? link : name.left(slash + 1) + link;
+    }
+    return target;
+}
+
+}  // namespace
+
+CNativeSaveFile::CNativeSaveFile(QByteArray target) : m_Target(FollowLinks(target)) {}
 
 CNativeSaveFile::~CNativeSaveFile() {
     if (!m_Temporary.isEmpty()) {

@@ -5,7 +5,8 @@
 
 // What QSaveFile does, for a name that a QString cannot hold: a temporary file beside the target,
 // created with the rights the umask allows, given an existing target's rights before it is
-// renamed over it, and removed when the save does not complete.
+// renamed over it, and removed when the save does not complete. A target that is a symbolic link
+// is written through: the file it names is replaced, the link kept.
 class CNativeSaveFile : public QFile {
 public:
     explicit CNativeSaveFile(QByteArray target);
