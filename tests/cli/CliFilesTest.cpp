@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QBuffer>
@@ -9,7 +10,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "HeadlessGL.h"
 #include "RenderProcess.h"
@@ -219,6 +225,193 @@ TEST_F(CliFilesTest, AReplacedOutputKeepsItsPermissions) {
     ASSERT_TRUE(fresh.finished);
     EXPECT_EQ(0, fresh.exitCode) << fresh.standardError.toStdString();
     EXPECT_EQ(mode_t{0640}, ModeOf(At("fr\xE9sh.png")));
+}
+
+// What lstat says of a name, to tell that a refused save left it exactly as it was.
+struct EntryState {
+    bool exists = false;
+    mode_t mode = 0;
+    ino_t inode = 0;
+    dev_t device = 0;
+    QByteArray link;  // a symbolic link's target
+
+    bool operator==(const EntryState&) const = default;
+};
+
+EntryState StateOf(const QByteArray& path) {
+    EntryState state;
+    struct stat info {};
+    if (::lstat(path.constData(), &info) != 0) {
+        return state;
+    }
+    state = {true, info.st_mode, info.st_ino, info.st_rdev, {}};
+    if (S_ISLNK(info.st_mode)) {
+        QByteArray target(4096, '\0');
+        const ssize_t size = ::readlink(path.constData(), target.data(), target.size());
+        state.link = target.left(size < 0 ? 0 : size);
+    }
+    return state;
+}
+
+enum class Special { Fifo, LinkTo, CharDevice, Folder };
+
+struct SpecialCase {
+    const char* name;
+    Special kind;
+    QByteArray output;
+    QByteArray linkTo;  // LinkTo: where the output links to; a FIFO of that name is made first
+    const char* reason;
+};
+
+// mkfifo, mknod, mkdir or symlink as the case says; false, with why, when it could not be made.
+bool MakeSpecial(const SpecialCase& c, const QByteArray& path, const QByteArray& folder,
+                 std::string& why) {
+    switch (c.kind) {
+        case Special::Fifo:
+            return ::mkfifo(path.constData(), 0644) == 0;
+        case Special::Folder:
+            return ::mkdir(path.constData(), 0755) == 0;
+        case Special::CharDevice:
+            // The numbers of /dev/null, in the test's folder: a save that went wrong replaces it.
+            if (::geteuid() != 0) {
+                why = "a character device is made with mknod only as the superuser";
+                return false;
+            }
+            if (::mknod(path.constData(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+                why = std::string("mknod is not allowed here: ") + std::strerror(errno);
+                return false;
+            }
+            return true;
+        case Special::LinkTo:
+            if (!c.linkTo.startsWith('/') &&
+                ::mkfifo((folder + '/' + c.linkTo).constData(), 0644) != 0) {
+                return false;
+            }
+            return ::symlink(c.linkTo.constData(), path.constData()) == 0;
+    }
+    return false;
+}
+
+class CliSpecialFileTest : public CliFilesTest,
+                           public ::testing::WithParamInterface<SpecialCase> {};
+
+// Refused before anything is written, whether Qt's save or the one for names a QString cannot
+// hold would write it; the run is bounded, since a program that opened the FIFO would wait there.
+// As the superuser the run is "nobody", so that a save that went wrong could not replace
+// /dev/null itself.
+TEST_P(CliSpecialFileTest, IsRefusedAndLeftAsItWas) {
+    const SpecialCase& c = GetParam();
+    const QByteArray folder = Native(m_Folder.path());
+    std::string why;
+    if (!MakeSpecial(c, At(c.output), folder, why)) {
+        if (!why.empty()) {
+            GTEST_SKIP() << why;
+        }
+        FAIL() << "could not make " << c.output.toStdString() << ": " << std::strerror(errno);
+    }
+    ASSERT_EQ(0, ::chmod(folder.constData(), 0755));
+    const QByteArray linked = c.linkTo.startsWith('/') ? c.linkTo : folder + '/' + c.linkTo;
+    const EntryState before = StateOf(At(c.output));
+    const EntryState linkedBefore = StateOf(linked);
+    QList<QByteArray> entriesBefore = EntriesOf(folder);
+    RawRunSetting setting;
+    setting.workingDirectory = folder;
+    setting.unset = {"XDG_RUNTIME_DIR"};
+    setting.timeoutSeconds = 60;
+    setting.unprivileged = true;
+    const RenderRun run = RenderProcess::RunRaw({"--output", c.output}, setting);
+    ASSERT_TRUE(run.finished) << "the run hung or crashed";
+    EXPECT_EQ(1, run.exitCode);
+    // The file's line is the name as the program shows it; for a name in no encoding that is
+    // not its bytes.
+    const QList<QByteArray> lines = run.standardError.split('\n');
+    ASSERT_EQ(4, lines.size()) << run.standardError.toStdString();
+    EXPECT_EQ(QByteArray("texelscope-render: Image saving failed"), lines[0]);
+    if (QString::fromUtf8(c.output).toUtf8() == c.output) {
+        EXPECT_EQ(c.output, lines[1]);
+    }
+    EXPECT_EQ(QByteArray(c.reason), lines[2]);
+    EXPECT_TRUE(run.standardOutput.isEmpty());
+    EXPECT_EQ(before, StateOf(At(c.output)));
+    EXPECT_EQ(linkedBefore, StateOf(linked));
+    QList<QByteArray> entriesAfter = EntriesOf(folder);
+    std::sort(entriesBefore.begin(), entriesBefore.end());
+    std::sort(entriesAfter.begin(), entriesAfter.end());
+    EXPECT_EQ(entriesBefore, entriesAfter) << "nothing written beside it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, CliSpecialFileTest,
+    ::testing::Values(
+        SpecialCase{"Fifo", Special::Fifo, "fifo.png", {}, "not a regular file"},
+        SpecialCase{"FifoBmp", Special::Fifo, "fifo.bmp", {}, "not a regular file"},
+        SpecialCase{"LinkToFifo", Special::LinkTo, "link.png", "fifo", "not a regular file"},
+        SpecialCase{"LinkToDevNull", Special::LinkTo, "null.png", "/dev/null",
+                    "not a regular file"},
+        SpecialCase{"CharDevice", Special::CharDevice, "device.png", {}, "not a regular file"},
+        SpecialCase{"Folder", Special::Folder, "folder.png", {}, "a folder has that name"},
+        // Names a QString cannot hold go through the save of their own.
+        SpecialCase{"Latin1Fifo", Special::Fifo, "f\xEF\x66o.png", {}, "not a regular file"},
+        SpecialCase{"Latin1LinkToDevNull", Special::LinkTo, "n\xFCll.bmp", "/dev/null",
+                    "not a regular file"},
+        SpecialCase{
+            "Latin1CharDevice", Special::CharDevice, "d\xE9vice.bmp", {}, "not a regular file"}),
+    [](const ::testing::TestParamInfo<SpecialCase>& param) {
+        return std::string(param.param.name);
+    });
+
+// A link to a regular file is written through: the file replaced whole, the link kept.
+TEST_F(CliFilesTest, ALinkToAFileWritesTheFileAndStays) {
+    for (const QByteArray& link : {QByteArray("link.bmp"), QByteArray("l\xEFnk.bmp")}) {
+        SCOPED_TRACE(link.toStdString());
+        const QByteArray target = "real-" + link;
+        ASSERT_TRUE(WriteNative(At(target), "earlier"));
+        ASSERT_EQ(0, ::symlink(target.constData(), At(link).constData()));
+        const RenderRun run =
+            RenderProcess::RunRaw({"--fit", "--output", At(link), At("plain.png")});
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(0, run.exitCode) << run.standardError.toStdString();
+        EXPECT_EQ(target, StateOf(At(link)).link) << "still the same link";
+        EXPECT_EQ(m_Reference, ReadNative(At(target)));
+    }
+}
+
+// Through a pipe, as a script takes it: the PNG that --output x.png writes, and nothing else.
+TEST_F(CliFilesTest, ADashOutputIsThePngOnStandardOutput) {
+    const RenderRun toFile =
+        RenderProcess::RunRaw({"--fit", "--output", At("view.png"), At("plain.png")});
+    ASSERT_TRUE(toFile.finished);
+    ASSERT_EQ(0, toFile.exitCode) << toFile.standardError.toStdString();
+    const RenderRun piped =
+        RenderProcess::Run({QStringLiteral("--fit"), QStringLiteral("--output"),
+                            QStringLiteral("-"), QFile::decodeName(At("plain.png"))});
+    ASSERT_TRUE(piped.finished);
+    EXPECT_EQ(0, piped.exitCode) << piped.standardError.toStdString();
+    EXPECT_TRUE(piped.standardError.isEmpty()) << piped.standardError.toStdString();
+    EXPECT_EQ(ReadNative(At("view.png")), piped.standardOutput);
+    const QImage decoded = QImage::fromData(piped.standardOutput, "png");
+    EXPECT_EQ(QSize(800, 600), decoded.size());
+    const QImage reference(QFile::decodeName(At("reference.bmp")));
+    EXPECT_EQ(reference.convertToFormat(QImage::Format_RGB32),
+              decoded.convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(At("-")))) << "no file named '-'";
+}
+
+// A full standard output is said as a failed save, with its reason.
+TEST_F(CliFilesTest, ADashOutputThatCannotBeWrittenSaysWhy) {
+    const int full = ::open("/dev/full", O_WRONLY);
+    if (full < 0) {
+        GTEST_SKIP() << "no /dev/full here";
+    }
+    ::close(full);
+    const QString shell = QStringLiteral("exec \"$0\" --output - >/dev/full");
+    QProcess process;
+    process.start(QStringLiteral("/bin/sh"),
+                  {QStringLiteral("-c"), shell, RenderProcess::Executable()});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(1, process.exitCode());
+    EXPECT_EQ(QByteArray("texelscope-render: Image saving failed\nstandard output\ndisk full\n"),
+              process.readAllStandardError());
 }
 
 QString CorporaRoot() {

@@ -238,10 +238,10 @@ TEST_F(CliRenderTest, APicturePastTheDriversLargestTextureRenders) {
     const double x = (16372.0 - 40.0 + 1.0 / 8) / kWidth;
     const QString region =
         QStringLiteral("%1,0.1,%2").arg(x, 0, 'g', 17).arg(80.0 / kWidth, 0, 'g', 17);
-    const RenderRun run = Render({QStringLiteral("--method"), QStringLiteral("nearest"),
-                                  QStringLiteral("--size"), QStringLiteral("160x120"),
-                                  QStringLiteral("--region"), region, QStringLiteral("--output"),
-                                  Path("past-the-limit-view.png"), picture});
+    const RenderRun run =
+        Render({QStringLiteral("--method"), QStringLiteral("nearest"), QStringLiteral("--size"),
+                QStringLiteral("160x120"), QStringLiteral("--region"), region,
+                QStringLiteral("--output"), Path("past-the-limit-view.png"), picture});
     ASSERT_TRUE(run.finished);
     ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
     const QImage view(Path("past-the-limit-view.png"));

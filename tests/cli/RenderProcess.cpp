@@ -1,6 +1,7 @@
 #include "RenderProcess.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +73,13 @@ RenderRun RenderProcess::RunRaw(const QList<QByteArray>& arguments, const RawRun
             ::chdir(setting.workingDirectory.constData()) != 0) {
             ::_exit(127);
         }
+        constexpr uid_t kNobody = 65534;
+        if (setting.unprivileged && ::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            ::_exit(127);
+        }
+        // An alarm outlives exec: a run that blocks is ended by it.
+        ::alarm(setting.timeoutSeconds);
         ::execv(program.constData(), argv.data());
         ::_exit(127);
     }

@@ -18,6 +18,12 @@ struct RawRunSetting {
     QByteArray workingDirectory;  // empty: the test's own
     QList<QByteArray> unset;      // variables taken out of the environment
     QList<QByteArray> set;        // NAME=VALUE
+    // The run is ended (SIGALRM, so not finished) after this many seconds; 0: it may take as
+    // long as it takes.
+    unsigned timeoutSeconds = 0;
+    // Run as "nobody" when the test runs as the superuser, so that a save that went wrong could
+    // not replace a system file (such as /dev/null) either.
+    bool unprivileged = false;
 };
 
 class RenderProcess {

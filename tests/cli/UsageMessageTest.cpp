@@ -170,6 +170,17 @@ const RefusalCase kRefusals[] = {
     {"--output=a", "--output must name a .bmp or .png file, not 'a'"},
     {"--output=", "--output must name a .bmp or .png file, not ''"},
     {"--output", "--output needs a value"},
+    // The picture on standard output leaves it to the picture alone.
+    {"--compare=bell,linear --stats --output=-",
+     "--output - writes the picture to standard output; it cannot be given with --stats, which "
+     "prints there"},
+    {"--output - --probe=1,1",
+     "--output - writes the picture to standard output; it cannot be given with --probe, which "
+     "prints there"},
+    {"--bench=2 --output=-",
+     "--output - writes the picture to standard output; it cannot be given with --bench, which "
+     "prints there"},
+    {"--output=./-", "--output must name a .bmp or .png file, not './-'"},
     {"--method=bell", "--output is required unless --bench, --probe or --stats is given"},
     {"--fit", "--output is required unless --bench, --probe or --stats is given"},
     {"--grid --linear-light --show-clipping --prefilter --background=white",
