@@ -4,7 +4,10 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,9 +15,13 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstring>
+#include <functional>
+#include <iostream>
+#include <vector>
 
 #include "CImageIO.h"
 #include "ImageTestSupport.h"
+#include "PictureMessage.h"
 
 namespace {
 
@@ -262,6 +269,125 @@ TEST_F(SavePicture, ReplacingAFileKeepsItsPermissions) {
     ASSERT_TRUE(m_ImageIO.SavePictureFile(fresh, 333, 250, m_View.pixels.get()));
     EXPECT_EQ(mode_t{0644}, ModeOf(fresh));
     ::umask(umaskWas);
+}
+
+}  // namespace
+
+namespace {
+
+// A device, FIFO or socket of the target's name, or a link to one, is refused through every save
+// (Qt's and the one for names a QString cannot hold) and left as it was. The saves run as
+// "nobody" when the tests run as the superuser, so that one that went wrong could not replace
+// /dev/null itself; nothing here opens the FIFO, so nothing can wait on it.
+TEST_F(SavePicture, OnlyARegularFileIsReplaced) {
+    const QByteArray folder = QFile::encodeName(m_Folder.path());
+    const auto at = [&folder](const char* name) { return folder + '/' + name; };
+    ASSERT_EQ(0, ::mkfifo(at("fifo").constData(), 0644));
+    struct Target {
+        const char* name;
+        std::function<bool(const QByteArray&)> make;
+    };
+    std::vector<Target> targets = {
+        {"fifo.png", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0644) == 0; }},
+        {"f\xEF\x66o.bmp", [](const QByteArray& p) { return ::mkfifo(p.constData(), 0644) == 0; }},
+        {"link.png", [](const QByteArray& p) { return ::symlink("fifo", p.constData()) == 0; }},
+        {"null.bmp",
+         [](const QByteArray& p) { return ::symlink("/dev/null", p.constData()) == 0; }},
+        {"n\xFCll.png",
+         [](const QByteArray& p) { return ::symlink("/dev/null", p.constData()) == 0; }},
+        {"socket.png",
+         [](const QByteArray& p) {
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             if (static_cast<std::size_t>(p.size()) >= sizeof address.sun_path)
+                 return false;
+             std::memcpy(address.sun_path, p.constData(), static_cast<std::size_t>(p.size()));
+             const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             const bool bound =
+                 ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+             ::close(fd);
+             return bound;
+         }},
+    };
+    // The numbers of /dev/null, in the test's folder; mknod needs the superuser.
+    const auto device = [](const QByteArray& p) {
+        return ::mknod(p.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    };
+    const bool devices = ::geteuid() == 0 && device(at("probe-device"));
+    ::unlink(at("probe-device").constData());
+    if (devices) {
+        targets.push_back({"device.png", device});
+        targets.push_back({"d\xE9vice.bmp", device});
+    } else {
+        std::cout << "no character device made: mknod needs the superuser\n";
+    }
+    for (const Target& target : targets) {
+        ASSERT_TRUE(target.make(at(target.name))) << target.name;
+    }
+    ASSERT_EQ(0, ::chmod(folder.constData(), 0755));
+    struct stat null {};
+    ASSERT_EQ(0, ::stat("/dev/null", &null));
+    const QStringList entries = QDir(m_Folder.path()).entryList(QDir::AllEntries | QDir::System);
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.name);
+        const QByteArray path = at(target.name);
+        struct stat before {};
+        ASSERT_EQ(0, ::lstat(path.constData(), &before));
+        const NativePath native{path};
+        bool saved = true;
+        bool savedAsString = false;
+        {
+            UnprivilegedAccess unprivileged;
+            ASSERT_TRUE(unprivileged.IsActive());
+            saved = m_ImageIO.SavePictureFile(native, m_View);
+            if (native.FitsQString())
+                savedAsString =
+                    m_ImageIO.SavePictureFile(native.Display(), 333, 250, m_View.pixels.get());
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_FALSE(savedAsString);
+        EXPECT_EQ(m_ImageIO.LastSaveStatus().failure, SaveFailure::NotAFile);
+        EXPECT_EQ(PictureMessage::Text(m_ImageIO.LastSaveStatus(), native.Display()),
+                  QStringLiteral("Image saving failed\n") + QFileInfo(native.Display()).fileName() +
+                      QStringLiteral("\nnot a regular file"));
+        struct stat after {};
+        ASSERT_EQ(0, ::lstat(path.constData(), &after));
+        EXPECT_EQ(before.st_mode, after.st_mode);
+        EXPECT_EQ(before.st_ino, after.st_ino);
+        EXPECT_EQ(before.st_rdev, after.st_rdev);
+    }
+    struct stat nullAfter {};
+    ASSERT_EQ(0, ::stat("/dev/null", &nullAfter));
+    EXPECT_EQ(null.st_ino, nullAfter.st_ino);
+    EXPECT_TRUE(S_ISCHR(nullAfter.st_mode));
+    EXPECT_EQ(entries, QDir(m_Folder.path()).entryList(QDir::AllEntries | QDir::System))
+        << "nothing written beside them";
+}
+
+// A link to a regular file is written through by every save: the file replaced, the link kept.
+TEST_F(SavePicture, ALinkToAFileReplacesTheFileAndStays) {
+    const QByteArray folder = QFile::encodeName(m_Folder.path());
+    for (const char* name : {"link.png", "l\xEFnk.png"}) {
+        SCOPED_TRACE(name);
+        const QByteArray link = folder + '/' + name;
+        const QByteArray target = folder + "/real-" + name;
+        const int earlier = ::open(target.constData(), O_WRONLY | O_CREAT, 0644);
+        ASSERT_GE(earlier, 0);
+        ASSERT_EQ(7, ::write(earlier, "earlier", 7));
+        ::close(earlier);
+        ASSERT_EQ(0, ::symlink(target.constData(), link.constData()));
+        ASSERT_TRUE(m_ImageIO.SavePictureFile(NativePath{link}, m_View));
+        struct stat info {};
+        ASSERT_EQ(0, ::lstat(link.constData(), &info));
+        EXPECT_TRUE(S_ISLNK(info.st_mode)) << "still a link";
+        const int fd = ::open(target.constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        QFile file;
+        ASSERT_TRUE(file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle));
+        const QImage read =
+            QImage::fromData(file.readAll(), "png").convertToFormat(QImage::Format_BGR888);
+        EXPECT_EQ(read, ToQImage(m_View));
+    }
 }
 
 }  // namespace
