@@ -61,6 +61,7 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
     // Pictures past the driver's largest texture are held in tiles.
     limits.maxSide = CGLTexture::kLargestPictureSide;
     limits.maxPixels = CGLTexture::WholeDecodePixels();
+    limits.bytesPerPixel = CGLTexture::kWholeDecodeBytesPerPixel;
     // The new texture is built beside the one on screen while the file decodes; any left over
     // goes with the context current.
     CTextureBands bands;

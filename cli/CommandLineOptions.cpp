@@ -135,6 +135,11 @@ constexpr CommandLineOption kOptions[] = {
      "give up when decoding PICTURE takes longer (exit status 1);\n"
      "a positive number, default 60",
      kRenderRun | kScoreRun, OptionReaders::Timeout},
+    {"--max-pixels", "N",
+     "refuse a PICTURE of more than N pixels from its header, before it is\n"
+     "decoded (for files from elsewhere); a whole number from 1 to 2^30,\n"
+     "default 2^30",
+     kRenderRun | kScoreRun, OptionReaders::MaxPixels},
     {"--output", "FILE",
      "a .bmp or .png file; required unless --bench, --probe or --stats\n"
      "is given. A file it replaces keeps its permissions; anything but\n"

@@ -283,6 +283,19 @@ bool Timeout(const OptionValue& value, RenderOptions& options, QString& reason) 
     return true;
 }
 
+bool MaxPixels(const OptionValue& value, RenderOptions& options, QString& reason) {
+    const std::optional<int> pixels = OptionValues::WholeNumber(
+        value.text, 1, static_cast<int>(ImageLoadLimits::kLargestPixels));
+    if (!pixels) {
+        reason = QStringLiteral("--max-pixels must be a whole number from 1 to 2^30 (%1), not '%2'")
+                     .arg(ImageLoadLimits::kLargestPixels)
+                     .arg(value.text);
+        return false;
+    }
+    options.maxPixels = *pixels;
+    return true;
+}
+
 bool Output(const OptionValue& value, RenderOptions& options, QString& reason) {
     if (value.text != QLatin1String(RenderOptions::kStandardOutput) &&
         !IsPictureOutput(value.text)) {

@@ -28,6 +28,7 @@ bool Samples(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Blur(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Taper(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Timeout(const OptionValue& value, RenderOptions& options, QString& reason);
+bool MaxPixels(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Output(const OptionValue& value, RenderOptions& options, QString& reason);
 
 }  // namespace OptionReaders

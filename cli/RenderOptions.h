@@ -68,6 +68,8 @@ struct RenderOptions {
     double taper = 0.0;
     // --timeout SECONDS: how long the picture may take to decode.
     double timeoutSeconds = 60.0;
+    // --max-pixels N: larger pictures are refused from their header.
+    std::int64_t maxPixels = ImageLoadLimits::kLargestPixels;
     // The names as given, for messages, and as the system's bytes, to open them by. An output
     // of kStandardOutput is a PNG written to standard output.
     static constexpr const char* kStandardOutput = "-";

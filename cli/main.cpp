@@ -122,7 +122,7 @@ class CPictureDecode {
 public:
     explicit CPictureDecode(const RenderOptions& options)
         : m_Options(options),
-          m_Job(options.picturePath, CHeadlessScene::ProvisionalLimits(),
+          m_Job(options.picturePath, CHeadlessScene::ProvisionalLimits(options.maxPixels),
                 CImageLoadJob::Bands{true}) {
         m_Started.start();
     }

@@ -92,6 +92,20 @@ BmpRows CheckBmpRows(QIODevice& device) {
 CBmpDecoder::CBmpDecoder() : CQtReaderDecoder(PictureFormat::Kind::Bmp) {}
 
 DecodeResult CBmpDecoder::Decode(const DecodeRequest& request) const {
+    // Qt's reader takes the header as damage past its own limit; what the size is past is said
+    // from the header here.
+    const QByteArray& head = request.probe.head;
+    if (head.size() >= BmpLayout::kHeaderSize) {
+        const auto info = BmpLayout::ParseDibInfoHeader(
+            reinterpret_cast<const std::uint8_t*>(head.constData()) + BmpLayout::kFileHeaderSize,
+            BmpLayout::kInfoHeaderSize);
+        if (info && info->headerSize >= BmpLayout::kInfoHeaderSize) {
+            if (std::optional<DecodeResult> refused = PictureDecode::PastFixedLimits(
+                    info->width, std::abs(std::int64_t{info->height}), request.limits,
+                    PictureFormat::Name(Kind())))
+                return std::move(*refused);
+        }
+    }
     return DecodeWithQt(request);
 }
 

@@ -1,5 +1,9 @@
 #include "CPngDecoder.h"
 
+#include <cstdint>
+#include <optional>
+#include <utility>
+
 #include "BandDecoders.h"
 #include "CCancellableDevice.h"
 #include "PictureDecode.h"
@@ -7,6 +11,21 @@
 #include "Png16Decoder.h"
 
 namespace {
+
+// The size in a PNG's header chunk, which comes first: nothing where the head has none. Read here
+// because libpng refuses a side past 2^31 - 1 as damage, before it says what the size is.
+std::optional<std::pair<std::int64_t, std::int64_t>> HeaderSize(const QByteArray& head) {
+    constexpr qsizetype kChunkType = 12;
+    constexpr qsizetype kHeaderEnd = 24;
+    if (head.size() < kHeaderEnd || head.mid(kChunkType, 4) != QByteArrayLiteral("IHDR"))
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.constData());
+    const auto readBe32 = [bytes](qsizetype at) {
+        return std::int64_t{bytes[at]} << 24 | std::int64_t{bytes[at + 1]} << 16 |
+               std::int64_t{bytes[at + 2]} << 8 | std::int64_t{bytes[at + 3]};
+    };
+    return std::pair{readBe32(16), readBe32(20)};
+}
 
 // A 16-bit PNG with its 16 bits; nothing when the general path is to decode it after all.
 std::optional<DecodeResult> DecodeSixteenBit(const DecodeRequest& request) {
@@ -33,6 +52,11 @@ std::optional<DecodeResult> DecodeSixteenBit(const DecodeRequest& request) {
 CPngDecoder::CPngDecoder() : CQtReaderDecoder(PictureFormat::Kind::Png) {}
 
 DecodeResult CPngDecoder::Decode(const DecodeRequest& request) const {
+    if (const auto size = HeaderSize(request.probe.head)) {
+        if (std::optional<DecodeResult> refused = PictureDecode::PastFixedLimits(
+                size->first, size->second, request.limits, PictureFormat::Name(Kind())))
+            return std::move(*refused);
+    }
     if (request.sink != nullptr) {
         if (std::optional<DecodeResult> banded = PictureDecode::DecodeInBands(
                 request, &BandDecoders::DecodePng, PictureFormat::Name(Kind())))

@@ -206,7 +206,7 @@ BandDecoders::Outcome Run(Decode& decode, const ImageLoadLimits& limits, IBandSi
     const std::int64_t width = info.image_width;
     const std::int64_t height = info.image_height;
     if (!plainColour || !MarkersAllowDirectDecode(info) || width <= 0 || height <= 0 ||
-        width > limits.maxSide || height > limits.maxSide)
+        width > limits.maxSide || height > limits.maxSide || width * height > limits.pixelLimit)
         return Outcome::Declined;
     // A progressive picture's coefficients are all held while it decodes, a few bytes a pixel
     // beside the texels: past what a picture decoded whole may cost, the general path refuses it

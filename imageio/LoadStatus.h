@@ -22,6 +22,14 @@ enum class LoadFailure {
     Cancelled,
 };
 
+// Which limit a picture refused for its size (TooLarge) is past.
+enum class SizeLimit {
+    DriverSide,     // the side of the driver's largest texture
+    ProgramSide,    // the side this program holds at most, in tiles
+    ProgramPixels,  // the pixels this program holds at most
+    GivenPixels,    // the pixels the user allows (--max-pixels)
+};
+
 // What is wrong with a picture that loaded all the same.
 enum class LoadWarning {
     None,
@@ -36,8 +44,15 @@ struct LoadStatus {
     // The picture's size where it is known (TooLarge, NoMemory, TextureRefused).
     std::int64_t width = 0;
     std::int64_t height = 0;
-    // TooLarge: the largest side the driver's textures hold.
+    // TooLarge: the largest side the driver's textures hold, or the limit named by `limit`.
     std::int32_t maxSide = 0;
+    SizeLimit limit = SizeLimit::DriverSide;
+    // TooLarge past a pixel limit: that limit.
+    std::int64_t maxPixels = 0;
+    // NoMemory refused from the header: what the picture needs and what is free, in bytes (0
+    // where the refusal came later, from an allocation that failed).
+    std::int64_t bytesNeeded = 0;
+    std::int64_t bytesFree = 0;
     // The format's name ("JPEG", "PNG", ...) once the content was recognised.
     QString format;
     // ReadError: what the system said.

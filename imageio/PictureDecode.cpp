@@ -14,7 +14,8 @@ bool SideAllowed(std::int64_t side, const ImageLoadLimits& limits) {
 }
 
 bool PixelsAllowed(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits) {
-    return limits.maxPixels <= 0 || width * height <= limits.maxPixels;
+    return width * height <= limits.pixelLimit &&
+           (limits.maxPixels <= 0 || width * height <= limits.maxPixels);
 }
 
 // Passes the bands on and remembers the size they are of.
@@ -62,17 +63,42 @@ DecodeResult Failed(LoadFailure failure, const QString& format) {
 DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits,
                      const QString& format) {
     DecodeResult result = Failed(LoadFailure::Damaged, format);
+    LoadStatus& status = result.status;
+    const auto refuse = [&](LoadFailure failure) {
+        status.failure = failure;
+        status.width = width;
+        status.height = height;
+        return std::move(result);
+    };
     if (width > limits.maxSide || height > limits.maxSide) {
-        result.status.failure = LoadFailure::TooLarge;
-        result.status.width = width;
-        result.status.height = height;
-        result.status.maxSide = limits.maxSide;
-    } else if (width > 0 && height > 0 && !PixelsAllowed(width, height, limits)) {
-        result.status.failure = LoadFailure::NoMemory;
-        result.status.width = width;
-        result.status.height = height;
+        status.maxSide = limits.maxSide;
+        status.limit = limits.maxSide >= ImageLoadLimits::kLargestSide ? SizeLimit::ProgramSide
+                                                                        : SizeLimit::DriverSide;
+        return refuse(LoadFailure::TooLarge);
+    }
+    if (width <= 0 || height <= 0)
+        return result;
+    if (width * height > limits.pixelLimit) {
+        status.maxPixels = limits.pixelLimit;
+        status.limit = limits.pixelLimit >= ImageLoadLimits::kLargestPixels
+                           ? SizeLimit::ProgramPixels
+                           : SizeLimit::GivenPixels;
+        return refuse(LoadFailure::TooLarge);
+    }
+    if (!PixelsAllowed(width, height, limits)) {
+        status.bytesNeeded = width * height * limits.bytesPerPixel;
+        status.bytesFree = limits.maxPixels * limits.bytesPerPixel;
+        return refuse(LoadFailure::NoMemory);
     }
     return result;
+}
+
+std::optional<DecodeResult> PastFixedLimits(std::int64_t width, std::int64_t height,
+                                            const ImageLoadLimits& limits, const QString& format) {
+    if (width <= 0 || height <= 0 ||
+        (width <= limits.maxSide && height <= limits.maxSide && width * height <= limits.pixelLimit))
+        return std::nullopt;
+    return Refused(width, height, limits, format);
 }
 
 DecodeResult OutOfMemory(std::int32_t width, std::int32_t height, const QString& format) {

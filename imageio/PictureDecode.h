@@ -26,6 +26,12 @@ DecodeResult Failed(LoadFailure failure, const QString& format = {});
 DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLimits& limits,
                      const QString& format);
 
+// The refusal of a header's size past the side or the pixels any picture may have, whatever the
+// memory; nothing for one within them (or with a side that is not positive, which the decoder
+// judges itself). For a header the decoder's own reader cannot take at that size.
+std::optional<DecodeResult> PastFixedLimits(std::int64_t width, std::int64_t height,
+                                            const ImageLoadLimits& limits, const QString& format);
+
 // Decoded but not allocated: NoMemory, with the size in the status and the buffer.
 DecodeResult OutOfMemory(std::int32_t width, std::int32_t height, const QString& format = {});
 

@@ -1,6 +1,8 @@
 #include "PictureMessage.h"
 
 #include <QFileInfo>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -39,6 +41,40 @@ QString ForeignFormat(const QString& format) {
     return QStringLiteral("a %1 picture").arg(format);
 }
 
+// A pixel count as people write limits: 2^30 for a power of two past a thousand, else in full.
+QString PixelCount(std::int64_t pixels) {
+    if (pixels > 1024 && (pixels & (pixels - 1)) == 0)
+        return QStringLiteral("2^%1").arg(std::countr_zero(static_cast<std::uint64_t>(pixels)));
+    return QString::number(pixels);
+}
+
+QString Gibibytes(std::int64_t bytes) {
+    return QString::number(static_cast<double>(bytes) / double(std::int64_t{1} << 30), 'f', 1) +
+           QStringLiteral(" GiB");
+}
+
+QString SizeLimitReason(const LoadStatus& status) {
+    const QString picture = QStringLiteral("picture %1 x %2 is larger than the ")
+                                .arg(status.width)
+                                .arg(status.height);
+    switch (status.limit) {
+        case SizeLimit::ProgramSide:
+            return picture + QStringLiteral("%1 a side this program holds").arg(status.maxSide);
+        case SizeLimit::ProgramPixels:
+            return picture +
+                   QStringLiteral("%1 pixels this program holds").arg(PixelCount(status.maxPixels));
+        case SizeLimit::GivenPixels:
+            return picture +
+                   QStringLiteral("%1 pixels --max-pixels allows").arg(PixelCount(status.maxPixels));
+        case SizeLimit::DriverSide:
+            break;
+    }
+    return QStringLiteral("picture %1 x %2 is larger than this driver's %3 x %3 limit")
+        .arg(status.width)
+        .arg(status.height)
+        .arg(status.maxSide);
+}
+
 QString LoadFailureReason(const LoadStatus& status) {
     switch (status.failure) {
         case LoadFailure::NotFound:
@@ -63,16 +99,18 @@ QString LoadFailureReason(const LoadStatus& status) {
             return QStringLiteral(
                 "it looks like a TGA picture, which is read only from a file named .tga");
         case LoadFailure::TooLarge:
-            return QStringLiteral("picture %1 x %2 is larger than this driver's %3 x %3 limit")
-                .arg(status.width)
-                .arg(status.height)
-                .arg(status.maxSide);
+            return SizeLimitReason(status);
         case LoadFailure::Damaged:
             return DataOf(status) + QStringLiteral(" is damaged");
         case LoadFailure::Truncated:
             return DataOf(status) +
                    QStringLiteral(" is cut short: the file ends before the picture");
         case LoadFailure::NoMemory:
+            if (status.bytesNeeded > 0)
+                return QStringLiteral("picture %1 x %2 needs %3, %4 are free")
+                    .arg(status.width)
+                    .arg(status.height)
+                    .arg(Gibibytes(status.bytesNeeded), Gibibytes(status.bytesFree));
             return QStringLiteral("not enough memory for a picture of %1 x %2")
                 .arg(status.width)
                 .arg(status.height);

@@ -43,6 +43,7 @@ bool ReadHeader(png_structp png, png_infop info, PngDeviceReader& reader,
         header.width > static_cast<png_uint_32>(limits.maxSide) ||
         header.height > static_cast<png_uint_32>(limits.maxSide) ||
         (limits.maxPixels > 0 && std::int64_t{header.width} * header.height > limits.maxPixels) ||
+        std::int64_t{header.width} * header.height > limits.pixelLimit ||
         png_get_valid(png, info, PNG_INFO_eXIf) != 0)
         return false;
     space = PngColourSpace::OfFile(png, info);

@@ -45,7 +45,8 @@ BandDecoders::Outcome Run(Decode& decode, PngDeviceReader& reader, const ImageLo
     // 16 bits and interlacing the general path decodes whole; those files go its way.
     if (reader.warned || bitDepth > 8 || interlace != PNG_INTERLACE_NONE || width == 0 ||
         height == 0 || width > static_cast<png_uint_32>(limits.maxSide) ||
-        height > static_cast<png_uint_32>(limits.maxSide))
+        height > static_cast<png_uint_32>(limits.maxSide) ||
+        std::int64_t{width} * height > limits.pixelLimit)
         return Outcome::Declined;
     // Colour chunks make the general path convert colour pictures to sRGB, which the bands do
     // alike; it converts grey and palette pictures otherwise, so those go its way.

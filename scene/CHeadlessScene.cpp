@@ -150,12 +150,11 @@ QString CHeadlessScene::LoadPicture(const NativePath& path) {
     return ShowDecoded(std::move(decoded), path.Display());
 }
 
-ImageLoadLimits CHeadlessScene::ProvisionalLimits() {
-    ImageLoadLimits limits;
+ImageLoadLimits CHeadlessScene::ProvisionalLimits(std::int64_t pixelLimit) {
+    ImageLoadLimits limits = PictureLimits();
+    limits.pixelLimit = pixelLimit;
     // No picture may be larger, even in tiles; a header beyond the driver's own limit goes to the
     // decoder that waits for it and refuses it from there.
-    limits.maxSide = CGLTexture::kLargestPictureSide;
-    limits.maxPixels = CGLTexture::WholeDecodePixels();
     return limits;
 }
 
@@ -164,6 +163,7 @@ ImageLoadLimits CHeadlessScene::PictureLimits() {
     // Pictures past the driver's largest texture are held in tiles.
     limits.maxSide = CGLTexture::kLargestPictureSide;
     limits.maxPixels = CGLTexture::WholeDecodePixels();
+    limits.bytesPerPixel = CGLTexture::kWholeDecodeBytesPerPixel;
     return limits;
 }
 

@@ -58,8 +58,10 @@ public:
     // What a decode may cost here: sides up to the largest picture that tiles may hold.
     static ImageLoadLimits PictureLimits();
     // For a decode started before Init: a bound for the band decoders only, the driver's own
-    // limit being given to the job once the context exists.
-    static ImageLoadLimits ProvisionalLimits();
+    // limit being given to the job once the context exists. No picture of more than `pixelLimit`
+    // pixels is decoded.
+    static ImageLoadLimits ProvisionalLimits(
+        std::int64_t pixelLimit = ImageLoadLimits::kLargestPixels);
     // Where the bands of a CImageLoadJob made with Bands go: pass it to DeliverBands, with the
     // scene's context current, until that returns true; then ShowDecoded takes the result.
     IBandReceiver& Bands() { return m_Bands; }
