@@ -284,8 +284,8 @@ bool Timeout(const OptionValue& value, RenderOptions& options, QString& reason) 
 }
 
 bool MaxPixels(const OptionValue& value, RenderOptions& options, QString& reason) {
-    const std::optional<int> pixels = OptionValues::WholeNumber(
-        value.text, 1, static_cast<int>(ImageLoadLimits::kLargestPixels));
+    const std::optional<int> pixels =
+        OptionValues::WholeNumber(value.text, 1, static_cast<int>(ImageLoadLimits::kLargestPixels));
     if (!pixels) {
         reason = QStringLiteral("--max-pixels must be a whole number from 1 to 2^30 (%1), not '%2'")
                      .arg(ImageLoadLimits::kLargestPixels)

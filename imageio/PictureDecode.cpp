@@ -73,7 +73,7 @@ DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLim
     if (width > limits.maxSide || height > limits.maxSide) {
         status.maxSide = limits.maxSide;
         status.limit = limits.maxSide >= ImageLoadLimits::kLargestSide ? SizeLimit::ProgramSide
-                                                                        : SizeLimit::DriverSide;
+                                                                       : SizeLimit::DriverSide;
         return refuse(LoadFailure::TooLarge);
     }
     if (width <= 0 || height <= 0)
@@ -96,7 +96,8 @@ DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLim
 std::optional<DecodeResult> PastFixedLimits(std::int64_t width, std::int64_t height,
                                             const ImageLoadLimits& limits, const QString& format) {
     if (width <= 0 || height <= 0 ||
-        (width <= limits.maxSide && height <= limits.maxSide && width * height <= limits.pixelLimit))
+        (width <= limits.maxSide && height <= limits.maxSide &&
+         width * height <= limits.pixelLimit))
         return std::nullopt;
     return Refused(width, height, limits, format);
 }

@@ -54,9 +54,8 @@ QString Gibibytes(std::int64_t bytes) {
 }
 
 QString SizeLimitReason(const LoadStatus& status) {
-    const QString picture = QStringLiteral("picture %1 x %2 is larger than the ")
-                                .arg(status.width)
-                                .arg(status.height);
+    const QString picture =
+        QStringLiteral("picture %1 x %2 is larger than the ").arg(status.width).arg(status.height);
     switch (status.limit) {
         case SizeLimit::ProgramSide:
             return picture + QStringLiteral("%1 a side this program holds").arg(status.maxSide);
@@ -64,8 +63,8 @@ QString SizeLimitReason(const LoadStatus& status) {
             return picture +
                    QStringLiteral("%1 pixels this program holds").arg(PixelCount(status.maxPixels));
         case SizeLimit::GivenPixels:
-            return picture +
-                   QStringLiteral("%1 pixels --max-pixels allows").arg(PixelCount(status.maxPixels));
+            return picture + QStringLiteral("%1 pixels --max-pixels allows")
+                                 .arg(PixelCount(status.maxPixels));
         case SizeLimit::DriverSide:
             break;
     }

@@ -348,7 +348,7 @@ TEST_F(LoadSaveTest, PictureTooLargeForTheDriverIsRefusedAndTheOldOneKept) {
     EXPECT_FALSE(dialog.LoadPicture(path));
     EXPECT_EQ(1, script.Done());
     EXPECT_EQ(QStringLiteral("Texture loading failed\ntall.png\npicture 1 x %1 is larger than "
-                             "this driver's %2 x %2 limit")
+                             "the %2 a side this program holds")
                   .arg(tooTall)
                   .arg(tooTall - 1),
               script.Seen().value(0));

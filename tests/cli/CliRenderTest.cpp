@@ -215,7 +215,8 @@ TEST_F(CliRenderTest, APictureWiderThanAnyTextureIsRefusedWithItsSize) {
     EXPECT_EQ(1, run.exitCode);
     EXPECT_TRUE(run.standardError.contains("texelscope-render: Texture loading failed\n"))
         << run.standardError.toStdString();
-    EXPECT_TRUE(run.standardError.contains("picture 70000 x 2 is larger than this driver's"))
+    EXPECT_TRUE(run.standardError.contains(
+        "picture 70000 x 2 is larger than the 65536 a side this program holds"))
         << run.standardError.toStdString();
     EXPECT_FALSE(QFileInfo::exists(Path("wide.bmp")));
 }

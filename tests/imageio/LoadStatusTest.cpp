@@ -274,3 +274,119 @@ TEST(LoadStatus, TheJobCarriesTheStatus) {
 }
 
 }  // namespace
+
+namespace {
+
+void PutBe32(QByteArray& bytes, qsizetype at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (24 - 8 * i));
+}
+
+void PutLe32(QByteArray& bytes, qsizetype at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+std::uint32_t Crc32(const QByteArray& bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= static_cast<std::uint8_t>(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// A PNG signature, header chunk and an empty data chunk: a size limit refuses it from the header,
+// before any row is read.
+QByteArray PngHeader(std::uint32_t width, std::uint32_t height) {
+    QByteArray bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    bytes.append(QByteArray(8 + 5 + 4, '\0'));
+    PutBe32(bytes, 16, width);
+    PutBe32(bytes, 20, height);
+    bytes[24] = 8;  // bit depth
+    bytes[25] = 2;  // RGB
+    PutBe32(bytes, 29, Crc32(bytes.mid(12, 17)));
+    // An empty data chunk, where a reader stops reading the header.
+    bytes.append(QByteArray("\0\0\0\0IDAT\0\0\0\0", 12));
+    PutBe32(bytes, 41, Crc32(QByteArrayLiteral("IDAT")));
+    return bytes;
+}
+
+// The file and info headers of a 24-bit BMP, without its rows.
+QByteArray BmpHeader(std::int32_t width, std::int32_t height) {
+    QByteArray bytes(54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLe32(bytes, 2, 54);
+    PutLe32(bytes, 10, 54);
+    PutLe32(bytes, 14, 40);
+    PutLe32(bytes, 18, static_cast<std::uint32_t>(width));
+    PutLe32(bytes, 22, static_cast<std::uint32_t>(height));
+    bytes[26] = 1;   // planes
+    bytes[28] = 24;  // bits a pixel
+    return bytes;
+}
+
+}  // namespace
+
+// Each size limit is named by the message of a picture past it, from the header alone, as the
+// window and the renderer set the limits: 65536 a side, 2^30 pixels, the memory free (here a
+// budget of 2^29 pixels at 11 bytes each), and the renderer's --max-pixels.
+TEST(LoadStatus, SizeLimitsNameTheLimitPast) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        std::int64_t pixelLimit;
+        const char* message;  // empty: it loads
+    } kCases[] = {
+        {"square.png", PngHeader(65536, 65536), ImageLoadLimits::kLargestPixels,
+         "Texture loading failed\nsquare.png\n"
+         "picture 65536 x 65536 is larger than the 2^30 pixels this program holds"},
+        {"wide.png", PngHeader(0x80000000u, 1), ImageLoadLimits::kLargestPixels,
+         "Texture loading failed\nwide.png\n"
+         "picture 2147483648 x 1 is larger than the 65536 a side this program holds"},
+        {"many.png", PngHeader(40000, 30000), ImageLoadLimits::kLargestPixels,
+         "Texture loading failed\nmany.png\n"
+         "picture 40000 x 30000 is larger than the 2^30 pixels this program holds"},
+        {"many.bmp", BmpHeader(40000, 30000), ImageLoadLimits::kLargestPixels,
+         "Texture loading failed\nmany.bmp\n"
+         "picture 40000 x 30000 is larger than the 2^30 pixels this program holds"},
+        {"topdown.bmp", BmpHeader(40000, -30000), ImageLoadLimits::kLargestPixels,
+         "Texture loading failed\ntopdown.bmp\n"
+         "picture 40000 x 30000 is larger than the 2^30 pixels this program holds"},
+        {"memory.png", PngHeader(30000, 20000), ImageLoadLimits::kLargestPixels,
+         "Memory Allocation failed.\nmemory.png\npicture 30000 x 20000 needs 6.1 GiB, 5.5 GiB "
+         "are free"},
+        {"twenty.png", Encode(Solid(20, 20, qRgb(1, 2, 3)), "png"), 100,
+         "Texture loading failed\ntwenty.png\n"
+         "picture 20 x 20 is larger than the 100 pixels --max-pixels allows"},
+        {"twenty.bmp", Encode(Solid(20, 20, qRgb(1, 2, 3)), "bmp"), 100,
+         "Texture loading failed\ntwenty.bmp\n"
+         "picture 20 x 20 is larger than the 100 pixels --max-pixels allows"},
+        {"twenty.jpg", Encode(Solid(20, 20, qRgb(1, 2, 3)), "jpeg", 90), 399,
+         "Texture loading failed\ntwenty.jpg\n"
+         "picture 20 x 20 is larger than the 399 pixels --max-pixels allows"},
+        {"ten.png", Encode(Solid(10, 10, qRgb(1, 2, 3)), "png"), 100, ""},
+        {"twenty-fits.png", Encode(Solid(20, 20, qRgb(1, 2, 3)), "png"), 400, ""},
+    };
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        ImageLoadLimits limits;
+        limits.maxSide = ImageLoadLimits::kLargestSide;
+        limits.maxPixels = std::int64_t{1} << 29;
+        limits.bytesPerPixel = 11;
+        limits.pixelLimit = c.pixelLimit;
+        CImageIO io;
+        ImageBuffer picture;
+        const bool loaded =
+            io.LoadPictureData(c.bytes, QString::fromLatin1(c.name), nullptr, picture, limits);
+        EXPECT_EQ(PictureMessage::Text(io.LastLoadStatus(), QString::fromLatin1(c.name)),
+                  QString::fromLatin1(c.message));
+        // A refusal for memory counts as delivered, without pixels, as it always has.
+        if (*c.message == '\0') {
+            EXPECT_TRUE(loaded);
+        }
+        EXPECT_EQ(picture.pixels != nullptr, *c.message == '\0');
+    }
+}
