@@ -25,8 +25,8 @@ TEST(ScoreCommandLineTest, TakesAFactorFromTwoToSixteenWithOrWithoutAPicture) {
     EXPECT_EQ(0, CRenderCommandLine::Parse(QStringList{QStringLiteral("--output=a.bmp")})
                      .options.scoreFactor);
     EXPECT_TRUE(CRenderCommandLine::Usage().contains(QStringLiteral(
-        "texelscope-render --score K [--method NAME] [--prefilter] [--timeout SECONDS]\n"
-        "                         [--] [PICTURE]")));
+        "texelscope-render --score K [--method NAME] [--prefilter] [--blur X] [--taper T]\n"
+        "                         [--timeout SECONDS] [--max-pixels N] [--] [PICTURE]")));
 }
 
 struct ScoreUsageCase {
