@@ -229,12 +229,12 @@ int Render(const RenderOptions& options) {
     }
     const QString loadMessage = decode ? decode->Show(scene) : scene.LoadStartPicture();
     if (!loadMessage.isEmpty()) {
-        Print(stderr, Said(loadMessage));
+        Print(stderr, Said(PictureMessage::OneLine(loadMessage)));
         return kExitFailure;
     }
     // A damaged picture that could be shown is drawn; the script is told what is wrong with it.
     if (!scene.LoadWarning().isEmpty()) {
-        Print(stderr, Said(scene.LoadWarning()));
+        Print(stderr, Said(PictureMessage::OneLine(scene.LoadWarning())));
     }
     if (options.scoreFactor > 0) {
         return Score(scene, options.scoreFactor, options.scoreMethods, options.prefilter);

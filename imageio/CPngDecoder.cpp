@@ -6,6 +6,7 @@
 
 #include "BandDecoders.h"
 #include "CCancellableDevice.h"
+#include "CDecoderChatter.h"
 #include "PictureDecode.h"
 #include "PictureEnd.h"
 #include "Png16Decoder.h"
@@ -52,6 +53,7 @@ std::optional<DecodeResult> DecodeSixteenBit(const DecodeRequest& request) {
 CPngDecoder::CPngDecoder() : CQtReaderDecoder(PictureFormat::Kind::Png) {}
 
 DecodeResult CPngDecoder::Decode(const DecodeRequest& request) const {
+    CDecoderChatter chatter;
     if (const auto size = HeaderSize(request.probe.head)) {
         if (std::optional<DecodeResult> refused = PictureDecode::PastFixedLimits(
                 size->first, size->second, request.limits, PictureFormat::Name(Kind())))
@@ -65,6 +67,17 @@ DecodeResult CPngDecoder::Decode(const DecodeRequest& request) const {
     if (Png16Decoder::IsSixteenBit(request.probe.head)) {
         if (std::optional<DecodeResult> wide = DecodeSixteenBit(request))
             return std::move(*wide);
+    }
+    // libpng gave up on the data; Qt's reader, on the same libpng, would give up there too, with
+    // libpng printing its error to standard error on its own.
+    if (chatter.GaveUp()) {
+        if (PictureDecode::IsCancelled(request.cancel))
+            return PictureDecode::Failed(LoadFailure::Cancelled);
+        DecodeResult failed = PictureDecode::Failed(
+            IsCutShort(request.device) ? LoadFailure::Truncated : LoadFailure::Damaged,
+            PictureFormat::Name(Kind()));
+        failed.status.decoderSaid = chatter.Text();
+        return failed;
     }
     return DecodeWithQt(request);
 }

@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "CCancellableDevice.h"
+#include "CDecoderChatter.h"
 #include "PictureDecode.h"
 #include "QImageRows.h"
 
@@ -66,6 +67,8 @@ DecodeResult CQtReaderDecoder::DecodeWithQt(const DecodeRequest& request) const 
     const std::atomic_bool* cancel = request.cancel;
     const ImageLoadLimits limits = PictureDecode::SettledLimits(request.limits);
     CCancellableDevice device(request.device, cancel);
+    // The reader's warnings are the message's to tell, on failure; a picture that loads drops them.
+    CDecoderChatter chatter;
     QImageReader reader;
     SetUpReader(reader, device, m_Kind, limits);
 
@@ -76,9 +79,12 @@ DecodeResult CQtReaderDecoder::DecodeWithQt(const DecodeRequest& request) const 
         return Failed(LoadFailure::Cancelled);
     const QString format = PictureFormat::Name(m_Kind);
     ReadPlan plan;
-    const auto damage = [this, &device, &format, &plan] {
+    const auto damage = [this, &device, &format, &plan, &chatter] {
         const bool cutShort = plan.endsEarly || IsCutShort(device);
-        return Failed(cutShort ? LoadFailure::Truncated : LoadFailure::Damaged, format);
+        DecodeResult failed =
+            Failed(cutShort ? LoadFailure::Truncated : LoadFailure::Damaged, format);
+        failed.status.decoderSaid = chatter.Text();
+        return failed;
     };
     const std::int64_t announcedHeight = AnnouncedHeight(announced);
     // A header the reader could not make sense of, or could not read to its end.

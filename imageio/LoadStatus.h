@@ -57,6 +57,8 @@ struct LoadStatus {
     QString format;
     // ReadError: what the system said.
     QString systemReason;
+    // Damaged, Truncated: what the decoding library said of the data, if anything.
+    QString decoderSaid;
 
     bool Loaded() const { return failure == LoadFailure::None; }
 };

@@ -1,6 +1,7 @@
 #include "PictureMessage.h"
 
 #include <QFileInfo>
+#include <QStringList>
 #include <bit>
 #include <cstdint>
 
@@ -8,7 +9,7 @@ namespace {
 
 QString FileName(const QString& path) {
     const QString name = QFileInfo(path).fileName();
-    return name.isEmpty() ? path : name;
+    return PictureMessage::Escaped(name.isEmpty() ? path : name);
 }
 
 QString Compose(const QString& firstLine, const QString& path, const QString& reason) {
@@ -74,6 +75,14 @@ QString SizeLimitReason(const LoadStatus& status) {
         .arg(status.maxSide);
 }
 
+// The reason, with what the decoder itself said about the data where it said anything.
+QString WithDecoderWords(const QString& reason, const LoadStatus& status) {
+    if (status.decoderSaid.isEmpty())
+        return reason;
+    return reason + QStringLiteral(" (") + PictureMessage::Escaped(status.decoderSaid) +
+           QLatin1Char(')');
+}
+
 QString LoadFailureReason(const LoadStatus& status) {
     switch (status.failure) {
         case LoadFailure::NotFound:
@@ -100,10 +109,11 @@ QString LoadFailureReason(const LoadStatus& status) {
         case LoadFailure::TooLarge:
             return SizeLimitReason(status);
         case LoadFailure::Damaged:
-            return DataOf(status) + QStringLiteral(" is damaged");
+            return WithDecoderWords(DataOf(status) + QStringLiteral(" is damaged"), status);
         case LoadFailure::Truncated:
-            return DataOf(status) +
-                   QStringLiteral(" is cut short: the file ends before the picture");
+            return WithDecoderWords(
+                DataOf(status) + QStringLiteral(" is cut short: the file ends before the picture"),
+                status);
         case LoadFailure::NoMemory:
             if (status.bytesNeeded > 0)
                 return QStringLiteral("picture %1 x %2 needs %3, %4 are free")
@@ -125,16 +135,26 @@ QString LoadFailureReason(const LoadStatus& status) {
     return {};
 }
 
-QString LoadFailureFirstLine(LoadFailure failure) {
-    switch (failure) {
+// The headline names the format the content showed, where it is one we read.
+QString LoadFailureFirstLine(const LoadStatus& status) {
+    switch (status.failure) {
         case LoadFailure::TooLarge:
         case LoadFailure::TextureRefused:
             return QStringLiteral("Texture loading failed");
         case LoadFailure::NoMemory:
             return QStringLiteral("Memory Allocation failed.");
+        case LoadFailure::UnnamedTga:
+            return QStringLiteral("TGA Loading failed");
+        case LoadFailure::UnknownFormat:
+            break;
         default:
-            return QStringLiteral("BMP Loading failed");
+            for (const char* format : {"BMP", "JPEG", "PNG", "TGA"}) {
+                if (status.format == QLatin1String(format))
+                    return QStringLiteral("%1 Loading failed").arg(status.format);
+            }
+            break;
     }
+    return QStringLiteral("Picture loading failed");
 }
 
 QString SaveFailureReason(const SaveStatus& status, const QString& path) {
@@ -171,7 +191,7 @@ namespace PictureMessage {
 
 QString Text(const LoadStatus& status, const QString& path) {
     if (!status.Loaded()) {
-        return Compose(LoadFailureFirstLine(status.failure), path, LoadFailureReason(status));
+        return Compose(LoadFailureFirstLine(status), path, LoadFailureReason(status));
     }
     if (status.warning == LoadWarning::Truncated) {
         return Compose(
@@ -190,6 +210,34 @@ QString Text(const SaveStatus& status, const QString& path) {
                                   ? QStringLiteral("Memory Allocation failed")
                                   : QStringLiteral("Image saving failed");
     return Compose(firstLine, path, SaveFailureReason(status, path));
+}
+
+QString OneLine(const QString& message) {
+    QStringList lines = message.split(QLatin1Char('\n'));
+    // "Memory Allocation failed." keeps its full stop where it stands alone.
+    if (lines.size() > 1 && lines.front().endsWith(QLatin1Char('.')))
+        lines.front().chop(1);
+    return lines.join(QStringLiteral(": "));
+}
+
+QString Escaped(const QString& text) {
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t code = c.unicode();
+        if (code == u'\n')
+            escaped += QStringLiteral("\\n");
+        else if (code == u'\r')
+            escaped += QStringLiteral("\\r");
+        else if (code == u'\t')
+            escaped += QStringLiteral("\\t");
+        else if (code < 0x20 || (code >= 0x7f && code < 0xa0))
+            escaped +=
+                QStringLiteral("\\x%1").arg(static_cast<unsigned>(code), 2, 16, QLatin1Char('0'));
+        else
+            escaped += c;
+    }
+    return escaped;
 }
 
 }  // namespace PictureMessage

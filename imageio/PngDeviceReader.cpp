@@ -2,6 +2,8 @@
 
 #include <QIODevice>
 
+#include "CDecoderChatter.h"
+
 namespace {
 
 void ReadData(png_structp png, png_bytep data, png_size_t size) {
@@ -17,11 +19,13 @@ void ReadData(png_structp png, png_bytep data, png_size_t size) {
     }
 }
 
-void ErrorExit(png_structp png, png_const_charp) {
+void ErrorExit(png_structp png, png_const_charp message) {
+    CDecoderChatter::Add(QStringLiteral("libpng error: ") + QString::fromLatin1(message), true);
     png_longjmp(png, 1);
 }
 
-void Warn(png_structp png, png_const_charp) {
+void Warn(png_structp png, png_const_charp message) {
+    CDecoderChatter::Add(QStringLiteral("libpng warning: ") + QString::fromLatin1(message));
     static_cast<PngDeviceReader*>(png_get_error_ptr(png))->warned = true;
 }
 

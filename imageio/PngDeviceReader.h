@@ -5,7 +5,8 @@
 class QIODevice;
 
 // libpng reading a QIODevice: its errors long-jump back to the caller's setjmp, and its warnings
-// are remembered, since a file libpng warns of may read otherwise on the general path.
+// are remembered, since a file libpng warns of may read otherwise on the general path. What
+// libpng says goes to the thread's CDecoderChatter, never to standard error.
 struct PngDeviceReader {
     QIODevice* device = nullptr;
     bool warned = false;
