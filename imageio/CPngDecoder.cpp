@@ -1,8 +1,12 @@
 #include "CPngDecoder.h"
 
+#include <png.h>
+
+#include <csetjmp>
 #include <cstdint>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "BandDecoders.h"
 #include "CCancellableDevice.h"
@@ -10,6 +14,7 @@
 #include "PictureDecode.h"
 #include "PictureEnd.h"
 #include "Png16Decoder.h"
+#include "PngDeviceReader.h"
 
 namespace {
 
@@ -48,6 +53,38 @@ std::optional<DecodeResult> DecodeSixteenBit(const DecodeRequest& request) {
     return std::nullopt;
 }
 
+// libpng's long jump may not lose the row buffer, so it lives in the caller's frame.
+void ReadRows(png_structp png, png_infop info, std::vector<png_byte>& row) {
+    if (setjmp(png_jmpbuf(png)))
+        return;
+    png_read_info(png, info);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    row.resize(png_get_rowbytes(png, info));
+    const png_uint_32 height = png_get_image_height(png, info);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y)
+            png_read_row(png, row.data(), nullptr);
+    }
+    png_read_end(png, nullptr);
+}
+
+// Reads the whole file with our own libpng, whose words go to the thread's chatter: for a file
+// Qt's reader failed on, since it does not pass libpng's errors on.
+void ReadQuietly(QIODevice& device) {
+    if (!device.seek(0))
+        return;
+    PngDeviceReader reader{&device};
+    png_structp png = reader.CreateReadStruct();
+    if (png == nullptr)
+        return;
+    png_infop info = png_create_info_struct(png);
+    std::vector<png_byte> row;
+    if (info != nullptr)
+        ReadRows(png, info, row);
+    png_destroy_read_struct(&png, info != nullptr ? &info : nullptr, nullptr);
+}
+
 }  // namespace
 
 CPngDecoder::CPngDecoder() : CQtReaderDecoder(PictureFormat::Kind::Png) {}
@@ -79,7 +116,14 @@ DecodeResult CPngDecoder::Decode(const DecodeRequest& request) const {
         failed.status.decoderSaid = chatter.Text();
         return failed;
     }
-    return DecodeWithQt(request);
+    DecodeResult decoded = DecodeWithQt(request);
+    const LoadFailure failure = decoded.status.failure;
+    if ((failure == LoadFailure::Damaged || failure == LoadFailure::Truncated) &&
+        !chatter.GaveUp()) {
+        ReadQuietly(request.device);
+        decoded.status.decoderSaid = chatter.Text();
+    }
+    return decoded;
 }
 
 bool CPngDecoder::IsCutShort(QIODevice& device) const {

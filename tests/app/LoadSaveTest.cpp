@@ -263,8 +263,10 @@ TEST_F(LoadSaveTest, BadFilesLeaveTheOldPictureOnScreen) {
     script.Start();
     ClickControl(dialog, 1009);
     ASSERT_TRUE(WaitUntil([&] { return script.Done() == 2; }));
-    EXPECT_EQ(QStringLiteral("BMP Loading failed\nbroken.png\nthe PNG data is damaged"),
-              script.Seen().value(1));
+    EXPECT_EQ(
+        QStringLiteral("PNG Loading failed\nbroken.png\nthe PNG data is damaged (libpng error: "
+                       "[20]rea: invalid chunk type)"),
+        script.Seen().value(1));
     // A file that went away between choosing and loading, a folder, an empty file.
     QFile empty(dir.filePath(QStringLiteral("empty.bmp")));
     ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
@@ -275,10 +277,13 @@ TEST_F(LoadSaveTest, BadFilesLeaveTheOldPictureOnScreen) {
         QString message;
     } cases[] = {
         {dir.filePath(QStringLiteral("missing.jpg")),
-         QStringLiteral("BMP Loading failed\nmissing.jpg\nfile not found")},
-        {dir.path(), QStringLiteral("BMP Loading failed\n") + folderName +
+         QStringLiteral("Picture loading failed\nmissing.jpg\nfile not found")},
+        {dir.path(), QStringLiteral("Picture loading failed\n") + folderName +
                          QStringLiteral("\na folder, not a picture file")},
-        {empty.fileName(), QStringLiteral("BMP Loading failed\nempty.bmp\nthe file is empty")},
+        {empty.fileName(), QStringLiteral("Picture loading failed\nempty.bmp\nthe file is empty")},
+        // Control characters in a name are shown escaped, never split the message.
+        {dir.filePath(QStringLiteral("gone\nnow\x1b[2J.jpg")),
+         QStringLiteral("Picture loading failed\ngone\\nnow\\x1b[2J.jpg\nfile not found")},
     };
     for (const auto& [path, message] : cases) {
         ModalScript notice;
@@ -536,7 +541,7 @@ TEST(StartPictureTest, AnUnreadableStartPictureSaysSoAndKeepsTheBuiltInOne) {
     dialog.SetStartPicture(dir.filePath(QStringLiteral("nothing-here.png")));
     ASSERT_TRUE(ShowAndWait(dialog));
     ASSERT_TRUE(WaitUntil([&] { return script.Done() == 1; }));
-    EXPECT_EQ(QStringLiteral("BMP Loading failed\nnothing-here.png\nfile not found"),
+    EXPECT_EQ(QStringLiteral("Picture loading failed\nnothing-here.png\nfile not found"),
               script.Seen().value(0));
     EXPECT_EQ(1024, dialog.ImageWidth());
 }

@@ -134,36 +134,85 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(param.param.name);
     });
 
-// The window's message, its first line under the program's name, then the file and the reason.
-TEST_F(CliRenderTest, BadPictureFailsWithTheLoadingMessageAndWritesNothing) {
+// One line a failure, under the program's name: the headline the content shows, the file and the
+// reason; the decoders' own words inside it, never on lines of their own; names escaped.
+TEST_F(CliRenderTest, BadPictureFailsWithOneLineAndWritesNothing) {
     ASSERT_TRUE(WriteAll(Path("bad.bmp"), QByteArray("BM this is not a bitmap at all")));
-    QByteArray truncated = ReadAll(Path("fixture.png"));
-    ASSERT_FALSE(truncated.isEmpty());
-    truncated.truncate(40);
-    ASSERT_TRUE(WriteAll(Path("truncated.png"), truncated));
+    const QByteArray png = ReadAll(Path("fixture.png"));
+    ASSERT_FALSE(png.isEmpty());
+    ASSERT_TRUE(WriteAll(Path("truncated.png"), png.left(40)));
     ASSERT_TRUE(WriteAll(Path("words.jpg"), QByteArray("no picture in here")));
     QDir(s_Directory->path()).mkdir(QStringLiteral("folder.png"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 40, 40));
+    ASSERT_TRUE(picture.save(Path("whole.jpg"), "JPEG"));
+    QByteArray jpeg = ReadAll(Path("whole.jpg"));
+    // The Huffman tables' marker kept, their contents nonsense.
+    const qsizetype tables = jpeg.indexOf(QByteArray("\xff\xc4", 2));
+    ASSERT_GT(tables, 0);
+    for (qsizetype i = tables + 4; i < tables + 40; ++i)
+        jpeg[i] = '\xff';
+    ASSERT_TRUE(WriteAll(Path("damaged.jpg"), jpeg));
+    // A TGA header that passes, its pixels missing.
+    ASSERT_TRUE(
+        WriteAll(Path("short.tga"), QByteArray("\0\0\2\0\0\0\0\0\0\0\0\0\x40\0\x40\0\x18\0", 18)));
+    ASSERT_TRUE(WriteAll(Path("header.tga"), QByteArray("\0\0\x63\0\0\0\0\0\0\0\0\0\x08\0", 14)));
+    ASSERT_TRUE(WriteAll(Path("line\nbreak.png"), QByteArray("not a picture")));
+    ASSERT_TRUE(WriteAll(Path("red\x1b[31m.png"), QByteArray("not a picture")));
     const struct {
         const char* picture;
         const char* message;
     } cases[] = {
-        {"bad.bmp", "BMP Loading failed\nbad.bmp\nthe BMP data is damaged\n"},
+        {"bad.bmp", "BMP Loading failed: bad.bmp: the BMP data is damaged"},
         {"truncated.png",
-         "BMP Loading failed\ntruncated.png\nthe PNG data is cut short: the file ends before the "
-         "picture\n"},
+         "PNG Loading failed: truncated.png: the PNG data is cut short: the file ends before the "
+         "picture (libpng error: read error)"},
+        {"damaged.jpg", "JPEG Loading failed: damaged.jpg: the JPEG data is damaged ("},
+        {"short.tga", "TGA Loading failed: short.tga: the TGA data is cut short"},
+        {"header.tga",
+         "Picture loading failed: header.tga: not a picture format we read (BMP, JPEG, PNG, TGA)"},
         {"words.jpg",
-         "BMP Loading failed\nwords.jpg\nnot a picture format we read (BMP, JPEG, PNG, TGA)\n"},
-        {"missing.jpg", "BMP Loading failed\nmissing.jpg\nfile not found\n"},
-        {"folder.png", "BMP Loading failed\nfolder.png\na folder, not a picture file\n"},
+         "Picture loading failed: words.jpg: not a picture format we read (BMP, JPEG, PNG, TGA)"},
+        {"missing.png", "Picture loading failed: missing.png: file not found"},
+        {"folder.png", "Picture loading failed: folder.png: a folder, not a picture file"},
+        {"line\nbreak.png", "Picture loading failed: line\\nbreak.png: not a picture format"},
+        {"red\x1b[31m.png", "Picture loading failed: red\\x1b[31m.png: not a picture format"},
     };
     for (const auto& c : cases) {
         const QString output = Path("never.bmp");
         const RenderRun run = Render({Path(c.picture), QStringLiteral("--output"), output});
         ASSERT_TRUE(run.finished) << c.picture;
         EXPECT_EQ(1, run.exitCode) << c.picture;
-        EXPECT_TRUE(run.standardError.contains(QByteArray("texelscope-render: ") + c.message))
-            << run.standardError.toStdString();
+        const QByteArray said = run.standardError;
+        EXPECT_TRUE(said.startsWith(QByteArray("texelscope-render: ") + c.message))
+            << c.picture << ": " << said.toStdString();
+        EXPECT_EQ(1, said.count('\n')) << said.toStdString();
+        EXPECT_TRUE(said.endsWith('\n')) << said.toStdString();
+        EXPECT_FALSE(said.contains('\x1b')) << said.toStdString();
         EXPECT_FALSE(QFileInfo::exists(output)) << c.picture;
+    }
+}
+
+// Files the libraries warn of but read: the picture is drawn and nothing is said.
+TEST_F(CliRenderTest, WarningsOfPicturesThatLoadAreNotPrinted) {
+    QByteArray png = ReadAll(Path("fixture.png"));
+    ASSERT_FALSE(png.isEmpty());
+    // A text chunk with a wrong checksum before the end chunk: libpng warns and skips it.
+    const qsizetype end = png.lastIndexOf(QByteArray("IEND")) - 4;
+    ASSERT_GT(end, 0);
+    png.insert(end, QByteArray("\0\0\0\x0ctEXtComment\0hi\x12\x34\x56\x78", 24));
+    ASSERT_TRUE(WriteAll(Path("badcrc.png"), png));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(qRgb(20, 140, 40));
+    ASSERT_TRUE(picture.save(Path("plain.jpg"), "JPEG"));
+    ASSERT_TRUE(WriteAll(Path("trailing.jpg"), ReadAll(Path("plain.jpg")) + "bytes after the end"));
+    for (const char* name : {"badcrc.png", "trailing.jpg"}) {
+        const RenderRun run = Render({QStringLiteral("--output"), Path("drawn.bmp"), Path(name)});
+        ASSERT_TRUE(run.finished) << name;
+        EXPECT_EQ(0, run.exitCode) << name << ": " << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardError.isEmpty()) << name << ": " << run.standardError.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(Path("drawn.bmp"))) << name;
+        QFile::remove(Path("drawn.bmp"));
     }
 }
 
@@ -178,7 +227,7 @@ TEST_F(CliRenderTest, CutJpegIsDrawnWithAWarning) {
     ASSERT_TRUE(cut.finished);
     EXPECT_EQ(0, cut.exitCode) << cut.standardError.toStdString();
     EXPECT_TRUE(cut.standardError.contains(
-        "texelscope-render: Picture loaded in part\ncut.jpg\nthe JPEG data is cut short, before "
+        "texelscope-render: Picture loaded in part: cut.jpg: the JPEG data is cut short, before "
         "its end marker: what is missing is filled in\n"))
         << cut.standardError.toStdString();
     EXPECT_TRUE(QFileInfo::exists(Path("cut.bmp")));
@@ -213,7 +262,7 @@ TEST_F(CliRenderTest, APictureWiderThanAnyTextureIsRefusedWithItsSize) {
     const RenderRun run = Render({QStringLiteral("--output"), Path("wide.bmp"), picture});
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(1, run.exitCode);
-    EXPECT_TRUE(run.standardError.contains("texelscope-render: Texture loading failed\n"))
+    EXPECT_TRUE(run.standardError.contains("texelscope-render: Texture loading failed: wide.png: "))
         << run.standardError.toStdString();
     EXPECT_TRUE(run.standardError.contains(
         "picture 70000 x 2 is larger than the 65536 a side this program holds"))

@@ -193,7 +193,7 @@ TEST(Formats, ForeignSignaturesAreRefusedByName) {
             EXPECT_EQ(io.LastLoadStatus().failure, c.failure);
             EXPECT_EQ(io.LastLoadStatus().format.toStdString(), c.format);
             EXPECT_EQ(PictureMessage::Text(io.LastLoadStatus(), path),
-                      QStringLiteral("BMP Loading failed\n") + name + "\n" + expectedReason);
+                      QStringLiteral("Picture loading failed\n") + name + "\n" + expectedReason);
         }
     }
 }
@@ -217,7 +217,7 @@ TEST(Formats, TgaIsReadOnlyUnderItsName) {
         EXPECT_FALSE(io.LoadPicture(NativePath::FromString(path), nullptr, picture)) << name;
         EXPECT_EQ(io.LastLoadStatus().failure, LoadFailure::UnnamedTga) << name;
         EXPECT_EQ(PictureMessage::Text(io.LastLoadStatus(), path),
-                  QStringLiteral("BMP Loading failed\n") + QString::fromLatin1(name) +
+                  QStringLiteral("TGA Loading failed\n") + QString::fromLatin1(name) +
                       "\nit looks like a TGA picture, which is read only from a file named .tga");
     }
 }

@@ -44,45 +44,46 @@ TEST(PictureMessage, EachLoadOutcomeHasItsText) {
     const QString path = QStringLiteral("/pictures/holiday/beach.jpg");
     const LoadCase cases[] = {
         {"not found", Failure(LoadFailure::NotFound),
-         "BMP Loading failed\nbeach.jpg\nfile not found"},
+         "Picture loading failed\nbeach.jpg\nfile not found"},
         {"folder", Failure(LoadFailure::IsFolder),
-         "BMP Loading failed\nbeach.jpg\na folder, not a picture file"},
+         "Picture loading failed\nbeach.jpg\na folder, not a picture file"},
         {"device", Failure(LoadFailure::NotAFile),
-         "BMP Loading failed\nbeach.jpg\nnot a regular file"},
+         "Picture loading failed\nbeach.jpg\nnot a regular file"},
         {"permission", Failure(LoadFailure::PermissionDenied),
-         "BMP Loading failed\nbeach.jpg\npermission denied"},
+         "Picture loading failed\nbeach.jpg\npermission denied"},
         {"read error", WithSystemReason(LoadFailure::ReadError, "Input/output error"),
-         "BMP Loading failed\nbeach.jpg\nthe file could not be read: Input/output error"},
+         "Picture loading failed\nbeach.jpg\nthe file could not be read: Input/output error"},
         {"read error, nothing said", Failure(LoadFailure::ReadError),
-         "BMP Loading failed\nbeach.jpg\nthe file could not be read"},
-        {"empty", Failure(LoadFailure::Empty), "BMP Loading failed\nbeach.jpg\nthe file is empty"},
+         "Picture loading failed\nbeach.jpg\nthe file could not be read"},
+        {"empty", Failure(LoadFailure::Empty),
+         "Picture loading failed\nbeach.jpg\nthe file is empty"},
         {"unknown format", Failure(LoadFailure::UnknownFormat),
-         "BMP Loading failed\nbeach.jpg\nnot a picture format we read (BMP, JPEG, PNG, TGA)"},
+         "Picture loading failed\nbeach.jpg\nnot a picture format we read (BMP, JPEG, PNG, TGA)"},
         {"a format we recognise but do not read", Failure(LoadFailure::UnknownFormat, "GIF"),
-         "BMP Loading failed\nbeach.jpg\na GIF picture, not a format we read (BMP, JPEG, PNG, "
+         "Picture loading failed\nbeach.jpg\na GIF picture, not a format we read (BMP, JPEG, PNG, "
          "TGA)"},
         {"a vector format", Failure(LoadFailure::UnknownFormat, "SVG"),
-         "BMP Loading failed\nbeach.jpg\nan SVG drawing, not a format we read (BMP, JPEG, PNG, "
+         "Picture loading failed\nbeach.jpg\nan SVG drawing, not a format we read (BMP, JPEG, PNG, "
          "TGA)"},
         {"a TGA header without the name", Failure(LoadFailure::UnnamedTga, "TGA"),
-         "BMP Loading failed\nbeach.jpg\nit looks like a TGA picture, which is read only from a "
+         "TGA Loading failed\nbeach.jpg\nit looks like a TGA picture, which is read only from a "
          "file named .tga"},
         {"too large", Sized(LoadFailure::TooLarge, 20000, 12000, 16384),
          "Texture loading failed\nbeach.jpg\n"
          "picture 20000 x 12000 is larger than this driver's 16384 x 16384 limit"},
         {"damaged, known format", Failure(LoadFailure::Damaged, "JPEG"),
-         "BMP Loading failed\nbeach.jpg\nthe JPEG data is damaged"},
+         "JPEG Loading failed\nbeach.jpg\nthe JPEG data is damaged"},
         {"damaged, unknown format", Failure(LoadFailure::Damaged),
-         "BMP Loading failed\nbeach.jpg\nthe picture data is damaged"},
+         "Picture loading failed\nbeach.jpg\nthe picture data is damaged"},
         {"cut short", Failure(LoadFailure::Truncated, "PNG"),
-         "BMP Loading failed\nbeach.jpg\nthe PNG data is cut short: the file ends before the "
+         "PNG Loading failed\nbeach.jpg\nthe PNG data is cut short: the file ends before the "
          "picture"},
         {"no memory", Sized(LoadFailure::NoMemory, 30000, 20000),
          "Memory Allocation failed.\nbeach.jpg\nnot enough memory for a picture of 30000 x 20000"},
         {"texture refused", Sized(LoadFailure::TextureRefused, 5000, 4000),
          "Texture loading failed\nbeach.jpg\nthe driver could not make a texture of 5000 x 4000"},
         {"cancelled", Failure(LoadFailure::Cancelled),
-         "BMP Loading failed\nbeach.jpg\nloading was cancelled"},
+         "Picture loading failed\nbeach.jpg\nloading was cancelled"},
         {"loaded, cut short", Warned(LoadWarning::Truncated, "JPEG"),
          "Picture loaded in part\nbeach.jpg\nthe JPEG data is cut short, before its end marker: "
          "what is missing is filled in"},
