@@ -329,8 +329,8 @@ int Render(const RenderOptions& options) {
     }
     if (!saved.Saved()) {
         Print(stderr,
-              Said(PictureMessage::Text(
-                  saved, toStandardOutput ? QStringLiteral("standard output") : options.output)));
+              Said(PictureMessage::OneLine(PictureMessage::Text(
+                  saved, toStandardOutput ? QStringLiteral("standard output") : options.output))));
         return kExitFailure;
     }
     return 0;

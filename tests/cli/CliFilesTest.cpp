@@ -322,15 +322,18 @@ TEST_P(CliSpecialFileTest, IsRefusedAndLeftAsItWas) {
     const RenderRun run = RenderProcess::RunRaw({"--output", c.output}, setting);
     ASSERT_TRUE(run.finished) << "the run hung or crashed";
     EXPECT_EQ(1, run.exitCode);
-    // The file's line is the name as the program shows it; for a name in no encoding that is
-    // not its bytes.
+    // One line, "headline: name: reason"; the name as the program shows it, which for a name in
+    // no encoding is not its bytes.
     const QList<QByteArray> lines = run.standardError.split('\n');
-    ASSERT_EQ(4, lines.size()) << run.standardError.toStdString();
-    EXPECT_EQ(QByteArray("texelscope-render: Image saving failed"), lines[0]);
+    ASSERT_EQ(2, lines.size()) << run.standardError.toStdString();
+    EXPECT_TRUE(lines[1].isEmpty());
+    EXPECT_TRUE(lines[0].startsWith("texelscope-render: Image saving failed: "))
+        << lines[0].toStdString();
     if (QString::fromUtf8(c.output).toUtf8() == c.output) {
-        EXPECT_EQ(c.output, lines[1]);
+        EXPECT_TRUE(lines[0].contains(": " + QByteArray(c.output) + ": "))
+            << lines[0].toStdString();
     }
-    EXPECT_EQ(QByteArray(c.reason), lines[2]);
+    EXPECT_TRUE(lines[0].endsWith(": " + QByteArray(c.reason))) << lines[0].toStdString();
     EXPECT_TRUE(run.standardOutput.isEmpty());
     EXPECT_EQ(before, StateOf(At(c.output)));
     EXPECT_EQ(linkedBefore, StateOf(linked));
@@ -410,7 +413,7 @@ TEST_F(CliFilesTest, ADashOutputThatCannotBeWrittenSaysWhy) {
                   {QStringLiteral("-c"), shell, RenderProcess::Executable()});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(1, process.exitCode());
-    EXPECT_EQ(QByteArray("texelscope-render: Image saving failed\nstandard output\ndisk full\n"),
+    EXPECT_EQ(QByteArray("texelscope-render: Image saving failed: standard output: disk full\n"),
               process.readAllStandardError());
 }
 

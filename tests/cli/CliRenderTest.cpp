@@ -309,16 +309,16 @@ TEST_F(CliRenderTest, UnwritableOutputFailsWithTheSavingMessage) {
     QDir(s_Directory->path()).mkdir(QStringLiteral("taken.bmp"));
     const QString targets[] = {Path("no-such-folder/out.bmp"), Path("no-such-folder/out.png"),
                                Path("taken.bmp")};
-    const char* messages[] = {"out.bmp\nthe folder does not exist\n",
-                              "out.png\nthe folder does not exist\n",
-                              "taken.bmp\na folder has that name\n"};
+    const char* messages[] = {"out.bmp: the folder does not exist\n",
+                              "out.png: the folder does not exist\n",
+                              "taken.bmp: a folder has that name\n"};
     for (int i = 0; i < 3; ++i) {
         const QString& target = targets[i];
         const RenderRun run = Render({QStringLiteral("--output"), target});
         ASSERT_TRUE(run.finished) << target.toStdString();
         EXPECT_EQ(1, run.exitCode) << target.toStdString();
         EXPECT_TRUE(run.standardError.contains(
-            QByteArray("texelscope-render: Image saving failed\n") + messages[i]))
+            QByteArray("texelscope-render: Image saving failed: ") + messages[i]))
             << run.standardError.toStdString();
     }
     EXPECT_TRUE(QFileInfo(Path("taken.bmp")).isDir());
@@ -350,7 +350,7 @@ TEST_F(CliRenderTest, FullDiskSaysDiskFullAndKeepsTheEarlierFile) {
     }
     EXPECT_EQ(1, process.exitCode()) << standardError.toStdString();
     EXPECT_TRUE(
-        standardError.contains("texelscope-render: Image saving failed\nview.bmp\ndisk full\n"))
+        standardError.contains("texelscope-render: Image saving failed: view.bmp: disk full\n"))
         << standardError.toStdString();
     EXPECT_EQ(QByteArray("earlier|view.bmp|"), process.readAllStandardOutput())
         << "the earlier file, alone, unchanged";
