@@ -200,7 +200,11 @@ TEST_F(CliRenderTest, WarningsOfPicturesThatLoadAreNotPrinted) {
     // A text chunk with a wrong checksum before the end chunk: libpng warns and skips it.
     const qsizetype end = png.lastIndexOf(QByteArray("IEND")) - 4;
     ASSERT_GT(end, 0);
-    png.insert(end, QByteArray("\0\0\0\x0ctEXtComment\0hi\x12\x34\x56\x78", 24));
+    // Its length (10: "Comment", the zero, "hi"), type, data, and a checksum that is not theirs.
+    const QByteArray chunk = QByteArray("\0\0\0\x0a", 4) + QByteArray("tEXt") +
+                             QByteArray("Comment\0hi", 10) + QByteArray("\x12\x34\x56\x78", 4);
+    ASSERT_EQ(22, chunk.size());
+    png.insert(end, chunk);
     ASSERT_TRUE(WriteAll(Path("badcrc.png"), png));
     QImage picture(64, 48, QImage::Format_RGB32);
     picture.fill(qRgb(20, 140, 40));
