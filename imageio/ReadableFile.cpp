@@ -11,36 +11,11 @@
 namespace ReadableFile {
 namespace {
 
-// Why a path cannot be read as a picture file, from what the system says of it; None when it is
-// a regular file.
-LoadFailure CheckReadablePath(const QByteArray& path, QString& systemReason) {
-    struct stat info {};
-    if (::stat(path.constData(), &info) != 0) {
-        const int error = errno;
-        switch (error) {
-            case ENOENT:
-            case ENOTDIR:
-                return LoadFailure::NotFound;
-            case EACCES:
-            case EPERM:
-                return LoadFailure::PermissionDenied;
-            default:
-                systemReason = SystemText(error);
-                return LoadFailure::ReadError;
-        }
-    }
-    if (S_ISDIR(info.st_mode))
-        return LoadFailure::IsFolder;
-    // Devices and pipes could stream forever; only regular files are pictures.
-    if (!S_ISREG(info.st_mode))
-        return LoadFailure::NotAFile;
-    return LoadFailure::None;
-}
-
-// Why a file could not be opened for reading, right after the failed open.
+// Why a file could not be looked at or opened for reading, from the call's errno.
 LoadFailure OpenFailure(int error, QString& systemReason) {
     switch (error) {
         case ENOENT:
+        case ENOTDIR:
             return LoadFailure::NotFound;
         case EACCES:
         case EPERM:
@@ -49,6 +24,21 @@ LoadFailure OpenFailure(int error, QString& systemReason) {
             systemReason = SystemText(error);
             return LoadFailure::ReadError;
     }
+}
+
+// Why a path cannot be read as a picture file, from what the system says of it; None when it is
+// a regular file.
+LoadFailure CheckReadablePath(const QByteArray& path, QString& systemReason) {
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0) {
+        return OpenFailure(errno, systemReason);
+    }
+    if (S_ISDIR(info.st_mode))
+        return LoadFailure::IsFolder;
+    // Devices and pipes could stream forever; only regular files are pictures.
+    if (!S_ISREG(info.st_mode))
+        return LoadFailure::NotAFile;
+    return LoadFailure::None;
 }
 
 }  // namespace
