@@ -27,12 +27,19 @@ constexpr char kSynopsis[] =
     "                         [--size WxH] [--prefilter] [--background checker|black|white]\n"
     "                         [--linear-light] [--show-clipping] [--bench N]\n"
     "                         [--timeout SECONDS] [--output FILE] [--] [PICTURE]\n"
+    "       texelscope-render --resize WxH [--method NAME] [--phase centre|corner]\n"
+    "                         [--linear-light] [--blur X] [--taper T] [--timeout SECONDS]\n"
+    "                         [--max-pixels N] --output FILE [--] PICTURE\n"
+    "       texelscope-render --reference FILE [--method NAME] [--phase centre|corner]\n"
+    "                         [--linear-light] [--blur X] [--taper T] [--] PICTURE\n"
+    "       texelscope-render --reference FILE --rank [--top N] [--] PICTURE\n"
     "       texelscope-render --kernel NAME [--samples N] [--blur X] [--taper T]\n"
     "       texelscope-render --list-methods\n"
     "\n"
     "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file,\n"
     "or prints how well each method restores PICTURE shrunk by K, or a kernel's weights and\n"
-    "frequency response.\n"
+    "frequency response; or writes PICTURE resized through a method, or compares it with\n"
+    "another program's resize and ranks the methods by how close they come to it.\n"
     "\n";
 
 constexpr char kExitStatus[] =
@@ -153,6 +160,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
     }
     if (run == kKernelRun) {
         result.action = Action::Kernel;
+    } else if (run == kResizeRun) {
+        result.action = Action::Resize;
+    } else if (run == kReferenceRun) {
+        result.action = Action::Reference;
     }
     return result;
 }

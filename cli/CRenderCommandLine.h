@@ -17,13 +17,16 @@
 //   texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit] [--size WxH]
 //                     [--prefilter] [--background B] [--linear-light] [--show-clipping]
 //                     [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]
+//   texelscope-render --resize WxH [--method NAME] [--phase P] ... --output FILE PICTURE
+//   texelscope-render --reference FILE [--method NAME | --rank [--top N]] ... PICTURE
 // Options take their value as the next argument or after '='; '--' ends them. Each option is one
 // row of the table in CommandLineOptions.cpp, which both the parser and --help read; the rules
 // between options are in OptionRules.cpp.
 class CRenderCommandLine {
 public:
-    // Kernel: print options.kernel's tables, with no picture and no OpenGL.
-    enum class Action { Render, Help, Version, Kernel, ListMethods, UsageError };
+    // Kernel: print options.kernel's tables, with no picture and no OpenGL. Resize and Reference:
+    // the picture resized (--resize), or compared with a reference (--reference), on the CPU.
+    enum class Action { Render, Help, Version, Kernel, ListMethods, UsageError, Resize, Reference };
 
     struct Result {
         Action action = Action::Render;

@@ -10,10 +10,12 @@
 // The kinds of run texelscope-render makes, as a set of bits: which runs an option belongs to
 // decides which runs refuse it (OptionRules).
 enum OptionRun : unsigned {
-    kRenderRun = 1U << 0,  // a view, All In One or a comparison written, timed or probed
-    kScoreRun = 1U << 1,   // --score
-    kKernelRun = 1U << 2,  // --kernel
-    kAllRuns = kRenderRun | kScoreRun | kKernelRun,
+    kRenderRun = 1U << 0,     // a view, All In One or a comparison written, timed or probed
+    kScoreRun = 1U << 1,      // --score
+    kKernelRun = 1U << 2,     // --kernel
+    kResizeRun = 1U << 3,     // --resize
+    kReferenceRun = 1U << 4,  // --reference, with or without --rank
+    kAllRuns = kRenderRun | kScoreRun | kKernelRun | kResizeRun | kReferenceRun,
 };
 
 // An option's value as given: the text, and the system's bytes for a name to open.

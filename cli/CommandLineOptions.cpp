@@ -2,6 +2,7 @@
 
 #include "CommandLineOption.h"
 #include "OptionReaders.h"
+#include "ResizeOptionReaders.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr CommandLineOption kOptions[] = {
     {"--method", "NAME",
      "the method of the view, or all (All In One: seven methods side by\n"
      "side); default linear",
-     kRenderRun | kScoreRun, OptionReaders::Method},
+     kRenderRun | kScoreRun | kResizeRun | kReferenceRun, OptionReaders::Method},
     {"--tiles", "NAME,...",
      "All In One with these seven methods as its tiles, left to right\n"
      "from the lower-left tile; implies --method all",
@@ -72,7 +73,7 @@ constexpr CommandLineOption kOptions[] = {
      "interpolate in linear light: every texel decoded from sRGB\n"
      "(IEC 61966-2-1) before it is weighed, every result encoded back,\n"
      "as the window's L key does",
-     kRenderRun, OptionReaders::LinearLight},
+     kRenderRun | kResizeRun | kReferenceRun, OptionReaders::LinearLight},
     {"--show-clipping", nullptr,
      "paint the view pixels where a channel's result lay above 1\n"
      "before clamping magenta (255, 0, 255), below 0 cyan (0, 255, 255),\n"
@@ -120,6 +121,40 @@ constexpr CommandLineOption kOptions[] = {
      kKernelRun, OptionReaders::Kernel},
     {"--samples", "N", "the rows of each --kernel table, from 2 to 100000; default 201", kKernelRun,
      OptionReaders::Samples},
+    // Resizing whole pictures and comparing them with other programs' resizes.
+    {"--resize", "WxH",
+     "write the whole PICTURE resized to exactly W x H through --method\n"
+     "instead of a view: each axis at its own scale, output pixel i\n"
+     "sampling texel position (i + 0.5) W_in / W - 0.5 (texel centres at\n"
+     "whole numbers); where an axis shrinks, the kernel widened by that\n"
+     "axis's factor as --prefilter widens it (nearest samples the nearest\n"
+     "texel). No frame, no grey; 16 bits a channel for a 16-bit PICTURE\n"
+     "written as PNG; --linear-light, --blur and --taper apply. Sides from\n"
+     "1 to 65536; needs --output",
+     kResizeRun, ResizeOptionReaders::Resize},
+    {"--phase", "P",
+     "where --resize and --reference sample: centre (the default, as\n"
+     "above) or corner, x = i (W_in - 1) / (W - 1), the first and last\n"
+     "pixels on the first and last texels",
+     kResizeRun | kReferenceRun, ResizeOptionReaders::Phase},
+    {"--reference", "FILE",
+     "another program's resize of PICTURE, at any size, read as a picture\n"
+     "is: print 'max M mean X psnr P ssim S', PICTURE resized through\n"
+     "--method to the size of FILE (as --resize) against FILE, over R, G\n"
+     "and B in FILE's levels: the largest and the mean difference, the\n"
+     "PSNR in dB ('inf' when equal) and the SSIM (Wang et al. 2004: an\n"
+     "11 x 11 Gaussian window of sigma 1.5, K1 0.01, K2 0.03, per channel,\n"
+     "averaged over the channels)",
+     kReferenceRun, ResizeOptionReaders::Reference},
+    {"--rank", nullptr,
+     "with --reference, resize PICTURE through every method of\n"
+     "--list-methods at its defaults, in gamma and in linear light, in\n"
+     "both phases, and print the closest to FILE first (by PSNR, then\n"
+     "SSIM), one line each: 'NAME light gamma|linear phase centre|corner\n"
+     "psnr P ssim S max M'",
+     kReferenceRun, ResizeOptionReaders::Rank},
+    {"--top", "N", "with --rank, print only the N closest, a whole number from 1 up", kReferenceRun,
+     ResizeOptionReaders::Top},
     {"--blur", "X",
      "every kernel of the family named (by --method, --tiles, --compare,\n"
      "--kernel or --score) scaled by X from 0.1 to 4: k(x / X) over X\n"
@@ -134,18 +169,18 @@ constexpr CommandLineOption kOptions[] = {
     {"--timeout", "SECONDS",
      "give up when decoding PICTURE takes longer (exit status 1);\n"
      "a positive number, default 60",
-     kRenderRun | kScoreRun, OptionReaders::Timeout},
+     kRenderRun | kScoreRun | kResizeRun | kReferenceRun, OptionReaders::Timeout},
     {"--max-pixels", "N",
      "refuse a PICTURE of more than N pixels from its header, before it is\n"
      "decoded (for files from elsewhere); a whole number from 1 to 2^30,\n"
      "default 2^30",
-     kRenderRun | kScoreRun, OptionReaders::MaxPixels},
+     kRenderRun | kScoreRun | kResizeRun | kReferenceRun, OptionReaders::MaxPixels},
     {"--output", "FILE",
      "a .bmp or .png file; required unless --bench, --probe or --stats\n"
      "is given. A file it replaces keeps its permissions; anything but\n"
      "a regular file (a device, FIFO, socket or folder, or a link to\n"
      "one) is refused. '-' writes a PNG to standard output, for a pipe",
-     kRenderRun, OptionReaders::Output},
+     kRenderRun | kResizeRun, OptionReaders::Output},
     {"--", nullptr, "ends the options, so that a PICTURE may start with '-'", kAllRuns, nullptr,
      Kind::EndOfOptions},
     {"--list-methods", nullptr,

@@ -8,7 +8,7 @@ namespace {
 using Kind = OptionRule::Kind;
 
 // The runs that read a picture.
-constexpr unsigned kPictureRuns = kRenderRun | kScoreRun;
+constexpr unsigned kPictureRuns = kRenderRun | kScoreRun | kResizeRun | kReferenceRun;
 
 constexpr OptionRule OnlyItsRun(OptionRun run, const char* option) {
     return {Kind::OnlyItsRun, run, option};
@@ -72,7 +72,40 @@ QString StandardOutputAlone(const GivenOptions& given, const RenderOptions& opti
     return {};
 }
 
-constexpr RunOption kRunOptions[] = {{"--kernel", kKernelRun}, {"--score", kScoreRun}};
+// The resizing runs' own options outside their runs, which would otherwise go unheard.
+QString ResizeOptionsOutside(const GivenOptions& given, const RenderOptions&) {
+    for (const char* option : {"--phase", "--rank", "--top"}) {
+        if (given.Has(option)) {
+            return QStringLiteral("%1 needs --resize or --reference").arg(QLatin1String(option));
+        }
+    }
+    return {};
+}
+
+QString ResizeTakesOneMethod(const GivenOptions& given, const RenderOptions& options) {
+    if (!options.allInOne) {
+        return {};
+    }
+    return QStringLiteral("%1 takes one method, not --method all")
+        .arg(QLatin1String(given.Has("--reference") ? "--reference" : "--resize"));
+}
+
+QString ResizeNeedsPicture(const GivenOptions& given, const RenderOptions&) {
+    if (given.picture) {
+        return {};
+    }
+    return QStringLiteral("%1 needs a PICTURE")
+        .arg(QLatin1String(given.Has("--reference") ? "--reference" : "--resize"));
+}
+
+QString ResizeNeedsOutput(const GivenOptions& given, const RenderOptions&) {
+    return given.Has("--output") ? QString() : QStringLiteral("--resize needs --output");
+}
+
+constexpr RunOption kRunOptions[] = {{"--kernel", kKernelRun},
+                                     {"--score", kScoreRun},
+                                     {"--reference", kReferenceRun},
+                                     {"--resize", kResizeRun}};
 
 // In the order they are checked, which decides the message when a command line breaks several.
 // --score's and --kernel's runs end with their own rules, since their options are few; the
@@ -94,6 +127,19 @@ constexpr OptionRule kRules[] = {
     Needs("--stats", "--compare"),
     RequiredUnless(kRenderRun, "--output", {"--bench", "--probe", "--stats"}),
     Check(kRenderRun, StandardOutputAlone),
+    // Resizing and references.
+    Check(kRenderRun, ResizeOptionsOutside),
+    OnlyItsRun(kReferenceRun, "--reference"),
+    OnlyItsRun(kResizeRun, "--resize"),
+    Check(kResizeRun | kReferenceRun, ResizeTakesOneMethod),
+    Check(kResizeRun | kReferenceRun, ResizeNeedsPicture),
+    Check(kResizeRun, ResizeNeedsOutput),
+    Needs("--top", "--rank"),
+    Excludes("--rank", "--method"),
+    Excludes("--rank", "--linear-light"),
+    Excludes("--rank", "--phase"),
+    Excludes("--rank", "--blur"),
+    Excludes("--rank", "--taper"),
 };
 
 QString Name(const char* name) {

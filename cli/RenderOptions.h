@@ -9,6 +9,7 @@
 #include "ColourSettings.h"
 #include "KernelTables.h"
 #include "MethodChoice.h"
+#include "ResizeAxis.h"
 
 // What one run of the headless renderer is asked to do.
 struct RenderOptions {
@@ -75,6 +76,18 @@ struct RenderOptions {
     static constexpr const char* kStandardOutput = "-";
     QString output;
     NativePath outputPath;
+    // --resize WxH: the whole picture resized to exactly W x H through --method (PictureResize).
+    bool resizing = false;
+    int resizeWidth = 0;
+    int resizeHeight = 0;
+    // --phase centre|corner: where the resized pixels sample the picture.
+    kernels::ResizePhase phase = kernels::ResizePhase::Centre;
+    // --reference FILE: another program's resize of the picture, to compare --method's with.
+    QString reference;
+    NativePath referencePath;
+    // --rank: every method of the table against the reference; --top N: the N closest only.
+    bool rank = false;
+    int top = 0;
     // Empty for the built-in picture.
     QString picture;
     NativePath picturePath;

@@ -33,6 +33,7 @@
 #include "KernelTables.h"
 #include "MethodHelp.h"
 #include "PictureMessage.h"
+#include "ResizeRuns.h"
 #include "RoundTrip.h"
 
 namespace {
@@ -362,6 +363,8 @@ int main(int argc, char** argv) {
             Print(stdout, MethodListText());
             return 0;
         case CRenderCommandLine::Action::Render:
+        case CRenderCommandLine::Action::Resize:
+        case CRenderCommandLine::Action::Reference:
             break;
     }
     if (!parsed.options.picture.isEmpty()) {
@@ -377,7 +380,11 @@ int main(int argc, char** argv) {
     CStartupRuntimeDir runtimeDir;
     QGuiApplication application(argc, argv);
     runtimeDir.Release();
-    const int status = Render(parsed.options);
+    const int status = parsed.action == CRenderCommandLine::Action::Resize
+                           ? ResizeRuns::Resize(parsed.options)
+                       : parsed.action == CRenderCommandLine::Action::Reference
+                           ? ResizeRuns::Reference(parsed.options)
+                           : Render(parsed.options);
     // Everything the run makes is written and flushed; the rest is the system's to reclaim.
     std::fflush(stdout);
     std::fflush(stderr);
