@@ -115,6 +115,7 @@ constexpr OptionRule kRules[] = {
     Needs("--samples", "--kernel"),
     OnlyItsRun(kScoreRun, "--score"),
     Check(kScoreRun, ScoreTakesOneMethod),
+    Check(kRenderRun, ResizeOptionsOutside),
     Check(kRenderRun, TilesTakeAllInOne),
     Needs("--probe-taps", "--probe"),
     Excludes("--fit", "--region"),
@@ -128,7 +129,6 @@ constexpr OptionRule kRules[] = {
     RequiredUnless(kRenderRun, "--output", {"--bench", "--probe", "--stats"}),
     Check(kRenderRun, StandardOutputAlone),
     // Resizing and references.
-    Check(kRenderRun, ResizeOptionsOutside),
     OnlyItsRun(kReferenceRun, "--reference"),
     OnlyItsRun(kResizeRun, "--resize"),
     Check(kResizeRun | kReferenceRun, ResizeTakesOneMethod),

@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine libvips-tools             # bench/compare-peers.sh: the peer comparison
   imagemagick                         # an oracle: the kernels against its filters of the same definition
+  python3-pil                         # an oracle: --rank names the kernel of a Pillow resize
   clang-14 clang libclang-rt-14-dev    # the decoder fuzzer: clang with libFuzzer
   clang-format-14                     # scripts/check-format.sh: the version the code is formatted with
   xvfb xauth desktop-file-utils
