@@ -9,6 +9,8 @@
 # 2. A 48-megapixel JPEG and a PNG of the same size loaded to the texture (a tiny view written),
 #    against `vips avg` decoding it alone; peak memory against 1.15 x the picture's RGBA bytes +
 #    100 MiB.
+# 3. The same 1024 x 768 PNG resized to 4096 x 3072 through lanczos3 and written as PNG, whole
+#    process, against `vips resize 4 --kernel lanczos3` to PNG.
 # The pictures are made in a temporary folder with vips and removed afterwards. Each comparison
 # runs ROUNDS times, the two programs taking turns, and the ratio is of the medians over all runs.
 # Needs hyperfine, vips (libvips-tools), python3 and GNU time (/usr/bin/time).
@@ -74,6 +76,9 @@ ratio "2. 48 MP JPEG to the texture" \
     "$render --size 16x12 large.jpg --output tiny.bmp" "vips avg large.jpg"
 ratio "2. 48 MP PNG to the texture" \
     "$render --size 16x12 large.png --output tiny.bmp" "vips avg large.png"
+ratio "3. a 1024 x 768 PNG resized to 4096 x 3072 through lanczos3, as PNG" \
+    "$render small.png --resize 4096x3072 --method lanczos3 --output resized.png" \
+    "vips resize small.png vips-resized.png 4 --kernel lanczos3"
 
 # The peak resident memory against 1.15 x RGBA bytes + 100 MiB.
 limit=$(python3 -c "print(int((1.15 * 8000 * 6000 * 4 + 100 * 2**20) / 1024))")
