@@ -28,10 +28,10 @@
 #include "CViewPointer.h"
 #include "CWindowKeys.h"
 #include "CWindowMenu.h"
-#include "ViewLayoutHooks.h"
-#include "WindowGeometry.h"
 #include "ControlTable.h"
 #include "Notice.h"
+#include "ViewLayoutHooks.h"
+#include "WindowGeometry.h"
 
 using ControlTable::ControlName;
 
@@ -44,8 +44,8 @@ constexpr int kMainViewHeight = CMainViewExport::kHeight;
 
 CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     : QDialog(parent),
-      m_Layout(ViewLayoutHooks(m_GLSetup, m_Texture, m_Curve),
-               &m_Texture, &m_Navigator.ZoomQuad(), &m_Font),
+      m_Layout(ViewLayoutHooks(m_GLSetup, m_Texture, m_Curve), &m_Texture, &m_Navigator.ZoomQuad(),
+               &m_Font),
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Input(m_Navigator, m_Layout),
       m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
@@ -435,6 +435,16 @@ void CTexelscopeDlg::contextMenuEvent(QContextMenuEvent* event) {
     ShowWindowMenu(event->globalPos());
 }
 
+CResizedSaver::Source CTexelscopeDlg::ResizeSource() {
+    return {m_GLSetup,
+            m_Texture,
+            ImageWidth(),
+            ImageHeight(),
+            m_Layout.Method(),
+            m_Layout.Colour().linearLight,
+            m_Picture.SaveBaseName() + QStringLiteral(" resized")};
+}
+
 void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
     CWindowMenu::Actions actions{[this] { OnBnClickedAbout(); },
                                  [this] { OnScores(); },
@@ -442,6 +452,9 @@ void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
                                  {}};
     if (const QString failures = ShaderFailures(); !failures.isEmpty()) {
         actions.shaderMessages = [this, failures] { ShowNotice(this, failures); };
+    }
+    if (m_bInitialised) {
+        actions.saveResized = [this] { CResizedSaver::Run(this, ResizeSource()); };
     }
     CWindowMenu::Run(this, globalPosition, actions);
 }

@@ -5,9 +5,9 @@
 #include <functional>
 #include <memory>
 
+#include "CFrameLoop.h"
 #include "CGLFont.h"
 #include "CGLSetup.h"
-#include "CFrameLoop.h"
 #include "CGLTexture.h"
 #include "CImageIO.h"
 #include "CInterpolationCurve.h"
@@ -16,6 +16,7 @@
 #include "CPictureLoader.h"
 #include "CProbePin.h"
 #include "CProbeReadout.h"
+#include "CResizedSaver.h"
 #include "CStatusProbe.h"
 #include "CViewInput.h"
 #include "CViewLayout.h"
@@ -110,6 +111,8 @@ public:
     bool IsProbePinned() const { return m_Pin.IsPinned(); }
     // The messages of programs that did not build, for the user to read.
     QString ShaderFailures() const;
+    // The picture shown and the view's method and light, for "Save Resized...".
+    CResizedSaver::Source ResizeSource();
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

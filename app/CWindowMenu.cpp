@@ -10,6 +10,9 @@ void CWindowMenu::Run(QWidget* parent, QPoint globalPosition, const Actions& act
     QAction* tiles = menu.addAction(QStringLiteral("All In One &Tiles..."));
     QAction* failures = menu.addAction(QStringLiteral("Shader &Messages..."));
     failures->setEnabled(static_cast<bool>(actions.shaderMessages));
+    menu.addSeparator();
+    QAction* saveResized = menu.addAction(QStringLiteral("Save &Resized..."));
+    saveResized->setEnabled(static_cast<bool>(actions.saveResized));
     QAction* chosen = menu.exec(globalPosition);
     if (chosen == about) {
         actions.about();
@@ -19,5 +22,7 @@ void CWindowMenu::Run(QWidget* parent, QPoint globalPosition, const Actions& act
         actions.tiles();
     } else if (chosen == failures) {
         actions.shaderMessages();
+    } else if (chosen == saveResized) {
+        actions.saveResized();
     }
 }

@@ -6,7 +6,8 @@
 class QWidget;
 
 // The window's context menu (a right click on the window or the render area): About, the
-// round-trip scores, All In One's tiles and, when a shader failed to build, its messages.
+// round-trip scores, All In One's tiles, when a shader failed to build its messages, and the
+// picture saved resized.
 class CWindowMenu {
 public:
     struct Actions {
@@ -15,6 +16,7 @@ public:
         std::function<void()> tiles;
         // Empty when every shader built: the item is then greyed.
         std::function<void()> shaderMessages;
+        std::function<void()> saveResized = {};
     };
 
     // Shows the menu at the screen point and runs the chosen action, if any.

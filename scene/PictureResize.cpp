@@ -100,6 +100,11 @@ void ParallelRanges(int count, int threads, const std::function<void(int begin, 
 
 bool ResizeBands(const Packed& picture, const Settings& settings, int threads, const BandSink& sink,
                  CSeparableResampler& resampler) {
+    return ResizeBands(picture.View(settings.linearLight), settings, threads, sink, resampler);
+}
+
+bool ResizeBands(const CSeparableResampler::Picture& picture, const Settings& settings, int threads,
+                 const BandSink& sink, CSeparableResampler& resampler) {
     if (settings.width <= 0 || settings.height <= 0 || picture.width <= 0 || picture.height <= 0) {
         return false;
     }
@@ -109,7 +114,8 @@ bool ResizeBands(const Packed& picture, const Settings& settings, int threads, c
     resize.phase = settings.phase;
     const kernels::KernelDescription kernel = ResizeKernel(settings.method, resize.widen);
     CPictureResizer resizer(kernel, picture.width, picture.height, resize);
-    const CSeparableResampler::Picture view = picture.View(settings.linearLight);
+    CSeparableResampler::Picture view = picture;
+    view.linearLight = settings.linearLight;
     const int band = kBandRowsPerThread * std::max(threads, 1);
     for (int first = 0; first < settings.height; first += band) {
         const int count = std::min(band, settings.height - first);
@@ -120,6 +126,11 @@ bool ResizeBands(const Packed& picture, const Settings& settings, int threads, c
 
 bool Resize(const Packed& picture, const Settings& settings, bool wide, int threads,
             ImageBuffer& resized) {
+    return Resize(picture.View(settings.linearLight), settings, wide, threads, resized);
+}
+
+bool Resize(const CSeparableResampler::Picture& picture, const Settings& settings, bool wide,
+            int threads, ImageBuffer& resized) {
     resized = ImageBuffer{};
     ImageBuffer out;
     out.width = settings.width;

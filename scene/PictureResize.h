@@ -44,7 +44,10 @@ kernels::KernelDescription ResizeKernel(const MethodChoice& method, bool& widen)
 // [first, first + count).
 using BandSink = std::function<void(int first, int count, const std::vector<float>& rgba)>;
 // Resizes `picture` band by band into `sink`, through `resampler` (kept from one resize to the
-// next by a caller that makes many); false when the settings' size is not positive.
+// next by a caller that makes many); false when the settings' size is not positive. The light
+// is the settings', whatever the picture's view says.
+bool ResizeBands(const CSeparableResampler::Picture& picture, const Settings& settings, int threads,
+                 const BandSink& sink, CSeparableResampler& resampler);
 bool ResizeBands(const Packed& picture, const Settings& settings, int threads, const BandSink& sink,
                  CSeparableResampler& resampler);
 
@@ -53,6 +56,8 @@ void ParallelRanges(int count, int threads, const std::function<void(int begin, 
 
 // The whole resized picture, opaque, 16 bits a channel where `wide` (else 8), alpha left out; false
 // when the size is not positive or the rows could not be allocated.
+bool Resize(const CSeparableResampler::Picture& picture, const Settings& settings, bool wide,
+            int threads, ImageBuffer& resized);
 bool Resize(const Packed& picture, const Settings& settings, bool wide, int threads,
             ImageBuffer& resized);
 
