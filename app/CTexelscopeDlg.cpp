@@ -445,6 +445,12 @@ CResizedSaver::Source CTexelscopeDlg::ResizeSource() {
             m_Picture.SaveBaseName() + QStringLiteral(" resized")};
 }
 
+CResizedSaver::Source CTexelscopeDlg::ReferenceSource() {
+    CResizedSaver::Source source = ResizeSource();
+    source.method = m_pCompare->Settings().methodA;
+    return source;
+}
+
 void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
     CWindowMenu::Actions actions{[this] { OnBnClickedAbout(); },
                                  [this] { OnScores(); },
@@ -455,6 +461,10 @@ void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
     }
     if (m_bInitialised) {
         actions.saveResized = [this] { CResizedSaver::Run(this, ResizeSource()); };
+        actions.loadReference = [this] { m_Reference.LoadAndMeasure(this, ReferenceSource()); };
+    }
+    if (m_bInitialised && m_Reference.Holds()) {
+        actions.rank = [this] { m_Reference.Rank(this, ReferenceSource()); };
     }
     CWindowMenu::Run(this, globalPosition, actions);
 }

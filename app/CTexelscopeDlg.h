@@ -20,6 +20,7 @@
 #include "CStatusProbe.h"
 #include "CViewInput.h"
 #include "CViewLayout.h"
+#include "CWindowReference.h"
 #include "CWindowSettings.h"
 #include "QuadTable.h"
 #include "ZoomNavigator.h"
@@ -113,6 +114,9 @@ public:
     QString ShaderFailures() const;
     // The picture shown and the view's method and light, for "Save Resized...".
     CResizedSaver::Source ResizeSource();
+    // The same with Compare's method A, which the reference is measured against.
+    CResizedSaver::Source ReferenceSource();
+    CWindowReference& Reference() { return m_Reference; }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -163,6 +167,7 @@ private:
     CProbeReadout m_Readout;
     CPictureLoader m_Picture;
     CMainViewExport m_Export;
+    CWindowReference m_Reference;
     CFrameLoop m_Frames;
     std::unique_ptr<CViewPointer> m_pPointer;
 

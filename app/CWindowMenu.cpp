@@ -13,6 +13,10 @@ void CWindowMenu::Run(QWidget* parent, QPoint globalPosition, const Actions& act
     menu.addSeparator();
     QAction* saveResized = menu.addAction(QStringLiteral("Save &Resized..."));
     saveResized->setEnabled(static_cast<bool>(actions.saveResized));
+    QAction* loadReference = menu.addAction(QStringLiteral("Load R&eference..."));
+    loadReference->setEnabled(static_cast<bool>(actions.loadReference));
+    QAction* rank = menu.addAction(QStringLiteral("Ra&nk..."));
+    rank->setEnabled(static_cast<bool>(actions.rank));
     QAction* chosen = menu.exec(globalPosition);
     if (chosen == about) {
         actions.about();
@@ -24,5 +28,9 @@ void CWindowMenu::Run(QWidget* parent, QPoint globalPosition, const Actions& act
         actions.shaderMessages();
     } else if (chosen == saveResized) {
         actions.saveResized();
+    } else if (chosen == loadReference) {
+        actions.loadReference();
+    } else if (chosen == rank) {
+        actions.rank();
     }
 }

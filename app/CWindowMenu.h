@@ -7,7 +7,7 @@ class QWidget;
 
 // The window's context menu (a right click on the window or the render area): About, the
 // round-trip scores, All In One's tiles, when a shader failed to build its messages, and the
-// picture saved resized.
+// picture saved resized, and another program's resize of it loaded as a reference and ranked.
 class CWindowMenu {
 public:
     struct Actions {
@@ -17,6 +17,9 @@ public:
         // Empty when every shader built: the item is then greyed.
         std::function<void()> shaderMessages;
         std::function<void()> saveResized = {};
+        std::function<void()> loadReference = {};
+        // Empty until a reference is loaded.
+        std::function<void()> rank = {};
     };
 
     // Shows the menu at the screen point and runs the chosen action, if any.

@@ -49,7 +49,9 @@ bool Load(const NativePath& path, const QString& name, const RenderOptions& opti
     message = PictureMessage::Text(result.status, name);
     if (!result.status.Loaded() || !result.buffer.pixels) {
         if (message.isEmpty()) {
-            message = QStringLiteral("%1: there is not enough memory to decode it").arg(name);
+            LoadStatus noMemory;
+            noMemory.failure = LoadFailure::NoMemory;
+            message = PictureMessage::Text(noMemory, name);
         }
         return false;
     }
