@@ -133,7 +133,7 @@ int Reference(const RenderOptions& options) {
     const int threads = CSeparableResampler::AvailableThreads();
     if (options.rank) {
         CReferenceRank rank(packed, reference, threads);
-        const std::vector<CReferenceRank::Row> rows = rank.Run();
+        const std::vector<CReferenceRank::Row> rows = rank.Run({}, options.top);
         if (rows.empty()) {
             return Fail(QStringLiteral("there is not enough memory to rank the methods"));
         }

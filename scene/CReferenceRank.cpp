@@ -43,8 +43,9 @@ std::vector<PictureResize::Settings> CReferenceRank::Cases() {
     return cases;
 }
 
-std::vector<CReferenceRank::Row> CReferenceRank::Run(const Progress& progress) {
+std::vector<CReferenceRank::Row> CReferenceRank::Run(const Progress& progress, int top) {
     const std::vector<PictureResize::Settings> cases = Cases();
+    const bool all = top <= 0 || top >= static_cast<int>(cases.size());
     std::vector<Row> rows;
     ReferenceCompare::Planes resized;
     CSeparableResampler resampler;
@@ -57,10 +58,29 @@ std::vector<CReferenceRank::Row> CReferenceRank::Run(const Progress& progress) {
         row.settings = settings;
         row.settings.width = m_Reference.width;
         row.settings.height = m_Reference.height;
-        row.figures = ReferenceCompare::Compare(resized, m_Reference, m_Ssim, m_nThreads);
+        row.figures = all ? ReferenceCompare::Compare(resized, m_Reference, m_Ssim, m_nThreads)
+                          : ReferenceCompare::Differences(resized, m_Reference, m_nThreads);
         rows.push_back(row);
         if (progress && !progress(static_cast<int>(rows.size()), static_cast<int>(cases.size()))) {
             return {};
+        }
+    }
+    const auto byPsnr = [](const Row& a, const Row& b) { return a.figures.psnr > b.figures.psnr; };
+    if (!all) {
+        std::stable_sort(rows.begin(), rows.end(), byPsnr);
+        // The SSIM decides only between equal PSNRs: past the last that ties with row `top`, no
+        // row can come among the first `top`.
+        std::size_t kept = static_cast<std::size_t>(top);
+        while (kept < rows.size() && rows[kept].figures.psnr == rows[top - 1].figures.psnr) {
+            ++kept;
+        }
+        rows.resize(kept);
+        for (Row& row : rows) {
+            if (!ReferenceCompare::ResizedPlanes(m_Picture, row.settings, m_Reference, m_nThreads,
+                                                 resized, resampler)) {
+                return {};
+            }
+            row.figures.ssim = m_Ssim.Index(resized.rgb, m_nThreads);
         }
     }
     std::stable_sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -69,5 +89,8 @@ std::vector<CReferenceRank::Row> CReferenceRank::Run(const Progress& progress) {
         }
         return a.figures.ssim > b.figures.ssim;
     });
+    if (!all) {
+        rows.resize(static_cast<std::size_t>(top));
+    }
     return rows;
 }

@@ -30,8 +30,10 @@ public:
     // Every method, light and phase, in the order they are tried.
     static std::vector<PictureResize::Settings> Cases();
     // The rows, closest first (the highest PSNR, then the highest SSIM, then the order tried);
-    // empty when stopped or when memory ran out.
-    std::vector<Row> Run(const Progress& progress = {});
+    // empty when stopped or when memory ran out. With `top` above 0 only the `top` closest, and
+    // the SSIM is worked out for those alone (and for any that tie with the last of them in
+    // PSNR), after every case's PSNR: the same rows as the first `top` of all, in less time.
+    std::vector<Row> Run(const Progress& progress = {}, int top = 0);
 
 private:
     const PictureResize::Packed& m_Picture;

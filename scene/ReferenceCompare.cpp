@@ -99,6 +99,12 @@ bool ResizedPlanes(const PictureResize::Packed& picture, PictureResize::Settings
 
 Figures Compare(const Planes& picture, const Planes& reference, const CSsimReference& ssim,
                 int threads) {
+    Figures figures = Differences(picture, reference, threads);
+    figures.ssim = ssim.Index(picture.rgb, threads);
+    return figures;
+}
+
+Figures Differences(const Planes& picture, const Planes& reference, int threads) {
     Figures figures;
     const std::size_t count = static_cast<std::size_t>(reference.width) * reference.height;
     std::mutex lock;
@@ -130,7 +136,7 @@ Figures Compare(const Planes& picture, const Planes& reference, const CSsimRefer
     figures.meanAbsolute = values > 0 ? absolute / values * reference.maxValue : 0.0;
     const double mse = values > 0 ? squares / values : 0.0;
     figures.psnr = mse > 0 ? 10.0 * std::log10(1.0 / mse) : std::numeric_limits<double>::infinity();
-    figures.ssim = ssim.Index(picture.rgb, threads);
+    figures.ssim = std::numeric_limits<double>::quiet_NaN();
     return figures;
 }
 

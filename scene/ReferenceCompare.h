@@ -41,6 +41,8 @@ struct Figures {
 
 Figures Compare(const Planes& picture, const Planes& reference, const CSsimReference& ssim,
                 int threads);
+// The same without the SSIM, which costs many times the rest (NaN in its place).
+Figures Differences(const Planes& picture, const Planes& reference, int threads);
 
 // "max M mean X psnr P ssim S": X with 4 decimals, P with 3 or "inf", S with 5.
 std::string Format(const Figures& figures);

@@ -361,7 +361,7 @@ TEST(PictureResizeTest, SsimIsWangsWindowByWindowIndexAndOneForTheSamePicture) {
 }
 
 // A reference made by one method, light and phase is found to be exactly that one: every other
-// case differs somewhere.
+// case differs somewhere. Asked for the closest few, the rank gives the first rows of the whole.
 TEST(PictureResizeTest, TheRankPutsTheMethodThatMadeTheReferenceFirst) {
     const ImageBuffer picture = NoisePicture(24, 18, false, 5);
     PictureResize::Packed packed;
@@ -372,8 +372,8 @@ TEST(PictureResizeTest, TheRankPutsTheMethodThatMadeTheReferenceFirst) {
         ResizePhase phase;
         int width, height;
     } cases[] = {
-        {"lanczos3", false, ResizePhase::Centre, 61, 40},
-        {"mitchell", true, ResizePhase::Corner, 50, 37},
+        {"lanczos3", false, ResizePhase::Centre, 41, 29},
+        {"mitchell", true, ResizePhase::Corner, 33, 23},
         {"catmull-rom", false, ResizePhase::Centre, 15, 13},
     };
     for (const auto& c : cases) {
@@ -406,6 +406,15 @@ TEST(PictureResizeTest, TheRankPutsTheMethodThatMadeTheReferenceFirst) {
                   rows[0].Line());
         for (std::size_t i = 1; i < rows.size(); ++i) {
             EXPECT_GE(rows[i - 1].figures.psnr, rows[i].figures.psnr);
+        }
+        if (c.phase != ResizePhase::Centre || c.linear) {
+            continue;
+        }
+        // The closest few alone are the same rows, their SSIM worked out for them only.
+        const std::vector<CReferenceRank::Row> few = rank.Run({}, 5);
+        ASSERT_EQ(5u, few.size());
+        for (std::size_t i = 0; i < few.size(); ++i) {
+            EXPECT_EQ(rows[i].Line(), few[i].Line());
         }
     }
     // Stopped, it gives nothing.
