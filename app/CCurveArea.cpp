@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "CInterpolationCurve.h"
+#include "CStepResponsePlot.h"
 
 CCurveArea::CCurveArea(QWidget* parent, CInterpolationCurve* curve)
     : QWidget(parent), m_pCurve(curve) {
@@ -11,17 +12,28 @@ CCurveArea::CCurveArea(QWidget* parent, CInterpolationCurve* curve)
     setAttribute(Qt::WA_OpaquePaintEvent);
     setCursor(Qt::PointingHandCursor);
     setToolTip(
-        QStringLiteral("Click or R switches between the kernel's weights and its\n"
-                       "frequency response (f in cycles per texel)"));
+        QStringLiteral("Click or R cycles through the kernel's weights, its frequency\n"
+                       "response (f in cycles per texel) and its step response"));
 }
 
 void CCurveArea::TogglePlot() {
-    m_pCurve->TogglePlot();
+    if (m_bStep) {
+        m_bStep = false;
+        m_pCurve->SetPlot(CInterpolationCurve::Plot::Weights);
+    } else if (m_pCurve->CurrentPlot() == CInterpolationCurve::Plot::Response) {
+        m_bStep = true;
+    } else {
+        m_pCurve->TogglePlot();
+    }
     update();
 }
 
 void CCurveArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    if (m_bStep && m_pCurve->Kernel()) {
+        CStepResponsePlot::Draw(painter, *m_pCurve->Kernel(), width());
+        return;
+    }
     m_pCurve->Draw(painter, width());
 }
 

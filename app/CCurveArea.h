@@ -4,16 +4,20 @@
 
 class CInterpolationCurve;
 
-// The curve area: paints the kernel plot on every paint. A left click or the R key switches it
-// between the kernel's weight curve and its frequency response; other mouse input is passed on
-// to the window.
+// The curve area: paints the kernel plot on every paint. A left click or the R key cycles it
+// through the kernel's weight curve, its frequency response and its step response
+// (CStepResponsePlot); other mouse input is passed on to the window.
 class CCurveArea : public QWidget {
     Q_OBJECT
 public:
     CCurveArea(QWidget* parent, CInterpolationCurve* curve);
 
+    // Whether the step response is shown.
+    bool ShowsStep() const { return m_bStep; }
+
 public slots:
-    // The weight curve becomes the frequency response and back; repaints.
+    // The weight curve becomes the frequency response, that the step response, and that the
+    // weight curve again; repaints.
     void TogglePlot();
 
 protected:
@@ -22,4 +26,6 @@ protected:
 
 private:
     CInterpolationCurve* m_pCurve;
+    // The step response in place of the curve's own plots.
+    bool m_bStep = false;
 };

@@ -4,11 +4,13 @@
 #include <QButtonGroup>
 #include <QRadioButton>
 
+#include "CBcMapWindow.h"
 #include "CGLSetup.h"
 #include "CKernelPanel.h"
 #include "CViewLayout.h"
 #include "CWindowSettings.h"
 #include "InterpolationType.h"
+#include "KernelTable.h"
 
 namespace {
 
@@ -47,6 +49,7 @@ CKernelControl::CKernelControl(CKernelPanel* panel, QButtonGroup* methods, CView
     });
     connect(m_pPanel, &CKernelPanel::tileSetRequested, this,
             [this] { ChooseTiles(m_pPanel->window()); });
+    connect(m_pPanel, &CKernelPanel::bcMapRequested, this, &CKernelControl::OpenBcMap);
 }
 
 void CKernelControl::Start(bool shadersAvailable) {
@@ -101,6 +104,49 @@ void CKernelControl::Step(int delta) {
     if (m_bShaders) {
         m_pPanel->Step(delta);
     }
+}
+
+void CKernelControl::Show(const MethodChoice& method) {
+    if (method.IsFixed()) {
+        const kernels::KernelEntry* entry = kernels::FixedKernelEntry(method.Type());
+        if (QAbstractButton* button =
+                entry != nullptr ? m_pMethods->button(int(entry->fixed.buttonId)) : nullptr) {
+            button->click();
+        }
+        return;
+    }
+    if (!m_bShaders) {
+        return;
+    }
+    m_pPanel->SetKernel(method.Kernel());
+    m_Settings.SetMoreKernel(m_pPanel->Kernel());
+    emit choiceChanged(Choice());
+    m_pPanel->Button()->click();
+}
+
+void CKernelControl::OpenBcMap() {
+    const auto cross = [this] {
+        const kernels::KernelFamily& kernel = m_pPanel->Kernel();
+        return kernel.Kind() == kernels::FamilyKind::Cubic
+                   ? std::optional<QPointF>(QPointF(kernel.B(), kernel.C()))
+                   : std::nullopt;
+    };
+    if (m_pBcMap == nullptr) {
+        m_pBcMap = new CBcMapWindow(m_pPanel->window());
+        connect(m_pBcMap, &CBcMapWindow::bcChosen, this, [this](double b, double c) {
+            const kernels::KernelFamily& shown = m_pPanel->Kernel();
+            Show(MethodChoice::Family(kernels::KernelFamily::Cubic(b, c)
+                                          .WithBlur(shown.Blur())
+                                          .WithTaper(shown.Taper())));
+        });
+        connect(m_pPanel, &CKernelPanel::kernelChanged, m_pBcMap,
+                [this, cross] { m_pBcMap->SetCurrent(cross()); });
+        connect(this, &CKernelControl::choiceChanged, m_pBcMap,
+                [this, cross] { m_pBcMap->SetCurrent(cross()); });
+    }
+    m_pBcMap->SetCurrent(cross());
+    m_pBcMap->show();
+    m_pBcMap->raise();
 }
 
 std::vector<CTileSetDialog::Entry> CKernelControl::Offered(const MethodChoice& current,

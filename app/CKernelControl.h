@@ -7,6 +7,7 @@
 #include "CTileSetDialog.h"
 #include "MethodChoice.h"
 
+class CBcMapWindow;
 class CGLSetup;
 class CKernelPanel;
 class CViewLayout;
@@ -36,6 +37,11 @@ public:
     void Step(int delta);
     // The tile-set dialog; on OK the tiles are set and All In One is shown.
     void ChooseTiles(QWidget* parent);
+    // Shows `method` in the single view as if its button, or its kernel in the panel, had been
+    // chosen.
+    void Show(const MethodChoice& method);
+    // The B-C map's window, made on first use; its choice shown as the panel's cubic.
+    void OpenBcMap();
     // Sets the tiles as the dialog does, without it.
     void SetTiles(const TileSet& tiles);
 
@@ -59,4 +65,5 @@ private:
     std::function<void()> m_Repaint;
     bool m_bStarted = false;
     bool m_bShaders = true;
+    CBcMapWindow* m_pBcMap = nullptr;
 };

@@ -213,6 +213,12 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
     m_pTiles->setAutoDefault(false);
     m_pTiles->setToolTip(QStringLiteral("Choose the seven methods All In One shows (T)"));
     fourth->addWidget(m_pTiles);
+    auto* bcMap = new QPushButton(QStringLiteral("B-C..."), this);
+    bcMap->setObjectName(QStringLiteral("kernelBcMap"));
+    bcMap->setAutoDefault(false);
+    bcMap->setToolTip(QStringLiteral("The cubics' B-C map: click or drag to choose B and C"));
+    fourth->addWidget(bcMap);
+    connect(bcMap, &QPushButton::clicked, this, [this] { emit bcMapRequested(); });
 
     ShowKernel();
     connect(m_pName, &QComboBox::activated, this, [this] {

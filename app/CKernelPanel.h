@@ -48,6 +48,7 @@ public:
 signals:
     void kernelChanged(const kernels::KernelFamily& kernel);
     void tileSetRequested();
+    void bcMapRequested();
 
 private:
     // The user's change of any control: the kernel they now describe, shown and sent. `free`:

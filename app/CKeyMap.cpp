@@ -77,6 +77,11 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
                 command.action = Action::Scores;
             }
             break;
+        case Qt::Key_Q:
+            if (plain) {
+                command.action = Action::ReportCard;
+            }
+            break;
         case Qt::Key_K:
             if (plain || shift) {
                 command.action = Action::StepKernel;

@@ -21,6 +21,8 @@ public:
         Probe,
         Grid,
         Scores,
+        // Q: the report card of every method.
+        ReportCard,
         // R: the curve area between the kernel's weights and its frequency response.
         CurvePlot,
         // Space: held, the flicker view shows B.

@@ -21,6 +21,7 @@
 #include "CProbePanel.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
+#include "CReportCardDialog.h"
 #include "CScoresDialog.h"
 #include "CShaderSupport.h"
 #include "CStatusLine.h"
@@ -283,6 +284,13 @@ void CTexelscopeDlg::OnScores() {
     }
 }
 
+void CTexelscopeDlg::OnReportCard() {
+    if (m_bInitialised) {
+        CReportCardDialog::Open(this, m_GLSetup, m_Texture, ImageWidth(), ImageHeight(),
+                                [this](const MethodChoice& method) { m_pKernels->Show(method); });
+    }
+}
+
 void CTexelscopeDlg::Zoom(float step) {
     m_Navigator.ZoomBy(step);
     RequestRepaint();
@@ -366,6 +374,8 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         m_pCurveArea->TogglePlot();
     } else if (command.action == Action::Scores) {
         QTimer::singleShot(0, this, [this] { OnScores(); });  // leave the key's handling first
+    } else if (command.action == Action::ReportCard) {
+        QTimer::singleShot(0, this, [this] { OnReportCard(); });
     } else if (command.action == Action::StepKernel) {
         m_pKernels->Step(command.step);
     } else if (command.action == Action::Tiles) {
@@ -454,6 +464,7 @@ CResizedSaver::Source CTexelscopeDlg::ReferenceSource() {
 void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
     CWindowMenu::Actions actions{[this] { OnBnClickedAbout(); },
                                  [this] { OnScores(); },
+                                 [this] { OnReportCard(); },
                                  [this] { m_pKernels->ChooseTiles(this); },
                                  {}};
     if (const QString failures = ShaderFailures(); !failures.isEmpty()) {

@@ -63,6 +63,7 @@ public:
     void OnBnClickedAbout();
     // The round-trip scores of the current picture, in a dialog of their own.
     void OnScores();
+    void OnReportCard();
     void OnBnClickedZoomOut() { Zoom(-1.0f); }
     void OnBnClickedZoomIn() { Zoom(1.0f); }
     // Loads a picture through the same path as "Load Image", without the file dialog.

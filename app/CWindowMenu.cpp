@@ -7,6 +7,7 @@ void CWindowMenu::Run(QWidget* parent, QPoint globalPosition, const Actions& act
     menu.setObjectName(QStringLiteral("windowMenu"));
     QAction* about = menu.addAction(QStringLiteral("&About Texelscope..."));
     QAction* scores = menu.addAction(QStringLiteral("Scores..."));
+    QAction* card = menu.addAction(QStringLiteral("Report &Card..."));
     QAction* tiles = menu.addAction(QStringLiteral("All In One &Tiles..."));
     QAction* failures = menu.addAction(QStringLiteral("Shader &Messages..."));
     failures->setEnabled(static_cast<bool>(actions.shaderMessages));
@@ -22,6 +23,8 @@ void CWindowMenu::Run(QWidget* parent, QPoint globalPosition, const Actions& act
         actions.about();
     } else if (chosen == scores) {
         actions.scores();
+    } else if (chosen == card) {
+        actions.reportCard();
     } else if (chosen == tiles) {
         actions.tiles();
     } else if (chosen == failures) {

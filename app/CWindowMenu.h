@@ -6,13 +6,15 @@
 class QWidget;
 
 // The window's context menu (a right click on the window or the render area): About, the
-// round-trip scores, All In One's tiles, when a shader failed to build its messages, and the
-// picture saved resized, and another program's resize of it loaded as a reference and ranked.
+// round-trip scores, the report card, All In One's tiles, when a shader failed to build its
+// messages, and the picture saved resized, and another program's resize of it loaded as a
+// reference and ranked.
 class CWindowMenu {
 public:
     struct Actions {
         std::function<void()> about;
         std::function<void()> scores;
+        std::function<void()> reportCard;
         std::function<void()> tiles;
         // Empty when every shader built: the item is then greyed.
         std::function<void()> shaderMessages;

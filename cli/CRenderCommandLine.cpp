@@ -22,7 +22,11 @@ constexpr char kSynopsis[] =
     "       texelscope-render --tiles NAME,NAME,NAME,NAME,NAME,NAME,NAME\n"
     "                         [--method all] [the first form's other options] [--] [PICTURE]\n"
     "       texelscope-render --score K [--method NAME] [--prefilter] [--blur X] [--taper T]\n"
-    "                         [--timeout SECONDS] [--max-pixels N] [--] [PICTURE]\n"
+    "                         [--methods A,B,...] [--timeout SECONDS] [--max-pixels N]\n"
+    "                         [--] [PICTURE...]\n"
+    "       texelscope-render --report [--format table|csv|json] [--methods A,B,...]\n"
+    "                         [--rotations N] [--plot DIR] [--blur X] [--taper T]\n"
+    "                         [--timeout SECONDS] [--max-pixels N] [--] [PICTURE...]\n"
     "       texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit]\n"
     "                         [--size WxH] [--prefilter] [--background checker|black|white]\n"
     "                         [--linear-light] [--show-clipping] [--bench N]\n"
@@ -33,13 +37,16 @@ constexpr char kSynopsis[] =
     "       texelscope-render --reference FILE [--method NAME] [--phase centre|corner]\n"
     "                         [--linear-light] [--blur X] [--taper T] [--] PICTURE\n"
     "       texelscope-render --reference FILE --rank [--top N] [--] PICTURE\n"
-    "       texelscope-render --kernel NAME [--samples N] [--blur X] [--taper T]\n"
+    "       texelscope-render --kernel NAME [--samples N | --plot FILE.svg] [--blur X]\n"
+    "                         [--taper T]\n"
+    "       texelscope-render --bc-map FILE.png\n"
     "       texelscope-render --list-methods\n"
     "\n"
     "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file,\n"
-    "or prints how well each method restores PICTURE shrunk by K, or a kernel's weights and\n"
-    "frequency response; or writes PICTURE resized through a method, or compares it with\n"
-    "another program's resize and ranks the methods by how close they come to it.\n"
+    "or prints how well each method restores PICTURE shrunk by K, each method's report card,\n"
+    "or a kernel's weights and frequency response; or writes PICTURE resized through a method,\n"
+    "or compares it with another program's resize and ranks the methods by how close they come\n"
+    "to it.\n"
     "\n";
 
 constexpr char kExitStatus[] =
@@ -99,8 +106,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
         if (optionsEnded || !argument.startsWith(QLatin1Char('-')) ||
             argument == QStringLiteral("-")) {
             if (given.picture) {
-                return UsageError(QStringLiteral("only one picture can be given ('%1' is a second)")
-                                      .arg(argument));
+                // Only --score and --report take several; which run this is shows at the end.
+                options.morePictures.append(argument);
+                options.morePicturePaths.push_back(NativePath{rawArguments[i]});
+                continue;
             }
             options.picture = argument;
             options.picturePath = NativePath{rawArguments[i]};
@@ -149,6 +158,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
         given.options.push_back(option);
     }
     const OptionRun run = ChooseRun(given);
+    if (!options.morePictures.isEmpty() && run != kScoreRun && run != kReportRun) {
+        return UsageError(QStringLiteral("only one picture can be given ('%1' is a second)")
+                              .arg(options.morePictures.front()));
+    }
     QString broken = BrokenRule(run, given, options);
     if (!broken.isEmpty()) {
         return UsageError(std::move(broken));
@@ -164,6 +177,8 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
         result.action = Action::Resize;
     } else if (run == kReferenceRun) {
         result.action = Action::Reference;
+    } else if (run == kBcMapRun) {
+        result.action = Action::BcMap;
     }
     return result;
 }

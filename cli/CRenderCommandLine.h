@@ -26,7 +26,18 @@ class CRenderCommandLine {
 public:
     // Kernel: print options.kernel's tables, with no picture and no OpenGL. Resize and Reference:
     // the picture resized (--resize), or compared with a reference (--reference), on the CPU.
-    enum class Action { Render, Help, Version, Kernel, ListMethods, UsageError, Resize, Reference };
+    // BcMap: write the B-C map, with no picture and no OpenGL.
+    enum class Action {
+        Render,
+        Help,
+        Version,
+        Kernel,
+        BcMap,
+        ListMethods,
+        UsageError,
+        Resize,
+        Reference
+    };
 
     struct Result {
         Action action = Action::Render;

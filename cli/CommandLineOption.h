@@ -15,7 +15,10 @@ enum OptionRun : unsigned {
     kKernelRun = 1U << 2,     // --kernel
     kResizeRun = 1U << 3,     // --resize
     kReferenceRun = 1U << 4,  // --reference, with or without --rank
-    kAllRuns = kRenderRun | kScoreRun | kKernelRun | kResizeRun | kReferenceRun,
+    kReportRun = 1U << 5,     // --report
+    kBcMapRun = 1U << 6,      // --bc-map
+    kAllRuns =
+        kRenderRun | kScoreRun | kKernelRun | kResizeRun | kReferenceRun | kReportRun | kBcMapRun,
 };
 
 // An option's value as given: the text, and the system's bytes for a name to open.

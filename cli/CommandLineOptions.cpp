@@ -100,6 +100,37 @@ constexpr CommandLineOption kOptions[] = {
      "of the family at its defaults, in the order of --list-methods; with\n"
      "--method NAME that method alone. Takes no view options",
      kScoreRun, OptionReaders::Score},
+    {"--report", nullptr,
+     "print the report card of every method instead of rendering, one\n"
+     "row per PICTURE and method: the unit step enlarged 64 times\n"
+     "(overshoot and undershoot in %, rise in texels from 10 % to 90 %),\n"
+     "the passband |H(0.25)|, MTF50 (where |H| falls to 0.5), the\n"
+     "leakage (the share of |H|^2 from 0 to 4 lying above 0.5), the DC\n"
+     "ripple of the raw taps, the anisotropy (the largest\n"
+     "|H(f) - H(f / sqrt 2)^2| up to 0.5), whether it interpolates, Keys'\n"
+     "order, the PSNR of the cumulative rotation test on PICTURE and its\n"
+     "round trip at K = 2, 3 and 4 in dB. Several PICTUREs are reported\n"
+     "one after the other",
+     kReportRun, OptionReaders::Report},
+    {"--format", "FORMAT",
+     "how --report prints: table (aligned columns), csv (a header line,\n"
+     "then one line per row) or json (an array of objects per PICTURE,\n"
+     "one line each); default table",
+     kReportRun, OptionReaders::Format},
+    {"--methods", "A,B,...",
+     "the methods --score and --report take, as --method names them,\n"
+     "in place of every method",
+     kScoreRun | kReportRun, OptionReaders::Methods},
+    {"--plot", "PATH",
+     "write the plots as SVG: with --kernel the file PATH (.svg), the\n"
+     "weights, the frequency response and the step response one above\n"
+     "the other; with --report one such file per method in the folder\n"
+     "PATH, named after the method (NAME.svg)",
+     kKernelRun | kReportRun, OptionReaders::Plot},
+    {"--rotations", "N",
+     "the steps of --report's rotation test, each by 360 / N degrees,\n"
+     "from 1 to 360; default 15",
+     kReportRun, OptionReaders::Rotations},
     {"--compare", "A,B",
      "the difference of two methods' main views instead of one view:\n"
      "per channel |A - B| x G, clamped to 255, nothing drawn over it.\n"
@@ -166,15 +197,21 @@ constexpr CommandLineOption kOptions[] = {
      "|x| <= T, else k((|x| - T) R / (R - T)); T from 0 to below R;\n"
      "default 0",
      kAllRuns, OptionReaders::Taper},
+    {"--bc-map", "FILE",
+     "write the map of the cubic family's B-C plane to the .png FILE: B\n"
+     "from 0 to 1 across, C from 0 to 1 up, coloured by the overshoot of\n"
+     "each cubic's step, contours of the overshoot (1, 5, 10 %) and of the\n"
+     "rise, the line B + 2C = 1 and every cubic preset; no picture is read",
+     kBcMapRun, OptionReaders::BcMap},
     {"--timeout", "SECONDS",
      "give up when decoding PICTURE takes longer (exit status 1);\n"
      "a positive number, default 60",
-     kRenderRun | kScoreRun | kResizeRun | kReferenceRun, OptionReaders::Timeout},
+     kRenderRun | kScoreRun | kResizeRun | kReferenceRun | kReportRun, OptionReaders::Timeout},
     {"--max-pixels", "N",
      "refuse a PICTURE of more than N pixels from its header, before it is\n"
      "decoded (for files from elsewhere); a whole number from 1 to 2^30,\n"
      "default 2^30",
-     kRenderRun | kScoreRun | kResizeRun | kReferenceRun, OptionReaders::MaxPixels},
+     kRenderRun | kScoreRun | kResizeRun | kReferenceRun | kReportRun, OptionReaders::MaxPixels},
     {"--output", "FILE",
      "a .bmp or .png file; required unless --bench, --probe or --stats\n"
      "is given. A file it replaces keeps its permissions; anything but\n"

@@ -34,8 +34,9 @@ QString ApplyKernelParameters(const GivenOptions& given, RenderOptions& options)
     std::vector<MethodChoice*> methods;
     if (given.Has("--kernel")) {
         methods.push_back(&options.kernel);
-    } else if (given.Has("--score")) {
-        for (MethodChoice& method : options.scoreMethods) {
+    } else if (given.Has("--score") || given.Has("--report")) {
+        for (MethodChoice& method :
+             given.Has("--score") ? options.scoreMethods : options.reportMethods) {
             methods.push_back(&method);
         }
     } else if (options.comparing) {

@@ -296,6 +296,67 @@ bool MaxPixels(const OptionValue& value, RenderOptions& options, QString& reason
     return true;
 }
 
+bool Report(const OptionValue&, RenderOptions& options, QString&) {
+    options.report = true;
+    return true;
+}
+
+bool Format(const OptionValue& value, RenderOptions& options, QString& reason) {
+    using Format = RenderOptions::Format;
+    const std::pair<const char*, Format> formats[] = {
+        {"table", Format::Table}, {"csv", Format::Csv}, {"json", Format::Json}};
+    for (const auto& [name, format] : formats) {
+        if (value.text == QLatin1String(name)) {
+            options.format = format;
+            return true;
+        }
+    }
+    reason = QStringLiteral("--format must be table, csv or json, not '%1'").arg(value.text);
+    return false;
+}
+
+bool Methods(const OptionValue& value, RenderOptions& options, QString& reason) {
+    options.methodList.clear();
+    for (const QString& name : value.text.split(QLatin1Char(','))) {
+        const std::optional<MethodChoice> method =
+            OptionValues::Method(name, QStringLiteral(" in --methods"), reason);
+        if (!method) {
+            return false;
+        }
+        options.methodList.push_back(*method);
+    }
+    return true;
+}
+
+bool BcMap(const OptionValue& value, RenderOptions& options, QString& reason) {
+    if (!value.text.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) {
+        reason = QStringLiteral("--bc-map must name a .png file, not '%1'").arg(value.text);
+        return false;
+    }
+    options.bcMap = value.text;
+    return true;
+}
+
+bool Plot(const OptionValue& value, RenderOptions& options, QString& reason) {
+    if (value.text.isEmpty()) {
+        reason = QStringLiteral("--plot needs a file or folder name");
+        return false;
+    }
+    options.plot = value.text;
+    return true;
+}
+
+bool Rotations(const OptionValue& value, RenderOptions& options, QString& reason) {
+    const std::optional<int> rotations = OptionValues::WholeNumber(value.text, 1, 360);
+    if (!rotations) {
+        reason = QStringLiteral("--rotations must be a whole number from 1 to 360, not '%1'")
+                     .arg(value.text);
+        return false;
+    }
+    options.rotations = *rotations;
+    return true;
+}
+
 bool Output(const OptionValue& value, RenderOptions& options, QString& reason) {
     if (value.text != QLatin1String(RenderOptions::kStandardOutput) &&
         !IsPictureOutput(value.text)) {

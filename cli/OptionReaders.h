@@ -18,6 +18,12 @@ bool BackgroundName(const OptionValue& value, RenderOptions& options, QString& r
 bool LinearLight(const OptionValue& value, RenderOptions& options, QString& reason);
 bool ShowClipping(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Probe(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Report(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Format(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Methods(const OptionValue& value, RenderOptions& options, QString& reason);
+bool BcMap(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Plot(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Rotations(const OptionValue& value, RenderOptions& options, QString& reason);
 bool ProbeTaps(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Score(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Compare(const OptionValue& value, RenderOptions& options, QString& reason);

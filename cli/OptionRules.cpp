@@ -8,7 +8,7 @@ namespace {
 using Kind = OptionRule::Kind;
 
 // The runs that read a picture.
-constexpr unsigned kPictureRuns = kRenderRun | kScoreRun | kResizeRun | kReferenceRun;
+constexpr unsigned kPictureRuns = kRenderRun | kScoreRun | kResizeRun | kReferenceRun | kReportRun;
 
 constexpr OptionRule OnlyItsRun(OptionRun run, const char* option) {
     return {Kind::OnlyItsRun, run, option};
@@ -34,6 +34,16 @@ constexpr OptionRule Check(unsigned runs, OptionRule::CheckValues check) {
 QString ScoreTakesOneMethod(const GivenOptions&, const RenderOptions& options) {
     return options.allInOne ? QStringLiteral("--score takes one method, not --method all")
                             : QString();
+}
+
+// A view has one method or seven tiles; only the runs over many methods take a list.
+QString MethodsTakeAList(const GivenOptions& given, const RenderOptions&) {
+    return given.Has("--methods") ? QStringLiteral("--methods needs --score or --report")
+                                  : QString();
+}
+
+QString PlotTakesAKernelOrAReport(const GivenOptions& given, const RenderOptions&) {
+    return given.Has("--plot") ? QStringLiteral("--plot needs --kernel or --report") : QString();
 }
 
 QString TilesTakeAllInOne(const GivenOptions& given, const RenderOptions& options) {
@@ -102,10 +112,9 @@ QString ResizeNeedsOutput(const GivenOptions& given, const RenderOptions&) {
     return given.Has("--output") ? QString() : QStringLiteral("--resize needs --output");
 }
 
-constexpr RunOption kRunOptions[] = {{"--kernel", kKernelRun},
-                                     {"--score", kScoreRun},
-                                     {"--reference", kReferenceRun},
-                                     {"--resize", kResizeRun}};
+constexpr RunOption kRunOptions[] = {{"--kernel", kKernelRun},       {"--score", kScoreRun},
+                                     {"--reference", kReferenceRun}, {"--resize", kResizeRun},
+                                     {"--report", kReportRun},       {"--bc-map", kBcMapRun}};
 
 // In the order they are checked, which decides the message when a command line breaks several.
 // --score's and --kernel's runs end with their own rules, since their options are few; the
@@ -113,8 +122,16 @@ constexpr RunOption kRunOptions[] = {{"--kernel", kKernelRun},
 constexpr OptionRule kRules[] = {
     OnlyItsRun(kKernelRun, "--kernel"),
     Needs("--samples", "--kernel"),
+    Excludes("--plot", "--samples"),
     OnlyItsRun(kScoreRun, "--score"),
     Check(kScoreRun, ScoreTakesOneMethod),
+    Excludes("--methods", "--method"),
+    OnlyItsRun(kReportRun, "--report"),
+    OnlyItsRun(kBcMapRun, "--bc-map"),
+    Needs("--format", "--report"),
+    Needs("--rotations", "--report"),
+    Check(kRenderRun, MethodsTakeAList),
+    Check(kRenderRun, PlotTakesAKernelOrAReport),
     Check(kRenderRun, ResizeOptionsOutside),
     Check(kRenderRun, TilesTakeAllInOne),
     Needs("--probe-taps", "--probe"),
@@ -244,8 +261,17 @@ QString BrokenRule(OptionRun run, const GivenOptions& given, const RenderOptions
 }
 
 void ApplyImplications(OptionRun run, const GivenOptions& given, RenderOptions& options) {
+    if (run == kReportRun) {
+        if (given.Has("--methods")) {
+            options.reportMethods = options.methodList;
+        } else {
+            options.reportMethods.assign(MethodPresets().begin(), MethodPresets().end());
+        }
+    }
     if (run == kScoreRun) {
-        if (given.Has("--method")) {
+        if (given.Has("--methods")) {
+            options.scoreMethods = options.methodList;
+        } else if (given.Has("--method")) {
             options.scoreMethods = {options.method};
         } else {
             options.scoreMethods.assign(MethodPresets().begin(), MethodPresets().end());

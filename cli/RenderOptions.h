@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -61,6 +62,20 @@ struct RenderOptions {
     int scoreFactor = 0;
     // The methods --score scores: the menus' list (MethodPresets) unless --method named one.
     std::vector<MethodChoice> scoreMethods;
+    // --report: print the report card of each method (reportMethods) instead of rendering.
+    bool report = false;
+    std::vector<MethodChoice> reportMethods;
+    // --methods A,B,...: the methods --score and --report take in place of every one.
+    std::vector<MethodChoice> methodList;
+    // --rotations N: the steps of the report's rotation test.
+    int rotations = 15;
+    // --bc-map FILE.png (Action::BcMap): the cubic family's B-C map written as a picture.
+    QString bcMap;
+    // --plot FILE.svg with --kernel, --plot DIR with --report: the plots written as SVG.
+    QString plot;
+    // --format table|csv|json: how a report is printed.
+    enum class Format { Table, Csv, Json };
+    Format format = Format::Table;
     // --kernel NAME (Action::Kernel): the kernel whose tables are printed, --samples rows each.
     MethodChoice kernel;
     int samples = kernels::kDefaultKernelSamples;
@@ -91,4 +106,7 @@ struct RenderOptions {
     // Empty for the built-in picture.
     QString picture;
     NativePath picturePath;
+    // The pictures after the first, which only --score and --report take: one run each.
+    QStringList morePictures;
+    std::vector<NativePath> morePicturePaths;
 };

@@ -20,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+#include "CBcMap.h"
 #include "CFrameTimes.h"
 #include "CHeadlessScene.h"
 #include "CImageIO.h"
@@ -30,9 +31,12 @@
 #include "CompareImages.h"
 #include "HugePages.h"
 #include "InterpolationType.h"
+#include "KernelPlotFile.h"
 #include "KernelTables.h"
 #include "MethodHelp.h"
 #include "PictureMessage.h"
+#include "ReportFormat.h"
+#include "ReportRun.h"
 #include "ResizeRuns.h"
 #include "RoundTrip.h"
 
@@ -155,7 +159,7 @@ private:
 // One line per method, NAME psnr P, for the round trip at the --score factor; the picture is read
 // back from the texture, so the score is of what the methods are given to draw.
 int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& methods,
-          bool prefilter) {
+          bool prefilter, const QString& prefix) {
     if (!RoundTrip::FactorFits(factor, scene.ImageWidth(), scene.ImageHeight())) {
         return UsageError(QStringLiteral("--score %1 is larger than the %2 x %3 picture")
                               .arg(factor)
@@ -186,11 +190,30 @@ int Score(CHeadlessScene& scene, int factor, const std::vector<MethodChoice>& me
             return Fail(QStringLiteral("texelscope-render: a shader did not build:\n") +
                         QString::fromStdString(outcome.failure));
         }
-        lines += QStringLiteral("%1 psnr %2\n")
+        lines += prefix +
+                 QStringLiteral("%1 psnr %2\n")
                      .arg(QString::fromStdString(methods[m].Name()),
                           std::isinf(psnr) ? QStringLiteral("inf") : QString::number(psnr, 'f', 3));
     }
     Print(stdout, lines);
+    return 0;
+}
+
+// --plot: one SVG file, or one per method in a folder made as needed.
+int WritePlots(const RenderOptions& options, const std::vector<MethodChoice>& methods,
+               bool inFolder) {
+    if (inFolder && !QDir().mkpath(options.plot)) {
+        return Fail(
+            QStringLiteral("texelscope-render: the folder %1 could not be made").arg(options.plot));
+    }
+    for (const MethodChoice& method : methods) {
+        const QString path =
+            inFolder ? QDir(options.plot).filePath(KernelPlotFile::FileName(method)) : options.plot;
+        QString failure;
+        if (!KernelPlotFile::Write(method, path, failure)) {
+            return Fail(QStringLiteral("texelscope-render: ") + failure);
+        }
+    }
     return 0;
 }
 
@@ -204,27 +227,20 @@ void ShowMethods(CHeadlessScene& scene, const RenderOptions& options) {
     }
 }
 
-int Render(const RenderOptions& options) {
+// `scene` made and not yet shown a picture for the first picture of a run; a --score or --report
+// run of several pictures shows each of them in turn in the same scene.
+int Render(const RenderOptions& options, CHeadlessScene& scene, bool firstPicture) {
     std::optional<CPictureDecode> decode;
     if (!options.picture.isEmpty()) {
         decode.emplace(options);
     }
-    // Never destroyed: the run ends the process, which takes the context and every object in it
-    // along without the driver's teardown, tens of milliseconds of a run's time. A sanitizer build
-    // tears everything down, so that the leak check sees a clean end.
-#ifdef __SANITIZE_ADDRESS__
-    const std::unique_ptr<CHeadlessScene> owner = std::make_unique<CHeadlessScene>();
-    CHeadlessScene& scene = *owner;
-#else
-    CHeadlessScene& scene = *new CHeadlessScene;
-#endif
-    if (!scene.Init(options.mainWidth, options.mainHeight)) {
+    if (firstPicture && !scene.Init(options.mainWidth, options.mainHeight)) {
         return Fail(QStringLiteral("texelscope-render: ") +
                     QString::fromStdString(scene.InitFailure()));
     }
     // A single method's program is built while the picture still decodes, as the window has its
     // method before a picture comes; All In One builds its tiles for the picture's size.
-    const bool selectedFirst = options.scoreFactor == 0 && !options.allInOne;
+    const bool selectedFirst = options.scoreFactor == 0 && !options.report && !options.allInOne;
     if (selectedFirst) {
         scene.SetMethod(options.method);
     }
@@ -238,7 +254,22 @@ int Render(const RenderOptions& options) {
         Print(stderr, Said(PictureMessage::OneLine(scene.LoadWarning())));
     }
     if (options.scoreFactor > 0) {
-        return Score(scene, options.scoreFactor, options.scoreMethods, options.prefilter);
+        // With several pictures each line names its picture first.
+        const QString prefix =
+            options.morePictures.isEmpty() && firstPicture ? QString() : options.picture + u'\t';
+        return Score(scene, options.scoreFactor, options.scoreMethods, options.prefilter, prefix);
+    }
+    if (options.report) {
+        const ReportOutcome report = RunReport(scene, options);
+        if (!report.failure.isEmpty()) {
+            return Fail(QStringLiteral("texelscope-render: ") + report.failure);
+        }
+        Print(stdout,
+              (firstPicture ? ReportFormat::Header(options.format) : QString()) + report.text);
+        // The plots are the methods' own, the same for every picture.
+        return firstPicture && !options.plot.isEmpty()
+                   ? WritePlots(options, options.reportMethods, true)
+                   : 0;
     }
     if (!selectedFirst) {
         ShowMethods(scene, options);
@@ -337,6 +368,28 @@ int Render(const RenderOptions& options) {
     return 0;
 }
 
+// Each picture in turn, in one scene, stopping at the first that fails.
+int RenderAll(const RenderOptions& options) {
+    // Never destroyed: the run ends the process, which takes the context and every object in it
+    // along without the driver's teardown, tens of milliseconds of a run's time. A sanitizer build
+    // tears everything down, so that the leak check sees a clean end.
+#ifdef __SANITIZE_ADDRESS__
+    const std::unique_ptr<CHeadlessScene> owner = std::make_unique<CHeadlessScene>();
+    CHeadlessScene& scene = *owner;
+#else
+    CHeadlessScene& scene = *new CHeadlessScene;
+#endif
+    int status = Render(options, scene, true);
+    RenderOptions next = options;
+    next.morePictures.clear();
+    for (qsizetype i = 0; status == 0 && i < options.morePictures.size(); ++i) {
+        next.picture = options.morePictures[i];
+        next.picturePath = options.morePicturePaths[static_cast<std::size_t>(i)];
+        status = Render(next, scene, false);
+    }
+    return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -356,9 +409,15 @@ int main(int argc, char** argv) {
         case CRenderCommandLine::Action::UsageError:
             return UsageError(parsed.reason);
         case CRenderCommandLine::Action::Kernel:
+            // The plot's fonts need the application; the tables need nothing.
+            if (!parsed.options.plot.isEmpty()) {
+                break;
+            }
             Print(stdout, QString::fromStdString(kernels::FormatKernelTables(kernels::SampleKernel(
                               parsed.options.kernel.Description(), parsed.options.samples))));
             return 0;
+        case CRenderCommandLine::Action::BcMap:
+            break;
         case CRenderCommandLine::Action::ListMethods:
             Print(stdout, MethodListText());
             return 0;
@@ -380,11 +439,21 @@ int main(int argc, char** argv) {
     CStartupRuntimeDir runtimeDir;
     QGuiApplication application(argc, argv);
     runtimeDir.Release();
-    const int status = parsed.action == CRenderCommandLine::Action::Resize
-                           ? ResizeRuns::Resize(parsed.options)
-                       : parsed.action == CRenderCommandLine::Action::Reference
-                           ? ResizeRuns::Reference(parsed.options)
-                           : Render(parsed.options);
+    int status = 0;
+    if (parsed.action == CRenderCommandLine::Action::BcMap) {
+        status = CBcMap::Shared().Render().save(parsed.options.bcMap, "PNG")
+                     ? 0
+                     : Fail(QStringLiteral("texelscope-render: %1 could not be written")
+                                .arg(parsed.options.bcMap));
+    } else if (parsed.action == CRenderCommandLine::Action::Kernel) {
+        status = WritePlots(parsed.options, {parsed.options.kernel}, false);
+    } else if (parsed.action == CRenderCommandLine::Action::Resize) {
+        status = ResizeRuns::Resize(parsed.options);
+    } else if (parsed.action == CRenderCommandLine::Action::Reference) {
+        status = ResizeRuns::Reference(parsed.options);
+    } else {
+        status = RenderAll(parsed.options);
+    }
     // Everything the run makes is written and flushed; the rest is the system's to reclaim.
     std::fflush(stdout);
     std::fflush(stderr);

@@ -5,12 +5,13 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config
-  qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins libqt6svg6
+  qt6-base-dev libqt6opengl6-dev qt6-image-formats-plugins libqt6svg6 qt6-svg-dev
   libgl1-mesa-dri libgl-dev libegl-dev libegl-mesa0
   libstb-dev
   libpng-dev libjpeg62-turbo-dev zlib1g-dev    # the band decoders and the PNG writer
   libgtest-dev libgmock-dev libbenchmark-dev
   hyperfine libvips-tools             # bench/compare-peers.sh: the peer comparison
+  parallel                            # a test of --report spread over processes
   imagemagick                         # an oracle: the kernels against its filters of the same definition
   python3-pil                         # an oracle: --rank names the kernel of a Pillow resize
   clang-14 clang libclang-rt-14-dev    # the decoder fuzzer: clang with libFuzzer

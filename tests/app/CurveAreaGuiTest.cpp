@@ -9,6 +9,7 @@
 #include "CFrequencyResponsePlot.h"
 #include "CInterpolationCurve.h"
 #include "CRenderArea.h"
+#include "CStepResponsePlot.h"
 #include "CTexelscopeDlg.h"
 #include "GuiTestSupport.h"
 
@@ -74,12 +75,20 @@ QImage ExpectedResponse(int type) {
     return image;
 }
 
+QImage ExpectedStep(int type) {
+    QImage image(165, CStepResponsePlot::kPlotHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    CStepResponsePlot::Draw(painter, *kernels::FindMethodKernelDescription(type), image.width());
+    painter.end();
+    return image;
+}
+
 QImage Shown(CCurveArea* area) {
     return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-// A click on the curve area or the R key, wherever the focus is, switches between the weights
-// and the frequency response; the response follows the method buttons as the weights do.
+// A click on the curve area or the R key, wherever the focus is, cycles through the weights,
+// the frequency response and the step response; each follows the method buttons.
 TEST(CurveAreaGuiTest, ClickOrKeySwitchesToTheFrequencyResponse) {
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
@@ -107,6 +116,17 @@ TEST(CurveAreaGuiTest, ClickOrKeySwitchesToTheFrequencyResponse) {
     ASSERT_NE(nullptr, radio);
     radio->setFocus();
     QTest::keyClick(radio, Qt::Key_R);
+    EXPECT_TRUE(area->ShowsStep());
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedStep(0))) << "after R on a radio button";
+    // The step follows the method buttons too.
+    ClickControl(dialog, 1007);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedStep(6))) << "Catmull-Rom's step";
+    ClickControl(dialog, 1001);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    radio->setFocus();
+    QTest::keyClick(radio, Qt::Key_R);
+    EXPECT_FALSE(area->ShowsStep());
     EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedPlot(0))) << "after R on a radio button";
     QTest::keyClick(dialog.RenderArea(), Qt::Key_R);
     EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(0))) << "after R on the render area";

@@ -26,7 +26,8 @@ TEST(ScoreCommandLineTest, TakesAFactorFromTwoToSixteenWithOrWithoutAPicture) {
                      .options.scoreFactor);
     EXPECT_TRUE(CRenderCommandLine::Usage().contains(QStringLiteral(
         "texelscope-render --score K [--method NAME] [--prefilter] [--blur X] [--taper T]\n"
-        "                         [--timeout SECONDS] [--max-pixels N] [--] [PICTURE]")));
+        "                         [--methods A,B,...] [--timeout SECONDS] [--max-pixels N]\n"
+        "                         [--] [PICTURE...]")));
 }
 
 struct ScoreUsageCase {
