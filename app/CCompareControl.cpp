@@ -10,9 +10,6 @@
 
 namespace {
 
-constexpr int kMainViewWidth = 800;
-constexpr int kMainViewHeight = 600;
-
 QString Caption(const MethodChoice& method) {
     return QString::fromStdString(method.Caption());
 }
@@ -87,7 +84,7 @@ void CCompareControl::Hold(bool down) {
 CSplitDivider::Result CCompareControl::Mouse(QPoint point, bool leftDown) {
     const CSplitDivider::Result result =
         m_Divider.Mouse(point, leftDown, m_Settings.mode == CompareMode::Split, m_Settings.divider,
-                        kMainViewWidth, kMainViewHeight);
+                        m_Layout.MainWidth(), m_Layout.MainHeight());
     if (result.moved) {
         m_Settings.divider = result.divider;
         m_Layout.SetCompare(m_Settings);
@@ -143,8 +140,8 @@ void CCompareControl::Describe(StatusInfo& info, std::optional<QPoint> pointer) 
     info.methodA = Caption(m_Settings.methodA);
     info.methodB = Caption(m_Settings.methodB);
     info.compare = Figures();
-    info.comparedPixels = std::int64_t(kMainViewWidth) * kMainViewHeight;
+    info.comparedPixels = std::int64_t(m_Layout.MainWidth()) * m_Layout.MainHeight();
     if (info.overView && pointer) {
-        info.method = CompareText::ShownAt(m_Settings, pointer->x(), kMainViewWidth);
+        info.method = CompareText::ShownAt(m_Settings, pointer->x(), m_Layout.MainWidth());
     }
 }

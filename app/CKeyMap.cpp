@@ -29,6 +29,16 @@ CKeyMap::Command CKeyMap::CommandFor(int key, Qt::KeyboardModifiers modifiers) {
         return command;
     }
     switch (key) {
+        case Qt::Key_F11:
+            if (plain) {
+                command.action = Action::FullScreen;
+            }
+            break;
+        case Qt::Key_Tab:
+            if (plain) {
+                command.action = Action::Controls;
+            }
+            break;
         // "+" is a shifted key on many layouts, so Shift does not matter for the zoom keys.
         case Qt::Key_Plus:
         case Qt::Key_Equal:

@@ -36,7 +36,11 @@ public:
         // L: linear light on or off.
         LinearLight,
         // C: clipped pixels shown or not.
-        ShowClipping
+        ShowClipping,
+        // F11: full screen or back.
+        FullScreen,
+        // Tab: the controls around the views hidden or shown.
+        Controls
     };
 
     struct Command {

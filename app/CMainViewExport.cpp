@@ -11,15 +11,20 @@
 #include "Notice.h"
 #include "PictureMessage.h"
 
-CMainViewExport::CMainViewExport(QWidget* window, Reader read, Reader readWide)
-    : m_pWindow(window), m_Read(std::move(read)), m_ReadWide(std::move(readWide)) {}
+CMainViewExport::CMainViewExport(QWidget* window, Size size, Reader read, Reader readWide)
+    : m_pWindow(window),
+      m_Size(std::move(size)),
+      m_Read(std::move(read)),
+      m_ReadWide(std::move(readWide)) {}
 
 bool CMainViewExport::Save(const QString& path) {
     SaveStatus status;
+    const int width = m_Size().width();
+    const int height = m_Size().height();
     if (m_ReadWide) {
         ImageBuffer view;
-        view.width = kWidth;
-        view.height = kHeight;
+        view.width = width;
+        view.height = height;
         view.layout = PixelLayout::Bgr16;
         view.pixels.reset(new (std::nothrow)
                               std::uint8_t[static_cast<std::size_t>(view.ByteCount())]);
@@ -33,13 +38,13 @@ bool CMainViewExport::Save(const QString& path) {
         }
     }
     std::unique_ptr<std::uint8_t[]> buffer(
-        new (std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(kWidth)) * kHeight]);
+        new (std::nothrow) std::uint8_t[static_cast<size_t>(RowSize(width)) * height]);
     CImageIO io;
     if (!buffer) {
         status.failure = SaveFailure::NoMemory;
     } else if (!m_Read(buffer.get())) {
         status.failure = SaveFailure::NothingToSave;
-    } else if (!io.SavePictureFile(path, kWidth, kHeight, buffer.get())) {
+    } else if (!io.SavePictureFile(path, width, height, buffer.get())) {
         status = io.LastSaveStatus();
     }
     if (!status.Saved()) {
@@ -50,11 +55,13 @@ bool CMainViewExport::Save(const QString& path) {
 }
 
 bool CMainViewExport::Copy() {
-    std::vector<std::uint8_t> rows(static_cast<size_t>(RowSize(kWidth)) * kHeight);
+    const int width = m_Size().width();
+    const int height = m_Size().height();
+    std::vector<std::uint8_t> rows(static_cast<size_t>(RowSize(width)) * height);
     if (!m_Read(rows.data())) {
         return false;
     }
-    const QImage view(rows.data(), kWidth, kHeight, RowSize(kWidth), QImage::Format_BGR888);
+    const QImage view(rows.data(), width, height, RowSize(width), QImage::Format_BGR888);
     // The frame's rows run bottom-up, a picture's top-down; mirroring also copies the pixels.
     QGuiApplication::clipboard()->setImage(view.mirrored());
     return true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSize>
 #include <QString>
 #include <cstdint>
 #include <functional>
@@ -11,21 +12,22 @@ class QWidget;
 // is told in the saving message.
 class CMainViewExport {
 public:
-    static constexpr int kWidth = 800;
-    static constexpr int kHeight = 600;
     // Reads the main view as bottom-up BGR rows into `out`; false when there is none.
     using Reader = std::function<bool(std::uint8_t* out)>;
+    // The main view's size in pixels (800 x 600 at the window's first size).
+    using Size = std::function<QSize()>;
 
-    // `readWide`, when given, reads the view as 16-bit rows (RowSize(kWidth, Bgr16) bytes each)
+    // `readWide`, when given, reads the view as 16-bit rows (RowSize(width, Bgr16) bytes each)
     // and is false when the views are not 16-bit: a 16-bit picture's view is saved with its 16
     // bits to a PNG.
-    CMainViewExport(QWidget* window, Reader read, Reader readWide = {});
+    CMainViewExport(QWidget* window, Size size, Reader read, Reader readWide = {});
 
     bool Save(const QString& path);
     bool Copy();
 
 private:
     QWidget* m_pWindow;
+    Size m_Size;
     Reader m_Read;
     Reader m_ReadWide;
 };

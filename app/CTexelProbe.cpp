@@ -7,16 +7,10 @@
 #include "CViewLayout.h"
 #include "ZoomNavigator.h"
 
-namespace {
-
-constexpr int kMainViewHeight = 600;
-
-}  // namespace
-
 ProbePoint CTexelProbe::At(const ZoomWindow& zoom, int pictureWidth, int pictureHeight,
-                           const PixelRect& tile, int px, int py) {
+                           const PixelRect& tile, int px, int py, int mainHeight) {
     ProbePoint point;
-    const int frameY = kMainViewHeight - 1 - py;
+    const int frameY = mainHeight - 1 - py;
     if (tile.width <= 0 || tile.height <= 0 || px < tile.x || px >= tile.x + tile.width ||
         frameY < tile.y || frameY >= tile.y + tile.height) {
         return point;
@@ -59,10 +53,9 @@ ProbePoint CTexelProbe::Under(const CViewLayout& layout, const ZoomNavigator& na
     if (view == nullptr) {
         return {};
     }
-    const PixelRect tile{view->ViewportX(), view->ViewportY(), view->ViewportWidth(),
-                         view->ViewportHeight()};
     return At(navigator.Zoom(), navigator.Geometry().PictureWidth(),
-              navigator.Geometry().PictureHeight(), tile, pointer.x(), pointer.y());
+              navigator.Geometry().PictureHeight(), layout.TileRect(*view), pointer.x(),
+              pointer.y(), layout.MainHeight());
 }
 
 int CTexelProbe::TileIndex(const CViewLayout& layout, QPoint pointer) {

@@ -41,9 +41,9 @@ struct ProbePoint {
 class CTexelProbe {
 public:
     // Pointer at render-area pixel (px, py), y downward, over a tile whose viewport is given from
-    // the lower-left corner of an 800 x 600 main view, as the tiles place themselves.
+    // the lower-left corner of a main view mainHeight pixels high, as the tiles place themselves.
     static ProbePoint At(const ZoomWindow& zoom, int pictureWidth, int pictureHeight,
-                         const PixelRect& tile, int px, int py);
+                         const PixelRect& tile, int px, int py, int mainHeight = 600);
     // The same over whichever tile of the layout lies under the pointer.
     static ProbePoint Under(const CViewLayout& layout, const ZoomNavigator& navigator,
                             QPoint pointer);

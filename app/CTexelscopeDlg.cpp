@@ -28,6 +28,7 @@
 #include "CViewOptions.h"
 #include "CViewPointer.h"
 #include "CWindowKeys.h"
+#include "CWindowLayout.h"
 #include "CWindowMenu.h"
 #include "ControlTable.h"
 #include "Notice.h"
@@ -35,13 +36,6 @@
 #include "WindowGeometry.h"
 
 using ControlTable::ControlName;
-
-namespace {
-
-constexpr int kMainViewWidth = CMainViewExport::kWidth;
-constexpr int kMainViewHeight = CMainViewExport::kHeight;
-
-}  // namespace
 
 CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     : QDialog(parent),
@@ -52,7 +46,8 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
       m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Picture(this, m_GLSetup, m_Texture),
       m_Export(
-          this, [this](std::uint8_t* out) { return ReadMainView(out); },
+          this, [this] { return MainViewSize(); },
+          [this](std::uint8_t* out) { return ReadMainView(out); },
           [this](std::uint8_t* out) { return ReadMainView(out, true); }),
       m_Frames(CFrameLoop::Hooks{[this] {
                                      // A comparison's figures, measured over several ticks.
@@ -66,12 +61,15 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
                                  [this] { m_GLSetup.Swap(); }}) {
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(WindowGeometry::Window());
+                   Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
     setWindowIcon(ControlTable::WindowIcon());
     setMouseTracking(true);
     setAcceptDrops(true);
     BuildControls();
+    m_pWindowLayout = new CWindowLayout(this, m_pRenderContainer);
+    m_pWindowLayout->changed = [this] { OnAreaChanged(); };
+    setMinimumSize(m_pWindowLayout->MinimumSize());
+    resize(m_Settings.FittingSize(minimumSize()).value_or(WindowGeometry::Window()));
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
     if (const std::optional<QPoint> position = m_Settings.ReachablePosition(size())) {
@@ -101,6 +99,7 @@ void CTexelscopeDlg::BuildControls() {
     });
 
     m_pRenderArea = new CRenderArea;
+    m_pArea = std::make_unique<CViewArea>(m_pRenderArea, m_GLSetup, m_Navigator, m_Layout);
     m_pRenderContainer = QWidget::createWindowContainer(m_pRenderArea, this);
     m_pRenderContainer->setObjectName(ControlName(1000));
     m_pRenderContainer->setGeometry(WindowGeometry::RenderArea());
@@ -239,15 +238,36 @@ void CTexelscopeDlg::DrawFrame() {
     if (m_Probe.IsStale() || m_Layout.Colour().showClipping) {
         UpdateStatus();
     }
-    m_Layout.DrawOverlays();
+    m_Layout.DrawOverlays(m_pArea->Geometry(m_Picture.Width(), m_Picture.Height()));
 }
 
 void CTexelscopeDlg::DrawPicture() {
+    // The screen's pixel ratio may have changed with the screen.
+    m_pArea->Sync();
+    m_pArea->FitFrame();
     m_GLSetup.BindFrame();
-    FrameGeometry geometry;
-    geometry.pictureWidth = m_Picture.Width();
-    geometry.pictureHeight = m_Picture.Height();
-    m_Layout.DrawFrame(m_Texture, m_FullQuad, m_Navigator.Zoom(), geometry);
+    m_Layout.DrawFrame(m_Texture, m_FullQuad, m_Navigator.Zoom(),
+                       m_pArea->Geometry(m_Picture.Width(), m_Picture.Height()));
+}
+
+void CTexelscopeDlg::OnAreaChanged() {
+    m_rcRender = m_pWindowLayout->RenderRect();
+    if (m_pArea->Sync()) {
+        UpdateStatus();
+        RequestRepaint();
+    }
+}
+
+qreal CTexelscopeDlg::ViewPixelRatio() const {
+    return m_pRenderArea->devicePixelRatio();
+}
+
+void CTexelscopeDlg::ToggleFullScreen() {
+    setWindowState(windowState() ^ Qt::WindowFullScreen);
+}
+
+void CTexelscopeDlg::ToggleControls() {
+    m_pWindowLayout->SetControlsShown(!m_pWindowLayout->ControlsShown());
 }
 
 void CTexelscopeDlg::RequestRepaint() {
@@ -309,7 +329,7 @@ void CTexelscopeDlg::SetRegion(double x, double y, float width) {
 void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
     const CViewPointer::Outcome outcome =
-        m_pPointer->Move(position.toPoint(), buttons, mods, m_rcRender.size());
+        m_pPointer->Move(m_pArea->ToFrame(position), buttons, mods, m_pArea->FrameSize());
     if (outcome.cursor) {
         SetCursorShape(*outcome.cursor);
     }
@@ -344,7 +364,7 @@ void CTexelscopeDlg::wheelEvent(QWheelEvent* event) {
 }
 
 void CTexelscopeDlg::HandleWheel(int delta, QPointF position, Qt::KeyboardModifiers mods) {
-    if (m_Input.Wheel(delta, position.toPoint(), mods)) {
+    if (m_Input.Wheel(delta, m_pArea->ToFrame(position), mods)) {
         RequestRepaint();
     }
 }
@@ -382,6 +402,10 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         QTimer::singleShot(0, this, [this] { m_pKernels->ChooseTiles(this); });
     } else if (command.action == Action::HoldB) {
         m_pCompare->Hold(command.down);
+    } else if (command.action == Action::FullScreen) {
+        ToggleFullScreen();
+    } else if (command.action == Action::Controls) {
+        ToggleControls();
     } else {
         m_pOptions->OnKey(command.action);
     }
@@ -423,6 +447,9 @@ void CTexelscopeDlg::ShowPictureName() {
 
 void CTexelscopeDlg::hideEvent(QHideEvent* event) {
     m_Settings.SetPosition(pos());
+    if (!isFullScreen() && !isMaximized()) {
+        m_Settings.SetSize(size());
+    }
     QDialog::hideEvent(event);
 }
 
@@ -554,9 +581,11 @@ bool CTexelscopeDlg::ReadMainView(std::uint8_t* out, bool wide) {
         (wide && m_GLSetup.Frame()->ColourFormat() != GL_RGBA16)) {
         return false;
     }
-    const auto read = [this, out, wide] {
-        return wide ? m_GLSetup.Frame()->ReadBgr16(0, 0, kMainViewWidth, kMainViewHeight, out)
-                    : m_GLSetup.Frame()->ReadBgr(0, 0, kMainViewWidth, kMainViewHeight, out);
+    const int width = m_Layout.MainWidth();
+    const int height = m_Layout.MainHeight();
+    const auto read = [this, out, wide, width, height] {
+        return wide ? m_GLSetup.Frame()->ReadBgr16(0, 0, width, height, out)
+                    : m_GLSetup.Frame()->ReadBgr(0, 0, width, height, out);
     };
     if (!m_Layout.HasOverlays()) {
         return read();
@@ -565,7 +594,7 @@ bool CTexelscopeDlg::ReadMainView(std::uint8_t* out, bool wide) {
     // frame is drawn again without them for the read, then they go back over it.
     DrawPicture();
     const bool done = read();
-    m_Layout.DrawOverlays();
+    m_Layout.DrawOverlays(m_pArea->Geometry(m_Picture.Width(), m_Picture.Height()));
     return done;
 }
 

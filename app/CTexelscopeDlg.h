@@ -18,6 +18,7 @@
 #include "CProbeReadout.h"
 #include "CResizedSaver.h"
 #include "CStatusProbe.h"
+#include "CViewArea.h"
 #include "CViewInput.h"
 #include "CViewLayout.h"
 #include "CWindowReference.h"
@@ -39,6 +40,7 @@ class CKernelControl;
 class CPrefilterBox;
 class CViewOptions;
 class CViewPointer;
+class CWindowLayout;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -94,10 +96,17 @@ public:
     const CGLTexture& Texture() const { return m_Texture; }
     QRect RenderRect() const { return m_rcRender; }
     bool IsInitialised() const { return m_bInitialised; }
-    // Reads the main view (800 x 600 bottom-up BGR rows) of the last frame drawn, without the
-    // texel grid or the probe's cross-hair.
-    // `wide`: as 16-bit rows (RowSize(800, Bgr16) bytes), false unless the views are 16-bit.
+    // Reads the main view (MainViewSize(), 800 x 600 at the first size; bottom-up BGR rows) of the
+    // last frame drawn, without the texel grid or the probe's cross-hair.
+    // `wide`: as 16-bit rows (RowSize(width, Bgr16) bytes), false unless the views are 16-bit.
     bool ReadMainView(std::uint8_t* out, bool wide = false);
+    QSize MainViewSize() const { return {m_Layout.MainWidth(), m_Layout.MainHeight()}; }
+    // The main view's frame pixels per window pixel (the screen's device pixel ratio).
+    qreal ViewPixelRatio() const;
+    CWindowLayout* WindowLayout() const { return m_pWindowLayout; }
+    // F11: full screen or back; Tab: the controls around the views hidden or shown.
+    void ToggleFullScreen();
+    void ToggleControls();
     // Puts the main view of the last frame on the clipboard as a picture.
     bool CopyMainView() { return m_Export.Copy(); }
     // What a key does, as the window-wide keys do it.
@@ -151,6 +160,8 @@ private:
     void ShowPictureName();
     void ShowWindowMenu(QPoint globalPosition);
     void RebuildAllInOne();
+    // The render area moved or changed size.
+    void OnAreaChanged();
     void Released(const char* what);
 
     CGLSetup m_GLSetup;
@@ -170,6 +181,7 @@ private:
     CMainViewExport m_Export;
     CWindowReference m_Reference;
     CFrameLoop m_Frames;
+    std::unique_ptr<CViewArea> m_pArea;
     std::unique_ptr<CViewPointer> m_pPointer;
 
     CRenderArea* m_pRenderArea = nullptr;
@@ -182,6 +194,7 @@ private:
     CCompareControl* m_pCompare = nullptr;
     CKernelPanel* m_pKernelPanel = nullptr;
     CKernelControl* m_pKernels = nullptr;
+    CWindowLayout* m_pWindowLayout = nullptr;
     std::unique_ptr<CViewOptions> m_pOptions;
     bool m_bInitialised = false;
     bool m_bClosing = false;

@@ -19,6 +19,7 @@ const QString kCompareDivider = QStringLiteral("compare/divider");
 const QString kCompareGain = QStringLiteral("compare/gain");
 const QString kCompareSigned = QStringLiteral("compare/signed");
 const QString kPosition = QStringLiteral("window/position");
+const QString kSize = QStringLiteral("window/size");
 const QString kMoreKernel = QStringLiteral("view/moreKernel");
 const QString kMoreKernelBlur = QStringLiteral("view/moreKernelBlur");
 const QString kMoreKernelTaper = QStringLiteral("view/moreKernelTaper");
@@ -211,6 +212,31 @@ std::optional<QPoint> CWindowSettings::Position() const {
 
 void CWindowSettings::SetPosition(QPoint position) {
     m_pStore->setValue(kPosition, position);
+}
+
+std::optional<QSize> CWindowSettings::Size() const {
+    const QVariant value = m_pStore->value(kSize);
+    if (!value.isValid() || !value.canConvert<QSize>() || !value.toSize().isValid()) {
+        return std::nullopt;
+    }
+    return value.toSize();
+}
+
+void CWindowSettings::SetSize(QSize size) {
+    m_pStore->setValue(kSize, size);
+}
+
+std::optional<QSize> CWindowSettings::FittingSize(QSize minimum) const {
+    const std::optional<QSize> size = Size();
+    if (!size) {
+        return std::nullopt;
+    }
+    QSize largest;
+    for (const QScreen* screen : QGuiApplication::screens()) {
+        largest = largest.expandedTo(screen->availableGeometry().size());
+    }
+    QSize fitted = largest.isValid() ? size->boundedTo(largest) : *size;
+    return fitted.expandedTo(minimum);
 }
 
 std::optional<QPoint> CWindowSettings::ReachablePosition(QSize size) const {

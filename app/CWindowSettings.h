@@ -63,6 +63,11 @@ public:
     void SetColour(const ColourSettings& colour);
     std::optional<QPoint> Position() const;
     void SetPosition(QPoint position);
+    std::optional<QSize> Size() const;
+    void SetSize(QSize size);
+    // The remembered size made to fit the screens now: no smaller than `minimum`, no larger than
+    // the largest screen's free area; none when nothing is remembered.
+    std::optional<QSize> FittingSize(QSize minimum) const;
     // The remembered position for a window of `size`, when it is reachable on a screen now.
     std::optional<QPoint> ReachablePosition(QSize size) const;
 

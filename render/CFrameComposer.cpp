@@ -24,8 +24,8 @@ void CFrameComposer::DrawFrame(const std::vector<CRenderView*>& views, CGLTextur
         }
     }
     if (geometry.drawOverview) {
-        DrawOverview(texture, fullQuad, zoom, geometry.pictureWidth, geometry.pictureHeight,
-                     geometry.backdrop);
+        DrawOverview(texture, fullQuad, zoom, geometry.overview, geometry.pictureWidth,
+                     geometry.pictureHeight, geometry.backdrop);
     } else {
         // The overview leaves texturing on and the colour white for the next frame; so must we.
         glEnable(GL_TEXTURE_2D);
@@ -60,20 +60,20 @@ bool CFrameComposer::HasOverlays(const std::vector<CRenderView*>& views) {
 }
 
 void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad,
-                                  const ZoomWindow& zoom, int pictureWidth, int pictureHeight,
-                                  const Backdrop* backdrop) {
+                                  const ZoomWindow& zoom, const PixelRect& place, int pictureWidth,
+                                  int pictureHeight, const Backdrop* backdrop) {
     const PixelRect picture =
         pictureWidth > 0 && pictureHeight > 0
-            ? Letterbox(pictureWidth, pictureHeight, kOverviewWidth, kOverviewHeight)
-            : PixelRect{0, 0, kOverviewWidth, kOverviewHeight};
-    glViewport(kOverviewX, kOverviewY, kOverviewWidth, kOverviewHeight);
-    if (picture.width < kOverviewWidth || picture.height < kOverviewHeight) {
+            ? Letterbox(pictureWidth, pictureHeight, place.width, place.height)
+            : PixelRect{0, 0, place.width, place.height};
+    glViewport(place.x, place.y, place.width, place.height);
+    if (picture.width < place.width || picture.height < place.height) {
         glDisable(GL_TEXTURE_2D);
         glColor3f(kOutsideGrey, kOutsideGrey, kOutsideGrey);
-        FillViewportPixels(0, 0, kOverviewWidth, kOverviewHeight, kOverviewWidth, kOverviewHeight);
+        FillViewportPixels(0, 0, place.width, place.height, place.width, place.height);
         glColor3f(1.0f, 1.0f, 1.0f);
     }
-    glViewport(kOverviewX + picture.x, kOverviewY + picture.y, picture.width, picture.height);
+    glViewport(place.x + picture.x, place.y + picture.y, picture.width, picture.height);
     const bool transparent = backdrop != nullptr && backdrop->pictureHasAlpha;
     if (transparent) {
         glDisable(GL_TEXTURE_2D);
@@ -107,17 +107,17 @@ void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad
         glDisable(GL_BLEND);
     }
 
-    glViewport(kOverviewX, kOverviewY, kOverviewWidth, kOverviewHeight);
+    glViewport(place.x, place.y, place.width, place.height);
     // A one-pixel outline of filled strips: exact pixels, inside the frame, never too small to
     // find.
-    const PixelRect marker = OverviewMarker(zoom, picture, kOverviewWidth, kOverviewHeight);
+    const PixelRect marker = OverviewMarker(zoom, picture, place.width, place.height);
     const int right = marker.x + marker.width;
     const int top = marker.y + marker.height;
     glColor3f(1.0f, 0.0f, 0.0f);
-    FillViewportPixels(marker.x, marker.y, right, marker.y + 1, kOverviewWidth, kOverviewHeight);
-    FillViewportPixels(marker.x, top - 1, right, top, kOverviewWidth, kOverviewHeight);
-    FillViewportPixels(marker.x, marker.y, marker.x + 1, top, kOverviewWidth, kOverviewHeight);
-    FillViewportPixels(right - 1, marker.y, right, top, kOverviewWidth, kOverviewHeight);
+    FillViewportPixels(marker.x, marker.y, right, marker.y + 1, place.width, place.height);
+    FillViewportPixels(marker.x, top - 1, right, top, place.width, place.height);
+    FillViewportPixels(marker.x, marker.y, marker.x + 1, top, place.width, place.height);
+    FillViewportPixels(right - 1, marker.y, right, top, place.width, place.height);
     glColor3f(0.0f, 0.0f, 1.0f);
     CRenderView::DrawBorder();
     glEnable(GL_TEXTURE_2D);

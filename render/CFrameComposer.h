@@ -3,18 +3,20 @@
 #include <vector>
 
 #include "Background.h"
+#include "RenderAreaLayout.h"
 
 class CRenderView;
 class CGLTexture;
 class QuadTable;
 struct ZoomWindow;
 
-// The size of the main view a frame is drawn for. The window always draws 800 x 600 with the
-// overview beside it; the headless renderer may draw other sizes, which scale the tiles.
+// The size of the main view a frame is drawn for, and where the overview stands beside it
+// (RenderAreaLayout). Other sizes than 800 x 600 scale the tiles.
 struct FrameGeometry {
     int mainWidth = 800;
     int mainHeight = 600;
     bool drawOverview = true;
+    PixelRect overview = RenderAreaLayout{}.overview;
     // The picture's size, for the overview's letterbox; 0 lets the picture fill the overview.
     int pictureWidth = 0;
     int pictureHeight = 0;
@@ -27,11 +29,6 @@ struct FrameGeometry {
 // never smaller than 5 x 5 pixels nor under the frame). Presentation is the caller's.
 class CFrameComposer {
 public:
-    static constexpr int kOverviewX = 805;
-    static constexpr int kOverviewY = 10;
-    static constexpr int kOverviewWidth = 200;
-    static constexpr int kOverviewHeight = 150;
-
     static void DrawFrame(const std::vector<CRenderView*>& views, CGLTexture& texture,
                           const QuadTable& fullQuad, const ZoomWindow& zoom,
                           const FrameGeometry& geometry = {});
@@ -43,6 +40,6 @@ public:
     // The whole picture letterboxed with its own aspect, framed, and the region's marker; a
     // transparent picture over the backdrop's background.
     static void DrawOverview(CGLTexture& texture, const QuadTable& fullQuad, const ZoomWindow& zoom,
-                             int pictureWidth = 0, int pictureHeight = 0,
+                             const PixelRect& place, int pictureWidth = 0, int pictureHeight = 0,
                              const Backdrop* backdrop = nullptr);
 };

@@ -97,6 +97,24 @@ bool CGLSetup::SetFrameFormat(GLenum colourFormat) {
     return false;
 }
 
+bool CGLSetup::ResizeFrame(int width, int height) {
+    if (!m_Frame || !m_Frame->IsValid()) {
+        return false;
+    }
+    if (m_Frame->Width() == width && m_Frame->Height() == height) {
+        return true;
+    }
+    const int oldWidth = m_Frame->Width();
+    const int oldHeight = m_Frame->Height();
+    const GLenum format = m_Frame->ColourFormat();
+    const auto lookup = [this](const char* name) { return GetProcAddress(name); };
+    if (m_Frame->Create(lookup, width, height, format)) {
+        return true;
+    }
+    m_Frame->Create(lookup, oldWidth, oldHeight, format);
+    return false;
+}
+
 void CGLSetup::BindFrame() {
     if (m_Frame) {
         m_Frame->Bind();

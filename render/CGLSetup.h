@@ -61,6 +61,10 @@ public:
     // at the same size; nothing happens when it does already. False when the new one could not
     // be made, which leaves an 8-bit one.
     bool SetFrameFormat(GLenum colourFormat);
+    // Makes the frame buffer width x height pixels in its colour format, as the window's render
+    // area grows or shrinks; nothing happens at the same size. The last frame is lost. False when
+    // it could not be made, which leaves the frame as it was.
+    bool ResizeFrame(int width, int height);
     // Binds the frame buffer for drawing and reading.
     void BindFrame();
 

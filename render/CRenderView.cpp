@@ -75,20 +75,25 @@ void CRenderView::DrawBorder() {
     glEnd();
 }
 
-int CRenderView::SetScaledViewport(double sx, double sy, int& width, int& height,
-                                   int* bottom) const {
+PixelRect CRenderView::ScaledViewport(double sx, double sy) const {
     const auto scaled = [](int value, double scale) {
         return static_cast<int>(std::lround(value * scale));
     };
     const int x0 = scaled(m_nX, sx);
     const int y0 = scaled(m_nY, sy);
-    width = scaled(m_nX + m_nWidth, sx) - x0;
-    height = scaled(m_nY + m_nHeight, sy) - y0;
-    glViewport(x0, y0, width, height);
+    return {x0, y0, scaled(m_nX + m_nWidth, sx) - x0, scaled(m_nY + m_nHeight, sy) - y0};
+}
+
+int CRenderView::SetScaledViewport(double sx, double sy, int& width, int& height,
+                                   int* bottom) const {
+    const PixelRect place = ScaledViewport(sx, sy);
+    width = place.width;
+    height = place.height;
+    glViewport(place.x, place.y, width, height);
     if (bottom != nullptr) {
-        *bottom = y0;
+        *bottom = place.y;
     }
-    return x0;
+    return place.x;
 }
 
 void CRenderView::DrawFrameLineAndLabel() {
@@ -272,16 +277,14 @@ bool CRenderView::DrawTiles(int left, int bottom, int width, int height) {
             QuadTable inTile;
             for (int corner = 0; corner < 4; ++corner) {
                 const QuadVertex& v = m_pQuad->Corner(corner);
-                inTile.SetCorner(corner, v.x, v.y, v.z,
-                                 static_cast<float>((double(v.s) * layout.Width() -
-                                                     tileColumns.begin) /
-                                                    tileColumns.Length()),
-                                 static_cast<float>((double(v.t) * layout.Height() -
-                                                     tileRows.begin) /
-                                                    tileRows.Length()));
+                inTile.SetCorner(
+                    corner, v.x, v.y, v.z,
+                    static_cast<float>((double(v.s) * layout.Width() - tileColumns.begin) /
+                                       tileColumns.Length()),
+                    static_cast<float>((double(v.t) * layout.Height() - tileRows.begin) /
+                                       tileRows.Length()));
             }
-            const GLuint tile =
-                m_pTexture->TileName(static_cast<int>(i), static_cast<int>(j));
+            const GLuint tile = m_pTexture->TileName(static_cast<int>(i), static_cast<int>(j));
             glBindTexture(GL_TEXTURE_2D, tile);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, m_nMagFilter);
             if (m_pShader != nullptr) {

@@ -2,6 +2,7 @@
 
 #include "Background.h"
 #include "GLHeaders.h"
+#include "RegionGeometry.h"
 
 class CGLTexture;
 class CGLText;
@@ -57,6 +58,8 @@ public:
     void DrawOverlays(double sx = 1.0, double sy = 1.0);
     bool HasOverlays() const;
 
+    // The viewport scaled by sx, sy, as Draw places it.
+    PixelRect ScaledViewport(double sx, double sy) const;
     int ViewportX() const { return m_nX; }
     int ViewportY() const { return m_nY; }
     int ViewportWidth() const { return m_nWidth; }

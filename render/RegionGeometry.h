@@ -84,6 +84,8 @@ struct PixelRect {
     int y = 0;
     int width = 0;
     int height = 0;
+
+    bool operator==(const PixelRect&) const = default;
 };
 
 // The largest rectangle of a W x H picture's own aspect centred in a box, at least one pixel

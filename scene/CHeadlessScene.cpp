@@ -89,6 +89,7 @@ bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
     m_FullQuad.SetFullQuad();
     m_Navigator.SetViewSize(mainWidth, mainHeight);
     m_Navigator.Reset();
+    m_Layout.SetMainSize(mainWidth, mainHeight);
     m_MissingEntryPoint.clear();
     CGLExtension::GetInstance().LoadEntryPoints(
         [this](const char* name) { return m_GLSetup.ResolveEntryPoint(name); },

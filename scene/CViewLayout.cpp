@@ -277,16 +277,26 @@ void CViewLayout::SetImageSize(int width, int height) {
     }
 }
 
+void CViewLayout::SetMainSize(int width, int height) {
+    m_nMainWidth = width;
+    m_nMainHeight = height;
+}
+
+PixelRect CViewLayout::TileRect(const CRenderView& view) const {
+    return view.ScaledViewport(m_nMainWidth / 800.0, m_nMainHeight / 600.0);
+}
+
 const CRenderView* CViewLayout::ViewAt(int px, int py) const {
     if (IsComparing() && m_pCompare && m_pCompare->ViewA() != nullptr) {
         // The comparison fills the main view.
-        return px >= 0 && px < 800 && py >= 0 && py < 600 ? m_pCompare->ViewA() : nullptr;
+        return px >= 0 && px < m_nMainWidth && py >= 0 && py < m_nMainHeight ? m_pCompare->ViewA()
+                                                                             : nullptr;
     }
     for (const CRenderView* view : m_Views) {
-        // Tiles are placed from the lower-left corner of the 800 x 600 main view.
-        const int top = 600 - view->ViewportY() - view->ViewportHeight();
-        if (px >= view->ViewportX() && px < view->ViewportX() + view->ViewportWidth() &&
-            py >= top && py < top + view->ViewportHeight()) {
+        // Tiles are placed from the lower-left corner of the main view.
+        const PixelRect place = TileRect(*view);
+        const int top = m_nMainHeight - place.y - place.height;
+        if (px >= place.x && px < place.x + place.width && py >= top && py < top + place.height) {
             return view;
         }
     }
@@ -294,11 +304,11 @@ const CRenderView* CViewLayout::ViewAt(int px, int py) const {
 }
 
 int CViewLayout::TileWidth() const {
-    return IsAllInOne() ? 266 : 800;
+    return m_Views.empty() ? m_nMainWidth : TileRect(*m_Views.front()).width;
 }
 
 int CViewLayout::TileHeight() const {
-    return IsAllInOne() ? 200 : 600;
+    return m_Views.empty() ? m_nMainHeight : TileRect(*m_Views.front()).height;
 }
 
 QString CViewLayout::ShaderFailures() const {

@@ -105,9 +105,16 @@ public:
     bool ShowsGrid() const { return m_bGrid; }
     // The pinned probe's cross-hair at picture point (s, t) in every tile, or none.
     void SetCrossHair(bool shown, float s = 0.0f, float t = 0.0f);
+    // The main view's size in frame pixels (800 x 600 unless the window's area grew or shrank):
+    // the tiles, given for 800 x 600, scale to it.
+    void SetMainSize(int width, int height);
+    int MainWidth() const { return m_nMainWidth; }
+    int MainHeight() const { return m_nMainHeight; }
     // The tile under render-area pixel (px, py), y downward, or null.
     const CRenderView* ViewAt(int px, int py) const;
-    // The size of one tile of the current layout, for an 800 x 600 main view.
+    // Where a tile of this layout stands in the main view, from its lower-left corner.
+    PixelRect TileRect(const CRenderView& view) const;
+    // The size of one tile of the current layout (the first tile's in All In One).
     int TileWidth() const;
     int TileHeight() const;
     // Method().Type(): 0 to 6, or MethodChoice::kFamily for a family kernel.
@@ -163,7 +170,8 @@ public:
     bool LastCompareStats(CompareStats& stats);
     // The split view's divider: the first column of B, counted from the main view's left edge,
     // for a main view mainWidth pixels wide.
-    int CompareDividerX(int mainWidth = 800) const;
+    int CompareDividerX(int mainWidth) const;
+    int CompareDividerX() const { return CompareDividerX(m_nMainWidth); }
     // The comparison's own view, null until a comparison was first set.
     CCompareView* CompareView() const { return m_pCompare.get(); }
 
@@ -185,6 +193,8 @@ private:
     CGLFont* m_pFont;
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
+    int m_nMainWidth = 800;
+    int m_nMainHeight = 600;
     MethodChoice m_Method;
     TileSet m_Tiles = DefaultTiles();
     GLint m_nMagFilter = GL_LINEAR;

@@ -4,9 +4,6 @@
 #include <bit>
 #include <cstdint>
 
-#include "CFrameComposer.h"
-#include "CGLSetup.h"
-
 namespace {
 
 float Stored(double value) {
@@ -20,10 +17,6 @@ ZoomWindow StartRegion() {
                       std::bit_cast<float>(std::uint32_t{0x3E11F73C}),   // 0.14254469
                       std::bit_cast<float>(std::uint32_t{0x3E11F73C})};  // 0.14254469
 }
-
-// The overview's top row in render-area pixels counted downward.
-constexpr int kOverviewTop =
-    CGLSetup::kRenderHeight - CFrameComposer::kOverviewY - CFrameComposer::kOverviewHeight;
 
 }  // namespace
 
@@ -45,6 +38,11 @@ void ZoomNavigator::SetViewSize(int width, int height) {
     m_Geometry =
         RegionGeometry(m_Geometry.PictureWidth(), m_Geometry.PictureHeight(), width, height);
     Store(m_Geometry.Constrained(m_Zoom));
+}
+
+void ZoomNavigator::SetArea(const RenderAreaLayout& area) {
+    m_Area = area;
+    SetViewSize(area.mainWidth, area.mainHeight);
 }
 
 void ZoomNavigator::Reset() {
@@ -108,19 +106,13 @@ void ZoomNavigator::PanTexels(double right, double up) {
     Store(RegionGeometry::Placed(zoom));
 }
 
-bool ZoomNavigator::IsInOverview(int x, int y) {
-    return x >= CFrameComposer::kOverviewX &&
-           x < CFrameComposer::kOverviewX + CFrameComposer::kOverviewWidth && y >= kOverviewTop &&
-           y < kOverviewTop + CFrameComposer::kOverviewHeight;
-}
-
 void ZoomNavigator::CentreOnOverviewPoint(int px, int py) {
+    const PixelRect& box = m_Area.overview;
     const PixelRect picture =
-        Letterbox(m_Geometry.PictureWidth(), m_Geometry.PictureHeight(),
-                  CFrameComposer::kOverviewWidth, CFrameComposer::kOverviewHeight);
+        Letterbox(m_Geometry.PictureWidth(), m_Geometry.PictureHeight(), box.width, box.height);
     // The pointer's pixel centre in the overview, counted from its lower-left corner.
-    const double column = px - CFrameComposer::kOverviewX + 0.5;
-    const double row = kOverviewTop + CFrameComposer::kOverviewHeight - 1 - py + 0.5;
+    const double column = px - box.x + 0.5;
+    const double row = m_Area.OverviewTop() + box.height - 1 - py + 0.5;
     const double s = std::clamp((column - picture.x) / picture.width, 0.0, 1.0);
     const double t = std::clamp((row - picture.y) / picture.height, 0.0, 1.0);
     ZoomWindow zoom = m_Zoom;
@@ -148,10 +140,10 @@ ZoomNavigator::MoveResult ZoomNavigator::MouseMove(const MouseState& state, int 
             return result;
         }
         if (m_Drag == Drag::Overview) {
-            CentreOnOverviewPoint(
-                std::clamp(px, CFrameComposer::kOverviewX,
-                           CFrameComposer::kOverviewX + CFrameComposer::kOverviewWidth - 1),
-                std::clamp(py, kOverviewTop, kOverviewTop + CFrameComposer::kOverviewHeight - 1));
+            const PixelRect& box = m_Area.overview;
+            const int top = m_Area.OverviewTop();
+            CentreOnOverviewPoint(std::clamp(px, box.x, box.x + box.width - 1),
+                                  std::clamp(py, top, top + box.height - 1));
             result.repaint = true;
             return result;
         }

@@ -2,6 +2,7 @@
 
 #include "QuadTable.h"
 #include "RegionGeometry.h"
+#include "RenderAreaLayout.h"
 #include "ZoomWindow.h"
 
 // The zoom window and the ways the user changes it: the wheel, the keys and the zoom buttons
@@ -46,6 +47,9 @@ public:
     // The main view the height is worked out for (800 x 600 unless the headless renderer draws
     // another size).
     void SetViewSize(int width, int height);
+    // The window's render area: its main view's size, and where the overview is clicked.
+    void SetArea(const RenderAreaLayout& area);
+    const RenderAreaLayout& Area() const { return m_Area; }
     const RegionGeometry& Geometry() const { return m_Geometry; }
 
     // The start-up region, shaped for the picture.
@@ -75,10 +79,12 @@ public:
 
     bool IsDragging() const { return m_Drag != Drag::None; }
 
-    // The main view's pixels that count for hit testing.
-    static bool IsInMainView(int x, int y) { return x >= 1 && x <= 799 && y >= 1 && y <= 599; }
+    // The main view's pixels that count for hit testing (all but the frame line).
+    bool IsInMainView(int x, int y) const {
+        return x >= 1 && x <= m_Area.mainWidth - 1 && y >= 1 && y <= m_Area.mainHeight - 1;
+    }
     // The overview's pixels, in render-area pixels with y downward.
-    static bool IsInOverview(int x, int y);
+    bool IsInOverview(int x, int y) const { return m_Area.InOverview(x, y); }
 
 private:
     enum class Drag { None, View, Overview };
@@ -87,6 +93,7 @@ private:
     void CentreOnOverviewPoint(int px, int py);
 
     RegionGeometry m_Geometry;
+    RenderAreaLayout m_Area;
     ZoomWindow m_Zoom;
     QuadTable m_ZoomQuad;
     Drag m_Drag = Drag::None;

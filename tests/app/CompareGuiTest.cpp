@@ -93,7 +93,7 @@ TEST_F(CompareGuiTest, TheStripStaysInsideTheEnvelopeAndOverlapsNoOtherControl) 
     EXPECT_EQ(QRect(11, 13, 1008, 600), dialog.RenderRect()) << "the render area stays";
     EXPECT_LE(dialog.frameGeometry().width(), 1600);
     EXPECT_LE(dialog.frameGeometry().height(), 1000);
-    EXPECT_TRUE(dialog.rect().contains(panel->geometry()));
+    EXPECT_TRUE(dialog.rect().contains(PlaceOnWindow(panel)));
     auto* status = Child<QLabel>("statusLine");
     EXPECT_GT(panel->y(), status->geometry().bottom()) << "the strip lies under the status line";
 
@@ -110,10 +110,10 @@ TEST_F(CompareGuiTest, TheStripStaysInsideTheEnvelopeAndOverlapsNoOtherControl) 
     QList<QRect> taken{dialog.RenderRect()};
     for (QWidget* other : others) {
         ASSERT_NE(nullptr, other);
-        taken << other->geometry();
+        taken << PlaceOnWindow(other);
     }
     for (const QRect& place : taken) {
-        EXPECT_FALSE(panel->geometry().intersects(place))
+        EXPECT_FALSE(PlaceOnWindow(panel).intersects(place))
             << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
     }
     // Its own controls lie inside it, side by side, each with a tooltip.

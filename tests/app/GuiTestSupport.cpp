@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -15,6 +16,7 @@
 
 #include "CRenderArea.h"
 #include "CTexelscopeDlg.h"
+#include "ImageBuffer.h"
 
 std::shared_ptr<ModalWatch> WatchNextModal(std::function<void(QWidget*, ModalWatch&)> handler,
                                            int timeoutMs) {
@@ -117,7 +119,8 @@ bool ShowAndWait(CTexelscopeDlg& dialog) {
 }
 
 std::vector<std::uint8_t> MainView(CTexelscopeDlg& dialog) {
-    std::vector<std::uint8_t> view(2400 * 600);
+    const QSize size = dialog.MainViewSize();
+    std::vector<std::uint8_t> view(static_cast<std::size_t>(RowSize(size.width()) * size.height()));
     dialog.ReadMainView(view.data());
     return view;
 }
@@ -142,4 +145,25 @@ void ClickControl(CTexelscopeDlg& dialog, unsigned id) {
     if (button != nullptr) {
         QTest::mouseClick(button, Qt::LeftButton);
     }
+}
+
+QRect PlaceOnWindow(const QWidget* control) {
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+QList<QWidget*> WindowControls(CTexelscopeDlg& dialog) {
+    QList<QWidget*> controls;
+    const auto* column = dialog.findChild<QScrollArea*>(QStringLiteral("controlColumn"));
+    const auto add = [&controls, column](QWidget* parent) {
+        for (QWidget* child : parent->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && child != column) {
+                controls << child;
+            }
+        }
+    };
+    add(&dialog);
+    if (column != nullptr && column->widget() != nullptr) {
+        add(column->widget());
+    }
+    return controls;
 }

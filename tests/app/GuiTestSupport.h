@@ -35,11 +35,17 @@ bool WaitForFrames(CTexelscopeDlg& dialog, int count = 1);
 bool WaitForTicks(CTexelscopeDlg& dialog, int count);
 // Shows the window and waits until it is initialised and has drawn a frame.
 bool ShowAndWait(CTexelscopeDlg& dialog);
-// The main view of the last frame, as bottom-up BGR rows of 2400 bytes.
+// The main view of the last frame, as bottom-up BGR rows (2400 bytes at the first size).
 std::vector<std::uint8_t> MainView(CTexelscopeDlg& dialog);
 // Sends a mouse move (with buttons held) to the render area at its local position.
 void MoveOverRenderArea(CTexelscopeDlg& dialog, QPoint local, Qt::MouseButtons buttons,
                         Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 void WheelOverRenderArea(CTexelscopeDlg& dialog, QPoint local, int delta);
+// A control's place in the window's own coordinates, whatever it stands in (the controls right of
+// the render area stand in a scrolling column).
+QRect PlaceOnWindow(const QWidget* control);
+// The window's controls: its own child widgets and those of the scrolling column, the column
+// itself left out; the visible ones only.
+QList<QWidget*> WindowControls(CTexelscopeDlg& dialog);
 // Clicks a control of the window by its number (e.g. 1002).
 void ClickControl(CTexelscopeDlg& dialog, unsigned id);

@@ -125,21 +125,17 @@ TEST_F(KernelFamilyGuiTest, EveryControlStaysInsideTheEnvelopeAndOverlapsNoOther
     ASSERT_NE(nullptr, panel);
     EXPECT_EQ(QStringLiteral("Kernel family"), panel->title());
     // Right of the method group, under the probe's panel.
-    EXPECT_GT(panel->x(), Child<QWidget>("interpolationGroup")->geometry().right());
-    EXPECT_GT(panel->y(), Child<QWidget>("probePanel")->geometry().bottom());
-    QList<QWidget*> controls;
-    for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (child->isVisible()) {
-            controls << child;
-        }
-    }
+    EXPECT_GT(PlaceOnWindow(panel).x(),
+              PlaceOnWindow(Child<QWidget>("interpolationGroup")).right());
+    EXPECT_GT(PlaceOnWindow(panel).y(), PlaceOnWindow(Child<QWidget>("probePanel")).bottom());
+    const QList<QWidget*> controls = WindowControls(dialog);
     ASSERT_GE(controls.size(), 11);
     for (qsizetype a = 0; a < controls.size(); ++a) {
-        const QRect place = controls[a]->geometry();
+        const QRect place = PlaceOnWindow(controls[a]);
         const std::string name = controls[a]->objectName().toStdString();
         EXPECT_TRUE(dialog.rect().contains(place)) << name;
         for (qsizetype b = a + 1; b < controls.size(); ++b) {
-            EXPECT_FALSE(place.intersects(controls[b]->geometry()))
+            EXPECT_FALSE(place.intersects(PlaceOnWindow(controls[b])))
                 << name << " and " << controls[b]->objectName().toStdString();
         }
     }

@@ -48,7 +48,7 @@ TEST(BackgroundGuiTest, TheChosenBackgroundShowsThroughAndIsRemembered) {
         QComboBox* box = BackgroundBox(dialog);
         ASSERT_NE(nullptr, box);
         const QWidget* control = box->parentWidget();
-        EXPECT_EQ(QRect(1020, 643, 165, 24), control->geometry());
+        EXPECT_EQ(QRect(1020, 643, 165, 24), PlaceOnWindow(control));
         const QLabel* label = control->findChild<QLabel*>();
         ASSERT_NE(nullptr, label);
         EXPECT_EQ(QStringLiteral("Background"), label->text());

@@ -39,7 +39,7 @@ TEST(PrefilterGuiTest, TheSwitchAndKeyMPrefilterTheViewAndTheNextRunKeepsIt) {
         QCheckBox* box = Box(dialog);
         ASSERT_NE(nullptr, box);
         EXPECT_EQ(QStringLiteral("Prefilter"), box->text());
-        EXPECT_EQ(QRect(1020, 619, 165, 20), box->geometry());
+        EXPECT_EQ(QRect(1020, 619, 165, 20), PlaceOnWindow(box));
         EXPECT_TRUE(box->isEnabled());
         EXPECT_FALSE(box->isChecked());
         ASSERT_TRUE(dialog.LoadPicture(path));

@@ -54,12 +54,14 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
     ASSERT_NE(nullptr, panel);
     auto* methodGroup = dialog.findChild<QWidget*>(QStringLiteral("interpolationGroup"));
     ASSERT_NE(nullptr, methodGroup);
-    EXPECT_GT(panel->x(), methodGroup->geometry().right()) << "the panel stands right of the group";
-    EXPECT_EQ(dialog.RenderRect().top(), panel->y());
-    EXPECT_LE(panel->geometry().right(), dialog.width() - 1);
+    EXPECT_GT(PlaceOnWindow(panel).x(), PlaceOnWindow(methodGroup).right())
+        << "the panel stands right of the group";
+    EXPECT_EQ(dialog.RenderRect().top(), PlaceOnWindow(panel).y());
+    EXPECT_LE(PlaceOnWindow(panel).right(), dialog.width() - 1);
     EXPECT_LE(dialog.frameGeometry().width(), 1600);
     EXPECT_LE(dialog.frameGeometry().height(), 1000);
-    EXPECT_EQ(dialog.minimumSize(), dialog.maximumSize()) << "the window has a fixed size";
+    EXPECT_NE(dialog.minimumSize(), dialog.maximumSize()) << "the window can be resized";
+    EXPECT_LE(dialog.minimumWidth(), 1366);
     EXPECT_EQ(QSize(1008, 600), dialog.RenderArea()->size());
     EXPECT_EQ(QRect(11, 13, 1008, 600), dialog.RenderRect());
     auto* status = dialog.findChild<QLabel*>(QStringLiteral("statusLine"));
@@ -110,7 +112,7 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
         EXPECT_FALSE(onWindow.intersects(renderRect)) << c.caption << " overlaps the render area";
         if (c.radio) {
             EXPECT_EQ(group, button->parentWidget());
-            EXPECT_TRUE(group->geometry().contains(onWindow)) << c.caption;
+            EXPECT_TRUE(PlaceOnWindow(group).contains(onWindow)) << c.caption;
         }
     }
     EXPECT_TRUE(Button(dialog, 1002)->isChecked());

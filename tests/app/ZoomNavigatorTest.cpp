@@ -246,8 +246,38 @@ TEST(ZoomNavigatorTest, HitTestLeavesOutRowAndColumnZeroAndTheOverview) {
     for (const Case c :
          {Case{1, 1, true}, Case{799, 599, true}, Case{0, 300, false}, Case{400, 0, false},
           Case{800, 300, false}, Case{400, 600, false}, Case{900, 500, false}}) {
-        EXPECT_EQ(c.inside, ZoomNavigator::IsInMainView(c.x, c.y)) << c.x << "," << c.y;
+        EXPECT_EQ(c.inside, ZoomNavigator().IsInMainView(c.x, c.y)) << c.x << "," << c.y;
     }
+}
+
+TEST(ZoomNavigatorTest, ALargerAreaMovesTheMainViewsEdgesAndTheOverviewWithIt) {
+    ZoomNavigator navigator;
+    navigator.SetPicture(1024, 768);
+    const RenderAreaLayout area = RenderAreaLayout::For(1312, 1040);
+    navigator.SetArea(area);
+    EXPECT_EQ(area.mainWidth, navigator.Geometry().ViewWidth());
+    EXPECT_EQ(1040, navigator.Geometry().ViewHeight());
+    struct Case {
+        int x, y;
+        bool inMain, inOverview;
+    };
+    const int top = area.OverviewTop();
+    for (const Case c : {Case{799, 599, true, false}, Case{area.mainWidth - 1, 1039, true, false},
+                         Case{area.mainWidth, 500, false, false}, Case{500, 1040, false, false},
+                         Case{area.overview.x, top, false, true},
+                         Case{area.overview.x + area.overview.width - 1,
+                              top + area.overview.height - 1, false, true},
+                         Case{area.overview.x - 1, top, false, false},
+                         Case{area.overview.x, top - 1, false, false}}) {
+        EXPECT_EQ(c.inMain, navigator.IsInMainView(c.x, c.y)) << c.x << "," << c.y;
+        EXPECT_EQ(c.inOverview, navigator.IsInOverview(c.x, c.y)) << c.x << "," << c.y;
+    }
+    // A press in the overview's centre centres the region on the picture's centre.
+    navigator.MouseMove(Left(), area.overview.x + area.overview.width / 2,
+                        top + area.overview.height / 2);
+    const ZoomWindow& zoom = navigator.Zoom();
+    EXPECT_NEAR(0.5, zoom.x + zoom.width / 2.0, 0.01);
+    EXPECT_NEAR(0.5, zoom.y + zoom.height / 2.0, 0.01);
 }
 
 TEST(ZoomNavigatorTest, DraggedPictureFollowsThePointerAtEveryZoom) {

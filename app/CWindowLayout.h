@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QRect>
+#include <QSize>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QScrollArea;
+class QWidget;
+
+// Where the main window's parts stand at any size. At the first size (WindowGeometry::Window())
+// everything stands where WindowGeometry puts it. The render area takes every pixel the window
+// gains or loses; the controls right of it keep their column, which scrolls when the window is
+// too low for it; the status line and the "Compare" strip stay under the render area, as wide as
+// it. Hiding the controls gives the render area the whole window.
+class CWindowLayout : public QObject {
+    Q_OBJECT
+public:
+    // Every child of `window` right of the render area moves into the scrolling column, every
+    // one under it joins the strip below; call once all controls are built. `renderArea` is the
+    // render area's container.
+    CWindowLayout(QWidget* window, QWidget* renderArea);
+
+    // Places everything for the window's current size (done on every resize of the window).
+    void Apply();
+    // The smallest window that keeps the main view at least 400 x 300 and the column whole across.
+    QSize MinimumSize() const;
+    // The controls around the views shown (the default) or hidden.
+    void SetControlsShown(bool shown);
+    bool ControlsShown() const { return m_bControlsShown; }
+    QRect RenderRect() const { return m_RenderRect; }
+    QScrollArea* Column() const { return m_pColumn; }
+
+    // Told after the render area moved or changed size.
+    std::function<void()> changed;
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    int ColumnWidth(int windowHeight) const;
+
+    QWidget* m_pWindow;
+    QWidget* m_pRenderArea;
+    QScrollArea* m_pColumn = nullptr;
+    QWidget* m_pColumnContent = nullptr;
+    // The strip's widgets with their first places.
+    std::vector<std::pair<QWidget*, QRect>> m_Strip;
+    QRect m_RenderRect;
+    bool m_bControlsShown = true;
+};
