@@ -99,7 +99,7 @@ void CTexelscopeDlg::BuildControls() {
     });
 
     m_pRenderArea = new CRenderArea;
-    m_pArea = std::make_unique<CViewArea>(m_pRenderArea, m_GLSetup, m_Navigator, m_Layout);
+    m_pArea = std::make_unique<CViewArea>(m_pRenderArea, m_GLSetup, m_Navigator, m_Layout, m_Font);
     m_pRenderContainer = QWidget::createWindowContainer(m_pRenderArea, this);
     m_pRenderContainer->setObjectName(ControlName(1000));
     m_pRenderContainer->setGeometry(WindowGeometry::RenderArea());
@@ -175,6 +175,7 @@ void CTexelscopeDlg::OnInitDialog() {
     m_Curve.SetCurveType(m_Layout.InterpolationType());
     m_rcRender = m_pRenderContainer->geometry();
     m_Frames.Start();
+    m_Font.SetScale(ViewPixelRatio());
     m_Font.CreateFontLists();
     m_Layout.SetMagFilter(GL_LINEAR);
     m_Layout.SetImageSize(m_Picture.Width(), m_Picture.Height());

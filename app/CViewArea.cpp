@@ -4,12 +4,14 @@
 #include <cmath>
 
 #include "CFrameBuffer.h"
+#include "CGLFont.h"
 #include "CGLSetup.h"
 #include "CViewLayout.h"
 #include "ZoomNavigator.h"
 
-CViewArea::CViewArea(QWindow* area, CGLSetup& setup, ZoomNavigator& navigator, CViewLayout& layout)
-    : m_pArea(area), m_Setup(setup), m_Navigator(navigator), m_Views(layout) {}
+CViewArea::CViewArea(QWindow* area, CGLSetup& setup, ZoomNavigator& navigator, CViewLayout& layout,
+                     CGLFont& font)
+    : m_pArea(area), m_Setup(setup), m_Navigator(navigator), m_Views(layout), m_Font(font) {}
 
 bool CViewArea::Sync() {
     const qreal ratio = m_pArea->devicePixelRatio();
@@ -29,6 +31,13 @@ bool CViewArea::Sync() {
 }
 
 void CViewArea::FitFrame() {
+    const double ratio = m_pArea->devicePixelRatio();
+    if (ratio != m_Font.Scale()) {
+        m_Font.SetScale(ratio);
+        if (m_Font.HasLists()) {
+            m_Font.CreateFontLists();
+        }
+    }
     const CFrameBuffer* frame = m_Setup.Frame();
     if (frame != nullptr &&
         (frame->Width() != m_Layout.areaWidth || frame->Height() != m_Layout.areaHeight)) {

@@ -7,6 +7,7 @@
 #include "CFrameComposer.h"
 #include "RenderAreaLayout.h"
 
+class CGLFont;
 class CGLSetup;
 class CViewLayout;
 class QWindow;
@@ -14,15 +15,18 @@ class ZoomNavigator;
 
 // The render area's size in frame pixels, handed to everything that depends on it: the views are
 // drawn at the screen's device pixels (one view pixel one screen pixel on a high-density screen),
-// the frame buffer follows the area, the navigator and the layout take the main view's size, and
-// pointer positions are turned into frame pixels.
+// the frame buffer follows the area, the navigator and the layout take the main view's size, the
+// labels' glyphs are drawn at the screen's scale and pointer positions are turned into frame
+// pixels.
 class CViewArea {
 public:
-    CViewArea(QWindow* area, CGLSetup& setup, ZoomNavigator& navigator, CViewLayout& layout);
+    CViewArea(QWindow* area, CGLSetup& setup, ZoomNavigator& navigator, CViewLayout& layout,
+              CGLFont& font);
 
     // Takes the area's current size in device pixels; true when it changed.
     bool Sync();
-    // Makes the frame buffer the area's size; needs the context current.
+    // Makes the frame buffer the area's size, and the labels' glyphs the screen's size; needs the
+    // context current.
     void FitFrame();
     // The frame's geometry for a picture of that size.
     FrameGeometry Geometry(int pictureWidth, int pictureHeight) const;
@@ -37,5 +41,6 @@ private:
     CGLSetup& m_Setup;
     ZoomNavigator& m_Navigator;
     CViewLayout& m_Views;
+    CGLFont& m_Font;
     RenderAreaLayout m_Layout;
 };

@@ -41,8 +41,8 @@ bool CGLFont::CreateFontLists() {
     const QString face = PickFace();
     m_FaceName = face.toStdString();
     QFont font(face);
-    // A character cell of 15 pixels (ascent plus descent), bold.
-    font.setPixelSize(13);
+    // A character cell of 15 pixels (ascent plus descent), bold, at the scale asked for.
+    font.setPixelSize(static_cast<int>(std::lround(13 * m_dScale)));
     font.setBold(true);
     font.setStyleStrategy(QFont::PreferAntialias);
     const QFontMetrics metrics(font);

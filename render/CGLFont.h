@@ -22,6 +22,10 @@ public:
 
     // Needs a current context and a running QGuiApplication (the glyphs are rasterised by Qt).
     bool CreateFontLists();
+    // The glyphs' size as a multiple of 15 px, for views drawn at a high-density screen's device
+    // pixels; 1 unless set. Takes effect when the lists are next built.
+    void SetScale(double scale) { m_dScale = scale; }
+    double Scale() const { return m_dScale; }
     // Builds the lists the first time a text is drawn or measured, with the context current and
     // the application running then: a frame without text costs no glyphs.
     void CreateOnFirstUse() { m_bDeferred = true; }
@@ -63,6 +67,7 @@ private:
 
     bool m_bCreated = false;
     bool m_bDeferred = false;
+    double m_dScale = 1.0;
     std::string m_FaceName;
     // Kept from building the lists, since GL cannot tell a text's width.
     std::array<int, kListCount> m_nAdvances{};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -229,6 +230,49 @@ TEST_F(WindowSizeGuiTest, TheNextRunComesUpAtTheSizeThisOneEndedAt) {
     ASSERT_TRUE(ShowAndWait(next));
     EXPECT_EQ(QSize(1500, 800), next.size());
     EXPECT_EQ(QSize(1500, 800) - QSize(1596, 710) + QSize(1008, 600), next.RenderRect().size());
+}
+
+// Runs only as a child process, on a screen of twice the density (QT_SCALE_FACTOR=2).
+TEST(HighDensityChild, TheViewsAreDrawnAtTheScreensDevicePixels) {
+    if (qgetenv("QT_SCALE_FACTOR") != "2") {
+        GTEST_SKIP() << "run by HighDensityTest";
+    }
+    QTemporaryDir dir;
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    EXPECT_EQ(2.0, dialog.ViewPixelRatio());
+    EXPECT_EQ(QSize(1596, 710), dialog.size()) << "the window's own size in its own pixels";
+    ClickControl(dialog, 1007);
+    dialog.SetRegion(0.3, 0.2, 0.25f);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    // One view pixel is one screen pixel: the whole area in device pixels, the main view twice
+    // 800 x 600, drawn as the command line draws that size.
+    EXPECT_EQ(QSize(2016, 1200),
+              QSize(dialog.GLSetup().Frame()->Width(), dialog.GLSetup().Frame()->Height()));
+    EXPECT_EQ(QSize(1600, 1200), dialog.MainViewSize());
+    EXPECT_TRUE(Saved(dir, dialog) == Rendered(dir, "catmull-rom", QSize(1600, 1200)));
+    // A pointer at window pixel (200, 150) of the area is over frame pixel (400, 300): the status
+    // line names the texel the view's pixel (400, 300) samples.
+    MoveOverRenderArea(dialog, QPoint(200, 150), Qt::NoButton);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    const double texelsPerPixel = 0.25 * 1024 / 1600;
+    const int column = int(0.3 * 1024 + (400 + 0.5) * texelsPerPixel);
+    EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("texel %1,").arg(column)))
+        << dialog.StatusText().toStdString();
+}
+
+TEST(HighDensityTest, ScreensOfTwiceTheDensityGetViewsAtTheirDevicePixels) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=HighDensityChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromLocal8Bit(child.readAll());
+    EXPECT_EQ(0, child.exitCode()) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ] 1 test"))) << output.toStdString();
 }
 
 }  // namespace
