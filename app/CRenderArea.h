@@ -8,10 +8,11 @@
 
 class QWidget;
 
-// The render area: a native 1008 x 600 OpenGL window, embedded in the main window, that presents
-// its frames by swapping buffers. A native window rather than a widget composed into the window
-// through Qt's shader-based compositor: the program must keep running on a driver without any
-// shader support, where that compositor cannot work. Input is handed to the main window.
+// The render area: a native OpenGL window (1008 x 600 at the main window's first size), embedded
+// in the main window, that presents its frames by swapping buffers. A native window rather than a
+// widget composed into the window through Qt's shader-based compositor: the program must keep
+// running on a driver without any shader support, where that compositor cannot work. Input is
+// handed to the main window.
 class CRenderArea : public QOpenGLWindow {
     Q_OBJECT
 public:

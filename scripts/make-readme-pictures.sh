@@ -2,11 +2,12 @@
 # Regenerates the README's pictures in docs/: with texelscope-render, one method, All In One with
 # its seven methods and with seven kernels of the family, a region at four times the window's
 # size, the Siemens star minified without and with the prefilter, a region in gamma and in linear
-# light side by side and a view with the clipping shown; with the window under a virtual display,
-# a 3:2 photo-like
-# picture fitted, status line and all, a probe pinned, two methods compared in a split view and
-# as their difference, the curve area's frequency response, and All In One set to seven kernels
-# of the family through the tile-set dialog. Builds the programs first when
+# light side by side, a view with the clipping shown and a transparent picture over the
+# checkerboard; with the window under a virtual display, at 1900 x 1150 as on a large screen, a
+# 3:2 photo-like picture fitted, status line and all, a probe pinned, two methods compared in a
+# split view and as their difference, the curve area's frequency response, All In One set to
+# seven kernels of the family through the tile-set dialog, the round-trip scores' dialog and the
+# views with the controls hidden. Builds the programs first when
 # they are out of date. Needs ImageMagick, xdotool and xvfb (apt-get install imagemagick xdotool
 # xvfb).
 set -euo pipefail
@@ -59,19 +60,35 @@ convert "$star/off-star.png" -size 12x297 xc:white "$star/on-star.png" +append \
   "$docs/prefilter-star.png"
 rm -rf "$star"
 
+# A picture with transparency of our own (a half-transparent disc and an opaque square on nothing)
+# through Catmull-Rom at fit, over the checkerboard.
+alpha=$(mktemp -d)
+convert -size 160x120 xc:none -fill 'rgba(255,75,56,0.5)' -draw 'circle 90,60 90,15' \
+  -fill 'rgb(40,120,255)' -draw 'rectangle 20,20 60,60' "$alpha/alpha.png"
+"$render" --method catmull-rom --fit --background checker --output "$docs/transparency.png" \
+  "$alpha/alpha.png"
+rm -rf "$alpha"
+
 # A photo-like 3:2 picture of our own (a seeded plasma with a disc on it), fitted in the window
 # with the pointer over the disc's edge so the status line reports a texel.
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The window starts from settings of its own, not from what the user's last run left.
-export XDG_CONFIG_HOME=$work/config
+# The window is taken at 1900 x 1150, as on a large screen: 304 pixels wider and 440 higher than
+# its first size, which the render area takes. So the "Compare" strip is 440 pixels lower and the
+# column of controls 304 pixels further right than at the first size; the main view is
+# 1025 x 1040 and the overview 276 x 207 at (1043, 832) in the window.
+size_x=1900
+size_y=1150
 # Runs STEPS (a shell text) against the window under a virtual display: the program starts on
-# PICTURE (none when empty), its window is found as $window and put at 0, 0, the steps run with
-# the further arguments as "$2" on, and the program is ended.
+# PICTURE (none when empty) from settings of its own (not the user's, nor an earlier run's), its
+# window is found as $window, put at 0, 0 and sized, the steps run with the further arguments as
+# "$2" on, and the program is ended.
 in_window() {
   local picture=$1 steps=$2
   shift 2
-  PICTURE=$picture xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+  rm -rf "$work/config"
+  XDG_CONFIG_HOME=$work/config PICTURE=$picture SIZE_X=$size_x SIZE_Y=$size_y \
+    xvfb-run -a -s "-screen 0 2000x1300x24" bash -c '
   "$1" ${PICTURE:+"$PICTURE"} & program=$!
   for _ in $(seq 50); do
     window=$(xdotool search --onlyvisible --name " - Texelscope$" 2>/dev/null | head -n 1) &&
@@ -80,7 +97,8 @@ in_window() {
   done
   sleep 1.5
   xdotool windowmove "$window" 0 0
-  sleep 0.5
+  xdotool windowsize "$window" "$SIZE_X" "$SIZE_Y"
+  sleep 1
   '"$steps"'
   kill "$program"
 ' _ "$build/app/texelscope" "$@"
@@ -92,62 +110,63 @@ in_window "$work/photo-3x2.png" '
   xdotool key --window "$window" f
   sleep 1
   # Taken before the render area'"'"'s tooltip would appear over the pointer.
-  xdotool mousemove 420 260
+  xdotool mousemove 320 533
   sleep 0.3
   geometry=$(xdotool getwindowgeometry --shell "$window")
   eval "$geometry"
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
 ' "$docs/window-photo-fit.png"
 
-# The built-in chart through the Catmull-Rom kernel at about 15 view pixels a texel, a probe
-# pinned by a click just past a dark-to-light edge, where the kernel's negative lobes show.
+# The built-in chart through the Catmull-Rom kernel at about 19 view pixels a texel, a probe
+# pinned by a click just inside a white square's left edge, where the kernel's negative lobes
+# show.
 in_window '' '
   xdotool key --window "$window" 7
   for _ in $(seq 40); do xdotool key --window "$window" plus; done
   sleep 0.5
-  xdotool mousemove 400 320 click 1
+  xdotool mousemove 663 568 click 1
   sleep 0.5
-  xdotool mousemove 700 100
+  xdotool mousemove 1700 1000
   sleep 0.3
   geometry=$(xdotool getwindowgeometry --shell "$window")
   eval "$geometry"
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
 ' "$docs/window-probe.png"
 
-# Catmull-Rom (A) against the B-spline (B) on the built-in chart at about 12 view pixels a texel:
+# Catmull-Rom (A) against the B-spline (B) on the built-in chart at about 15 view pixels a texel:
 # the split view with the probe pinned on the white bar left of the divider, then the same
 # region as the difference at gain 4. The window stands at 0, 0; the "Compare" strip's row of
-# controls is at y = 684 (Split at x = 76, Difference 192, A's list 373, B's 555, the gain 795).
+# controls is at y = 1124 (Split at x = 76, Difference 192, A's list 373, B's 555, the gain 795).
 in_window '' '
   xdotool key --window "$window" 7
-  xdotool mousemove 76 684 click 1
+  xdotool mousemove 76 1124 click 1
   sleep 0.4
   # A: from OpenGL Linear down to Catmull-Rom; B: from Catmull-Rom up to the B-spline.
-  xdotool mousemove 373 684 click 1
+  xdotool mousemove 373 1124 click 1
   sleep 0.4
   xdotool key Down Down Down Down Down Return
   sleep 0.3
-  xdotool mousemove 555 684 click 1
+  xdotool mousemove 555 1124 click 1
   sleep 0.4
   xdotool key Up Return
   sleep 0.3
   for _ in $(seq 30); do xdotool key --window "$window" plus; done
   sleep 0.5
-  xdotool mousemove 311 233 click 1
+  xdotool mousemove 300 708 click 1
   sleep 0.3
-  xdotool mousemove 1100 650
+  xdotool mousemove 1700 1000
   sleep 0.5
   geometry=$(xdotool getwindowgeometry --shell "$window")
   eval "$geometry"
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
   xdotool key --window "$window" p
-  xdotool mousemove 192 684 click 1
+  xdotool mousemove 192 1124 click 1
   sleep 0.4
-  xdotool mousemove 795 684 click 1
+  xdotool mousemove 795 1124 click 1
   sleep 0.4
   xdotool key Down Return
   sleep 0.3
-  xdotool mousemove 1100 650
+  xdotool mousemove 1700 1000
   sleep 1
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$3"
 ' "$docs/window-split.png" "$docs/window-difference.png"
@@ -159,10 +178,10 @@ in_window '' '
   sleep 0.3
   xdotool key --window "$window" r
   sleep 0.5
-  xdotool mousemove 700 100
+  xdotool mousemove 1700 1000
   sleep 0.3
-  # The curve area is 165 x 130 at (1032, 286); its caption sits above it.
-  import -window root -crop 177x154+1026+268 +repage -filter point -resize 200% "$2"
+  # The curve area is 165 x 130 at (1336, 286); its caption sits above it.
+  import -window root -crop 177x154+1330+268 +repage -filter point -resize 200% "$2"
 ' "$docs/frequency-response.png"
 
 # The window with All In One set to seven kernels through its tile-set dialog (T): the first
@@ -181,16 +200,40 @@ in_window '' '
   done
   xdotool key Return
   sleep 1
-  # The overview is 200 x 150 at (816, 453) in the window: picture point (0.66, 0.33).
-  xdotool mousemove 948 553 click 1
+  # The overview is 276 x 207 at (1043, 832) in the window: picture point (0.66, 0.33).
+  xdotool mousemove 1225 971 click 1
   sleep 0.5
   for _ in $(seq 50); do xdotool key --window "$window" plus; done
   sleep 0.5
-  xdotool mousemove 1300 900
+  xdotool mousemove 1700 1000
   sleep 0.5
   geometry=$(xdotool getwindowgeometry --shell "$window")
   eval "$geometry"
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" "$2"
 ' "$docs/window-kernel-family.png"
+
+# The round-trip scores of the built-in chart in their dialog (S), once worked out.
+in_window '' '
+  xdotool key --window "$window" s
+  for _ in $(seq 60); do
+    sleep 0.5
+    scores=$(xdotool search --onlyvisible --name "^Round-Trip Scores$" 2>/dev/null | head -n 1) &&
+      [[ -n $scores ]] && break
+  done
+  sleep 8
+  eval "$(xdotool getwindowgeometry --shell "$scores")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X}+${Y}" +repage "$2"
+' "$docs/window-scores.png"
+
+# The views alone: Tab hides the controls around them, All In One on the start-up region.
+in_window '' '
+  xdotool key --window "$window" 8
+  sleep 0.5
+  xdotool key --window "$window" Tab
+  sleep 1
+  xdotool mousemove 1950 1250
+  sleep 0.3
+  import -window root -crop "${SIZE_X}x${SIZE_Y}+0+0" "$2"
+' "$docs/window-bare.png"
 
 echo "Wrote the pictures in $docs"
