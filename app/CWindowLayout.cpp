@@ -73,7 +73,14 @@ QSize CWindowLayout::MinimumSize() const {
     const QRect render = WindowGeometry::RenderArea();
     const int below = WindowGeometry::Window().height() - render.bottom() - 1;
     const int height = render.y() + RenderAreaLayout::SmallestAreaHeight() + below;
-    return {render.x() + RenderAreaLayout::SmallestAreaWidth() + ColumnWidth(height), height};
+    // The strips below keep their controls whole.
+    int width = RenderAreaLayout::SmallestAreaWidth();
+    for (const auto& [widget, place] : m_Strip) {
+        if (place.width() == render.width()) {
+            width = std::max(width, widget->childrenRect().right() + 1);
+        }
+    }
+    return {render.x() + width + ColumnWidth(height), height};
 }
 
 void CWindowLayout::SetControlsShown(bool shown) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -164,6 +165,10 @@ TEST_F(WindowSizeGuiTest, ALaptopScreenShowsEveryControlReachableByScrolling) {
         EXPECT_GE(dialog.MainViewSize().width(), 400);
         EXPECT_GE(dialog.MainViewSize().height(), 300);
         EXPECT_TRUE(dialog.rect().contains(dialog.RenderRect()));
+        // The strip's controls are not cut by the render area's narrower width.
+        auto* strip = dialog.findChild<QWidget*>(QStringLiteral("comparePanel"));
+        ASSERT_NE(nullptr, strip);
+        EXPECT_TRUE(strip->rect().contains(strip->childrenRect()));
         EXPECT_EQ(size.height() < 710, column->verticalScrollBar()->isVisible());
         const QList<QWidget*> controls = WindowControls(dialog);
         ASSERT_GE(controls.size(), 11);
@@ -188,6 +193,8 @@ TEST_F(WindowSizeGuiTest, ALaptopScreenShowsEveryControlReachableByScrolling) {
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_GE(dialog.MainViewSize().width(), 400);
     EXPECT_GE(dialog.MainViewSize().height(), 300);
+    auto* strip = dialog.findChild<QWidget*>(QStringLiteral("comparePanel"));
+    EXPECT_TRUE(strip->rect().contains(strip->childrenRect()));
 }
 
 // Tab hides the controls and gives their room to the views; Tab again brings them back where they
@@ -230,6 +237,15 @@ TEST_F(WindowSizeGuiTest, TheNextRunComesUpAtTheSizeThisOneEndedAt) {
     ASSERT_TRUE(ShowAndWait(next));
     EXPECT_EQ(QSize(1500, 800), next.size());
     EXPECT_EQ(QSize(1500, 800) - QSize(1596, 710) + QSize(1008, 600), next.RenderRect().size());
+    next.hide();
+
+    // A size remembered from a larger screen is cut to this one's.
+    next.Settings().SetSize(QSize(5000, 3000));
+    CTexelscopeDlg third;
+    const QSize screen = third.screen()->availableGeometry().size();
+    EXPECT_LE(third.width(), screen.width());
+    EXPECT_LE(third.height(), screen.height());
+    EXPECT_GE(third.width(), third.minimumWidth());
 }
 
 // Runs only as a child process, on a screen of twice the density (QT_SCALE_FACTOR=2).
