@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QOpenGLContext>
 #include <QRadioButton>
+#include <QScreen>
 #include <QTimer>
 
 #include "CAboutDlg.h"
@@ -69,7 +70,10 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     m_pWindowLayout = new CWindowLayout(this, m_pRenderContainer);
     m_pWindowLayout->changed = [this] { OnAreaChanged(); };
     setMinimumSize(m_pWindowLayout->MinimumSize());
-    resize(m_Settings.FittingSize(minimumSize()).value_or(WindowGeometry::Window()));
+    // The first size, or the one last left, on the screen there is now.
+    resize(CWindowLayout::Fitted(
+        m_Settings.FittingSize(minimumSize()).value_or(WindowGeometry::Window()), minimumSize(),
+        screen() != nullptr ? screen()->availableGeometry().size() : QSize()));
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
     if (const std::optional<QPoint> position = m_Settings.ReachablePosition(size())) {

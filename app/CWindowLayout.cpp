@@ -83,6 +83,13 @@ QSize CWindowLayout::MinimumSize() const {
     return {render.x() + width + ColumnWidth(height), height};
 }
 
+QSize CWindowLayout::Fitted(QSize wanted, QSize minimum, QSize screen) {
+    if (!screen.isValid()) {
+        return wanted.expandedTo(minimum);
+    }
+    return wanted.boundedTo(screen - QSize(0, kTitleAllowance)).expandedTo(minimum);
+}
+
 void CWindowLayout::SetControlsShown(bool shown) {
     m_bControlsShown = shown;
     Apply();

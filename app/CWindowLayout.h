@@ -27,6 +27,10 @@ public:
     void Apply();
     // The smallest window that keeps the main view at least 400 x 300 and the column whole across.
     QSize MinimumSize() const;
+    // `wanted` made to fit a screen whose free area is `screen`, with room for a title bar, but
+    // never below `minimum`.
+    static QSize Fitted(QSize wanted, QSize minimum, QSize screen);
+    static constexpr int kTitleAllowance = 40;
     // The controls around the views shown (the default) or hidden.
     void SetControlsShown(bool shown);
     bool ControlsShown() const { return m_bControlsShown; }

@@ -197,6 +197,26 @@ TEST_F(WindowSizeGuiTest, ALaptopScreenShowsEveryControlReachableByScrolling) {
     EXPECT_TRUE(strip->rect().contains(strip->childrenRect()));
 }
 
+// The window comes up fitted to the screen it opens on: a laptop's gets a smaller window, a large
+// screen the size asked for, and no screen a window smaller than the smallest.
+TEST(WindowFitTest, TheFirstSizeFitsTheScreen) {
+    struct Case {
+        QSize wanted, screen, expected;
+    };
+    const QSize minimum(1210, 410);
+    const int title = CWindowLayout::kTitleAllowance;
+    for (const Case c :
+         {Case{{1596, 710}, {1600, 1000}, {1596, 710}}, Case{{1596, 710}, {1366, 768}, {1366, 710}},
+          Case{{1596, 710}, {1366, 728}, {1366, 728 - title}},
+          Case{{1900, 1150}, {1920, 1200}, {1900, 1150}},
+          Case{{1900, 1150}, {1280, 400}, {1280, 410}},
+          Case{{1596, 710}, {1024, 600}, {1210, 600 - title}},
+          Case{{1596, 710}, {}, {1596, 710}}}) {
+        EXPECT_EQ(c.expected, CWindowLayout::Fitted(c.wanted, minimum, c.screen))
+            << c.screen.width() << "x" << c.screen.height();
+    }
+}
+
 // Tab hides the controls and gives their room to the views; Tab again brings them back where they
 // were. F11 asks for full screen and back.
 TEST_F(WindowSizeGuiTest, TabHidesTheControlsAndF11TogglesFullScreen) {
