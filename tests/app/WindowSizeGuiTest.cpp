@@ -275,6 +275,9 @@ TEST(HighDensityChild, TheViewsAreDrawnAtTheScreensDevicePixels) {
     }
     QTemporaryDir dir;
     CTexelscopeDlg dialog;
+    // The test's screen, halved, is smaller than the window's first size, which it would fit the
+    // window to; the first size is what is compared here.
+    dialog.resize(1596, 710);
     ASSERT_TRUE(ShowAndWait(dialog));
     EXPECT_EQ(2.0, dialog.ViewPixelRatio());
     EXPECT_EQ(QSize(1596, 710), dialog.size()) << "the window's own size in its own pixels";
