@@ -14,6 +14,7 @@
 
 #include "CFrameBuffer.h"
 #include "CKeyMap.h"
+#include "CRenderArea.h"
 #include "CTexelscopeDlg.h"
 #include "CWindowLayout.h"
 #include "GuiTestSupport.h"
@@ -49,9 +50,17 @@ QByteArray Saved(const QTemporaryDir& dir, CTexelscopeDlg& dialog) {
     return ReadAll(path);
 }
 
+// Waits until the render area's own window has taken its new size (it follows its container a
+// little later) and frames of that size were drawn.
 bool ResizeAndWait(CTexelscopeDlg& dialog, QSize size) {
     dialog.resize(size);
-    return WaitUntil([&] { return dialog.size() == size; }) && WaitForFrames(dialog, 2);
+    return WaitUntil([&] {
+               return dialog.size() == size &&
+                      dialog.RenderArea()->size() == dialog.RenderRect().size() &&
+                      dialog.GLSetup().Frame() != nullptr &&
+                      dialog.GLSetup().Frame()->Height() == dialog.MainViewSize().height();
+           }) &&
+           WaitForFrames(dialog, 2);
 }
 
 // A white picture with a black disc in its middle.
@@ -283,6 +292,9 @@ TEST(HighDensityChild, TheViewsAreDrawnAtTheScreensDevicePixels) {
     EXPECT_EQ(QSize(1596, 710), dialog.size()) << "the window's own size in its own pixels";
     ClickControl(dialog, 1007);
     dialog.SetRegion(0.3, 0.2, 0.25f);
+    ASSERT_TRUE(WaitUntil([&] {
+        return dialog.GLSetup().Frame()->Width() == 2016 && dialog.MainViewSize().width() == 1600;
+    }));
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     // One view pixel is one screen pixel: the whole area in device pixels, the main view twice
     // 800 x 600, drawn as the command line draws that size.
@@ -293,11 +305,11 @@ TEST(HighDensityChild, TheViewsAreDrawnAtTheScreensDevicePixels) {
     // A pointer at window pixel (200, 150) of the area is over frame pixel (400, 300): the status
     // line names the texel the view's pixel (400, 300) samples.
     MoveOverRenderArea(dialog, QPoint(200, 150), Qt::NoButton);
-    ASSERT_TRUE(WaitForFrames(dialog, 1));
     const double texelsPerPixel = 0.25 * 1024 / 1600;
     const int column = int(0.3 * 1024 + (400 + 0.5) * texelsPerPixel);
-    EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("texel %1,").arg(column)))
-        << dialog.StatusText().toStdString();
+    EXPECT_TRUE(WaitUntil([&] {
+        return dialog.StatusText().contains(QStringLiteral("texel %1,").arg(column));
+    })) << dialog.StatusText().toStdString();
 }
 
 TEST(HighDensityTest, ScreensOfTwiceTheDensityGetViewsAtTheirDevicePixels) {
