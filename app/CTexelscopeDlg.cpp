@@ -5,7 +5,6 @@
 #include <QContextMenuEvent>
 #include <QOpenGLContext>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "CAboutDlg.h"
@@ -69,11 +68,7 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     BuildControls();
     m_pWindowLayout = new CWindowLayout(this, m_pRenderContainer);
     m_pWindowLayout->changed = [this] { OnAreaChanged(); };
-    setMinimumSize(m_pWindowLayout->MinimumSize());
-    // The first size, or the one last left, on the screen there is now.
-    resize(CWindowLayout::Fitted(
-        m_Settings.FittingSize(minimumSize()).value_or(WindowGeometry::Window()), minimumSize(),
-        screen() != nullptr ? screen()->availableGeometry().size() : QSize()));
+    m_pWindowLayout->Restore(m_Settings.FittingSize(m_pWindowLayout->MinimumSize()));
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
     if (const std::optional<QPoint> position = m_Settings.ReachablePosition(size())) {
@@ -267,14 +262,6 @@ qreal CTexelscopeDlg::ViewPixelRatio() const {
     return m_pRenderArea->devicePixelRatio();
 }
 
-void CTexelscopeDlg::ToggleFullScreen() {
-    setWindowState(windowState() ^ Qt::WindowFullScreen);
-}
-
-void CTexelscopeDlg::ToggleControls() {
-    m_pWindowLayout->SetControlsShown(!m_pWindowLayout->ControlsShown());
-}
-
 void CTexelscopeDlg::RequestRepaint() {
     m_Frames.MarkStale();
     m_pRenderArea->update();
@@ -408,9 +395,9 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
     } else if (command.action == Action::HoldB) {
         m_pCompare->Hold(command.down);
     } else if (command.action == Action::FullScreen) {
-        ToggleFullScreen();
+        m_pWindowLayout->ToggleFullScreen();
     } else if (command.action == Action::Controls) {
-        ToggleControls();
+        m_pWindowLayout->SetControlsShown(!m_pWindowLayout->ControlsShown());
     } else {
         m_pOptions->OnKey(command.action);
     }

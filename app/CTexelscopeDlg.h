@@ -104,9 +104,6 @@ public:
     // The main view's frame pixels per window pixel (the screen's device pixel ratio).
     qreal ViewPixelRatio() const;
     CWindowLayout* WindowLayout() const { return m_pWindowLayout; }
-    // F11: full screen or back; Tab: the controls around the views hidden or shown.
-    void ToggleFullScreen();
-    void ToggleControls();
     // Puts the main view of the last frame on the clipboard as a picture.
     bool CopyMainView() { return m_Export.Copy(); }
     // What a key does, as the window-wide keys do it.

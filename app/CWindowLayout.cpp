@@ -1,6 +1,7 @@
 #include "CWindowLayout.h"
 
 #include <QEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -88,6 +89,17 @@ QSize CWindowLayout::Fitted(QSize wanted, QSize minimum, QSize screen) {
         return wanted.expandedTo(minimum);
     }
     return wanted.boundedTo(screen - QSize(0, kTitleAllowance)).expandedTo(minimum);
+}
+
+void CWindowLayout::Restore(std::optional<QSize> remembered) {
+    m_pWindow->setMinimumSize(MinimumSize());
+    const QScreen* screen = m_pWindow->screen();
+    m_pWindow->resize(Fitted(remembered.value_or(WindowGeometry::Window()), MinimumSize(),
+                             screen != nullptr ? screen->availableGeometry().size() : QSize()));
+}
+
+void CWindowLayout::ToggleFullScreen() {
+    m_pWindow->setWindowState(m_pWindow->windowState() ^ Qt::WindowFullScreen);
 }
 
 void CWindowLayout::SetControlsShown(bool shown) {

@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -31,6 +32,11 @@ public:
     // never below `minimum`.
     static QSize Fitted(QSize wanted, QSize minimum, QSize screen);
     static constexpr int kTitleAllowance = 40;
+    // Sets the smallest size and the first: the one remembered, else WindowGeometry::Window(),
+    // fitted to the screen the window opens on.
+    void Restore(std::optional<QSize> remembered);
+    // F11: full screen, or back.
+    void ToggleFullScreen();
     // The controls around the views shown (the default) or hidden.
     void SetControlsShown(bool shown);
     bool ControlsShown() const { return m_bControlsShown; }
