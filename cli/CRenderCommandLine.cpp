@@ -40,6 +40,8 @@ constexpr char kSynopsis[] =
     "       texelscope-render --kernel NAME [--samples N | --plot FILE.svg] [--blur X]\n"
     "                         [--taper T]\n"
     "       texelscope-render --bc-map FILE.png\n"
+    "       texelscope-render --make-pattern up|down FILE\n"
+    "       texelscope-render --identify [--samples N] [--format table|csv|json] [--] PICTURE\n"
     "       texelscope-render --list-methods\n"
     "\n"
     "Renders Texelscope's main view of PICTURE (the built-in picture without one) to a file,\n"
@@ -179,6 +181,10 @@ CRenderCommandLine::Result CRenderCommandLine::Parse(const QList<QByteArray>& ra
         result.action = Action::Reference;
     } else if (run == kBcMapRun) {
         result.action = Action::BcMap;
+    } else if (run == kIdentifyRun) {
+        result.action = Action::Identify;
+    } else if (run == kPatternRun) {
+        result.action = Action::MakePattern;
     }
     return result;
 }

@@ -14,6 +14,8 @@
 //                     [--timeout SECONDS] [--output FILE] [--] [PICTURE]
 //   texelscope-render --score K [--method NAME] [--prefilter] [--timeout SECONDS] [--] [PICTURE]
 //   texelscope-render --kernel NAME [--samples N]
+//   texelscope-render --make-pattern up|down FILE
+//   texelscope-render --identify [--samples N] [--format table|csv|json] [--] PICTURE
 //   texelscope-render --compare A,B [--gain G] [--stats] [--region X,Y,SIZE | --fit] [--size WxH]
 //                     [--prefilter] [--background B] [--linear-light] [--show-clipping]
 //                     [--bench N] [--timeout SECONDS] [--output FILE] [--] [PICTURE]
@@ -27,6 +29,8 @@ public:
     // Kernel: print options.kernel's tables, with no picture and no OpenGL. Resize and Reference:
     // the picture resized (--resize), or compared with a reference (--reference), on the CPU.
     // BcMap: write the B-C map, with no picture and no OpenGL.
+    // Identify: read the picture as a resized test pattern; MakePattern: write the pattern to the
+    // file named as the picture.
     enum class Action {
         Render,
         Help,
@@ -36,7 +40,9 @@ public:
         ListMethods,
         UsageError,
         Resize,
-        Reference
+        Reference,
+        Identify,
+        MakePattern
     };
 
     struct Result {

@@ -17,8 +17,10 @@ enum OptionRun : unsigned {
     kReferenceRun = 1U << 4,  // --reference, with or without --rank
     kReportRun = 1U << 5,     // --report
     kBcMapRun = 1U << 6,      // --bc-map
-    kAllRuns =
-        kRenderRun | kScoreRun | kKernelRun | kResizeRun | kReferenceRun | kReportRun | kBcMapRun,
+    kIdentifyRun = 1U << 7,   // --identify
+    kPatternRun = 1U << 8,    // --make-pattern
+    kAllRuns = kRenderRun | kScoreRun | kKernelRun | kResizeRun | kReferenceRun | kReportRun |
+               kBcMapRun | kIdentifyRun | kPatternRun,
 };
 
 // An option's value as given: the text, and the system's bytes for a name to open.

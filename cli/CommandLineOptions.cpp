@@ -115,8 +115,10 @@ constexpr CommandLineOption kOptions[] = {
     {"--format", "FORMAT",
      "how --report prints: table (aligned columns), csv (a header line,\n"
      "then one line per row) or json (an array of objects per PICTURE,\n"
-     "one line each); default table",
-     kReportRun, OptionReaders::Format},
+     "one line each); default table. How --identify prints: table (one\n"
+     "line each), csv (the same words separated by commas) or json (one\n"
+     "object)",
+     kReportRun | kIdentifyRun, OptionReaders::Format},
     {"--methods", "A,B,...",
      "the methods --score and --report take, as --method names them,\n"
      "in place of every method",
@@ -150,8 +152,12 @@ constexpr CommandLineOption kOptions[] = {
      "'# f |H(f)|', its frequency response for f from 0 to 1 cycle per\n"
      "texel; no picture is read and nothing is drawn",
      kKernelRun, OptionReaders::Kernel},
-    {"--samples", "N", "the rows of each --kernel table, from 2 to 100000; default 201", kKernelRun,
-     OptionReaders::Samples},
+    {"--samples", "N",
+     "the rows of each --kernel table, from 2 to 100000; default 201.\n"
+     "With --identify, print the recovered kernel along each axis too,\n"
+     "'# x k(x) along x' and '... along y', x in the kernel's texels:\n"
+     "every sample up to N of them, else the means of N equal bins",
+     kKernelRun | kIdentifyRun, OptionReaders::Samples},
     // Resizing whole pictures and comparing them with other programs' resizes.
     {"--resize", "WxH",
      "write the whole PICTURE resized to exactly W x H through --method\n"
@@ -186,6 +192,23 @@ constexpr CommandLineOption kOptions[] = {
      kReferenceRun, ResizeOptionReaders::Rank},
     {"--top", "N", "with --rank, print only the N closest, a whole number from 1 up", kReferenceRun,
      ResizeOptionReaders::Top},
+    // Naming another program's kernel from its resize of the test pattern.
+    {"--make-pattern", "up|down",
+     "write the test pattern to the file given as PICTURE, a 16-bit grey\n"
+     "PNG: lines, single texels and steps on mid-grey for a program to\n"
+     "resize; 'up' (248 x 248) for enlargements, 'down' (378 x 378) for\n"
+     "reductions by factors down to 0.25. Any size works: the factor is\n"
+     "read from the sizes, each axis its own",
+     kPatternRun, OptionReaders::MakePattern},
+    {"--identify", nullptr,
+     "read PICTURE as a resized test pattern and print what resized it,\n"
+     "one line each: 'scale SX SY', 'separable yes|no', 'offset DX DY'\n"
+     "(where the first pixel's centre lies from the centre convention,\n"
+     "in pattern texels), 'clamped yes|no' (between the two passes),\n"
+     "'light gamma|linear', then 'match NAME blur B residual R' for each\n"
+     "entry of the table fitted to it (NAME as --method reads it, its\n"
+     "parameters fitted), best first",
+     kIdentifyRun, OptionReaders::Identify},
     {"--blur", "X",
      "every kernel of the family named (by --method, --tiles, --compare,\n"
      "--kernel or --score) scaled by X from 0.1 to 4: k(x / X) over X\n"

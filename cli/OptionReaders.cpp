@@ -368,4 +368,19 @@ bool Output(const OptionValue& value, RenderOptions& options, QString& reason) {
     return true;
 }
 
+bool MakePattern(const OptionValue& value, RenderOptions& options, QString& reason) {
+    const std::optional<identify::PatternKind> kind =
+        identify::ParsePatternKind(value.text.toStdString());
+    if (!kind) {
+        reason = QStringLiteral("--make-pattern must be up or down, not '%1'").arg(value.text);
+        return false;
+    }
+    options.pattern = *kind;
+    return true;
+}
+
+bool Identify(const OptionValue&, RenderOptions&, QString&) {
+    return true;
+}
+
 }  // namespace OptionReaders

@@ -36,5 +36,7 @@ bool Taper(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Timeout(const OptionValue& value, RenderOptions& options, QString& reason);
 bool MaxPixels(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Output(const OptionValue& value, RenderOptions& options, QString& reason);
+bool MakePattern(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Identify(const OptionValue& value, RenderOptions& options, QString& reason);
 
 }  // namespace OptionReaders

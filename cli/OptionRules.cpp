@@ -8,7 +8,8 @@ namespace {
 using Kind = OptionRule::Kind;
 
 // The runs that read a picture.
-constexpr unsigned kPictureRuns = kRenderRun | kScoreRun | kResizeRun | kReferenceRun | kReportRun;
+constexpr unsigned kPictureRuns =
+    kRenderRun | kScoreRun | kResizeRun | kReferenceRun | kReportRun | kIdentifyRun | kPatternRun;
 
 constexpr OptionRule OnlyItsRun(OptionRun run, const char* option) {
     return {Kind::OnlyItsRun, run, option};
@@ -112,23 +113,41 @@ QString ResizeNeedsOutput(const GivenOptions& given, const RenderOptions&) {
     return given.Has("--output") ? QString() : QStringLiteral("--resize needs --output");
 }
 
-constexpr RunOption kRunOptions[] = {{"--kernel", kKernelRun},       {"--score", kScoreRun},
-                                     {"--reference", kReferenceRun}, {"--resize", kResizeRun},
-                                     {"--report", kReportRun},       {"--bc-map", kBcMapRun}};
+// The pattern's file is given where a picture is, so that it is named as any picture is.
+QString PatternNeedsAFile(const GivenOptions& given, const RenderOptions&) {
+    return given.picture ? QString()
+                         : QStringLiteral("--make-pattern needs the name of the file to write");
+}
+
+QString IdentifyNeedsAPicture(const GivenOptions& given, const RenderOptions&) {
+    return given.picture ? QString()
+                         : QStringLiteral("--identify needs the resized pattern to read");
+}
+
+constexpr RunOption kRunOptions[] = {
+    {"--kernel", kKernelRun},     {"--score", kScoreRun},         {"--reference", kReferenceRun},
+    {"--resize", kResizeRun},     {"--report", kReportRun},       {"--bc-map", kBcMapRun},
+    {"--identify", kIdentifyRun}, {"--make-pattern", kPatternRun}};
 
 // In the order they are checked, which decides the message when a command line breaks several.
 // --score's and --kernel's runs end with their own rules, since their options are few; the
 // comparison's figures cover the views as --method writes them, which is one method alone.
 constexpr OptionRule kRules[] = {
     OnlyItsRun(kKernelRun, "--kernel"),
-    Needs("--samples", "--kernel"),
+    // With --identify, --samples prints the recovered samples.
+    {Kind::Needs, kAllRuns & ~kIdentifyRun, "--samples", {"--kernel"}},
     Excludes("--plot", "--samples"),
+    OnlyItsRun(kIdentifyRun, "--identify"),
+    Check(kIdentifyRun, IdentifyNeedsAPicture),
+    OnlyItsRun(kPatternRun, "--make-pattern"),
+    Check(kPatternRun, PatternNeedsAFile),
     OnlyItsRun(kScoreRun, "--score"),
     Check(kScoreRun, ScoreTakesOneMethod),
     Excludes("--methods", "--method"),
     OnlyItsRun(kReportRun, "--report"),
     OnlyItsRun(kBcMapRun, "--bc-map"),
-    Needs("--format", "--report"),
+    // --identify prints with --format too.
+    {Kind::Needs, kAllRuns & ~kIdentifyRun, "--format", {"--report"}},
     Needs("--rotations", "--report"),
     Check(kRenderRun, MethodsTakeAList),
     Check(kRenderRun, PlotTakesAKernelOrAReport),
@@ -276,6 +295,9 @@ void ApplyImplications(OptionRun run, const GivenOptions& given, RenderOptions& 
         } else {
             options.scoreMethods.assign(MethodPresets().begin(), MethodPresets().end());
         }
+    }
+    if (run == kIdentifyRun) {
+        options.identifySamples = given.Has("--samples");
     }
     if (run == kRenderRun && options.hasTiles) {
         options.allInOne = true;

@@ -11,6 +11,7 @@
 #include "KernelTables.h"
 #include "MethodChoice.h"
 #include "ResizeAxis.h"
+#include "TestPattern.h"
 
 // What one run of the headless renderer is asked to do.
 struct RenderOptions {
@@ -73,7 +74,7 @@ struct RenderOptions {
     QString bcMap;
     // --plot FILE.svg with --kernel, --plot DIR with --report: the plots written as SVG.
     QString plot;
-    // --format table|csv|json: how a report is printed.
+    // --format table|csv|json: how a report or an identification is printed.
     enum class Format { Table, Csv, Json };
     Format format = Format::Table;
     // --kernel NAME (Action::Kernel): the kernel whose tables are printed, --samples rows each.
@@ -103,6 +104,11 @@ struct RenderOptions {
     // --rank: every method of the table against the reference; --top N: the N closest only.
     bool rank = false;
     int top = 0;
+    // --make-pattern up|down: the pattern written to the file named as the picture.
+    identify::PatternKind pattern = identify::PatternKind::Up;
+    // --identify: the picture read as a resized pattern; --samples given with it prints the
+    // recovered samples too.
+    bool identifySamples = false;
     // Empty for the built-in picture.
     QString picture;
     NativePath picturePath;

@@ -30,6 +30,7 @@
 #include "CRoundTripScore.h"
 #include "CompareImages.h"
 #include "HugePages.h"
+#include "IdentifyCommand.h"
 #include "InterpolationType.h"
 #include "KernelPlotFile.h"
 #include "KernelTables.h"
@@ -421,6 +422,16 @@ int main(int argc, char** argv) {
         case CRenderCommandLine::Action::ListMethods:
             Print(stdout, MethodListText());
             return 0;
+        case CRenderCommandLine::Action::Identify:
+        case CRenderCommandLine::Action::MakePattern: {
+            const IdentifyCommand::Outcome outcome =
+                parsed.action == CRenderCommandLine::Action::Identify
+                    ? IdentifyCommand::Identify(parsed.options)
+                    : IdentifyCommand::MakePattern(parsed.options);
+            Print(stdout, outcome.output);
+            Print(stderr, outcome.error);
+            return outcome.status;
+        }
         case CRenderCommandLine::Action::Render:
         case CRenderCommandLine::Action::Resize:
         case CRenderCommandLine::Action::Reference:
