@@ -16,6 +16,33 @@ namespace {
 using kernels::KernelArgs;
 using kernels::KernelEntry;
 
+// Samples at the same distance (to a ten-thousandth of a texel) are merged for the fit, and
+// beyond this many points an axis keeps an even selection of them: a large enlargement gives
+// thousands, far more than a kernel's few parameters need.
+constexpr double kBinsPerTexel = 10000.0;
+constexpr std::size_t kMostPoints = 500;
+
+// I0 by its power series, which the Kaiser window's fit calls millions of times; the library's
+// Bessel function is general in its order and several times slower.
+double BesselI0(double x) {
+    const double q = x * x / 4.0;
+    double term = 1.0;
+    double sum = 1.0;
+    for (int k = 1; k < 64 && term > 1e-17 * sum; ++k) {
+        term *= q / (static_cast<double>(k) * k);
+        sum += term;
+    }
+    return sum;
+}
+
+double Window(const kernels::WindowFunction& window, double t, const KernelArgs& args) {
+    if (&window == &kernels::functions::kKaiser) {
+        const double beta = args[1];
+        return BesselI0(beta * std::sqrt(std::max(0.0, 1.0 - t * t))) / BesselI0(beta);
+    }
+    return window.weight(t, args);
+}
+
 // Down to a kernel not widened at all by a reduction to 0.25.
 constexpr double kMinBlur = 0.25;
 constexpr double kMaxBlur = 2.0;
@@ -32,7 +59,7 @@ Points Merge(const AxisRecovery& axis) {
     std::map<long long, std::pair<double, double>> bins;
     std::map<long long, double> distances;
     for (std::size_t s = 0; s < axis.distance.size(); ++s) {
-        const long long key = std::llround(axis.distance[s] * 2000.0);
+        const long long key = std::llround(axis.distance[s] * kBinsPerTexel);
         auto& bin = bins[key];
         bin.first += axis.weight[s];
         bin.second += 1.0;
@@ -40,7 +67,12 @@ Points Merge(const AxisRecovery& axis) {
     }
     Points points;
     points.widening = axis.Widening();
+    const std::size_t every = (bins.size() + kMostPoints - 1) / kMostPoints;
+    std::size_t index = 0;
     for (const auto& [key, bin] : bins) {
+        if (index++ % every != 0) {
+            continue;
+        }
         points.distance.push_back(distances[key] / bin.second);
         points.weight.push_back(bin.first / bin.second);
         points.count.push_back(bin.second);
@@ -216,7 +248,7 @@ std::vector<FittedKernel> Starts(const KernelEntry& entry) {
             start.args[1] = c;
             starts.push_back(start);
         }
-    } else if (!entry.parameters.empty() && std::string_view(entry.parameters[0].name) == "R") {
+    } else if (entry.parameters.size() == 1 && std::string_view(entry.parameters[0].name) == "R") {
         for (const double r : {1.0, 2.0, 4.0}) {
             FittedKernel start = base;
             start.args[0] = r;
@@ -246,11 +278,14 @@ FittedKernel Rounded(FittedKernel kernel, const FreeValues& free, const Axes& ax
             std::array<double, 4> tried = values;
             tried[k] = nicer;
             const FittedKernel candidate = With(kernel, free, tried);
-            if (Cost(candidate, axes) <= cost * 1.02 + tolerance) {
+            if (Cost(candidate, axes) <= cost * 1.05 + tolerance) {
                 values = tried;
                 break;
             }
         }
+    }
+    for (double& value : values) {
+        value += 0.0;  // no -0 in a name
     }
     return With(kernel, free, values);
 }
@@ -270,7 +305,7 @@ KernelMatch FitEntry(const KernelEntry& entry, const Axes& axes, double noise) {
             match.kernel = fitted;
         }
     }
-    match.kernel = Rounded(match.kernel, free, axes, best, 0.3 * noise);
+    match.kernel = Rounded(match.kernel, free, axes, best, noise);
     match.residual = Cost(match.kernel, axes);
     return match;
 }
@@ -308,7 +343,7 @@ double FittedKernel::Weight(double x) const {
     }
     double value = entry->function->weight(q, args);
     if (entry->window != nullptr) {
-        value *= entry->window->weight(std::min(f / base, 1.0), args);
+        value *= Window(*entry->window, std::min(f / base, 1.0), args);
     }
     return value;
 }
@@ -339,11 +374,32 @@ double Residual(const FittedKernel& kernel, const Recovery& recovery) {
     return Cost(kernel, Axes{Merge(recovery.x), Merge(recovery.y)});
 }
 
-std::vector<KernelMatch> FitKernels(const Recovery& recovery) {
+FittedKernel ClosestNamedKernel(const Recovery& recovery) {
     const Axes axes{Merge(recovery.x), Merge(recovery.y)};
-    const std::vector<const KernelEntry*> candidates = Candidates();
+    FittedKernel best;
+    double bestCost = 1e300;
+    for (const KernelEntry* entry : Candidates()) {
+        if (!entry->parameters.empty()) {
+            continue;
+        }
+        const FittedKernel kernel{entry, entry->args, 1.0};
+        const double cost = Cost(kernel, axes);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = kernel;
+        }
+    }
+    return best;
+}
+
+std::vector<KernelMatch> FitKernels(const Recovery& recovery,
+                                    std::vector<const kernels::KernelEntry*> entries) {
+    if (entries.empty()) {
+        entries = Candidates();
+    }
+    const Axes axes{Merge(recovery.x), Merge(recovery.y)};
     std::vector<std::future<KernelMatch>> fits;
-    for (const KernelEntry* entry : candidates) {
+    for (const KernelEntry* entry : entries) {
         fits.push_back(std::async(std::launch::async, [entry, &axes, &recovery] {
             return FitEntry(*entry, axes, recovery.noise);
         }));
@@ -352,16 +408,34 @@ std::vector<KernelMatch> FitKernels(const Recovery& recovery) {
     for (auto& fit : fits) {
         matches.push_back(fit.get());
     }
+    return Ranked(std::move(matches), recovery.noise);
+}
+
+std::vector<KernelMatch> Ranked(std::vector<KernelMatch> matches, double noise) {
     // A parameter must earn its place: each costs a little of the residual and of the noise.
     // A blur other than 1 counts as one more.
-    const auto key = [&recovery](const KernelMatch& match) {
+    const auto key = [noise](const KernelMatch& match) {
         const int parameters = match.parameters + (match.kernel.blur != 1.0 ? 1 : 0);
-        return match.residual * (1.0 + 0.03 * parameters) + 0.5 * recovery.noise * parameters;
+        // Below the quantisation no fit is better than another.
+        return std::max(match.residual, noise) * (1.0 + 0.25 * parameters) +
+               0.5 * noise * parameters;
     };
     std::stable_sort(
         matches.begin(), matches.end(),
         [&key](const KernelMatch& a, const KernelMatch& b) { return key(a) < key(b); });
-    return matches;
+    // A family entry fitted to a kernel with a name of its own (the cubic to catmull-rom, lanczos
+    // to lanczos3) says no more than that one.
+    std::vector<KernelMatch> distinct;
+    for (KernelMatch& match : matches) {
+        const std::string name = match.kernel.Name();
+        const bool seen =
+            std::any_of(distinct.begin(), distinct.end(),
+                        [&name](const KernelMatch& other) { return other.kernel.Name() == name; });
+        if (!seen) {
+            distinct.push_back(std::move(match));
+        }
+    }
+    return distinct;
 }
 
 }  // namespace identify

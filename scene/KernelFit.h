@@ -42,8 +42,16 @@ struct KernelMatch {
 // The RMS of `kernel` against both axes' samples.
 double Residual(const FittedKernel& kernel, const Recovery& recovery);
 
-// Every entry fitted, best first: by residual, a simpler kernel first where two fit within what
-// the picture's quantisation tells apart.
-std::vector<KernelMatch> FitKernels(const Recovery& recovery);
+// The entry without parameters closest to the samples as it is (blur 1, nothing fitted): a
+// quick first guess at the kernel.
+FittedKernel ClosestNamedKernel(const Recovery& recovery);
+
+// Every entry fitted (or those of `entries`), ranked.
+std::vector<KernelMatch> FitKernels(const Recovery& recovery,
+                                    std::vector<const kernels::KernelEntry*> entries = {});
+
+// Best first: by residual, a simpler kernel first where two fit within what the picture's
+// quantisation tells apart; of two with the same name, the better alone.
+std::vector<KernelMatch> Ranked(std::vector<KernelMatch> matches, double noise);
 
 }  // namespace identify

@@ -7,6 +7,10 @@ namespace identify {
 
 namespace {
 
+constexpr double kProductFloor = 0.02;
+// The entries fitted again once the shifts are measured against the best of the first fit.
+constexpr std::size_t kLeaders = 6;
+
 struct Taps {
     int first = 0;
     std::vector<double> weights;
@@ -61,12 +65,16 @@ double ProductResidual(const GreyPicture& picture, const Recovery& recovery,
         int j1 = 0;
         Around(recovery.x, dot.x, reach, picture.width, i0, i1);
         Around(recovery.y, dot.y, reach, picture.height, j0, j1);
+        std::vector<double> across;
+        for (int i = i0; i <= i1; ++i) {
+            across.push_back(
+                kernel.NormalisedWeight(recovery.x.Position(i) - dot.x, recovery.x.Widening()));
+        }
         for (int j = j0; j <= j1; ++j) {
             const double dy = recovery.y.Position(j) - dot.y;
             const double wy = kernel.NormalisedWeight(dy, recovery.y.Widening());
             for (int i = i0; i <= i1; ++i) {
-                const double dx = recovery.x.Position(i) - dot.x;
-                const double wx = kernel.NormalisedWeight(dx, recovery.x.Widening());
+                const double wx = across[static_cast<std::size_t>(i - i0)];
                 const double measured =
                     (Working(picture.At(i, j), recovery.light) - ground) / level;
                 const double e =
@@ -85,7 +93,7 @@ void ClampResiduals(const GreyPicture& picture, const Recovery& recovery,
     const PatternLayout& layout = *recovery.layout;
     const double reach = layout.spacing / 2.0;
     double sums[2][2] = {};
-    int count = 0;
+    int counts[2] = {};
     for (const PatternLine* step : {&layout.horizontalStep, &layout.verticalStep}) {
         const bool alongX = step == &layout.horizontalStep;
         const int x0 = alongX ? step->from : step->at;
@@ -104,20 +112,37 @@ void ClampResiduals(const GreyPicture& picture, const Recovery& recovery,
         for (int j = j0; j <= j1; ++j) {
             for (int i = i0; i <= i1; ++i) {
                 const double measured = picture.At(i, j);
-                for (int c = 0; c < 2; ++c) {
-                    for (int h = 0; h < 2; ++h) {
-                        const double e =
-                            measured - TwoPassValue(layout, recovery, kernel, i, j, c == 1, h == 1);
-                        sums[c][h] += e * e;
+                for (int h = 0; h < 2; ++h) {
+                    const double free = TwoPassValue(layout, recovery, kernel, i, j, false, h == 1);
+                    const double cut = TwoPassValue(layout, recovery, kernel, i, j, true, h == 1);
+                    // Only where clamping would show: elsewhere both fit alike, and the
+                    // quantisation of the rest would hide the few pixels that tell.
+                    if (std::fabs(free - cut) <= 0.5 / picture.maxValue) {
+                        continue;
                     }
+                    sums[0][h] += (measured - free) * (measured - free);
+                    sums[1][h] += (measured - cut) * (measured - cut);
+                    ++counts[h];
                 }
-                ++count;
             }
         }
     }
-    const auto rms = [count](double sum) { return count > 0 ? std::sqrt(sum / count) : 0.0; };
-    unclamped = std::min(rms(sums[0][0]), rms(sums[0][1]));
-    clamped = std::min(rms(sums[1][0]), rms(sums[1][1]));
+    unclamped = 0.0;
+    clamped = 0.0;
+    // The order of the passes that fits best decides.
+    double best = 1e300;
+    for (int h = 0; h < 2; ++h) {
+        if (counts[h] == 0) {
+            continue;
+        }
+        const double u = std::sqrt(sums[0][h] / counts[h]);
+        const double c = std::sqrt(sums[1][h] / counts[h]);
+        if (std::min(u, c) < best) {
+            best = std::min(u, c);
+            unclamped = u;
+            clamped = c;
+        }
+    }
 }
 
 double LineError(const LineResponse& line, const FittedKernel& kernel, double widening,
@@ -141,15 +166,30 @@ void Reshift(AxisRecovery& axis, const FittedKernel& kernel) {
         const double guess = axis.offset + axis.slope * line.position;
         constexpr int kSteps = 60;
         constexpr double kReach = 0.6;
-        double best = guess;
-        double bestError = LineError(line, kernel, widening, guess);
+        std::vector<double> errors(kSteps + 1);
+        int bestStep = 0;
         for (int step = 0; step <= kSteps; ++step) {
-            const double shift = guess - kReach + 2.0 * kReach * step / kSteps;
-            const double error = LineError(line, kernel, widening, shift);
-            if (error < bestError - 1e-15) {
-                best = shift;
-                bestError = error;
+            errors[step] =
+                LineError(line, kernel, widening, guess - kReach + 2.0 * kReach * step / kSteps);
+            if (errors[step] < errors[bestStep]) {
+                bestStep = step;
             }
+        }
+        // A kernel with flat stretches (nearest) fits equally over a range of shifts: its middle.
+        const double level = errors[bestStep] * (1.0 + 1e-6) + 1e-15;
+        int first = bestStep;
+        int last = bestStep;
+        while (first > 0 && errors[first - 1] <= level) {
+            --first;
+        }
+        while (last < kSteps && errors[last + 1] <= level) {
+            ++last;
+        }
+        const double best = guess - kReach + kReach * (first + last) / kSteps;
+        const double bestError = LineError(line, kernel, widening, best);
+        if (last > first) {
+            shifts.push_back(best);
+            continue;
         }
         double low = best - 2.0 * kReach / kSteps;
         double high = best + 2.0 * kReach / kSteps;
@@ -202,17 +242,32 @@ std::optional<Identification> Identify(const GreyPicture& picture, std::string& 
     }
     Identification result;
     result.recovery = std::move(*recovery);
+    // The shifts measured against the closest named kernel as it is, then every entry fitted.
+    const FittedKernel closest = ClosestNamedKernel(result.recovery);
+    Reshift(result.recovery.x, closest);
+    Reshift(result.recovery.y, closest);
     result.matches = FitKernels(result.recovery);
-    // The shifts measured against the best kernel, then every entry fitted again.
+    // Once more against the best fit, which may be no named kernel: the leaders fitted again.
     Reshift(result.recovery.x, result.matches.front().kernel);
     Reshift(result.recovery.y, result.matches.front().kernel);
-    result.matches = FitKernels(result.recovery);
+    std::vector<const kernels::KernelEntry*> leaders;
+    for (std::size_t m = 0; m < result.matches.size() && m < kLeaders; ++m) {
+        leaders.push_back(result.matches[m].kernel.entry);
+    }
+    std::vector<KernelMatch> refitted = FitKernels(result.recovery, leaders);
+    for (std::size_t m = kLeaders; m < result.matches.size(); ++m) {
+        refitted.push_back(result.matches[m]);
+    }
+    result.matches = Ranked(std::move(refitted), result.recovery.noise);
     const KernelMatch& best = result.matches.front();
     result.productResidual = ProductResidual(picture, result.recovery, best.kernel);
     // The product's error is divided by both widenings, and so is its quantisation.
     const double productNoise =
         result.recovery.noise / (result.recovery.x.Widening() * result.recovery.y.Widening());
-    result.separable = result.productResidual <= 3.0 * best.residual + 4.0 * productNoise;
+    // Programs that round their weights or positions (fixed point) leave a floor of their own;
+    // a kernel that is not a product of its axes is off by several hundredths on the diagonals.
+    result.separable =
+        result.productResidual <= std::max(3.0 * best.residual + 4.0 * productNoise, kProductFloor);
     ClampResiduals(picture, result.recovery, best.kernel, result.clampedResidual,
                    result.unclampedResidual);
     const double step = 1.0 / picture.maxValue;

@@ -18,9 +18,9 @@ template <typename ValueAt>
 std::vector<LineResponse> ReadLines(const std::vector<PatternLine>& lines, int spacing,
                                     const AxisRecovery& axis, const AxisRecovery& other,
                                     int acrossCount, int alongCount, int maxValue, Light light,
-                                    ValueAt valueAt) {
+                                    double measuredGround, ValueAt valueAt) {
     const double half = spacing / 2.0;
-    const double ground = Working(kGround, light);
+    const double ground = Working(measuredGround, light);
     const double low = 0.5 / maxValue;
     const double high = 1.0 - 0.5 / maxValue;
     std::vector<LineResponse> result;
@@ -110,14 +110,41 @@ double Mismatch(const AxisRecovery& axis) {
 
 void ReadBoth(const GreyPicture& picture, const PatternLayout& layout, Recovery& recovery,
               Light light) {
-    recovery.x.lines = ReadLines(layout.verticalLines, layout.spacing, recovery.x, recovery.y,
-                                 picture.width, picture.height, picture.maxValue, light,
-                                 [&picture](int i, int j) { return picture.At(i, j); });
-    recovery.y.lines = ReadLines(layout.horizontalLines, layout.spacing, recovery.y, recovery.x,
-                                 picture.height, picture.width, picture.maxValue, light,
-                                 [&picture](int i, int j) { return picture.At(j, i); });
+    recovery.x.lines =
+        ReadLines(layout.verticalLines, layout.spacing, recovery.x, recovery.y, picture.width,
+                  picture.height, picture.maxValue, light, recovery.ground,
+                  [&picture](int i, int j) { return picture.At(i, j); });
+    recovery.y.lines =
+        ReadLines(layout.horizontalLines, layout.spacing, recovery.y, recovery.x, picture.height,
+                  picture.width, picture.maxValue, light, recovery.ground,
+                  [&picture](int i, int j) { return picture.At(j, i); });
     recovery.x.Settle(CentredShifts(recovery.x.lines));
     recovery.y.Settle(CentredShifts(recovery.y.lines));
+}
+
+// The median over the empty square before the first lines, half a spacing from everything.
+double MeasuredGround(const GreyPicture& picture, const PatternLayout& layout, double sx,
+                      double sy) {
+    const double from = layout.spacing / 2.0;
+    const double to = 2.5 * layout.spacing;
+    std::vector<double> values;
+    for (int j = 0; j < picture.height; ++j) {
+        const double y = (j + 0.5) / sy - 0.5;
+        if (y < from || y > to) {
+            continue;
+        }
+        for (int i = 0; i < picture.width; ++i) {
+            const double x = (i + 0.5) / sx - 0.5;
+            if (x >= from && x <= to) {
+                values.push_back(picture.At(i, j));
+            }
+        }
+    }
+    if (values.empty()) {
+        return kGround;
+    }
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
 }
 
 const PatternLayout* FindLayout(const GreyPicture& picture) {
@@ -209,12 +236,16 @@ std::optional<Recovery> Recover(const GreyPicture& picture, std::string& error) 
         error = "the pattern was reduced too far to read its kernel (keep a factor above 0.2)";
         return std::nullopt;
     }
+    recovery.ground = MeasuredGround(picture, *layout, recovery.x.scale, recovery.y.scale);
     Recovery linear = recovery;
     ReadBoth(picture, *layout, recovery, Light::Gamma);
     ReadBoth(picture, *layout, linear, Light::Linear);
     const double gammaMismatch = std::hypot(Mismatch(recovery.x), Mismatch(recovery.y));
     const double linearMismatch = std::hypot(Mismatch(linear.x), Mismatch(linear.y));
-    if (linearMismatch < gammaMismatch) {
+    // A kernel without negative lobes or overlap (nearest) looks alike in both; gamma unless
+    // linear light is plainly closer.
+    const double noise = 1.0 / picture.maxValue / (kBright - kGround);
+    if (linearMismatch < 0.7 * gammaMismatch && gammaMismatch - linearMismatch > 3.0 * noise) {
         recovery = std::move(linear);
         recovery.light = Light::Linear;
     }

@@ -69,6 +69,9 @@ struct Recovery {
     AxisRecovery x;
     AxisRecovery y;
     Light light = Light::Gamma;
+    // The ground as the picture has it, measured over the empty corner (a program whose weights
+    // do not sum to exactly 1 moves it).
+    double ground = kGround;
     // How far the bright and the dark lines' weights lay apart in each light, as RMS.
     double gammaMismatch = 0.0;
     double linearMismatch = 0.0;
