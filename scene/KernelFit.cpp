@@ -417,7 +417,7 @@ std::vector<KernelMatch> Ranked(std::vector<KernelMatch> matches, double noise) 
     const auto key = [noise](const KernelMatch& match) {
         const int parameters = match.parameters + (match.kernel.blur != 1.0 ? 1 : 0);
         // Below the quantisation no fit is better than another.
-        return std::max(match.residual, noise) * (1.0 + 0.25 * parameters) +
+        return std::max(match.residual, 0.5 * noise) * (1.0 + 0.25 * parameters) +
                0.5 * noise * parameters;
     };
     std::stable_sort(

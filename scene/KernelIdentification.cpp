@@ -156,55 +156,78 @@ double LineError(const LineResponse& line, const FittedKernel& kernel, double wi
     return sum;
 }
 
-// Each line's shift that brings its response closest to `kernel`'s: a scan, then a golden
-// section around the best of it. The centre of a response is a first guess only: with a few
-// pixels to a line (a reduction, a box) it can be a good part of a texel out.
+// The middle of the run of scanned values as low as the least (a kernel with flat stretches,
+// nearest, fits equally over a range of shifts), and whether that run is longer than one step.
+double Lowest(const std::vector<double>& errors, double from, double step, bool& flat) {
+    const int steps = static_cast<int>(errors.size()) - 1;
+    const int at =
+        static_cast<int>(std::min_element(errors.begin(), errors.end()) - errors.begin());
+    const double level = errors[at] * (1.0 + 1e-6) + 1e-15;
+    int first = at;
+    int last = at;
+    while (first > 0 && errors[first - 1] <= level) {
+        --first;
+    }
+    while (last < steps && errors[last + 1] <= level) {
+        ++last;
+    }
+    flat = last > first;
+    return from + step * (first + last) / 2.0;
+}
+
+template <typename Error>
+double Scan(Error error, double centre, double reach, int steps, bool& flat) {
+    std::vector<double> errors(steps + 1);
+    const double step = 2.0 * reach / steps;
+    for (int k = 0; k <= steps; ++k) {
+        errors[k] = error(centre - reach + step * k);
+    }
+    return Lowest(errors, centre - reach, step, flat);
+}
+
+// The shifts that bring the lines' responses closest to `kernel`'s: first one correction for all
+// of them (a few pixels to a line, as a reduction or a box gives, fix it poorly each alone), then
+// each line's own near it, refined by a golden section. The centres of the responses were a
+// first guess only.
 void Reshift(AxisRecovery& axis, const FittedKernel& kernel) {
-    std::vector<double> shifts;
     const double widening = axis.Widening();
+    std::vector<double> guesses;
     for (const LineResponse& line : axis.lines) {
-        const double guess = axis.offset + axis.slope * line.position;
-        constexpr int kSteps = 60;
-        constexpr double kReach = 0.6;
-        std::vector<double> errors(kSteps + 1);
-        int bestStep = 0;
-        for (int step = 0; step <= kSteps; ++step) {
-            errors[step] =
-                LineError(line, kernel, widening, guess - kReach + 2.0 * kReach * step / kSteps);
-            if (errors[step] < errors[bestStep]) {
-                bestStep = step;
+        guesses.push_back(axis.offset + axis.slope * line.position);
+    }
+    bool flat = false;
+    const double common = Scan(
+        [&](double delta) {
+            double sum = 0.0;
+            for (std::size_t k = 0; k < axis.lines.size(); ++k) {
+                sum += LineError(axis.lines[k], kernel, widening, guesses[k] + delta);
             }
-        }
-        // A kernel with flat stretches (nearest) fits equally over a range of shifts: its middle.
-        const double level = errors[bestStep] * (1.0 + 1e-6) + 1e-15;
-        int first = bestStep;
-        int last = bestStep;
-        while (first > 0 && errors[first - 1] <= level) {
-            --first;
-        }
-        while (last < kSteps && errors[last + 1] <= level) {
-            ++last;
-        }
-        const double best = guess - kReach + kReach * (first + last) / kSteps;
-        const double bestError = LineError(line, kernel, widening, best);
-        if (last > first) {
+            return sum;
+        },
+        0.0, 0.6, 60, flat);
+    std::vector<double> shifts;
+    for (std::size_t k = 0; k < axis.lines.size(); ++k) {
+        const LineResponse& line = axis.lines[k];
+        const auto error = [&](double shift) { return LineError(line, kernel, widening, shift); };
+        const double best = Scan(error, guesses[k] + common, 0.1, 20, flat);
+        if (flat) {
             shifts.push_back(best);
             continue;
         }
-        double low = best - 2.0 * kReach / kSteps;
-        double high = best + 2.0 * kReach / kSteps;
+        double low = best - 0.01;
+        double high = best + 0.01;
         const double ratio = (std::sqrt(5.0) - 1.0) / 2.0;
-        for (int iteration = 0; iteration < 30; ++iteration) {
+        for (int iteration = 0; iteration < 25; ++iteration) {
             const double a = high - ratio * (high - low);
             const double b = low + ratio * (high - low);
-            if (LineError(line, kernel, widening, a) < LineError(line, kernel, widening, b)) {
+            if (error(a) < error(b)) {
                 high = b;
             } else {
                 low = a;
             }
         }
         const double refined = (low + high) / 2.0;
-        shifts.push_back(LineError(line, kernel, widening, refined) <= bestError ? refined : best);
+        shifts.push_back(error(refined) <= error(best) ? refined : best);
     }
     axis.Settle(shifts);
 }
