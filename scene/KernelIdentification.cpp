@@ -50,11 +50,40 @@ void Around(const AxisRecovery& axis, int position, double reach, int count, int
     last = std::min(count - 1, static_cast<int>(std::ceil((position + reach + 0.5) * axis.scale)));
 }
 
-double ProductResidual(const GreyPicture& picture, const Recovery& recovery,
-                       const FittedKernel& kernel) {
+// The recovered weights of one axis as a curve of the distance, read between its samples.
+class MeasuredAxis {
+public:
+    explicit MeasuredAxis(const AxisRecovery& axis) {
+        for (std::size_t s = 0; s < axis.distance.size(); ++s) {
+            m_Points.emplace_back(axis.distance[s], axis.weight[s]);
+        }
+        std::sort(m_Points.begin(), m_Points.end());
+    }
+
+    double At(double d) const {
+        const auto above =
+            std::lower_bound(m_Points.begin(), m_Points.end(), std::make_pair(d, -1e300));
+        if (above == m_Points.begin() || above == m_Points.end()) {
+            return 0.0;
+        }
+        const auto below = above - 1;
+        const double span = above->first - below->first;
+        const double t = span > 0.0 ? (d - below->first) / span : 0.0;
+        return below->second + t * (above->second - below->second);
+    }
+
+private:
+    std::vector<std::pair<double, double>> m_Points;
+};
+
+// The single texels' responses against the product of the two axes' recovered weights, which is
+// what a separable kernel gives exactly, whatever kernel it is.
+double ProductResidual(const GreyPicture& picture, const Recovery& recovery) {
     const PatternLayout& layout = *recovery.layout;
+    const MeasuredAxis xs(recovery.x);
+    const MeasuredAxis ys(recovery.y);
     const double reach = layout.spacing / 2.0;
-    const double ground = Working(kGround, recovery.light);
+    const double ground = Working(recovery.ground, recovery.light);
     double sum = 0.0;
     int count = 0;
     for (const PatternDot& dot : layout.dots) {
@@ -67,12 +96,10 @@ double ProductResidual(const GreyPicture& picture, const Recovery& recovery,
         Around(recovery.y, dot.y, reach, picture.height, j0, j1);
         std::vector<double> across;
         for (int i = i0; i <= i1; ++i) {
-            across.push_back(
-                kernel.NormalisedWeight(recovery.x.Position(i) - dot.x, recovery.x.Widening()));
+            across.push_back(xs.At(recovery.x.Position(i) - dot.x));
         }
         for (int j = j0; j <= j1; ++j) {
-            const double dy = recovery.y.Position(j) - dot.y;
-            const double wy = kernel.NormalisedWeight(dy, recovery.y.Widening());
+            const double wy = ys.At(recovery.y.Position(j) - dot.y);
             for (int i = i0; i <= i1; ++i) {
                 const double wx = across[static_cast<std::size_t>(i - i0)];
                 const double measured =
@@ -93,7 +120,7 @@ void ClampResiduals(const GreyPicture& picture, const Recovery& recovery,
     const PatternLayout& layout = *recovery.layout;
     const double reach = layout.spacing / 2.0;
     double sums[2][2] = {};
-    int counts[2] = {};
+    int count = 0;
     for (const PatternLine* step : {&layout.horizontalStep, &layout.verticalStep}) {
         const bool alongX = step == &layout.horizontalStep;
         const int x0 = alongX ? step->from : step->at;
@@ -112,37 +139,35 @@ void ClampResiduals(const GreyPicture& picture, const Recovery& recovery,
         for (int j = j0; j <= j1; ++j) {
             for (int i = i0; i <= i1; ++i) {
                 const double measured = picture.At(i, j);
-                for (int h = 0; h < 2; ++h) {
-                    const double free = TwoPassValue(layout, recovery, kernel, i, j, false, h == 1);
-                    const double cut = TwoPassValue(layout, recovery, kernel, i, j, true, h == 1);
-                    // Only where clamping would show: elsewhere both fit alike, and the
-                    // quantisation of the rest would hide the few pixels that tell.
-                    if (std::fabs(free - cut) <= 0.5 / picture.maxValue) {
-                        continue;
+                double predicted[2][2];
+                double low = 2.0;
+                double high = -1.0;
+                for (int c = 0; c < 2; ++c) {
+                    for (int h = 0; h < 2; ++h) {
+                        predicted[c][h] =
+                            TwoPassValue(layout, recovery, kernel, i, j, c == 1, h == 1);
+                        low = std::min(low, predicted[c][h]);
+                        high = std::max(high, predicted[c][h]);
                     }
-                    sums[0][h] += (measured - free) * (measured - free);
-                    sums[1][h] += (measured - cut) * (measured - cut);
-                    ++counts[h];
                 }
+                // Only where the ways of working differ: elsewhere all fit alike, and the
+                // quantisation of the rest would hide the few pixels that tell.
+                if (high - low <= 0.5 / picture.maxValue) {
+                    continue;
+                }
+                for (int c = 0; c < 2; ++c) {
+                    for (int h = 0; h < 2; ++h) {
+                        const double e = measured - predicted[c][h];
+                        sums[c][h] += e * e;
+                    }
+                }
+                ++count;
             }
         }
     }
-    unclamped = 0.0;
-    clamped = 0.0;
-    // The order of the passes that fits best decides.
-    double best = 1e300;
-    for (int h = 0; h < 2; ++h) {
-        if (counts[h] == 0) {
-            continue;
-        }
-        const double u = std::sqrt(sums[0][h] / counts[h]);
-        const double c = std::sqrt(sums[1][h] / counts[h]);
-        if (std::min(u, c) < best) {
-            best = std::min(u, c);
-            unclamped = u;
-            clamped = c;
-        }
-    }
+    const auto rms = [count](double sum) { return count > 0 ? std::sqrt(sum / count) : 0.0; };
+    unclamped = std::min(rms(sums[0][0]), rms(sums[0][1]));
+    clamped = std::min(rms(sums[1][0]), rms(sums[1][1]));
 }
 
 double LineError(const LineResponse& line, const FittedKernel& kernel, double widening,
@@ -283,14 +308,13 @@ std::optional<Identification> Identify(const GreyPicture& picture, std::string& 
     }
     result.matches = Ranked(std::move(refitted), result.recovery.noise);
     const KernelMatch& best = result.matches.front();
-    result.productResidual = ProductResidual(picture, result.recovery, best.kernel);
+    result.productResidual = ProductResidual(picture, result.recovery);
     // The product's error is divided by both widenings, and so is its quantisation.
     const double productNoise =
         result.recovery.noise / (result.recovery.x.Widening() * result.recovery.y.Widening());
     // Programs that round their weights or positions (fixed point) leave a floor of their own;
     // a kernel that is not a product of its axes is off by several hundredths on the diagonals.
-    result.separable =
-        result.productResidual <= std::max(3.0 * best.residual + 4.0 * productNoise, kProductFloor);
+    result.separable = result.productResidual <= kProductFloor + 4.0 * productNoise;
     ClampResiduals(picture, result.recovery, best.kernel, result.clampedResidual,
                    result.unclampedResidual);
     const double step = 1.0 / picture.maxValue;
