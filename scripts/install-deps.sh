@@ -13,7 +13,7 @@ packages=(
   hyperfine libvips-tools             # bench/compare-peers.sh: the peer comparison
   parallel                            # a test of --report spread over processes
   imagemagick                         # an oracle: the kernels against its filters of the same definition
-  python3-pil                         # an oracle: --rank names the kernel of a Pillow resize
+  python3-pil                         # an oracle: --rank and --identify name the kernels of Pillow's resize
   clang-14 clang libclang-rt-14-dev    # the decoder fuzzer: clang with libFuzzer
   clang-format-14                     # scripts/check-format.sh: the version the code is formatted with
   xvfb xauth desktop-file-utils
