@@ -13,6 +13,7 @@
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
+#include "CIdentifyDialog.h"
 #include "CKernelControl.h"
 #include "CKernelPanel.h"
 #include "CMainViewExport.h"
@@ -486,6 +487,7 @@ void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
                                  [this] { OnReportCard(); },
                                  [this] { m_pKernels->ChooseTiles(this); },
                                  {}};
+    actions.identify = [this] { CIdentifyDialog::Open(this); };
     if (const QString failures = ShaderFailures(); !failures.isEmpty()) {
         actions.shaderMessages = [this, failures] { ShowNotice(this, failures); };
     }

@@ -9,6 +9,8 @@ void CWindowMenu::Run(QWidget* parent, QPoint globalPosition, const Actions& act
     QAction* scores = menu.addAction(QStringLiteral("Scores..."));
     QAction* card = menu.addAction(QStringLiteral("Report &Card..."));
     QAction* tiles = menu.addAction(QStringLiteral("All In One &Tiles..."));
+    QAction* identify = menu.addAction(QStringLiteral("&Identify..."));
+    identify->setEnabled(static_cast<bool>(actions.identify));
     QAction* failures = menu.addAction(QStringLiteral("Shader &Messages..."));
     failures->setEnabled(static_cast<bool>(actions.shaderMessages));
     menu.addSeparator();
@@ -27,6 +29,8 @@ void CWindowMenu::Run(QWidget* parent, QPoint globalPosition, const Actions& act
         actions.reportCard();
     } else if (chosen == tiles) {
         actions.tiles();
+    } else if (chosen == identify) {
+        actions.identify();
     } else if (chosen == failures) {
         actions.shaderMessages();
     } else if (chosen == saveResized) {
