@@ -20,7 +20,7 @@ using kernels::KernelEntry;
 // beyond this many points an axis keeps an even selection of them: a large enlargement gives
 // thousands, far more than a kernel's few parameters need.
 constexpr double kBinsPerTexel = 10000.0;
-constexpr std::size_t kMostPoints = 500;
+constexpr std::size_t kMostPoints = 300;
 
 // I0 by its power series, which the Kaiser window's fit calls millions of times; the library's
 // Bessel function is general in its order and several times slower.

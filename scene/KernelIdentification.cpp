@@ -139,13 +139,12 @@ void ClampResiduals(const GreyPicture& picture, const Recovery& recovery,
         for (int j = j0; j <= j1; ++j) {
             for (int i = i0; i <= i1; ++i) {
                 const double measured = picture.At(i, j);
-                double predicted[2][2];
+                const TwoPassValues two = TwoPass(layout, recovery, kernel, i, j);
+                const auto& predicted = two.value;
                 double low = 2.0;
                 double high = -1.0;
                 for (int c = 0; c < 2; ++c) {
                     for (int h = 0; h < 2; ++h) {
-                        predicted[c][h] =
-                            TwoPassValue(layout, recovery, kernel, i, j, c == 1, h == 1);
                         low = std::min(low, predicted[c][h]);
                         high = std::max(high, predicted[c][h]);
                     }
@@ -259,28 +258,32 @@ void Reshift(AxisRecovery& axis, const FittedKernel& kernel) {
 
 }  // namespace
 
-double TwoPassValue(const PatternLayout& layout, const Recovery& recovery,
-                    const FittedKernel& kernel, int i, int j, bool clampBetween,
-                    bool horizontalFirst) {
+TwoPassValues TwoPass(const PatternLayout& layout, const Recovery& recovery,
+                      const FittedKernel& kernel, int i, int j) {
     const Taps across = TapsOf(kernel, recovery.x, i);
     const Taps down = TapsOf(kernel, recovery.y, j);
-    const Taps& outer = horizontalFirst ? down : across;
-    const Taps& inner = horizontalFirst ? across : down;
-    double value = 0.0;
-    for (std::size_t o = 0; o < outer.weights.size(); ++o) {
-        double first = 0.0;
-        for (std::size_t n = 0; n < inner.weights.size(); ++n) {
-            const int a = inner.first + static_cast<int>(n);
-            const int b = outer.first + static_cast<int>(o);
-            first += inner.weights[n] * (horizontalFirst ? Texel(layout, a, b, recovery.light)
-                                                         : Texel(layout, b, a, recovery.light));
+    TwoPassValues values;
+    for (int h = 0; h < 2; ++h) {
+        const bool horizontalFirst = h == 1;
+        const Taps& outer = horizontalFirst ? down : across;
+        const Taps& inner = horizontalFirst ? across : down;
+        double free = 0.0;
+        double cut = 0.0;
+        for (std::size_t o = 0; o < outer.weights.size(); ++o) {
+            double first = 0.0;
+            for (std::size_t n = 0; n < inner.weights.size(); ++n) {
+                const int a = inner.first + static_cast<int>(n);
+                const int b = outer.first + static_cast<int>(o);
+                first += inner.weights[n] * (horizontalFirst ? Texel(layout, a, b, recovery.light)
+                                                             : Texel(layout, b, a, recovery.light));
+            }
+            free += outer.weights[o] * first;
+            cut += outer.weights[o] * std::clamp(first, 0.0, 1.0);
         }
-        if (clampBetween) {
-            first = std::clamp(first, 0.0, 1.0);
-        }
-        value += outer.weights[o] * first;
+        values.value[0][h] = Displayed(std::clamp(free, 0.0, 1.0), recovery.light);
+        values.value[1][h] = Displayed(std::clamp(cut, 0.0, 1.0), recovery.light);
     }
-    return Displayed(std::clamp(value, 0.0, 1.0), recovery.light);
+    return values;
 }
 
 std::optional<Identification> Identify(const GreyPicture& picture, std::string& error) {

@@ -29,11 +29,14 @@ struct Identification {
 
 std::optional<Identification> Identify(const GreyPicture& picture, std::string& error);
 
-// The output of one output pixel in two passes of `kernel`, clamped to [0, 1] between them or
-// not, the first pass along x or along y, each pass's weights normalised, in `light`, then
-// clamped to [0, 1] and encoded back. Texels beyond the pattern repeat its edge.
-double TwoPassValue(const PatternLayout& layout, const Recovery& recovery,
-                    const FittedKernel& kernel, int i, int j, bool clampBetween,
-                    bool horizontalFirst);
+// The output of one output pixel in two passes of `kernel`, each pass's weights normalised, in
+// the recovery's light, then clamped to [0, 1] and encoded back: value[c][h] clamped to [0, 1]
+// between the passes (c = 1) or not, the first pass along x (h = 1) or along y. Texels beyond the
+// pattern repeat its edge.
+struct TwoPassValues {
+    double value[2][2] = {};
+};
+TwoPassValues TwoPass(const PatternLayout& layout, const Recovery& recovery,
+                      const FittedKernel& kernel, int i, int j);
 
 }  // namespace identify

@@ -10,6 +10,44 @@ constexpr int kFirstCell = 3;
 constexpr int kLines = kCells - kFirstCell;
 constexpr int kDotsPerSide = 6;
 
+bool Within(const PatternLine& line, int along) {
+    return along >= line.from && along < line.to;
+}
+
+double StepValue(const PatternLine& step, int along) {
+    return along < (step.from + step.to) / 2 ? kStepLow : kStepHigh;
+}
+
+// The value the features give texel (x, y), the ground where there is none.
+double FeatureValue(const PatternLayout& layout, int x, int y) {
+    for (const PatternLine& line : layout.verticalLines) {
+        if (x == line.at && Within(line, y)) {
+            return line.bright ? kBright : kDark;
+        }
+    }
+    for (const PatternLine& line : layout.horizontalLines) {
+        if (y == line.at && Within(line, x)) {
+            return line.bright ? kBright : kDark;
+        }
+    }
+    for (const PatternDot& dot : layout.dots) {
+        if (x == dot.x && y == dot.y) {
+            return dot.bright ? kBright : kDark;
+        }
+    }
+    if (x == layout.verticalStep.at && Within(layout.verticalStep, y)) {
+        return StepValue(layout.verticalStep, y);
+    }
+    if (y == layout.horizontalStep.at && Within(layout.horizontalStep, x)) {
+        return StepValue(layout.horizontalStep, x);
+    }
+    if (x >= layout.flag.x && x < layout.flag.x + layout.flag.width && y >= layout.flag.y &&
+        y < layout.flag.y + layout.flag.height) {
+        return layout.flagLevel;
+    }
+    return kGround;
+}
+
 PatternLayout MakeLayout(PatternKind kind, int spacing, double flagLevel) {
     PatternLayout layout;
     layout.kind = kind;
@@ -34,15 +72,14 @@ PatternLayout MakeLayout(PatternKind kind, int spacing, double flagLevel) {
     layout.verticalStep = {m + 10 * p, m + 3 * p, m + 5 * p, true};
     layout.horizontalStep = {m + 7 * p, m + 9 * p, m + 11 * p, true};
     layout.flag = {m + 9 * p, m + 9 * p, 2 * p, 2 * p};
+    layout.values.resize(static_cast<std::size_t>(layout.width) * layout.height);
+    for (int y = 0; y < layout.height; ++y) {
+        for (int x = 0; x < layout.width; ++x) {
+            layout.values[static_cast<std::size_t>(y) * layout.width + x] =
+                FeatureValue(layout, x, y);
+        }
+    }
     return layout;
-}
-
-bool Within(const PatternLine& line, int along) {
-    return along >= line.from && along < line.to;
-}
-
-double StepValue(const PatternLine& step, int along) {
-    return along < (step.from + step.to) / 2 ? kStepLow : kStepHigh;
 }
 
 }  // namespace
@@ -55,44 +92,6 @@ std::optional<PatternKind> ParsePatternKind(std::string_view name) {
         return PatternKind::Down;
     }
     return std::nullopt;
-}
-
-double PatternLayout::Value(int x, int y) const {
-    for (const PatternLine& line : verticalLines) {
-        if (x == line.at && Within(line, y)) {
-            return line.bright ? kBright : kDark;
-        }
-    }
-    for (const PatternLine& line : horizontalLines) {
-        if (y == line.at && Within(line, x)) {
-            return line.bright ? kBright : kDark;
-        }
-    }
-    for (const PatternDot& dot : dots) {
-        if (x == dot.x && y == dot.y) {
-            return dot.bright ? kBright : kDark;
-        }
-    }
-    if (x == verticalStep.at && Within(verticalStep, y)) {
-        return StepValue(verticalStep, y);
-    }
-    if (y == horizontalStep.at && Within(horizontalStep, x)) {
-        return StepValue(horizontalStep, x);
-    }
-    if (x >= flag.x && x < flag.x + flag.width && y >= flag.y && y < flag.y + flag.height) {
-        return flagLevel;
-    }
-    return kGround;
-}
-
-std::vector<double> PatternLayout::Values() const {
-    std::vector<double> values(static_cast<std::size_t>(width) * height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            values[static_cast<std::size_t>(y) * width + x] = Value(x, y);
-        }
-    }
-    return values;
 }
 
 const PatternLayout& Pattern(PatternKind kind) {

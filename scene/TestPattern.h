@@ -71,9 +71,11 @@ struct PatternLayout {
     double flagLevel = 0.0;
 
     // The value of texel (x, y) from 0 to 1.
-    double Value(int x, int y) const;
+    double Value(int x, int y) const { return values[static_cast<std::size_t>(y) * width + x]; }
     // Every texel, row after row from the top.
-    std::vector<double> Values() const;
+    const std::vector<double>& Values() const { return values; }
+    // Made from the features once they are placed.
+    std::vector<double> values;
 };
 
 constexpr double kGround = 0.5;
