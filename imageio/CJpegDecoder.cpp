@@ -8,6 +8,20 @@
 CJpegDecoder::CJpegDecoder() : CQtReaderDecoder(PictureFormat::Kind::Jpeg) {}
 
 DecodeResult CJpegDecoder::Decode(const DecodeRequest& request) const {
+    // The frame's size and what the coded data could hold decide before anything of that size
+    // is allocated, in bands or whole.
+    const QString format = PictureFormat::Name(Kind());
+    const std::optional<PictureRows::CodedBound> bound =
+        PictureRows::JpegCodedBound(request.device);
+    if (bound) {
+        if (std::optional<DecodeResult> refused =
+                PictureDecode::PastFixedLimits(bound->width, bound->height, request.limits, format))
+            return std::move(*refused);
+    }
+    if (std::optional<DecodeResult> refused = PictureDecode::TooLittleData(bound, request, format))
+        return std::move(*refused);
+    if (!request.device.seek(0))
+        return PictureDecode::Failed(LoadFailure::ReadError, format);
     if (request.sink != nullptr) {
         if (std::optional<DecodeResult> banded = PictureDecode::DecodeInBands(
                 request, &BandDecoders::DecodeJpeg, PictureFormat::Name(Kind())))

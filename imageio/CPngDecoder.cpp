@@ -13,6 +13,7 @@
 #include "CDecoderChatter.h"
 #include "PictureDecode.h"
 #include "PictureEnd.h"
+#include "PictureRows.h"
 #include "Png16Decoder.h"
 #include "PngDeviceReader.h"
 
@@ -96,6 +97,12 @@ DecodeResult CPngDecoder::Decode(const DecodeRequest& request) const {
                 size->first, size->second, request.limits, PictureFormat::Name(Kind())))
             return std::move(*refused);
     }
+    // Before anything of the claimed size is allocated, in bands or whole.
+    if (std::optional<DecodeResult> refused = PictureDecode::TooLittleData(
+            PictureRows::PngCodedBound(request.device), request, PictureFormat::Name(Kind())))
+        return std::move(*refused);
+    if (!request.device.seek(0))
+        return PictureDecode::Failed(LoadFailure::ReadError, PictureFormat::Name(Kind()));
     if (request.sink != nullptr) {
         if (std::optional<DecodeResult> banded = PictureDecode::DecodeInBands(
                 request, &BandDecoders::DecodePng, PictureFormat::Name(Kind())))

@@ -53,6 +53,10 @@ struct LoadStatus {
     // where the refusal came later, from an allocation that failed).
     std::int64_t bytesNeeded = 0;
     std::int64_t bytesFree = 0;
+    // Truncated, refused from the header: the file's coded data cannot hold 1 % of the picture's
+    // rows at the format's best compression; `codedBytes` is how many bytes of it there are.
+    bool beyondData = false;
+    std::int64_t codedBytes = 0;
     // The format's name ("JPEG", "PNG", ...) once the content was recognised.
     QString format;
     // ReadError: what the system said.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "CCancellableDevice.h"
+#include "CHeldBandSink.h"
 
 namespace PictureDecode {
 namespace {
@@ -17,30 +18,6 @@ bool PixelsAllowed(std::int64_t width, std::int64_t height, const ImageLoadLimit
     return width * height <= limits.pixelLimit &&
            (limits.maxPixels <= 0 || width * height <= limits.maxPixels);
 }
-
-// Passes the bands on and remembers the size they are of.
-class SizeRecordingSink : public IBandSink {
-public:
-    explicit SizeRecordingSink(IBandSink& target) : m_Target(target) {}
-    bool Start(std::int32_t width, std::int32_t height) override {
-        m_nWidth = width;
-        m_nHeight = height;
-        return m_Target.Start(width, height);
-    }
-    std::uint8_t* Acquire(std::int32_t rows) override { return m_Target.Acquire(rows); }
-    bool Commit(std::int32_t bottomRow, std::int32_t rows) override {
-        return m_Target.Commit(bottomRow, rows);
-    }
-    void Discard() override { m_Target.Discard(); }
-
-    std::int32_t Width() const { return m_nWidth; }
-    std::int32_t Height() const { return m_nHeight; }
-
-private:
-    IBandSink& m_Target;
-    std::int32_t m_nWidth = 0;
-    std::int32_t m_nHeight = 0;
-};
 
 }  // namespace
 
@@ -102,6 +79,22 @@ std::optional<DecodeResult> PastFixedLimits(std::int64_t width, std::int64_t hei
     return Refused(width, height, limits, format);
 }
 
+std::optional<DecodeResult> TooLittleData(const std::optional<PictureRows::CodedBound>& bound,
+                                          const DecodeRequest& request, const QString& format) {
+    if (!bound || bound->share >= PictureRows::kLeastRowShare)
+        return std::nullopt;
+    const ImageLoadLimits& limits = request.limits;
+    if (request.sink == nullptr && limits.maxPixels > 0 &&
+        bound->width * bound->height > limits.maxPixels)
+        return std::nullopt;
+    DecodeResult result = Failed(LoadFailure::Truncated, format);
+    result.status.width = bound->width;
+    result.status.height = bound->height;
+    result.status.beyondData = true;
+    result.status.codedBytes = bound->codedBytes;
+    return result;
+}
+
 DecodeResult OutOfMemory(std::int32_t width, std::int32_t height, const QString& format) {
     DecodeResult result = Failed(LoadFailure::NoMemory, format);
     result.status.width = result.buffer.width = width;
@@ -150,9 +143,8 @@ bool DropUnusedAlpha(DecodeResult& result) {
 std::optional<DecodeResult> DecodeInBands(const DecodeRequest& request, BandDecode decode,
                                           const QString& format) {
     CCancellableDevice cancellable(request.device, request.cancel);
-    SizeRecordingSink recording(*request.sink);
-    const BandDecoders::Outcome outcome =
-        decode(cancellable, request.limits, recording, request.cancel);
+    CHeldBandSink held(*request.sink);
+    const BandDecoders::Outcome outcome = decode(cancellable, request.limits, held, request.cancel);
     if (outcome == BandDecoders::Outcome::Declined) {
         request.device.seek(0);
         return std::nullopt;
@@ -162,8 +154,8 @@ std::optional<DecodeResult> DecodeInBands(const DecodeRequest& request, BandDeco
     DecodeResult result;
     result.banded = true;
     result.status.format = format;
-    result.buffer.width = recording.Width();
-    result.buffer.height = recording.Height();
+    result.buffer.width = held.Width();
+    result.buffer.height = held.Height();
     return result;
 }
 

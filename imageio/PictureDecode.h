@@ -8,6 +8,7 @@
 
 #include "BandDecoders.h"
 #include "IPictureDecoder.h"
+#include "PictureRows.h"
 
 // What every decoder shares: the results it returns, the checks of size and cancel, and the copy
 // of decoded rows into the bottom-up rows of the picture.
@@ -31,6 +32,13 @@ DecodeResult Refused(std::int64_t width, std::int64_t height, const ImageLoadLim
 // judges itself). For a header the decoder's own reader cannot take at that size.
 std::optional<DecodeResult> PastFixedLimits(std::int64_t width, std::int64_t height,
                                             const ImageLoadLimits& limits, const QString& format);
+
+// The refusal of a file whose coded data cannot hold 1 % of the rows its header claims, even at
+// the format's best compression: no decoder need allocate the picture to find that out. Nothing
+// for one that could hold more, or whose bound is not known, and nothing for one that is to be
+// decoded whole (no sink) past the memory, which is refused for that as it always was.
+std::optional<DecodeResult> TooLittleData(const std::optional<PictureRows::CodedBound>& bound,
+                                          const DecodeRequest& request, const QString& format);
 
 // Decoded but not allocated: NoMemory, with the size in the status and the buffer.
 DecodeResult OutOfMemory(std::int32_t width, std::int32_t height, const QString& format = {});

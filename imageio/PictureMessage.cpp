@@ -111,6 +111,14 @@ QString LoadFailureReason(const LoadStatus& status) {
         case LoadFailure::Damaged:
             return WithDecoderWords(DataOf(status) + QStringLiteral(" is damaged"), status);
         case LoadFailure::Truncated:
+            if (status.beyondData)
+                return DataOf(status) + QStringLiteral(
+                                            " is cut short: %1 bytes of it cannot hold 1 % of the "
+                                            "%2 x %3 picture its header claims, even at the best "
+                                            "compression")
+                                            .arg(status.codedBytes)
+                                            .arg(status.width)
+                                            .arg(status.height);
             return WithDecoderWords(
                 DataOf(status) + QStringLiteral(" is cut short: the file ends before the picture"),
                 status);

@@ -14,6 +14,32 @@ std::int64_t CeilDiv(std::int64_t value, std::int64_t by) {
     return (value + by - 1) / by;
 }
 
+// The signature and the header chunk's length, type and contents.
+constexpr qint64 kPngHeaderEnd = 29;
+constexpr double kDeflateBestRatio = 1032.0;
+
+std::int64_t ReadBe32(const std::uint8_t* bytes) {
+    return std::int64_t{bytes[0]} << 24 | std::int64_t{bytes[1]} << 16 |
+           std::int64_t{bytes[2]} << 8 | std::int64_t{bytes[3]};
+}
+
+// Samples a pixel of a PNG colour type; 0 for a type PNG does not have.
+int PngChannels(int colourType) {
+    switch (colourType) {
+        case 0:
+        case 3:
+            return 1;
+        case 2:
+            return 3;
+        case 4:
+            return 2;
+        case 6:
+            return 4;
+        default:
+            return 0;
+    }
+}
+
 }  // namespace
 
 bool TooFewRows(std::int64_t rows, std::int64_t height) {
@@ -73,6 +99,57 @@ RleCoverage WalkBmpRle(QIODevice& device, std::int64_t pixelOffset, std::int64_t
 }
 
 std::optional<double> JpegRowShareAtMost(QIODevice& device, bool* sequentialHuffman) {
+    const std::optional<CodedBound> bound = JpegCodedBound(device, sequentialHuffman);
+    if (!bound)
+        return std::nullopt;
+    return bound->share;
+}
+
+std::optional<CodedBound> PngCodedBound(QIODevice& device) {
+    if (!device.seek(0))
+        return std::nullopt;
+    const QByteArray head = device.read(kPngHeaderEnd);
+    if (head.size() < kPngHeaderEnd || !head.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n")) ||
+        head.mid(12, 4) != QByteArrayLiteral("IHDR"))
+        return std::nullopt;
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.constData());
+    CodedBound bound;
+    bound.width = ReadBe32(bytes + 16);
+    bound.height = ReadBe32(bytes + 20);
+    const int depth = bytes[24];
+    const int channels = PngChannels(bytes[25]);
+    const bool interlaced = bytes[28] != 0;
+    if (bound.width == 0 || bound.height == 0 || channels == 0 ||
+        (depth != 1 && depth != 2 && depth != 4 && depth != 8 && depth != 16))
+        return std::nullopt;
+    // The chunks after the header's, by their lengths; a chunk cut short counts what is there.
+    qint64 at = kPngHeaderEnd + 4;
+    const qint64 size = device.size();
+    while (at + 8 <= size && device.seek(at)) {
+        const QByteArray chunk = device.read(8);
+        if (chunk.size() < 8)
+            break;
+        const auto* header = reinterpret_cast<const std::uint8_t*>(chunk.constData());
+        const std::int64_t length = ReadBe32(header);
+        if (chunk.mid(4, 4) == QByteArrayLiteral("IEND"))
+            break;
+        if (chunk.mid(4, 4) == QByteArrayLiteral("IDAT"))
+            bound.codedBytes += std::min<std::int64_t>(length, size - (at + 8));
+        at += 12 + length;
+    }
+    const std::int64_t bits = bound.width * depth * channels;
+    const double rawBytes =
+        interlaced ? static_cast<double>(bound.width) * bound.height * depth * channels / 8.0
+                   : static_cast<double>(bound.height) * static_cast<double>(1 + CeilDiv(bits, 8));
+    // A zlib stream's header, checksum and first literals cost a few bytes more than the ratio.
+    constexpr double kSlackBytes = 64.0;
+    const double mostRaw =
+        (static_cast<double>(bound.codedBytes) + kSlackBytes) * kDeflateBestRatio;
+    bound.share = std::min(1.0, mostRaw / rawBytes);
+    return bound;
+}
+
+std::optional<CodedBound> JpegCodedBound(QIODevice& device, bool* sequentialHuffman) {
     if (sequentialHuffman != nullptr)
         *sequentialHuffman = false;
     if (!device.seek(0))
@@ -159,8 +236,13 @@ std::optional<double> JpegRowShareAtMost(QIODevice& device, bool* sequentialHuff
         }
         // Everything after the first scan header counts as coded data: later tables and scans
         // only make the bound looser.
-        const double bits = static_cast<double>(device.size() - reader.Position()) * 8.0;
-        return std::min(1.0, bits / (static_cast<double>(fewestBlocks) * bitsPerBlock));
+        CodedBound bound;
+        bound.width = width;
+        bound.height = height;
+        bound.codedBytes = std::max<std::int64_t>(device.size() - reader.Position(), 0);
+        const double bits = static_cast<double>(bound.codedBytes) * 8.0;
+        bound.share = std::min(1.0, bits / (static_cast<double>(fewestBlocks) * bitsPerBlock));
+        return bound;
     }
 }
 

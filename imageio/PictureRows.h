@@ -33,6 +33,27 @@ struct RleCoverage {
 RleCoverage WalkBmpRle(QIODevice& device, std::int64_t pixelOffset, std::int64_t height,
                        bool fourBit);
 
+// What a file's coded data could hold at the format's best compression, against the size its
+// header claims.
+struct CodedBound {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    // The bytes of coded data the file has: a PNG's IDAT contents, a JPEG's bytes after its
+    // first scan header.
+    std::int64_t codedBytes = 0;
+    // The share of the rows (0 to 1) those bytes could hold at best.
+    double share = 1.0;
+};
+
+// PNG: deflate codes at best 258 bytes in two bits (1032:1), so the IDAT bytes can hold at most
+// 1032 times as many bytes of filtered rows (one filter byte and the packed pixels a row; an
+// interlaced picture's passes hold at least its pixels' bits). Nothing when the header chunk is
+// missing or names no layout PNG has.
+std::optional<CodedBound> PngCodedBound(QIODevice& device);
+
+// JPEG: the bound JpegRowShareAtMost gives, with the frame's size and the coded bytes it counted.
+std::optional<CodedBound> JpegCodedBound(QIODevice& device, bool* sequentialHuffman = nullptr);
+
 // JPEG: the share of the frame's rows (0 to 1) that the entropy-coded data after the first scan
 // header could fill at best: one bit a block for a progressive frame (its first scan codes only
 // the DC difference) and two for a sequential one (DC difference and end of block), counted on
