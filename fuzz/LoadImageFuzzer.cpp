@@ -1,6 +1,10 @@
-// Feeds arbitrary bytes to the picture decoder, once as an unnamed file and once named as TGA,
-// and reads every byte of a delivered picture so that a short buffer shows up; then once more
-// through the band decoders, whose every band must lie inside the picture they announced.
+// Feeds arbitrary bytes to the program's own loading entry (CImageIO's load, as the window and
+// the renderer call it): once decoded whole, as an unnamed file and once named as TGA, reading
+// every byte of a delivered picture so that a short buffer shows up; then through the band sink
+// they give it (CDirectBandSink), under the limits they set: sides up to 65536, 2^30 pixels, and
+// a memory budget for pictures decoded whole. Every band must lie inside the picture announced.
+// run-fuzzer.sh caps single allocations and the process's memory well below what the largest
+// picture needs, so a header that makes the program allocate past its data is a finding.
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
@@ -9,40 +13,39 @@
 #include <cstdlib>
 #include <vector>
 
+#include "CDirectBandSink.h"
 #include "CImageIO.h"
 
 namespace {
 
-// The program accepts picture sides up to the driver's largest texture, 16384 with Mesa here, so
-// the fuzzer does too. run-fuzzer.sh gives libFuzzer the memory such a picture needs.
-constexpr std::int32_t kFuzzMaxSide = 16384;
+// The program holds pictures up to 65536 a side in tiles, as the renderer and the window do.
+constexpr std::int32_t kFuzzMaxSide = ImageLoadLimits::kLargestSide;
+// What a picture decoded whole may have here: at the 8 bytes a pixel Qt's readers may use, a
+// quarter of the fuzzer's limit on one allocation.
+constexpr std::int64_t kFuzzWholePixels = std::int64_t{1} << 24;
 
 void QuietMessages(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// Checks each band against the size announced and reads all of its bytes.
-class CheckingSink : public IBandSink {
+// Checks each band against the size announced and reads all of its bytes, keeping none, where
+// the texture receiver would upload them.
+class CheckingReceiver : public IBandReceiver {
 public:
     bool Start(std::int32_t width, std::int32_t height) override {
-        if (width <= 0 || height <= 0 || width > kFuzzMaxSide || height > kFuzzMaxSide)
+        if (width <= 0 || height <= 0 || width > kFuzzMaxSide || height > kFuzzMaxSide ||
+            std::int64_t{width} * height > ImageLoadLimits::kLargestPixels)
             std::abort();
         m_nWidth = width;
         m_nHeight = height;
         m_nRows = 0;
         return true;
     }
-    std::uint8_t* Acquire(std::int32_t rows) override {
-        if (m_nWidth == 0 || rows <= 0 || rows > m_nHeight)
+    bool Band(std::int32_t bottomRow, std::int32_t rows, const std::uint8_t* pixels) override {
+        if (m_nWidth == 0 || rows <= 0 || bottomRow < 0 || bottomRow + rows > m_nHeight)
             std::abort();
-        m_Band.assign(static_cast<std::size_t>(m_nWidth) * 4 * rows, 0);
-        return m_Band.data();
-    }
-    bool Commit(std::int32_t bottomRow, std::int32_t rows) override {
-        if (bottomRow < 0 || bottomRow + rows > m_nHeight ||
-            m_Band.size() != static_cast<std::size_t>(m_nWidth) * 4 * rows)
-            std::abort();
+        const std::size_t bytes = static_cast<std::size_t>(m_nWidth) * 4 * rows;
         unsigned sum = 0;
-        for (const std::uint8_t byte : m_Band)
-            sum += byte;
+        for (std::size_t i = 0; i < bytes; ++i)
+            sum += pixels[i];
         if (sum == 0xFFFFFFFFu)
             std::abort();
         m_nRows += rows;
@@ -59,7 +62,6 @@ private:
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;
     std::int64_t m_nRows = 0;
-    std::vector<std::uint8_t> m_Band;
 };
 
 }  // namespace
@@ -75,6 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     ImageLoadLimits limits;
     limits.maxSide = kFuzzMaxSide;
+    limits.maxPixels = kFuzzWholePixels;
+    limits.bytesPerPixel = 11;
     CImageIO imageIO;
     for (const QString& name : {QString(), QStringLiteral("input.tga")}) {
         // The picture in its own layout, so every layout's rows are read to their end.
@@ -84,12 +88,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             continue;
         }
+        // Refused for memory (from the header, or an allocation that failed): no pixels.
+        if (!picture.pixels) {
+            if (imageIO.LastLoadStatus().failure != LoadFailure::NoMemory)
+                std::abort();
+            continue;
+        }
         const std::int32_t width = picture.width;
         const std::int32_t height = picture.height;
         if (width <= 0 || height <= 0 || width > kFuzzMaxSide || height > kFuzzMaxSide)
             std::abort();
-        if (!picture.pixels)
-            continue;
         const std::uint8_t* pixels = picture.pixels.get();
         unsigned sum = 0;
         const std::int64_t count = picture.ByteCount();
@@ -99,10 +107,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (sum == 0xFFFFFFFFu && count == 1)
             std::abort();
     }
-    CheckingSink sink;
+    CheckingReceiver receiver;
+    CDirectBandSink sink(receiver);
     ImageBuffer banded;
     const bool loaded = imageIO.LoadPictureData(bytes, QString(), &sink, banded, limits);
-    if (loaded && imageIO.LastLoadBanded() && (!sink.Whole() || banded.pixels))
+    if (loaded && imageIO.LastLoadBanded() && (!receiver.Whole() || banded.pixels))
         std::abort();
     return 0;
 }

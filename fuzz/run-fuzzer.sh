@@ -30,14 +30,12 @@ cmake --build "$build" --target load_image_fuzzer
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:allocator_may_return_null=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Memory: a picture may be 16384 x 16384, the largest texture side here. Qt's decoder may hold it
-# at 8 bytes a pixel (2 GiB in one block), then our 3-byte rows (768 MiB) beside a converted copy,
-# so one allocation may reach 2 GiB and the whole process about 4 GiB before ASan's own share.
-# -malloc_limit_mb reports any single block beyond what such a picture needs; -rss_limit_mb
-# leaves room for the largest legitimate picture with the sanitizers' overhead.
-# -timeout: some libjpeg reproducers in the corpora take seconds by design, and a picture of the
-# largest size takes about 35 s to decode twice and check under ASan.
-limits="-timeout=60 -rss_limit_mb=8192 -malloc_limit_mb=2304"
+# Memory: sides go to 65536 and pictures to 2^30 pixels, as the program takes them in tiles, yet
+# no input here holds the data of such a picture: a header may not make the program allocate
+# past its data. So one allocation may not pass 512 MiB (a picture decoded whole is limited to
+# 2^24 pixels by the harness, 128 MiB at Qt's widest layout) nor the process 1 GiB.
+# -timeout: some libjpeg reproducers in the corpora take seconds by design.
+limits="-timeout=60 -rss_limit_mb=1024 -malloc_limit_mb=512"
 
 if [ "$seconds" = "--replay" ]; then
     # Every input that once found a fault, or that sits at a size limit, must pass again.
