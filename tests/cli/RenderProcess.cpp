@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -84,9 +85,11 @@ RenderRun RenderProcess::RunRaw(const QList<QByteArray>& arguments, const RawRun
         ::_exit(127);
     }
     int status = 0;
-    if (::waitpid(child, &status, 0) != child) {
+    struct rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child) {
         return run;
     }
+    run.peakKibibytes = usage.ru_maxrss;
     run.standardOutput = ReadBack(outputs.filePath(QStringLiteral("stdout")));
     run.standardError = ReadBack(outputs.filePath(QStringLiteral("stderr")));
     run.finished = WIFEXITED(status);

@@ -11,6 +11,8 @@ struct RenderRun {
     int exitCode = -1;
     QByteArray standardOutput;
     QByteArray standardError;
+    // The largest resident set the run reached, in KiB (RunRaw only; -1 where unknown).
+    long peakKibibytes = -1;
 };
 
 // Where and with what environment a raw run happens.
