@@ -16,10 +16,11 @@
 namespace {
 
 // What the renderer may reach: its own start-up and context (about 85 MiB here) and a few bands,
-// nothing of a picture of gigabytes. The sanitizer build's runtime reserves and touches memory of
-// its own (shadow, quarantine, allocator caches) on top, so it has an allowance.
+// nothing of a picture of gigabytes. The sanitizer build's runtime touches memory of its own
+// (shadow, quarantine, allocator caches): these runs reach about 165 MiB there, so it is allowed
+// 128 MiB more.
 #ifdef TEXELSCOPE_SANITIZED_BUILD
-constexpr long kPeakLimitKibibytes = 400 * 1024 + 400 * 1024;
+constexpr long kPeakLimitKibibytes = (400 + 128) * 1024;
 #else
 constexpr long kPeakLimitKibibytes = 400 * 1024;
 #endif
