@@ -24,6 +24,10 @@ enum class Outcome {
 // The device at the file's start. On Declined the sink has been told to discard what came.
 Outcome DecodeJpeg(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
                    const std::atomic_bool* cancel);
+// BMP past what Qt's reader takes: palette, 24- and 32-bit and run-length files, with what
+// run-length codes skip or never reach left as palette entry 0, as in a blank bitmap.
+Outcome DecodeBmp(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
+                  const std::atomic_bool* cancel);
 Outcome DecodePng(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
                   const std::atomic_bool* cancel);
 

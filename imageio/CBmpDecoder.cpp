@@ -3,8 +3,12 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 
+#include "BandDecoders.h"
 #include "BmpLayout.h"
+#include "CCancellableDevice.h"
 #include "CSplicedDevice.h"
 #include "PictureDecode.h"
 #include "PictureRows.h"
@@ -87,7 +91,80 @@ BmpRows CheckBmpRows(QIODevice& device) {
     return restore(BmpVerdict::EndsEarly, coverage);
 }
 
+// Qt's reader refuses a header of more pixels than this.
+constexpr std::int64_t kQtReaderPixels = std::int64_t{16384} * 16384;
+
+// Gathers the bands of a picture decoded whole into its bottom-up rows.
+class WholePicture : public IBandSink {
+public:
+    bool Start(std::int32_t width, std::int32_t height) override {
+        return PictureDecode::AllocateBuffer(m_Picture, width, height, PixelLayout::Bgr8);
+    }
+    std::uint8_t* Acquire(std::int32_t rows) override {
+        m_Band.resize(static_cast<std::size_t>(std::int64_t{m_Picture.width} * 4 * rows));
+        return m_Band.data();
+    }
+    bool Commit(std::int32_t bottomRow, std::int32_t rows) override {
+        const std::int64_t rowBytes = m_Picture.RowBytes();
+        for (std::int32_t r = 0; r < rows; ++r) {
+            const std::uint8_t* source = m_Band.data() + std::int64_t{r} * m_Picture.width * 4;
+            std::uint8_t* target = m_Picture.pixels.get() + (bottomRow + r) * rowBytes;
+            std::memset(target, 0, static_cast<std::size_t>(rowBytes));
+            for (std::int32_t x = 0; x < m_Picture.width; ++x, source += 4, target += 3)
+                std::memcpy(target, source, 3);
+        }
+        return true;
+    }
+    void Discard() override { m_Picture = ImageBuffer{}; }
+
+    ImageBuffer& Picture() { return m_Picture; }
+
+private:
+    ImageBuffer m_Picture;
+    std::vector<std::uint8_t> m_Band;
+};
+
 }  // namespace
+
+// Past Qt's reader, our own decoder: in bands where there is a sink, else whole.
+std::optional<DecodeResult> CBmpDecoder::DecodeOwn(const DecodeRequest& request, std::int64_t width,
+                                                   std::int64_t height) const {
+    const QString format = PictureFormat::Name(Kind());
+    const BmpRows rows = CheckBmpRows(request.device);
+    if (rows.verdict == BmpVerdict::CutShort)
+        return PictureDecode::Failed(LoadFailure::Truncated, format);
+    const LoadWarning warning =
+        rows.verdict == BmpVerdict::EndsEarly ? LoadWarning::Truncated : LoadWarning::None;
+    if (request.sink != nullptr) {
+        std::optional<DecodeResult> banded =
+            PictureDecode::DecodeInBands(request, &BandDecoders::DecodeBmp, format);
+        if (banded && banded->status.Loaded())
+            banded->status.warning = warning;
+        return banded;
+    }
+    const ImageLoadLimits limits = PictureDecode::SettledLimits(request.limits);
+    if (!PictureDecode::SizeAllowed(width, height, limits))
+        return PictureDecode::Refused(width, height, limits, format);
+    CCancellableDevice device(request.device, request.cancel);
+    WholePicture whole;
+    switch (BandDecoders::DecodeBmp(device, limits, whole, request.cancel)) {
+        case BandDecoders::Outcome::Declined:
+            request.device.seek(0);
+            return std::nullopt;
+        case BandDecoders::Outcome::Stopped:
+            if (PictureDecode::IsCancelled(request.cancel))
+                return PictureDecode::Failed(LoadFailure::Cancelled);
+            return PictureDecode::OutOfMemory(static_cast<std::int32_t>(width),
+                                              static_cast<std::int32_t>(height), format);
+        case BandDecoders::Outcome::Done:
+            break;
+    }
+    DecodeResult result;
+    result.buffer = std::move(whole.Picture());
+    result.status.format = format;
+    result.status.warning = warning;
+    return result;
+}
 
 CBmpDecoder::CBmpDecoder() : CQtReaderDecoder(PictureFormat::Kind::Bmp) {}
 
@@ -100,10 +177,14 @@ DecodeResult CBmpDecoder::Decode(const DecodeRequest& request) const {
             reinterpret_cast<const std::uint8_t*>(head.constData()) + BmpLayout::kFileHeaderSize,
             BmpLayout::kInfoHeaderSize);
         if (info && info->headerSize >= BmpLayout::kInfoHeaderSize) {
+            const std::int64_t height = std::abs(std::int64_t{info->height});
             if (std::optional<DecodeResult> refused = PictureDecode::PastFixedLimits(
-                    info->width, std::abs(std::int64_t{info->height}), request.limits,
-                    PictureFormat::Name(Kind())))
+                    info->width, height, request.limits, PictureFormat::Name(Kind())))
                 return std::move(*refused);
+            if (info->width > 0 && info->width * height > kQtReaderPixels) {
+                if (std::optional<DecodeResult> own = DecodeOwn(request, info->width, height))
+                    return std::move(*own);
+            }
         }
     }
     return DecodeWithQt(request);

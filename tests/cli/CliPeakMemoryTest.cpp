@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdint>
 
 #include "RenderProcess.h"
@@ -181,4 +182,75 @@ TEST(CliPeakMemory, ShortHeadersAreRefusedWithoutAllocatingTheirClaim) {
         EXPECT_GT(run.peakKibibytes, 0);
         EXPECT_LT(run.peakKibibytes, kPeakLimitKibibytes);
     }
+}
+
+namespace {
+
+void PutLe32(QByteArray& bytes, qsizetype at, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>(value >> (8 * i));
+}
+
+// A valid RLE8 BMP of `side` x `side`, each row runs of 255 pixels ending in an end-of-line code:
+// about 2 MB for 16385 a side.
+QByteArray RunLengthBmp(int side) {
+    QByteArray rows;
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0, run = 0; x < side; x += 255, ++run) {
+            rows.append(static_cast<char>(std::min(255, side - x)));
+            rows.append(static_cast<char>((run + y) & 255));
+        }
+        rows.append(y + 1 < side ? QByteArray("\0\0", 2) : QByteArray("\0\1", 2));
+    }
+    constexpr int kOffset = 14 + 40 + 1024;
+    QByteArray bytes(kOffset, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    PutLe32(bytes, 2, static_cast<std::uint32_t>(kOffset + rows.size()));
+    PutLe32(bytes, 10, kOffset);
+    PutLe32(bytes, 14, 40);
+    PutLe32(bytes, 18, static_cast<std::uint32_t>(side));
+    PutLe32(bytes, 22, static_cast<std::uint32_t>(side));
+    bytes[26] = 1;
+    bytes[28] = 8;
+    bytes[30] = 1;  // RLE8
+    PutLe32(bytes, 34, static_cast<std::uint32_t>(rows.size()));
+    for (int i = 0; i < 256; ++i) {
+        bytes[54 + 4 * i] = static_cast<char>(i);
+        bytes[54 + 4 * i + 1] = static_cast<char>(255 - i);
+    }
+    return bytes + rows;
+}
+
+}  // namespace
+
+// A BMP past the 16384 x 16384 Qt's reader takes loads, in bands: its peak is about its texels
+// (4 bytes a pixel) beside the renderer's own, not a second copy of the picture.
+TEST(CliPeakMemory, ARunLengthBmpPastQtsLimitLoadsAtAboutItsTexels) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    constexpr int kSide = 16385;
+    const QByteArray bytes = RunLengthBmp(kSide);
+    EXPECT_LT(bytes.size(), 3 << 20);
+    QFile file(folder.filePath(QStringLiteral("large.bmp")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    RawRunSetting setting;
+    setting.timeoutSeconds = 120;
+    setting.workingDirectory = folder.path().toLocal8Bit();
+    const RenderRun run = RenderProcess::RunRaw(
+        {"--method", "nearest", "--region", "0,0,0.001", "--output", "view.png", "large.bmp"},
+        setting);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.constData();
+    EXPECT_TRUE(run.standardError.isEmpty()) << run.standardError.constData();
+    // The bottom-left texel is palette entry 0: blue 0, green 255, red 0.
+    const QImage view(folder.filePath(QStringLiteral("view.png")));
+    ASSERT_FALSE(view.isNull());
+    const QRgb centre = view.pixel(view.width() / 2, view.height() - 40);
+    EXPECT_LT(qRed(centre), 16);
+    EXPECT_GT(qGreen(centre), 200);
+    const long texelsKibibytes = static_cast<long>(std::int64_t{kSide} * kSide * 4 / 1024);
+    EXPECT_LT(run.peakKibibytes, texelsKibibytes + kPeakLimitKibibytes);
 }
