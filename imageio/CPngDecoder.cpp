@@ -101,6 +101,15 @@ DecodeResult CPngDecoder::Decode(const DecodeRequest& request) const {
     if (std::optional<DecodeResult> refused = PictureDecode::TooLittleData(
             PictureRows::PngCodedBound(request.device), request, PictureFormat::Name(Kind())))
         return std::move(*refused);
+    // Qt's reader would hold such a chunk whole, however long it says it is; the file is cut
+    // short in it, and our own reader, which holds no more than the file could, says how.
+    if (PictureEnd::PngChunkPastEnd(request.device)) {
+        ReadQuietly(request.device);
+        DecodeResult failed =
+            PictureDecode::Failed(LoadFailure::Truncated, PictureFormat::Name(Kind()));
+        failed.status.decoderSaid = chatter.Text();
+        return failed;
+    }
     if (!request.device.seek(0))
         return PictureDecode::Failed(LoadFailure::ReadError, PictureFormat::Name(Kind()));
     if (request.sink != nullptr) {

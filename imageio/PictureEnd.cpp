@@ -117,4 +117,30 @@ bool PngIsCutShort(QIODevice& device) {
     }
 }
 
+bool PngChunkPastEnd(QIODevice& device) {
+    constexpr qint64 kSignature = 8;
+    const qint64 size = device.size();
+    for (qint64 at = kSignature; at + 8 <= size;) {
+        if (!device.seek(at))
+            return false;
+        const QByteArray head = device.read(8);
+        if (head.size() < 8)
+            return false;
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.constData());
+        const qint64 length = qint64{bytes[0]} << 24 | bytes[1] << 16 | bytes[2] << 8 | bytes[3];
+        // Rubbish is damage, not a chunk, and the readers stop at it.
+        for (int i = 4; i < 8; ++i) {
+            if (!((bytes[i] >= 'A' && bytes[i] <= 'Z') || (bytes[i] >= 'a' && bytes[i] <= 'z')))
+                return false;
+        }
+        const bool imageData = std::memcmp(head.constData() + 4, "IDAT", 4) == 0;
+        if (std::memcmp(head.constData() + 4, "IEND", 4) == 0)
+            return false;
+        if (!imageData && at + 12 + length > size)
+            return true;
+        at += 12 + length;
+    }
+    return false;
+}
+
 }  // namespace PictureEnd

@@ -16,4 +16,8 @@ bool JpegIsCutShort(QIODevice& device);
 // PNG: a complete IEND chunk, found by walking the chunks by their lengths.
 bool PngIsCutShort(QIODevice& device);
 
+// PNG: a chunk other than image data that claims more bytes than the file has left. Readers hold
+// such a chunk whole, so its length alone would make them allocate what the file never had.
+bool PngChunkPastEnd(QIODevice& device);
+
 }  // namespace PictureEnd

@@ -1,6 +1,7 @@
 #include "PngDeviceReader.h"
 
 #include <QIODevice>
+#include <algorithm>
 
 #include "CDecoderChatter.h"
 
@@ -35,6 +36,15 @@ png_structp PngDeviceReader::CreateReadStruct() {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &ErrorExit, &Warn);
     if (png != nullptr) {
         png_set_read_fn(png, this, &ReadData);
+        // No chunk is held, nor a profile inflated, past what the file could hold at deflate's
+        // best (and never past a size no profile has): a chunk's length or a small bomb
+        // allocates no more than that. Text, which nothing here reads, is not kept at all.
+        constexpr qint64 kMostChunkBytes = qint64{64} << 20;
+        const qint64 size = device != nullptr ? device->size() : 0;
+        png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(std::min<qint64>(
+                                          size * 1032 + (qint64{1} << 20), kMostChunkBytes)));
+        static const png_byte kText[] = "tEXt\0zTXt\0iTXt";
+        png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kText, 3);
     }
     return png;
 }

@@ -98,6 +98,18 @@ qsizetype InterlacedRawBytes(qsizetype side) {
     return bytes;
 }
 
+// A small picture with a text chunk whose length runs far past the file's end: readers hold a
+// chunk whole, so its length alone would have them allocate it.
+QByteArray TextClaiming(std::uint32_t length) {
+    QByteArray png = Png(32, 32, 0, Zeros(33 * 32));
+    const qsizetype end = png.size() - 12;
+    QByteArray text(4, '\0');
+    PutBe32(text, 0, length);
+    text.append("iTXt");
+    text.append(QByteArray(64, 'a'));
+    return png.left(end) + text;
+}
+
 }  // namespace
 
 // The held sink: nothing reaches the target until the held bands reach the budget or every row
@@ -186,6 +198,8 @@ TEST(HeldBands, ShortDataIsRefusedBeforeTheReceiverAllocatesTheClaim) {
         {"JPEG frame claiming 30000 x 30000", claimingJpeg, LoadFailure::Truncated, true, false},
         {"PNG whose data fails in its first rows", Png(32768, 32768, 0, damaged),
          LoadFailure::Damaged, false, false},
+        {"PNG whose text chunk claims 1.3 GB", TextClaiming(1313079531), LoadFailure::Truncated,
+         false, false},
         {"4096 x 4096 black grey PNG at the best compression", Png(4096, 4096, 0, blackRows),
          LoadFailure::None, false, true},
         {"the same interlaced", Png(4096, 4096, 0, Zeros(InterlacedRawBytes(4096)), true),
