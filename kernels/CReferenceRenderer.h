@@ -28,6 +28,10 @@ public:
         int gridY = 0;
         double weight = 0.0;
         Rgb value{};
+        // A polar kernel's: the texel's distance from the point in texels, and whether its
+        // centre lies outside the disc (weight 0); -1 for the other methods.
+        double distance = -1.0;
+        bool outsideDisc = false;
     };
 
     // Why a point of the picture has the value a method gives it.
@@ -47,6 +51,13 @@ public:
         std::vector<Tap> taps;
         // The result before rounding and clamping, 0 to 1 for a value inside the range.
         Rgb value{};
+        // Anti-ringing: set where the strength is above 0, with the range the result was pulled
+        // into (per channel, from the nearest texels) and the result before it was.
+        bool antiring = false;
+        double antiringStrength = 0.0;
+        Rgb lo{};
+        Rgb hi{};
+        Rgb before{};
     };
 
     // `bgrRows`: `height` bottom-up rows of RowSize(width) bytes, blue, green, red. Copied.

@@ -8,6 +8,7 @@
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CPictureCopy.h"
+#include "CPolarProgram.h"
 #include "CSeparableResampler.h"
 #include "FloatTexture.h"
 #include "PixelFill.h"
@@ -106,6 +107,8 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
     }
     m_bVersion130 = FloatTexture::ShadingLanguageAtLeast130();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
+    m_pPolar = std::make_unique<CPolarProgram>();
+    m_pPolar->Build(m_bVersion130);
     m_Textures = std::make_unique<Textures>();
     glGenTextures(1, &m_Textures->columns);
     glGenTextures(1, &m_Textures->rows);
@@ -142,6 +145,7 @@ void CSeparableProgram::Delete() {
         m_Textures.reset();
     }
     m_Programs.clear();
+    m_pPolar.reset();
     m_bTwoPassAvailable = false;
     m_bEntryPoints = false;
     ReleasePictureCopy();
@@ -217,6 +221,9 @@ bool CSeparableProgram::Usable(int taps, bool decode) const {
 }
 
 bool CSeparableProgram::LinkProgram() {
+    if (m_Kernel.polar) {
+        return m_bEntryPoints && m_pPolar->Link(m_bShaderDecode);
+    }
     return Link(CurrentTaps(), m_bShaderDecode);
 }
 
@@ -249,6 +256,9 @@ bool CSeparableProgram::DisableShader() {
 }
 
 bool CSeparableProgram::IsUsable() const {
+    if (m_Kernel.polar) {
+        return m_bEntryPoints && m_pPolar->Usable(m_bShaderDecode);
+    }
     return Usable(CurrentTaps(), m_bShaderDecode);
 }
 
@@ -261,6 +271,9 @@ QString CSeparableProgram::FailureText() const {
         if (program != nullptr && !program->IsUsable()) {
             return program->FailureText();
         }
+    }
+    if (m_pPolar && !m_pPolar->FailureText().isEmpty()) {
+        return m_pPolar->FailureText();
     }
     return IsUsable() ? QString() : QStringLiteral("The shader program has not been linked.");
 }
@@ -344,7 +357,31 @@ void CSeparableProgram::DrawQuad(const QuadTable& quad) {
     job.kernel = &m_Kernel;
     job.decode = m_bShaderDecode;
     job.encode = m_fEncodeSrgb > 0.5f;
+    if (m_Kernel.polar) {
+        DrawPolar(quad, job);
+        return;
+    }
     DrawJob(quad, job, {});
+}
+
+bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job) {
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (viewport[2] <= 0 || viewport[3] <= 0 || viewport[2] > m_nMaxTextureSize ||
+        viewport[3] > m_nMaxTextureSize) {
+        return false;
+    }
+    double factor = 1.0;
+    if (job.widened) {
+        // Texels are square: the disc widens by the larger of the two axes' factors.
+        factor = std::max(RegionGeometry::TexelsPerPixel(quad.Corner(1).s, quad.Corner(2).s,
+                                                         job.width, viewport[2]),
+                          RegionGeometry::TexelsPerPixel(quad.Corner(1).t, quad.Corner(0).t,
+                                                         job.height, viewport[3]));
+        factor = RegionGeometry::Minifies(factor) ? factor : 1.0;
+    }
+    return m_pPolar->Draw(quad, viewport, job.texture, job.width, job.height, *job.kernel, factor,
+                          job.decode, job.encode);
 }
 
 bool CSeparableProgram::Draw(const QuadTable& quad, GLuint texture, int width, int height,
@@ -363,7 +400,8 @@ bool CSeparableProgram::Draw(const QuadTable& quad, GLuint texture, int width, i
     job.kernel = &kernel;
     job.widened = true;
     job.encode = copy.linearLight;
-    if (!DrawJob(quad, job, copy)) {
+    if (kernel.polar ? !m_pPolar->Link(false) || !DrawPolar(quad, job)
+                     : !DrawJob(quad, job, copy)) {
         return false;
     }
     CGLExtension::GetInstance().glUseProgramObjectARB(0);

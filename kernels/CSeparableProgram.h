@@ -12,6 +12,7 @@
 
 class CGLSLShader;
 class CPictureCopy;
+class CPolarProgram;
 class CSeparableResampler;
 
 // The GPU side of every separable kernel, plain or widened. A separable kernel's weights depend
@@ -34,6 +35,8 @@ class CSeparableResampler;
 // from a copy read back once per picture): a software rasteriser gathers every texel a fragment
 // fetches, and the passes' hundred million fetches for a large picture at fit cost it several
 // times what the CPU's contiguous taps do.
+// A polar kernel (KernelDescription::polar) is drawn in one pass by CPolarProgram, which this
+// holds, so that every place that draws a family kernel draws a polar one alike.
 // Each program is compiled and linked once, when first needed, and kept. The context must be
 // current for every operation, the destructor included.
 class CSeparableProgram : public IFragmentProgram {
@@ -118,6 +121,8 @@ public:
     // Lets go of the CPU's copy of the picture, which is read back again when next needed.
     void ReleasePictureCopy();
     bool HoldsPictureCopy() const;
+    // The program polar kernels are drawn by; null before Build.
+    const CPolarProgram* Polar() const { return m_pPolar.get(); }
 
 private:
     struct Entry;
@@ -159,6 +164,7 @@ private:
     bool DrawJob(const QuadTable& quad, const Job& job, const PictureCopySource& copy);
     void DrawTwoPasses(const GLint viewport[4], const Job& job);
     bool DrawOnCpu(const GLint viewport[4], bool linearLight);
+    bool DrawPolar(const QuadTable& quad, const Job& job);
 
     kernels::KernelDescription m_Kernel;
     Passes m_Passes = Passes::Automatic;
@@ -168,6 +174,7 @@ private:
     std::unique_ptr<Textures> m_Textures;
     std::unique_ptr<CPictureCopy> m_pCopy;
     std::unique_ptr<CSeparableResampler> m_pResampler;
+    std::unique_ptr<CPolarProgram> m_pPolar;
     bool m_bEntryPoints = false;
     bool m_bTwoPassAvailable = false;
     bool m_bLastTwoPass = false;

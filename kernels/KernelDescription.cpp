@@ -47,9 +47,17 @@ KernelDescription DescribeFamilyKernel(const KernelFamily& kernel) {
         const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
         return std::string(buffer, end);
     };
-    return {kernel.Name(), kernel.Radius(), [kernel](double x) { return kernel.Weight(x); },
-            kernel.Joins(),
-            kernel.Name() + " blur " + exact(kernel.Blur()) + " taper " + exact(kernel.Taper())};
+    std::string identity =
+        kernel.Name() + " blur " + exact(kernel.Blur()) + " taper " + exact(kernel.Taper());
+    if (kernel.Polar()) {
+        identity += " polar";
+    }
+    if (kernel.Antiring() != 0.0) {
+        identity += " antiring " + exact(kernel.Antiring());
+    }
+    return {kernel.Name(),    kernel.Radius(),     [kernel](double x) { return kernel.Weight(x); },
+            kernel.Joins(),   std::move(identity), kernel.Polar(),
+            kernel.Antiring()};
 }
 
 }  // namespace kernels

@@ -28,6 +28,10 @@ struct KernelDescription {
     // descriptions of the same identity weigh alike, so that what was worked out from one
     // (a program's tables) serves the other. Empty: known to no one, never taken for another.
     std::string identity;
+    // Weighed over a disc by the distance from the sample (the weight's x is that distance).
+    bool polar = false;
+    // The anti-ringing strength, 0 to 1 (KernelFamily::Antiring).
+    double antiring = 0.0;
 };
 
 // The kernels of the seven methods, numbered as kernels::InterpolationMethod numbers them: the

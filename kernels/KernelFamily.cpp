@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 namespace kernels {
 
@@ -125,7 +126,9 @@ std::optional<KernelFamily> KernelFamily::FromEntry(const KernelEntry& entry,
         kernel.m_Args[i] =
             std::clamp(kernel.m_Args[i], entry.parameters[i].minimum, entry.parameters[i].maximum);
     }
-    return kernel;
+    kernel.m_bPolar = entry.IsPolar();
+    kernel.m_fAntiring = entry.antiring;
+    return entry.blur != 1.0 ? kernel.WithBlur(entry.blur) : kernel;
 }
 
 FamilyKind KernelFamily::Kind() const {
@@ -164,6 +167,18 @@ KernelFamily KernelFamily::WithTaper(double taper) const {
     KernelFamily kernel = *this;
     const double most = std::nextafter(BaseRadius(), 0.0);
     kernel.m_fTaper = std::isfinite(taper) ? std::clamp(taper, 0.0, most) : 0.0;
+    return kernel;
+}
+
+KernelFamily KernelFamily::WithPolar(bool polar) const {
+    KernelFamily kernel = *this;
+    kernel.m_bPolar = polar || m_pFunction == &functions::kJinc;
+    return kernel;
+}
+
+KernelFamily KernelFamily::WithAntiring(double strength) const {
+    KernelFamily kernel = *this;
+    kernel.m_fAntiring = std::isfinite(strength) ? std::clamp(strength, 0.0, 1.0) : 0.0;
     return kernel;
 }
 
@@ -221,10 +236,25 @@ std::vector<double> KernelFamily::Joins() const {
 }
 
 std::string KernelFamily::Name() const {
-    for (const KernelPreset& preset : KernelPresets()) {
-        if (preset.kernel.m_pFunction == m_pFunction && preset.kernel.m_pWindow == m_pWindow &&
-            preset.kernel.m_Args == m_Args) {
-            return preset.name;
+    const auto same = [this](const KernelFamily& other) {
+        return other.m_pFunction == m_pFunction && other.m_pWindow == m_pWindow &&
+               other.m_Args == m_Args;
+    };
+    // The preset this kernel is, else the first drawn as it is (polar or not), else any of its
+    // function.
+    const std::function<bool(const KernelFamily&)> tiers[] = {
+        [&](const KernelFamily& other) {
+            return same(other) && other.m_bPolar == m_bPolar && other.m_fBlur == m_fBlur &&
+                   other.m_fAntiring == m_fAntiring;
+        },
+        [&](const KernelFamily& other) { return same(other) && other.m_bPolar == m_bPolar; },
+        same,
+    };
+    for (const auto& tier : tiers) {
+        for (const KernelPreset& preset : KernelPresets()) {
+            if (tier(preset.kernel)) {
+                return preset.name;
+            }
         }
     }
     const KernelEntry* general = GeneralEntry(*this);
@@ -257,13 +287,26 @@ std::string KernelFamily::ParameterText() const {
             append(general->parameters[i].label, m_Args[i]);
         }
     }
-    if (m_fBlur != 1.0) {
+    // What the named entry draws by default goes unsaid.
+    const KernelFamily defaults = NamedDefaults();
+    if (m_fBlur != defaults.m_fBlur) {
         append("blur", m_fBlur);
     }
     if (m_fTaper != 0.0) {
         append("taper", m_fTaper);
     }
+    if (m_fAntiring != defaults.m_fAntiring) {
+        append("antiring", m_fAntiring);
+    }
+    if (m_bPolar != defaults.m_bPolar) {
+        text += text.empty() ? (m_bPolar ? "polar" : "separable")
+                             : (m_bPolar ? " polar" : " separable");
+    }
     return text;
+}
+
+KernelFamily KernelFamily::NamedDefaults() const {
+    return ParseKernelName(Name()).kernel.value_or(*this);
 }
 
 std::vector<double> KernelFamily::TapWeights(double a) const {
@@ -285,7 +328,8 @@ std::vector<double> KernelFamily::TapWeights(double a) const {
 
 bool KernelFamily::operator==(const KernelFamily& other) const {
     return m_pFunction == other.m_pFunction && m_pWindow == other.m_pWindow &&
-           m_Args == other.m_Args && m_fBlur == other.m_fBlur && m_fTaper == other.m_fTaper;
+           m_Args == other.m_Args && m_fBlur == other.m_fBlur && m_fTaper == other.m_fTaper &&
+           m_bPolar == other.m_bPolar && m_fAntiring == other.m_fAntiring;
 }
 
 const std::vector<KernelPreset>& KernelPresets() {

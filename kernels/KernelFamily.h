@@ -66,6 +66,15 @@ public:
     // The same kernel blurred, or tapered; each clamped to its range (a taper to just below R).
     KernelFamily WithBlur(double blur) const;
     KernelFamily WithTaper(double taper) const;
+    // Drawn polar: each texel weighed k(d) by its distance d from the sample, over the disc of
+    // radius Radius(), the weights normalised to sum 1. Jinc is polar alone, whatever `polar`.
+    bool Polar() const { return m_bPolar; }
+    KernelFamily WithPolar(bool polar) const;
+    // The anti-ringing strength s, 0 to 1: a result v becomes v + s (clamp(v, lo, hi) - v), lo
+    // and hi the nearest texels' least and greatest values (the 2 x 2 around a polar sample, the
+    // two innermost taps of each separable pass).
+    double Antiring() const { return m_fAntiring; }
+    KernelFamily WithAntiring(double strength) const;
     // The radius R before blur.
     double BaseRadius() const;
 
@@ -83,13 +92,18 @@ public:
     std::vector<double> Joins() const;
 
     // The name the command line knows the kernel by, which ParseKernelName reads back to the same
-    // kernel (blur and taper aside, which the command line sets apart): a named entry's name where
+    // kernel (blur, taper, anti-ringing and polar drawing aside, which the command line sets
+    // apart; a named entry whose defaults match them all is preferred): a named entry's name where
     // the arguments are its own exactly ("mitchell", "lanczos3"), else NAME:P1:P2 with the
     // shortest numbers that read back exactly, parameters left at their defaults left off.
     std::string Name() const;
     // The parameters for a label: "B 0.3333 C 0.3333" for a cubic, "r 3" for Lanczos, "sigma
-    // 0.5", empty for the splines; then "blur 0.9" and "taper 0.5" where they are not 1 and 0.
+    // 0.5", empty for the splines; then "blur 0.9" and "taper 0.5" where they are not 1 and 0,
+    // "antiring 0.5" where it is not 0 and "polar" for a separable entry drawn polar.
     std::string ParameterText() const;
+    // The kernel Name() reads back to: this one with the blur, anti-ringing and polar drawing of
+    // the entry it names (no taper).
+    KernelFamily NamedDefaults() const;
 
     // The normalised weights of the Taps() texels around a sample whose position lies a texels
     // (0 <= a < 1) past the texel centre below it: tap t weighs the texel at offset
@@ -104,6 +118,8 @@ private:
     KernelArgs m_Args{};
     double m_fBlur = 1.0;
     double m_fTaper = 0.0;
+    bool m_bPolar = false;
+    double m_fAntiring = 0.0;
 };
 
 // One name the command line accepts without parameters.

@@ -14,6 +14,14 @@ double Sinc(double x) {
     return std::sin(p) / p;
 }
 
+double Jinc(double x) {
+    if (x == 0.0) {
+        return 1.0;
+    }
+    const double p = std::numbers::pi * std::fabs(x);
+    return 2.0 * std::cyl_bessel_j(1.0, p) / p;
+}
+
 namespace functions {
 
 namespace {
@@ -167,6 +175,10 @@ double SincOf(double x, const KernelArgs&) {
     return Sinc(x);
 }
 
+double JincOf(double x, const KernelArgs&) {
+    return Jinc(x);
+}
+
 std::span<const double> NoJoins(const KernelArgs&) {
     return {};
 }
@@ -213,6 +225,9 @@ const KernelFunction kGaussian = {
 const KernelFunction kSinc = {"sinc", SincOf, [](const KernelArgs& args) { return args[0]; },
                               NoJoins, true};
 
+const KernelFunction kJinc = {"jinc", JincOf, [](const KernelArgs& args) { return args[0]; },
+                              NoJoins, true};
+
 const WindowFunction kSincWindow = {"sinc", [](double t, const KernelArgs&) { return Sinc(t); }};
 const WindowFunction kHann = {
     "hann", [](double t, const KernelArgs&) { return 0.5 + 0.5 * std::cos(std::numbers::pi * t); }};
@@ -232,6 +247,9 @@ const WindowFunction kKaiser = {"kaiser", [](double t, const KernelArgs& args) {
                                     return std::cyl_bessel_i(0.0, beta * s) /
                                            std::cyl_bessel_i(0.0, beta);
                                 }};
+
+const WindowFunction kJincWindow = {
+    "jinc", [](double t, const KernelArgs&) { return Jinc(kJincZeros[0] * t); }};
 
 }  // namespace functions
 

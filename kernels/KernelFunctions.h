@@ -35,6 +35,13 @@ struct WindowFunction {
 };
 
 double Sinc(double x);
+// 2 J1(pi x) / (pi x), 1 at 0: the radial kernel whose two-dimensional transform is the disc of
+// radius 1/2, as sinc's one-dimensional one is the box.
+double Jinc(double x);
+
+// The first four positive zeros of Jinc.
+inline constexpr double kJincZeros[] = {1.2196698912665045, 2.2331305943815286, 3.2383154841662362,
+                                        4.2410628637960699};
 
 namespace functions {
 
@@ -53,6 +60,8 @@ extern const KernelFunction kMks2021;
 extern const KernelFunction kGaussian;
 // sinc(x), its radius args[0].
 extern const KernelFunction kSinc;
+// jinc(x), its radius args[0].
+extern const KernelFunction kJinc;
 
 extern const WindowFunction kSincWindow;
 extern const WindowFunction kHann;
@@ -62,6 +71,8 @@ extern const WindowFunction kWelch;
 extern const WindowFunction kCosine;
 // Kaiser, its beta args[1].
 extern const WindowFunction kKaiser;
+// jinc(z1 t), z1 jinc's first zero: the window reaches its own first zero at the radius.
+extern const WindowFunction kJincWindow;
 
 }  // namespace functions
 

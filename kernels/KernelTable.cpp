@@ -43,6 +43,16 @@ KernelEntry WithParameters(const char* name, const char* description,
             defaults, parameters, required};
 }
 
+KernelEntry Polar(const char* name, const char* description, const KernelFunction& function,
+                  KernelArgs args, const WindowFunction* window = nullptr, double blur = 1.0,
+                  double antiring = 0.0) {
+    KernelEntry entry = {name, nullptr, description, KernelKind::Polar, &function, window,
+                         args, {},      false};
+    entry.blur = blur;
+    entry.antiring = antiring;
+    return entry;
+}
+
 const std::vector<KernelEntry>& Table() {
     static const std::vector<KernelEntry> table = {
         // The seven fixed methods, in their number's order.
@@ -110,6 +120,24 @@ const std::vector<KernelEntry>& Table() {
                        {3.0, 6.33}, kKaiserParameters),
         WithParameters("cubic", "the Mitchell-Netravali cubic, B and C each from -1 to 2", kCubic,
                        nullptr, {kThird, kThird}, kCubicParameters, true),
+
+        // The polar entries: each texel weighed by its distance from the sample, over a disc.
+        Polar("ewa_jinc", "polar jinc(d) cut at its third zero", kJinc, {kJincZeros[2]}),
+        Polar("ewa_lanczos", "polar jinc(d) jinc(z1 d / R), R jinc's third zero", kJinc,
+              {kJincZeros[2]}, &kJincWindow),
+        Polar("ewa_lanczossharp", "ewa_lanczos with blur 0.98125058372237073", kJinc,
+              {kJincZeros[2]}, &kJincWindow, 0.98125058372237073),
+        Polar("ewa_lanczos4sharpest",
+              "polar jinc windowed to its fourth zero, blur 0.88451209326050048, anti-ringing 0.8",
+              kJinc, {kJincZeros[3]}, &kJincWindow, 0.88451209326050048, 0.8),
+        Polar("ewa_hann", "polar jinc(d) with the Hann window over jinc's third zero", kJinc,
+              {kJincZeros[2]}, &kHann),
+        Polar("ewa_ginseng", "polar jinc(d) sinc(d / R), R jinc's third zero", kJinc,
+              {kJincZeros[2]}, &kSincWindow),
+        Polar("ewa_robidoux", "the robidoux cubic at the distance d, polar", kCubic,
+              {0.37821575509399867, 0.31089212245300067}),
+        Polar("ewa_robidouxsharp", "the robidoux-sharp cubic at the distance d, polar", kCubic,
+              {0.2620145123990142, 0.3689927438004929}),
     };
     return table;
 }

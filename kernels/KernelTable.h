@@ -19,6 +19,9 @@ enum class KernelKind {
     FixedShader,
     // A kernel of the family, drawn by the separable two-pass path.
     Separable,
+    // A kernel of the family weighing each texel by its distance from the sample alone, over a
+    // disc (any separable entry may be drawn so as well).
+    Polar,
 };
 
 struct KernelParameter {
@@ -68,8 +71,14 @@ struct KernelEntry {
     // right and keeps its default.
     bool parametersRequired = false;
     FixedMethod fixed = {};
+    // The blur and the anti-ringing strength the entry is drawn with unless told otherwise.
+    double blur = 1.0;
+    double antiring = 0.0;
 
-    bool IsFixed() const { return kind != KernelKind::Separable; }
+    bool IsFixed() const {
+        return kind == KernelKind::FixedFilter || kind == KernelKind::FixedShader;
+    }
+    bool IsPolar() const { return kind == KernelKind::Polar; }
 };
 
 // Every entry: the seven fixed methods first, in their number's order, then the family.

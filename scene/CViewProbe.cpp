@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "CPolarReference.h"
 #include "CReferenceRenderer.h"
 #include "CSeparableReference.h"
 #include "RegionGeometry.h"
@@ -116,8 +117,12 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
     for (const MethodChoice& method : methods) {
         if (widened(method)) {
             const CSeparableReference::Widening w = widening(method);
-            supportX = std::max(supportX, w.x.Taps() / 2);
-            supportY = std::max(supportY, w.y.Taps() / 2);
+            // A polar kernel's disc widens alike along both axes.
+            const bool polar = method.Description().polar;
+            const int x = polar ? std::max(w.x.Taps(), w.y.Taps()) : w.x.Taps();
+            const int y = polar ? x : w.y.Taps();
+            supportX = std::max(supportX, x / 2);
+            supportY = std::max(supportY, y / 2);
         }
     }
     const Block block =
@@ -159,7 +164,14 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
         reading.pixelY = py;
         reading.outside = !sample.inside;
         reading.scale = static_cast<int>(scale);
-        if (widened(method)) {
+        const kernels::KernelDescription description =
+            method.IsFamily() ? method.Description() : kernels::KernelDescription{};
+        if (description.polar) {
+            const CPolarReference polar(reference, description, widened(method));
+            const double factor = polar.FactorFor(zoom, viewWidth, viewHeight);
+            reading.explanation = polar.Explain(sample.s, sample.t, factor);
+            reading.widenedBy = factor;
+        } else if (widened(method)) {
             const CSeparableReference wide(reference, method.Description());
             const CSeparableReference::Widening w = wide.WideningFor(zoom, viewWidth, viewHeight);
             reading.explanation = wide.Explain(w, sample.s, sample.t);

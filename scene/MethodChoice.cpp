@@ -51,11 +51,19 @@ std::string MethodChoice::Name() const {
 std::string MethodChoice::Key() const {
     std::string key = Name();
     if (IsFamily()) {
-        if (m_Kernel.Blur() != 1.0) {
+        // What the name reads back to by itself goes unsaid.
+        const kernels::KernelFamily defaults = ParseMethod(key).method.value_or(*this).Kernel();
+        if (m_Kernel.Polar() != defaults.Polar()) {
+            key += m_Kernel.Polar() ? " polar" : " separable";
+        }
+        if (m_Kernel.Blur() != defaults.Blur()) {
             key += " blur " + ShortestText(m_Kernel.Blur());
         }
         if (m_Kernel.Taper() != 0.0) {
             key += " taper " + ShortestText(m_Kernel.Taper());
+        }
+        if (m_Kernel.Antiring() != defaults.Antiring()) {
+            key += " antiring " + ShortestText(m_Kernel.Antiring());
         }
     }
     return key;
@@ -145,19 +153,26 @@ MethodParse ParseMethodKey(std::string_view key) {
     std::string_view rest = key.substr(space + 1);
     while (parse.method->IsFamily() && !rest.empty()) {
         const std::size_t split = rest.find(' ');
+        const std::string_view what = rest.substr(0, split);
+        if (what == "polar" || what == "separable") {
+            kernel = kernel.WithPolar(what == "polar");
+            rest = split == std::string_view::npos ? std::string_view() : rest.substr(split + 1);
+            continue;
+        }
         const std::size_t end =
             split == std::string_view::npos ? rest.size() : rest.find(' ', split + 1);
-        const std::string_view what = rest.substr(0, split);
         const std::string_view number = split == std::string_view::npos
                                             ? std::string_view()
                                             : rest.substr(split + 1, end - split - 1);
         double value = 0.0;
         const auto read = std::from_chars(number.data(), number.data() + number.size(), value);
         if (number.empty() || read.ec != std::errc() || read.ptr != number.data() + number.size() ||
-            (what != "blur" && what != "taper")) {
+            (what != "blur" && what != "taper" && what != "antiring")) {
             break;
         }
-        kernel = what == "blur" ? kernel.WithBlur(value) : kernel.WithTaper(value);
+        kernel = what == "blur"    ? kernel.WithBlur(value)
+                 : what == "taper" ? kernel.WithTaper(value)
+                                   : kernel.WithAntiring(value);
         rest = end >= rest.size() ? std::string_view() : rest.substr(end + 1);
     }
     if (!parse.method->IsFamily() || !rest.empty()) {

@@ -49,9 +49,11 @@ public:
     // "cubic:B:C". A family cubic with a fixed method's parameters is written "cubic:B:C" too, so
     // that it never reads back as the fixed method.
     std::string Name() const;
-    // Name(), then a family kernel's blur and taper where they are not 1 and 0, with the shortest
-    // numbers that read back exactly: "lanczos3 blur 1.5 taper 0.5". The window's lists and its
-    // settings know a method by this one text, which ParseMethodKey reads back.
+    // Name(), then what a family kernel draws otherwise than its name alone reads back to: "polar"
+    // (or "separable"), its blur, a taper that is not 0 and its anti-ringing strength, with the
+    // shortest numbers that read back exactly: "lanczos3 polar blur 1.5 taper 0.5 antiring 0.5".
+    // The window's lists and its settings know a method by this one text, which ParseMethodKey
+    // reads back.
     std::string Key() const;
     // The parameters of a family kernel for a label ("B 0.3333 C 0.3333", "r 3"); empty for the
     // splines and the fixed methods.
@@ -95,7 +97,8 @@ struct MethodParse {
     std::string error;
 };
 
-// Reads Key() back (and so any Name()): a name, then "blur X" and "taper T" for a family kernel.
+// Reads Key() back (and so any Name()): a name, then "polar" or "separable", "blur X", "taper T"
+// and "antiring S" for a family kernel.
 MethodParse ParseMethodKey(std::string_view key);
 
 // Reads a method name as Name() writes it: the seven fixed methods' commandNames first, then

@@ -111,7 +111,7 @@ TEST_F(CliScoreTest, EqualPicturesScoreInfAndTheBuiltInPictureIsTheDefault) {
     const RenderRun builtIn = RenderProcess::Run({QStringLiteral("--score=2")});
     ASSERT_TRUE(builtIn.finished);
     ASSERT_EQ(0, builtIn.exitCode) << builtIn.standardError.toStdString();
-    const QRegularExpression line(QStringLiteral("^[a-z0-9-]+ psnr \\d+\\.\\d{3}$"));
+    const QRegularExpression line(QStringLiteral("^[a-z0-9_-]+ psnr \\d+\\.\\d{3}$"));
     const QList<QByteArray> lines = builtIn.standardOutput.trimmed().split('\n');
     ASSERT_EQ(static_cast<qsizetype>(MethodPresets().size()), lines.size())
         << builtIn.standardOutput.toStdString();

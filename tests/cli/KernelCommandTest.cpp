@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QList>
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -143,10 +144,15 @@ TEST(KernelCommandTest, EveryEntryPrintsItsTables) {
             ASSERT_TRUE(Read(run.standardOutput, tables));
             ASSERT_EQ(11u, tables.weights.size());
             EXPECT_NEAR(-kernel.support, tables.weights.front().at, 1e-8 * kernel.support);
-            // Nine significant digits: within half a unit of the ninth, 5e-10 below 1.
+            // Nine significant digits: within half a unit of the ninth, 5e-10 below 1, and what
+            // the ninth digit of x moves the weight by where x is not a round number (a support
+            // of 3.2383...).
             for (const Row& row : tables.weights) {
                 const double weight = kernel.weight(row.at);
-                EXPECT_NEAR(weight, row.value, std::abs(weight) < 1.0 ? 5.1e-10 : 5.1e-9)
+                const double dx = 5e-9 * std::max(1.0, std::abs(row.at));
+                const double slope =
+                    std::abs(kernel.weight(row.at + dx) - kernel.weight(row.at - dx)) / 2.0;
+                EXPECT_NEAR(weight, row.value, (std::abs(weight) < 1.0 ? 5.1e-10 : 5.1e-9) + slope)
                     << "at x = " << row.at;
             }
         }

@@ -55,10 +55,13 @@ KernelDescription WindowedSinc(double support) {
 
 // Every kernel the program is tested with, from this one place: every kernel of the family the
 // table offers, some blurred and tapered (to the widest reach, 16), and kernels of other supports.
+// The polar entries are drawn otherwise (PolarGlTest).
 std::vector<KernelDescription> KernelsUnderTest() {
     std::vector<KernelDescription> list;
     for (const kernels::KernelPreset& preset : kernels::KernelPresets()) {
-        list.push_back(kernels::DescribeFamilyKernel(preset.kernel));
+        if (!preset.kernel.Polar()) {
+            list.push_back(kernels::DescribeFamilyKernel(preset.kernel));
+        }
     }
     for (const auto& [name, blur, taper] :
          {std::tuple{"lanczos3", 1.6, 0.5}, std::tuple{"mks2021", 0.7, 0.0},

@@ -167,4 +167,33 @@ TEST(MethodChoiceTest, KeysReadBackWithBlurAndTaper) {
     }
 }
 
+// Polar drawing and anti-ringing read back too, and a key says only what differs from the
+// named entry's own.
+TEST(MethodChoiceTest, KeysReadBackPolarAndAntiringing) {
+    const auto family = [](const char* name) {
+        return ParseMethod(name).method.value_or(MethodChoice{}).Kernel();
+    };
+    const struct {
+        KernelFamily kernel;
+        const char* key;
+    } cases[] = {
+        {family("lanczos3").WithPolar(true), "lanczos3 polar"},
+        {family("lanczos3").WithAntiring(0.25), "lanczos3 antiring 0.25"},
+        {family("ewa_lanczossharp"), "ewa_lanczossharp"},
+        {family("ewa_lanczossharp").WithTaper(0.5), "ewa_lanczossharp taper 0.5"},
+        {family("ewa_lanczos4sharpest").WithAntiring(0.0), "ewa_lanczos4sharpest antiring 0"},
+        {family("ewa_lanczos4sharpest").WithBlur(1.0), "ewa_lanczos4sharpest blur 1"},
+        {family("mitchell").WithPolar(true).WithBlur(1.5).WithAntiring(1.0),
+         "mitchell polar blur 1.5 antiring 1"},
+    };
+    for (const auto& c : cases) {
+        const MethodChoice method(c.kernel);
+        EXPECT_EQ(c.key, method.Key());
+        EXPECT_EQ(method, ParseMethodKey(method.Key()).method) << method.Key();
+    }
+    for (const char* bad : {"lanczos3 antiring", "linear polar", "lanczos3 polar 2"}) {
+        EXPECT_FALSE(ParseMethodKey(bad).method.has_value()) << bad;
+    }
+}
+
 }  // namespace

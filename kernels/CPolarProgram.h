@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "GLHeaders.h"
+#include "KernelDescription.h"
+
+class CGLSLShader;
+class QuadTable;
+
+// The GPU side of a polar kernel: one pass whose fragments weigh every texel of the square
+// bounding the kernel's disc, the weights read from a table of the kernel's profile (a float
+// texture of kProfileSize entries over (d / r)^2) rather than worked out per tap. The side of the
+// square, the radius and the anti-ringing strength are uniforms, so a change of kernel, blur,
+// taper, radius or strength re-uploads the profile and builds no program; the texts (plain and
+// decoding sRGB) are built once, when first needed. The context must be current for every
+// operation, the destructor included.
+class CPolarProgram {
+public:
+    // Entries of the profile table; the view stays well within a level of the exact weights.
+    static constexpr int kProfileSize = 4096;
+    // The widest square the texts weigh; a disc widened past it is widened only as far as fits.
+    static constexpr int kMaxSide = 64;
+
+    CPolarProgram();
+    ~CPolarProgram();
+    CPolarProgram(const CPolarProgram&) = delete;
+    CPolarProgram& operator=(const CPolarProgram&) = delete;
+
+    // Makes the tables' textures; false without float textures.
+    bool Build(bool version130);
+    void Delete();
+    // Builds the text of `decode` if it is not there yet, and whether it works.
+    bool Link(bool decode);
+    bool Usable(bool decode) const;
+    QString FailureText() const;
+
+    // Draws the quad's region of `texture` (width x height, bound with nearest filters) into the
+    // current viewport through `kernel`, its disc widened by `factor` (1 for the plain kernel).
+    // `decode`: the texels are decoded from sRGB as they are fetched; `encode`: the result is
+    // encoded to sRGB. Leaves texture units 0 to 2 and the program bound as it found them but for
+    // the program, which the caller resets.
+    bool Draw(const QuadTable& quad, const GLint viewport[4], GLuint texture, int width, int height,
+              const kernels::KernelDescription& kernel, double factor, bool decode, bool encode);
+
+    // How many times the profile was uploaded, for tests of what a change of kernel costs.
+    int ProfileUploads() const { return m_nProfileUploads; }
+    // How many texts were built.
+    int ProgramCount() const { return static_cast<int>(m_Programs.size()); }
+    // The profile of a kernel of radius `radius` (its weights k(x) for x from 0 to radius) as the
+    // table holds it: kProfileSize RGBA entries, k at q = i / (kProfileSize - 1) and the step to
+    // the next, q = (x / radius)^2.
+    static std::vector<float> Profile(const kernels::KernelDescription& kernel);
+
+private:
+    CGLSLShader* Program(bool decode);
+
+    std::map<bool, std::unique_ptr<CGLSLShader>> m_Programs;
+    GLuint m_hProfile = 0;
+    GLuint m_hPositions = 0;
+    int m_nProfileWidth = 0;
+    int m_nProfileHeight = 0;
+    int m_nPositionsWidth = 0;
+    int m_nPositionsHeight = 0;
+    bool m_bBuilt = false;
+    bool m_bVersion130 = false;
+    int m_nProfileUploads = 0;
+    // What the tables were made for.
+    std::string m_ProfileIdentity;
+    std::vector<float> m_Positions;
+    float m_Corners[4] = {};
+    int m_nViewWidth = -1;
+    int m_nViewHeight = -1;
+    int m_nPictureWidth = 0;
+    int m_nPictureHeight = 0;
+};

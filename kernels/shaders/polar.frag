@@ -1,0 +1,91 @@
+// A polar kernel: every texel of the square around the sample that bounds the disc of radius r,
+// weighed by k(d), d its distance from the sample, and the weights normalised to sum 1. The
+// weights come from a table of the profile over q = (d / r)^2 from 0 to 1 (no square root per
+// tap), each entry holding k and the step to the next, so that one fetch interpolates linearly.
+// The sample's texel position of each view column and row comes from a table worked out on the
+// CPU, as the separable passes take theirs. The side of the square and r are uniforms: one text
+// serves every polar kernel, any blur and any widening.
+uniform sampler2D ImageTexture;
+uniform sampler2D Profile;
+uniform sampler2D Positions;
+uniform float fWidth;
+uniform float fHeight;
+uniform float uViewOriginX;
+uniform float uViewOriginY;
+uniform float uPositionsWidth;
+uniform float uProfileSize;
+uniform float uInverseRadius2;
+uniform int uSide;
+uniform float uAntiring;
+
+#if __VERSION__ >= 130
+#define FETCH(sampler, x, y, width, height) texelFetch(sampler, ivec2(int(x), int(y)), 0)
+#else
+#define FETCH(sampler, x, y, width, height) \
+    texture2D(sampler, vec2(((x) + 0.5) / (width), ((y) + 0.5) / (height)), -16.0)
+#endif
+
+// Texel (i, j) of the picture, the nearest edge texel beyond it. Through the sampler, as the
+// separable passes fetch theirs, so that an sRGB texture whose decoding is skipped hands over its
+// stored values.
+vec4 Texel(float i, float j)
+{
+    i = clamp(i, 0.0, fWidth - 1.0);
+    j = clamp(j, 0.0, fHeight - 1.0);
+    vec4 texel = texture2D(ImageTexture, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+#ifdef DECODE_SRGB
+    texel.rgb = LinearFromSrgb(texel.rgb);
+#endif
+    return texel;
+}
+
+float Weight(vec2 offset)
+{
+    float q = dot(offset, offset) * uInverseRadius2;
+    float x = min(q, 1.0) * (uProfileSize - 1.0);
+    float i = floor(x);
+    vec4 entry = FETCH(Profile, i, 0.0, uProfileSize, 1.0);
+    return q < 1.0 ? entry.x + entry.y * (x - i) : 0.0;
+}
+
+void main()
+{
+    float px = floor(gl_FragCoord.x - uViewOriginX);
+    float py = floor(gl_FragCoord.y - uViewOriginY);
+    vec2 p = vec2(FETCH(Positions, px, 0.0, uPositionsWidth, 2.0).x,
+                  FETCH(Positions, py, 1.0, uPositionsWidth, 2.0).x);
+    vec2 base = floor(p);
+    vec2 a = p - base;
+    float first = 1.0 - float(uSide / 2);
+    vec4 sum = vec4(0.0);
+    float total = 0.0;
+    for (int n = 0; n < MAX_SIDE; ++n)
+    {
+        if (n >= uSide)
+            break;
+        float dy = first + float(n);
+        for (int m = 0; m < MAX_SIDE; ++m)
+        {
+            if (m >= uSide)
+                break;
+            float dx = first + float(m);
+            float w = Weight(vec2(dx, dy) - a);
+            sum += Texel(base.x + dx, base.y + dy) * w;
+            total += w;
+        }
+    }
+    // A sample whose weights all vanish takes its nearest texel.
+    vec2 nearest = base + step(vec2(0.5), a);
+    vec4 v = total != 0.0 ? sum / total : Texel(nearest.x, nearest.y);
+    if (uAntiring > 0.0)
+    {
+        vec4 t00 = Texel(base.x, base.y);
+        vec4 t10 = Texel(base.x + 1.0, base.y);
+        vec4 t01 = Texel(base.x, base.y + 1.0);
+        vec4 t11 = Texel(base.x + 1.0, base.y + 1.0);
+        vec4 lo = min(min(t00, t10), min(t01, t11));
+        vec4 hi = max(max(t00, t10), max(t01, t11));
+        v += uAntiring * (clamp(v, lo, hi) - v);
+    }
+    gl_FragColor = Output(v);
+}

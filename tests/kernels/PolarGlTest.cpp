@@ -1,0 +1,258 @@
+// Polar kernels on the GPU against the CPU reference in double precision, and what a change of
+// kernel costs the polar program.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "CFrameComposer.h"
+#include "CGLExtension.h"
+#include "CGLSetup.h"
+#include "CGLTexture.h"
+#include "CPolarProgram.h"
+#include "CPolarReference.h"
+#include "CReferenceRenderer.h"
+#include "CRenderView.h"
+#include "CSeparableProgram.h"
+#include "HeadlessGL.h"
+#include "ImageBuffer.h"
+#include "KernelFamily.h"
+#include "KernelTable.h"
+#include "QuadTable.h"
+#include "ZoomWindow.h"
+
+using kernels::KernelFamily;
+
+namespace {
+
+struct Picture {
+    std::string name;
+    BgrImage image;
+};
+
+template <typename Fill>
+Picture MakePicture(const std::string& name, int width, int height, Fill fill) {
+    Picture picture{name, BgrImage(width, height)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::array<int, 3> rgb = fill(x, y);
+            std::uint8_t* p = picture.image.Pixel(x, y);
+            p[0] = static_cast<std::uint8_t>(std::clamp(rgb[2], 0, 255));
+            p[1] = static_cast<std::uint8_t>(std::clamp(rgb[1], 0, 255));
+            p[2] = static_cast<std::uint8_t>(std::clamp(rgb[0], 0, 255));
+        }
+    }
+    return picture;
+}
+
+// Three pictures none of the kernels was tuned on: noise, a hard step, and something smooth with
+// detail, as a photograph has.
+const std::array<Picture, 3>& Pictures() {
+    static const std::array<Picture, 3> pictures = [] {
+        std::mt19937 random(20270103);
+        std::uniform_int_distribution<int> level(0, 255);
+        return std::array<Picture, 3>{
+            MakePicture("noise", 23, 19,
+                        [&](int, int) {
+                            return std::array<int, 3>{level(random), level(random), level(random)};
+                        }),
+            MakePicture("step", 24, 16,
+                        [](int x, int y) {
+                            const int v = x + y / 3 < 13 ? 0 : 255;
+                            return std::array<int, 3>{v, v, 255 - v};
+                        }),
+            MakePicture("photo", 26, 20, [](int x, int y) {
+                const double sky = 200.0 - 4.0 * y;
+                const double ridge = y > 12 + 3.0 * std::sin(x * 0.7) ? 1.0 : 0.0;
+                const double leaves = 40.0 * std::sin(x * 1.9) * std::cos(y * 2.3);
+                return std::array<int, 3>{
+                    static_cast<int>(sky * (1 - ridge) + (70 + leaves) * ridge),
+                    static_cast<int>((sky + 20) * (1 - ridge) + (120 + leaves) * ridge),
+                    static_cast<int>(250 * (1 - ridge) + (40 + leaves / 2) * ridge)};
+            })};
+    }();
+    return pictures;
+}
+
+struct View {
+    const char* name;
+    ZoomWindow zoom;
+};
+
+// Close up inside, and over a corner, where the edge texels repeat.
+const View kViews[] = {
+    {"inside", {0.25f, 0.3f, 0.45f, 0.45f}},
+    {"corner", {-0.05f, -0.05f, 0.4f, 0.4f}},
+};
+constexpr int kViewWidth = 72;
+constexpr int kViewHeight = 54;
+
+class PolarGlTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setup = HeadlessGL::Setup();
+        if (setup == nullptr) {
+            return;
+        }
+        std::wstring missing;
+        CGLExtension::GetInstance().LoadEntryPoints(
+            [](const char* name) { return setup->ResolveEntryPoint(name); }, missing);
+        program = std::make_unique<CSeparableProgram>();
+        program->Build([](const char* name) { return setup->ResolveEntryPoint(name); });
+    }
+    static void TearDownTestSuite() {
+        if (setup != nullptr) {
+            setup->MakeCurrent();
+        }
+        program.reset();
+    }
+
+    void SetUp() override {
+        ASSERT_NE(nullptr, setup) << HeadlessGL::Failure();
+        fullQuad.SetFullQuad();
+    }
+    void TearDown() override { texture.DeleteTexture(); }
+
+    BgrImage Draw(const Picture& picture, const ZoomWindow& zoom, const KernelFamily& kernel) {
+        if (uploaded != &picture) {
+            EXPECT_TRUE(texture.CreateTexture(picture.image.width, picture.image.height,
+                                              picture.image.bytes.data(), GL_BGR, GL_RGB8));
+            uploaded = &picture;
+        }
+        program->SetKernel(kernels::DescribeFamilyKernel(kernel));
+        EXPECT_TRUE(program->LinkProgram()) << program->FailureText().toStdString();
+        zoomQuad.SetZoomQuad(zoom);
+        CRenderView view;
+        view.SetViewport(0, 0, kViewWidth, kViewHeight);
+        view.SetImage(&texture, picture.image.width, picture.image.height, GL_NEAREST);
+        view.SetShader(program.get(), false);
+        view.SetQuad(&zoomQuad);
+        setup->BindFrame();
+        CFrameComposer::DrawFrame({&view}, texture, fullQuad, zoom);
+        glFinish();
+        EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+        return ReadFrame(0, 0, kViewWidth, kViewHeight);
+    }
+
+    static BgrImage Reference(const Picture& picture, const ZoomWindow& zoom,
+                              const KernelFamily& kernel) {
+        const CReferenceRenderer source(picture.image.width, picture.image.height,
+                                        picture.image.bytes.data());
+        BgrImage expected(kViewWidth, kViewHeight);
+        expected.bytes = CPolarReference(source, kernels::DescribeFamilyKernel(kernel))
+                             .RenderBgr(zoom, kViewWidth, kViewHeight);
+        return expected;
+    }
+
+    // The largest difference of any channel of any pixel but the frame line.
+    static int MaxDifference(const BgrImage& actual, const BgrImage& expected) {
+        int most = 0;
+        for (int y = 1; y + 1 < actual.height; ++y) {
+            for (int x = 1; x + 1 < actual.width; ++x) {
+                for (int c = 0; c < 3; ++c) {
+                    most =
+                        std::max(most, std::abs(actual.Pixel(x, y)[c] - expected.Pixel(x, y)[c]));
+                }
+            }
+        }
+        return most;
+    }
+
+    void ExpectWithinOneLevel(const Picture& picture, const View& view, const KernelFamily& kernel,
+                              const std::string& label) {
+        const BgrImage actual = Draw(picture, view.zoom, kernel);
+        const BgrImage expected = Reference(picture, view.zoom, kernel);
+        const int most = MaxDifference(actual, expected);
+        std::cout << "[ measured ] " << label << ": max difference " << most << " levels\n";
+        EXPECT_LE(most, 1) << label << "; images in "
+                           << WriteFailureImages(label, actual, expected);
+    }
+
+    static CGLSetup* setup;
+    static std::unique_ptr<CSeparableProgram> program;
+    CGLTexture texture;
+    const Picture* uploaded = nullptr;
+    QuadTable fullQuad;
+    QuadTable zoomQuad;
+};
+
+CGLSetup* PolarGlTest::setup = nullptr;
+std::unique_ptr<CSeparableProgram> PolarGlTest::program;
+
+KernelFamily Named(const char* name) {
+    const auto parse = kernels::ParseKernelName(name);
+    EXPECT_TRUE(parse.kernel) << name << ": " << parse.error;
+    return parse.kernel.value_or(KernelFamily{});
+}
+
+TEST_F(PolarGlTest, EveryPolarEntryMatchesTheReferenceOnThreePictures) {
+    int entries = 0;
+    for (const kernels::KernelEntry& entry : kernels::KernelTable()) {
+        if (!entry.IsPolar()) {
+            continue;
+        }
+        ++entries;
+        const KernelFamily kernel = Named(entry.name);
+        ASSERT_TRUE(kernel.Polar()) << entry.name;
+        for (const Picture& picture : Pictures()) {
+            for (const View& view : kViews) {
+                ExpectWithinOneLevel(
+                    picture, view, kernel,
+                    std::string("polar-") + entry.name + "-" + picture.name + "-" + view.name);
+            }
+        }
+    }
+    EXPECT_EQ(8, entries);
+}
+
+// Separable entries drawn polar, blurred and tapered, and three anti-ringing strengths.
+TEST_F(PolarGlTest, ParametersAndStrengthsMatchTheReference) {
+    const struct {
+        const char* label;
+        KernelFamily kernel;
+    } cases[] = {
+        {"lanczos3-polar", Named("lanczos3").WithPolar(true)},
+        {"gaussian-polar", Named("gaussian").WithPolar(true)},
+        {"ewa_lanczos-blur-1.3-taper-0.4", Named("ewa_lanczos").WithBlur(1.3).WithTaper(0.4)},
+        {"ewa_lanczos-antiring-0.5", Named("ewa_lanczos").WithAntiring(0.5)},
+        {"ewa_lanczos-antiring-1", Named("ewa_lanczos").WithAntiring(1.0)},
+        {"ewa_lanczos4sharpest-antiring-0", Named("ewa_lanczos4sharpest").WithAntiring(0.0)},
+    };
+    for (const auto& c : cases) {
+        for (const Picture& picture : Pictures()) {
+            ExpectWithinOneLevel(picture, kViews[0], c.kernel,
+                                 std::string(c.label) + "-" + picture.name);
+        }
+    }
+}
+
+TEST_F(PolarGlTest, AChangeOfKernelUploadsAProfileAndBuildsNoProgram) {
+    const Picture& picture = Pictures()[2];
+    Draw(picture, kViews[0].zoom, Named("ewa_lanczos"));
+    const CPolarProgram* polar = program->Polar();
+    ASSERT_NE(nullptr, polar);
+    const int programs = polar->ProgramCount();
+    const int uploads = polar->ProfileUploads();
+    const KernelFamily changes[] = {
+        Named("ewa_lanczos").WithBlur(1.2),     Named("ewa_lanczos").WithTaper(0.5),
+        Named("ewa_lanczos").WithAntiring(0.3), Named("lanczos:5").WithPolar(true),
+        Named("ewa_lanczos4sharpest"),
+    };
+    for (const KernelFamily& kernel : changes) {
+        Draw(picture, kViews[0].zoom, kernel);
+    }
+    EXPECT_EQ(programs, polar->ProgramCount());
+    EXPECT_EQ(uploads + static_cast<int>(std::size(changes)), polar->ProfileUploads());
+    // The same kernel again uploads nothing.
+    Draw(picture, kViews[0].zoom, changes[4]);
+    EXPECT_EQ(uploads + static_cast<int>(std::size(changes)), polar->ProfileUploads());
+}
+
+}  // namespace
