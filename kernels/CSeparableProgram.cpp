@@ -338,6 +338,11 @@ void CSeparableProgram::UseProgram(CGLSLShader& program, const GLint viewport[4]
                     static_cast<float>(t.rowsHeight));
     gl.glUniform1iARB(location("uGroupsX"), t.columnTable.groups);
     gl.glUniform1iARB(location("uGroupsY"), t.rowTable.groups);
+    // The prefilter's widened kernels average what a pixel covers and are not anti-ringed.
+    gl.glUniform1fARB(location("uAntiring"),
+                      job.widened ? 0.0f : static_cast<float>(job.kernel->antiring));
+    m_Gl->uniform2f(location("uInner"), static_cast<float>(t.columnTable.taps / 2 - 1),
+                    static_cast<float>(t.rowTable.taps / 2 - 1));
     gl.glUniform1iARB(location("ImageTexture"), 0);
     gl.glUniform1iARB(location("ColumnTable"), kColumnUnit);
     gl.glUniform1iARB(location("RowTable"), kRowUnit);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ImageBuffer.h"
+#include "PolarTaps.h"
 #include "RegionGeometry.h"
 #include "ZoomWindow.h"
 
@@ -49,14 +50,28 @@ kernels::WidenedTaps CSeparableReference::AxisAt(const kernels::WidenedKernel& k
 
 CSeparableReference::Rgb CSeparableReference::Shade(const Widening& widening, float s,
                                                     float t) const {
+    return Weigh(widening, s, t).value;
+}
+
+CSeparableReference::Sum CSeparableReference::Weigh(const Widening& widening, float s,
+                                                    float t) const {
+    Sum result;
     if (!m_Picture.HasPicture()) {
-        return {0.0f, 0.0f, 0.0f};
+        return result;
     }
     const kernels::WidenedTaps x = AxisAt(widening.x, s, m_Picture.ImageWidth());
     const kernels::WidenedTaps y = AxisAt(widening.y, t, m_Picture.ImageHeight());
+    // The prefilter's widened kernels average what a pixel covers and are not anti-ringed.
+    const double strength = m_bWidened && Widens(widening) ? 0.0 : m_Kernel.antiring;
+    // Each pass pulls its result towards the range of its two innermost taps.
+    const std::size_t innerX = x.weights.size() / 2 - 1;
+    const std::size_t innerY = y.weights.size() / 2 - 1;
     double sum[3] = {0.0, 0.0, 0.0};
+    double plain[3] = {0.0, 0.0, 0.0};
+    double inner[2][3] = {};
     for (std::size_t n = 0; n < y.weights.size(); ++n) {
-        if (y.weights[n] == 0.0) {
+        const bool innerRow = n == innerY || n == innerY + 1;
+        if (y.weights[n] == 0.0 && !(strength > 0.0 && innerRow)) {
             continue;
         }
         double row[3] = {0.0, 0.0, 0.0};
@@ -68,10 +83,35 @@ CSeparableReference::Rgb CSeparableReference::Shade(const Widening& widening, fl
             }
         }
         for (int c = 0; c < 3; ++c) {
+            plain[c] += y.weights[n] * row[c];
+        }
+        if (strength > 0.0) {
+            const int j = y.first + static_cast<int>(n);
+            const Rgb a = m_Picture.TexelAt(x.first + static_cast<int>(innerX), j);
+            const Rgb b = m_Picture.TexelAt(x.first + static_cast<int>(innerX) + 1, j);
+            for (int c = 0; c < 3; ++c) {
+                row[c] =
+                    kernels::Antiring(row[c], std::min(a[c], b[c]), std::max(a[c], b[c]), strength);
+                if (innerRow) {
+                    inner[n - innerY][c] = row[c];
+                }
+            }
+        }
+        for (int c = 0; c < 3; ++c) {
             sum[c] += y.weights[n] * row[c];
         }
     }
-    return {static_cast<float>(sum[0]), static_cast<float>(sum[1]), static_cast<float>(sum[2])};
+    for (int c = 0; c < 3; ++c) {
+        result.before[c] = static_cast<float>(plain[c]);
+        result.lo[c] = static_cast<float>(std::min(inner[0][c], inner[1][c]));
+        result.hi[c] = static_cast<float>(std::max(inner[0][c], inner[1][c]));
+        result.value[c] = static_cast<float>(
+            strength > 0.0 ? kernels::Antiring(sum[c], std::min(inner[0][c], inner[1][c]),
+                                               std::max(inner[0][c], inner[1][c]), strength)
+                           : sum[c]);
+    }
+    result.antiringed = strength > 0.0;
+    return result;
 }
 
 CReferenceRenderer::Explanation CSeparableReference::Explain(const Widening& widening, float s,
@@ -117,7 +157,16 @@ CReferenceRenderer::Explanation CSeparableReference::Explain(const Widening& wid
             explanation.taps.push_back(tap);
         }
     }
-    explanation.value = Shade(widening, s, t);
+    const Sum sum = Weigh(widening, s, t);
+    explanation.value = sum.value;
+    if (sum.antiringed) {
+        // The range of the last pass, and the value the kernel gives without anti-ringing.
+        explanation.antiring = true;
+        explanation.antiringStrength = m_Kernel.antiring;
+        explanation.lo = sum.lo;
+        explanation.hi = sum.hi;
+        explanation.before = sum.before;
+    }
     return explanation;
 }
 

@@ -15,7 +15,9 @@ struct ZoomWindow;
 // stored corners); plain, the factor is 1. The taps of an axis are WidenedKernel::At of the
 // shaders' single-precision u = s W - 0.5 (normalised weights), texels beyond the picture repeat
 // its edge, and the view is grey past the picture, as CReferenceRenderer draws it. Sums in double
-// precision, no clamping between the two directions. No GL, no Qt.
+// precision, no clamping between the two directions. A plain kernel's anti-ringing pulls each
+// row's result towards the range of its two innermost texels, and the column's result towards the
+// range of its two innermost rows' results. No GL, no Qt.
 class CSeparableReference {
 public:
     using Rgb = CReferenceRenderer::Rgb;
@@ -62,6 +64,15 @@ public:
                                         int viewHeight) const;
 
 private:
+    struct Sum {
+        Rgb value{};
+        // Without anti-ringing, and the range the last pass pulled the value into.
+        Rgb before{};
+        Rgb lo{};
+        Rgb hi{};
+        bool antiringed = false;
+    };
+    Sum Weigh(const Widening& widening, float s, float t) const;
     kernels::WidenedTaps AxisAt(const kernels::WidenedKernel& kernel, float coordinate,
                                 int size) const;
 

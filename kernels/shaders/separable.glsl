@@ -27,6 +27,23 @@ const float kTableRows = float(1 + (TAPS + 3) / 4);
 #endif
 uniform int uGroupsX;
 uniform int uGroupsY;
+// Anti-ringing: each pass pulls its result towards the range of its two innermost taps by
+// uAntiring (0: not at all); those taps are tap uInner and the next of each axis.
+uniform float uAntiring;
+#ifdef TAPS
+const float kInner = float(TAPS / 2 - 1);
+#define INNER_X kInner
+#define INNER_Y kInner
+#else
+uniform vec2 uInner;
+#define INNER_X uInner.x
+#define INNER_Y uInner.y
+#endif
+
+vec4 Antiringed(vec4 v, vec4 a, vec4 b)
+{
+    return v + uAntiring * (clamp(v, min(a, b), max(a, b)) - v);
+}
 
 // Where the language has texelFetch, the tables are read by their integer place, which costs
 // a software rasteriser a good part less than a filtered lookup; the results are the same.
@@ -103,5 +120,7 @@ vec4 AlongRow(float px, float j)
                Texel(i + 3.0, j) * w.w;
     }
 #endif
+    if (uAntiring > 0.0)
+        sum = Antiringed(sum, Texel(first + INNER_X, j), Texel(first + INNER_X + 1.0, j));
     return sum;
 }

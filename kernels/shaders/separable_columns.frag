@@ -33,5 +33,8 @@ void main()
                FilteredRow(px, j + 2.0) * w.z + FilteredRow(px, j + 3.0) * w.w;
     }
 #endif
+    if (uAntiring > 0.0)
+        sum = Antiringed(sum, FilteredRow(px, first + INNER_Y),
+                         FilteredRow(px, first + INNER_Y + 1.0));
     gl_FragColor = Output(sum);
 }

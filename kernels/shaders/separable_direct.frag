@@ -11,13 +11,25 @@ void main()
     float wy[TAPS];
     Weights(ColumnTable, px, uViewSize.x, ROWS_X, wx);
     Weights(RowTable, py, uViewSize.y, ROWS_Y, wy);
+    vec4 inner[2];
     for (int n = 0; n < TAPS; ++n)
     {
         vec4 row = vec4(0.0);
         for (int m = 0; m < TAPS; ++m)
             row = row + Texel(firstX + float(m), first + float(n)) * wx[m];
+        if (uAntiring > 0.0)
+        {
+            row = Antiringed(row, Texel(firstX + kInner, first + float(n)),
+                             Texel(firstX + kInner + 1.0, first + float(n)));
+            if (n == TAPS / 2 - 1)
+                inner[0] = row;
+            if (n == TAPS / 2)
+                inner[1] = row;
+        }
         sum = sum + row * wy[n];
     }
+    if (uAntiring > 0.0)
+        sum = Antiringed(sum, inner[0], inner[1]);
 #else
     for (int g = 0; g < MAX_GROUPS; ++g)
     {
@@ -28,6 +40,8 @@ void main()
         sum += AlongRow(px, j) * w.x + AlongRow(px, j + 1.0) * w.y +
                AlongRow(px, j + 2.0) * w.z + AlongRow(px, j + 3.0) * w.w;
     }
+    if (uAntiring > 0.0)
+        sum = Antiringed(sum, AlongRow(px, first + INNER_Y), AlongRow(px, first + INNER_Y + 1.0));
 #endif
     gl_FragColor = Output(sum);
 }

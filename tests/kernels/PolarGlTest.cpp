@@ -1,5 +1,5 @@
-// Polar kernels on the GPU against the CPU reference in double precision, and what a change of
-// kernel costs the polar program.
+// Polar kernels on the GPU against the CPU reference in double precision, what a change of kernel
+// costs the polar program, and anti-ringing of polar and separable kernels alike.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,7 @@
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
+#include "CSeparableReference.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
 #include "KernelFamily.h"
@@ -120,13 +121,15 @@ protected:
     }
     void TearDown() override { texture.DeleteTexture(); }
 
-    BgrImage Draw(const Picture& picture, const ZoomWindow& zoom, const KernelFamily& kernel) {
+    BgrImage Draw(const Picture& picture, const ZoomWindow& zoom, const KernelFamily& kernel,
+                  CSeparableProgram::Passes passes = CSeparableProgram::Passes::Automatic) {
         if (uploaded != &picture) {
             EXPECT_TRUE(texture.CreateTexture(picture.image.width, picture.image.height,
                                               picture.image.bytes.data(), GL_BGR, GL_RGB8));
             uploaded = &picture;
         }
         program->SetKernel(kernels::DescribeFamilyKernel(kernel));
+        program->SetPasses(passes);
         EXPECT_TRUE(program->LinkProgram()) << program->FailureText().toStdString();
         zoomQuad.SetZoomQuad(zoom);
         CRenderView view;
@@ -146,8 +149,12 @@ protected:
         const CReferenceRenderer source(picture.image.width, picture.image.height,
                                         picture.image.bytes.data());
         BgrImage expected(kViewWidth, kViewHeight);
-        expected.bytes = CPolarReference(source, kernels::DescribeFamilyKernel(kernel))
-                             .RenderBgr(zoom, kViewWidth, kViewHeight);
+        const kernels::KernelDescription description = kernels::DescribeFamilyKernel(kernel);
+        expected.bytes =
+            kernel.Polar()
+                ? CPolarReference(source, description).RenderBgr(zoom, kViewWidth, kViewHeight)
+                : CSeparableReference(source, description, false)
+                      .RenderBgr(zoom, kViewWidth, kViewHeight);
         return expected;
     }
 
@@ -165,9 +172,11 @@ protected:
         return most;
     }
 
-    void ExpectWithinOneLevel(const Picture& picture, const View& view, const KernelFamily& kernel,
-                              const std::string& label) {
-        const BgrImage actual = Draw(picture, view.zoom, kernel);
+    void ExpectWithinOneLevel(
+        const Picture& picture, const View& view, const KernelFamily& kernel,
+        const std::string& label,
+        CSeparableProgram::Passes passes = CSeparableProgram::Passes::Automatic) {
+        const BgrImage actual = Draw(picture, view.zoom, kernel, passes);
         const BgrImage expected = Reference(picture, view.zoom, kernel);
         const int most = MaxDifference(actual, expected);
         std::cout << "[ measured ] " << label << ": max difference " << most << " levels\n";
@@ -253,6 +262,88 @@ TEST_F(PolarGlTest, AChangeOfKernelUploadsAProfileAndBuildsNoProgram) {
     // The same kernel again uploads nothing.
     Draw(picture, kViews[0].zoom, changes[4]);
     EXPECT_EQ(uploads + static_cast<int>(std::size(changes)), polar->ProfileUploads());
+}
+
+// Separable kernels anti-ring in each pass, in two passes and in one, unrolled (up to 16 taps an
+// axis) and not.
+TEST_F(PolarGlTest, SeparableAntiringingMatchesTheReference) {
+    const struct {
+        const char* label;
+        KernelFamily kernel;
+    } cases[] = {
+        {"lanczos3-antiring-0.5", Named("lanczos3").WithAntiring(0.5)},
+        {"lanczos3-antiring-1", Named("lanczos3").WithAntiring(1.0)},
+        {"lanczos8-blur-1.5-antiring-0.7", Named("lanczos:8").WithBlur(1.5).WithAntiring(0.7)},
+    };
+    for (const auto& c : cases) {
+        for (const auto passes :
+             {CSeparableProgram::Passes::Automatic, CSeparableProgram::Passes::Direct}) {
+            for (const Picture& picture : Pictures()) {
+                ExpectWithinOneLevel(
+                    picture, kViews[1], c.kernel,
+                    std::string(c.label) + "-" + picture.name +
+                        (passes == CSeparableProgram::Passes::Direct ? "-direct" : "-two-pass"),
+                    passes);
+            }
+        }
+    }
+}
+
+// At full strength lanczos3 never leaves the range of the 2 x 2 texels around a sample (within
+// a level of rounding), where without it it rings on both sides of the step.
+TEST_F(PolarGlTest, Lanczos3AtFullStrengthStaysWithinTheNearestTexels) {
+    const Picture& step = Pictures()[1];
+    const ZoomWindow zoom = kViews[0].zoom;
+    const auto beyond = [&](const BgrImage& view) {
+        int most = 0;
+        for (int py = 1; py + 1 < kViewHeight; ++py) {
+            const float t = CReferenceRenderer::FragmentT(zoom, py, kViewHeight);
+            const int j = static_cast<int>(std::floor(t * step.image.height - 0.5f));
+            for (int px = 1; px + 1 < kViewWidth; ++px) {
+                const float s = CReferenceRenderer::FragmentS(zoom, px, kViewWidth);
+                const int i = static_cast<int>(std::floor(s * step.image.width - 0.5f));
+                for (int c = 0; c < 3; ++c) {
+                    int lo = 255;
+                    int hi = 0;
+                    for (int dj = 0; dj < 2; ++dj) {
+                        for (int di = 0; di < 2; ++di) {
+                            const int v =
+                                step.image.Pixel(std::clamp(i + di, 0, step.image.width - 1),
+                                                 std::clamp(j + dj, 0, step.image.height - 1))[c];
+                            lo = std::min(lo, v);
+                            hi = std::max(hi, v);
+                        }
+                    }
+                    const int v = view.Pixel(px, py)[c];
+                    most = std::max({most, lo - v, v - hi});
+                }
+            }
+        }
+        return most;
+    };
+    EXPECT_GT(beyond(Draw(step, zoom, Named("lanczos3"))), 5);
+    EXPECT_LE(beyond(Draw(step, zoom, Named("lanczos3").WithAntiring(1.0))), 1);
+    EXPECT_LE(beyond(Draw(step, zoom, Named("lanczos3").WithAntiring(1.0),
+                          CSeparableProgram::Passes::Direct)),
+              1);
+}
+
+// A strength of 0 is the plain view byte for byte, after a draw at full strength too: nothing of
+// one draw's strength stays with the program.
+TEST_F(PolarGlTest, NoStrengthIsThePlainViewByteForByte) {
+    for (const char* name : {"lanczos3", "ewa_lanczos"}) {
+        for (const Picture& picture : Pictures()) {
+            const BgrImage plain = Draw(picture, kViews[0].zoom, Named(name));
+            Draw(picture, kViews[0].zoom, Named(name).WithAntiring(1.0));
+            const BgrImage none = Draw(picture, kViews[0].zoom, Named(name).WithAntiring(0.0));
+            EXPECT_EQ(plain.bytes, none.bytes) << name << " " << picture.name;
+        }
+    }
+    // The entry whose own strength is 0.8, at 0, is the unclamped kernel.
+    const Picture& step = Pictures()[1];
+    const KernelFamily sharpest = Named("ewa_lanczos4sharpest");
+    EXPECT_NE(Draw(step, kViews[0].zoom, sharpest).bytes,
+              Draw(step, kViews[0].zoom, sharpest.WithAntiring(0.0)).bytes);
 }
 
 }  // namespace
