@@ -220,6 +220,18 @@ constexpr CommandLineOption kOptions[] = {
      "|x| <= T, else k((|x| - T) R / (R - T)); T from 0 to below R;\n"
      "default 0",
      kAllRuns, OptionReaders::Taper},
+    {"--polar", nullptr,
+     "every kernel of the family named drawn polar: each texel within\n"
+     "the radius b x R of the sample weighed by k(d / b), d its distance,\n"
+     "the weights normalised to sum 1 (the ewa_ kernels are polar)",
+     kAllRuns, OptionReaders::Polar},
+    {"--antiring", "S",
+     "every kernel of the family named anti-ringed with strength S from\n"
+     "0 to 1: each result v becomes v + S (clamp(v, lo, hi) - v), lo and\n"
+     "hi the nearest texels' range (the 2 x 2 around a polar sample, the\n"
+     "two innermost taps of each separable pass); default the kernel's\n"
+     "own, 0 but for ewa_lanczos4sharpest's 0.8",
+     kAllRuns, OptionReaders::Antiring},
     {"--bc-map", "FILE",
      "write the map of the cubic family's B-C plane to the .png FILE: B\n"
      "from 0 to 1 across, C from 0 to 1 up, coloured by the overshoot of\n"

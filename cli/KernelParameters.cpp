@@ -4,31 +4,54 @@
 
 namespace {
 
-// Gives `method` the parameters if it is a family kernel; false with `reason` set when the taper
-// does not fit below its radius.
-bool Apply(const RenderOptions& options, MethodChoice& method, bool& anyFamily, QString& reason) {
+// Which of the parameters the command line gave.
+struct Given {
+    bool blur = false;
+    bool taper = false;
+    bool polar = false;
+    bool antiring = false;
+};
+
+// Gives `method` the parameters given if it is a family kernel; false with `reason` set when the
+// taper does not fit below its radius. What is not given stays the kernel's own (the blur of
+// ewa_lanczossharp, the strength of ewa_lanczos4sharpest).
+bool Apply(const RenderOptions& options, const Given& given, MethodChoice& method, bool& anyFamily,
+           QString& reason) {
     if (!method.IsFamily()) {
         return true;
     }
     anyFamily = true;
     const kernels::KernelFamily& kernel = method.Kernel();
-    if (options.taper >= kernel.BaseRadius()) {
+    if (given.taper && options.taper >= kernel.BaseRadius()) {
         reason = QStringLiteral("--taper %1 must lie below the radius of %2, %3")
                      .arg(options.taper)
                      .arg(QString::fromStdString(method.Name()))
                      .arg(kernel.BaseRadius());
         return false;
     }
-    method = MethodChoice(kernel.WithBlur(options.blur).WithTaper(options.taper));
+    kernels::KernelFamily changed = kernel;
+    if (given.blur) {
+        changed = changed.WithBlur(options.blur);
+    }
+    if (given.taper) {
+        changed = changed.WithTaper(options.taper);
+    }
+    if (given.polar) {
+        changed = changed.WithPolar(true);
+    }
+    if (given.antiring) {
+        changed = changed.WithAntiring(options.antiring);
+    }
+    method = MethodChoice(changed);
     return true;
 }
 
 }  // namespace
 
 QString ApplyKernelParameters(const GivenOptions& given, RenderOptions& options) {
-    const bool blur = given.Has("--blur");
-    const bool taper = given.Has("--taper");
-    if (!blur && !taper) {
+    const Given which{given.Has("--blur"), given.Has("--taper"), given.Has("--polar"),
+                      given.Has("--antiring")};
+    if (!which.blur && !which.taper && !which.polar && !which.antiring) {
         return {};
     }
     std::vector<MethodChoice*> methods;
@@ -51,13 +74,16 @@ QString ApplyKernelParameters(const GivenOptions& given, RenderOptions& options)
     bool anyFamily = false;
     QString reason;
     for (MethodChoice* method : methods) {
-        if (!Apply(options, *method, anyFamily, reason)) {
+        if (!Apply(options, which, *method, anyFamily, reason)) {
             return reason;
         }
     }
     if (!anyFamily) {
         return QStringLiteral("%1 applies to the kernels of the family; no method named is one")
-            .arg(QLatin1String(blur ? "--blur" : "--taper"));
+            .arg(QLatin1String(which.blur    ? "--blur"
+                               : which.taper ? "--taper"
+                               : which.polar ? "--polar"
+                                             : "--antiring"));
     }
     return {};
 }

@@ -87,7 +87,7 @@ QString MethodHelpText() {
                "bspline and catmull-rom are the fixed methods' own shaders; the same cubics of "
                "the\n"
                "family are cubic:1:0 and cubic:0:0.5. Parameters left off keep their defaults;\n"
-               "every kernel of the family also takes --blur and --taper.\n");
+               "every kernel of the family also takes --blur, --taper, --polar and --antiring.\n");
 }
 
 QString MethodListText() {

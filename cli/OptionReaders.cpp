@@ -259,6 +259,22 @@ bool Taper(const OptionValue& value, RenderOptions& options, QString& reason) {
     return true;
 }
 
+bool Polar(const OptionValue&, RenderOptions& options, QString&) {
+    options.polar = true;
+    return true;
+}
+
+bool Antiring(const OptionValue& value, RenderOptions& options, QString& reason) {
+    const std::optional<double> strength = OptionValues::FiniteNumber(value.text);
+    if (!strength || *strength < 0.0 || *strength > 1.0) {
+        reason =
+            QStringLiteral("--antiring must be a number from 0 to 1, not '%1'").arg(value.text);
+        return false;
+    }
+    options.antiring = *strength;
+    return true;
+}
+
 bool Samples(const OptionValue& value, RenderOptions& options, QString& reason) {
     const std::optional<int> samples =
         OptionValues::WholeNumber(value.text, 2, CRenderCommandLine::kMaxSamples);

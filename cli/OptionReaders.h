@@ -33,6 +33,8 @@ bool Kernel(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Samples(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Blur(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Taper(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Polar(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Antiring(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Timeout(const OptionValue& value, RenderOptions& options, QString& reason);
 bool MaxPixels(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Output(const OptionValue& value, RenderOptions& options, QString& reason);

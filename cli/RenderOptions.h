@@ -83,6 +83,9 @@ struct RenderOptions {
     // --blur X, --taper T: applied to every family kernel named, once the options are read.
     double blur = 1.0;
     double taper = 0.0;
+    // --polar, --antiring S: applied alike.
+    bool polar = false;
+    double antiring = 0.0;
     // --timeout SECONDS: how long the picture may take to decode.
     double timeoutSeconds = 60.0;
     // --max-pixels N: larger pictures are refused from their header.
