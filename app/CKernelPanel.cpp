@@ -1,5 +1,6 @@
 #include "CKernelPanel.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QHBoxLayout>
@@ -175,6 +176,12 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
         }
     }
     second->addWidget(m_pCubicPreset, 1);
+    m_pPolar = new QCheckBox(QStringLiteral("Polar"), this);
+    m_pPolar->setObjectName(QStringLiteral("kernelPolar"));
+    m_pPolar->setToolTip(
+        QStringLiteral("Weigh each texel within the radius by its distance from the sample, over "
+                       "a disc, instead of rows then columns (the ewa_ kernels are polar)"));
+    second->addWidget(m_pPolar);
 
     // The parameters of the chosen entry: label and range follow it.
     QHBoxLayout* third = row();
@@ -193,6 +200,14 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
         m_Parameters[size_t(i)]->setDecimals(kDecimals);
     }
     third->addStretch(1);
+    const QString antiringTip = QStringLiteral(
+        "Anti-ringing strength from 0 to 1: the result pulled towards the range of the nearest "
+        "texels (the 2 x 2 of a polar sample, the two innermost taps of each pass)");
+    label(third, QStringLiteral("Anti-ringing"), antiringTip);
+    m_pAntiring = spin(third, QStringLiteral("kernelAntiring"), antiringTip);
+    m_pAntiring->setDecimals(kDecimals);
+    m_pAntiring->setRange(0.0, 1.0);
+    m_pAntiring->setSingleStep(0.05);
 
     QHBoxLayout* fourth = row();
     const QString blurTip = QStringLiteral(
@@ -265,6 +280,16 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
             Choose(m_Kernel.WithTaper(Kept(m_pTaper, m_Kernel.Taper())), m_bFree);
         }
     });
+    connect(m_pPolar, &QCheckBox::toggled, this, [this](bool polar) {
+        if (!m_bShowing) {
+            Choose(m_Kernel.WithPolar(polar), m_bFree);
+        }
+    });
+    connect(m_pAntiring, &QDoubleSpinBox::valueChanged, this, [this] {
+        if (!m_bShowing) {
+            Choose(m_Kernel.WithAntiring(Kept(m_pAntiring, m_Kernel.Antiring())), m_bFree);
+        }
+    });
     connect(m_pTiles, &QPushButton::clicked, this, [this] { emit tileSetRequested(); });
 }
 
@@ -286,8 +311,17 @@ KernelFamily CKernelPanel::FromName(const QString& name) const {
 }
 
 KernelFamily CKernelPanel::Carried(const KernelFamily& kernel) const {
-    return kernel.WithBlur(std::min(m_Kernel.Blur(), BlurMaximum(kernel)))
-        .WithTaper(std::min(m_Kernel.Taper(), TaperMaximum(kernel)));
+    const KernelFamily own = m_Kernel.NamedDefaults();
+    const double blur = m_Kernel.Blur() == own.Blur() ? kernel.Blur() : m_Kernel.Blur();
+    const double strength =
+        m_Kernel.Antiring() == own.Antiring() ? kernel.Antiring() : m_Kernel.Antiring();
+    // A separable entry the user drew polar stays so; a polar entry's own polar drawing does not
+    // carry over to a separable one.
+    const bool polar = kernel.Polar() || (m_Kernel.Polar() && !own.Polar());
+    return kernel.WithBlur(std::min(blur, BlurMaximum(kernel)))
+        .WithTaper(std::min(m_Kernel.Taper(), TaperMaximum(kernel)))
+        .WithPolar(polar)
+        .WithAntiring(strength);
 }
 
 void CKernelPanel::SetKernel(const KernelFamily& kernel) {
@@ -334,6 +368,8 @@ void CKernelPanel::ShowKernel() {
     m_pBlur->setValue(m_Kernel.Blur());
     m_pTaper->setRange(0.0, TaperMaximum(m_Kernel));
     m_pTaper->setValue(m_Kernel.Taper());
+    m_pPolar->setChecked(m_Kernel.Polar());
+    m_pAntiring->setValue(m_Kernel.Antiring());
     ShowParameters();
     m_bShowing = false;
     for (QWidget* part : std::initializer_list<QWidget*>{m_pB, m_pC, m_pCubicPreset}) {
@@ -341,6 +377,9 @@ void CKernelPanel::ShowKernel() {
     }
     m_pBlur->setEnabled(m_bShaders);
     m_pTaper->setEnabled(m_bShaders);
+    m_pAntiring->setEnabled(m_bShaders);
+    // A polar entry is polar by itself.
+    m_pPolar->setEnabled(m_bShaders && !m_Kernel.NamedDefaults().Polar());
 }
 
 void CKernelPanel::ShowParameters() {

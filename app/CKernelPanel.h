@@ -5,6 +5,7 @@
 
 #include "KernelFamily.h"
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
@@ -14,7 +15,8 @@ class QRadioButton;
 // The "More kernels" control: a ninth entry beside the method group that shows one kernel of the
 // family (KernelFamily) in the single view, chosen by name, with B and C for the cubics (and a
 // list of the cubic presets that fills them), the parameters of the other entries that have some
-// (a radius, sigma, beta) and the blur and taper every family kernel takes. Every change the user
+// (a radius, sigma, beta), the blur and taper every family kernel takes, whether a separable
+// entry is drawn polar and the anti-ringing strength. Every change the user
 // makes is sent at once as the whole kernel; the window draws it. Its radio button joins the
 // method group's exclusive buttons, so that choosing it unchecks the others and the reverse.
 class CKernelPanel : public QGroupBox {
@@ -54,7 +56,9 @@ private:
     // The user's change of any control: the kernel they now describe, shown and sent. `free`:
     // the list shows the kernel's entry of any parameters rather than a preset of the same ones.
     void Choose(const kernels::KernelFamily& kernel, bool free);
-    // `kernel` with the blur and taper of the kernel shown, each within what `kernel` takes.
+    // `kernel` with the blur and taper of the kernel shown, each within what `kernel` takes, and
+    // its polar drawing and strength; a blur or strength left at the shown entry's own gives
+    // way to `kernel`'s own.
     kernels::KernelFamily Carried(const kernels::KernelFamily& kernel) const;
     void ShowKernel();
     void ShowParameters();
@@ -79,5 +83,7 @@ private:
     std::array<QDoubleSpinBox*, kParameterBoxes> m_Parameters{};
     QDoubleSpinBox* m_pBlur = nullptr;
     QDoubleSpinBox* m_pTaper = nullptr;
+    QCheckBox* m_pPolar = nullptr;
+    QDoubleSpinBox* m_pAntiring = nullptr;
     QPushButton* m_pTiles = nullptr;
 };
