@@ -134,8 +134,16 @@ QStringList CProbePanel::Lines() const {
                      .arg(Fixed(reading->widenedBy, 1))
                      .arg(kLargestWideGrid);
     }
-    lines << (reading->mipmapped ? QStringLiteral("result: the driver's, from its mipmaps")
-                                 : QStringLiteral("result %1").arg(Levels(e.value, 2, reading->scale)));
+    lines << (reading->mipmapped
+                  ? QStringLiteral("result: the driver's, from its mipmaps")
+                  : QStringLiteral("result %1").arg(Levels(e.value, 2, reading->scale)));
+    if (e.antiring && !reading->mipmapped) {
+        // The kernel's own result, and the range anti-ringing pulled it into.
+        lines << QStringLiteral("anti-ringing %1: before %2")
+                     .arg(Fixed(e.antiringStrength, 2), Levels(e.before, 2, reading->scale));
+        lines << QStringLiteral("  range %1 to %2")
+                     .arg(Levels(e.lo, 1, reading->scale), Levels(e.hi, 1, reading->scale));
+    }
     if (m_Compared.difference) {
         // The pixel is the difference of the two: no method's value to check it against.
         lines << QStringLiteral("on screen (the difference) %1  %2  %3")
@@ -199,18 +207,23 @@ QString CProbePanel::TapList() const {
     if (reading == nullptr || reading->explanation.taps.empty()) {
         return QString();
     }
-    QString text = QStringLiteral("# %1 at view pixel %2, %3: column row weight red green blue\n")
+    // A polar kernel's taps carry their distance from the point.
+    const bool polar = reading->explanation.taps.front().distance >= 0.0;
+    QString text = QStringLiteral("# %1 at view pixel %2, %3: column row %4weight red green blue\n")
                        .arg(Caption(reading->method))
                        .arg(reading->pixelX)
-                       .arg(reading->pixelY);
+                       .arg(reading->pixelY)
+                       .arg(polar ? QStringLiteral("distance ") : QString());
     for (const CReferenceRenderer::Tap& tap : reading->explanation.taps) {
-        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
-                    .arg(tap.column)
-                    .arg(tap.row)
-                    .arg(QString::number(tap.weight, 'g', 7))
-                    .arg(qRound(tap.value[0] * 255))
-                    .arg(qRound(tap.value[1] * 255))
-                    .arg(qRound(tap.value[2] * 255));
+        text +=
+            QStringLiteral("%1\t%2\t%3%4\t%5\t%6\t%7\n")
+                .arg(tap.column)
+                .arg(tap.row)
+                .arg(polar ? QString::number(tap.distance, 'g', 7) + QLatin1Char('\t') : QString())
+                .arg(QString::number(tap.weight, 'g', 7))
+                .arg(qRound(tap.value[0] * 255))
+                .arg(qRound(tap.value[1] * 255))
+                .arg(qRound(tap.value[2] * 255));
     }
     return text;
 }
@@ -309,8 +322,12 @@ void CProbePanel::paintEvent(QPaintEvent*) {
     if (e.taps.empty()) {
         y += 4;
     }
-    // The result, on screen, the GPU check, then every method.
+    // The result, anti-ringing's part in it, on screen, the GPU check, then every method.
     line(lines[index++], kText);
+    while (index < lines.size() && (lines[index].startsWith(QStringLiteral("anti-ringing")) ||
+                                    lines[index].startsWith(QStringLiteral("  range")))) {
+        line(lines[index++], kText);
+    }
     line(lines[index++], kText);
     if (index < lines.size() && lines[index].startsWith(QStringLiteral("GPU"))) {
         line(lines[index++], kNegative, true);
@@ -401,7 +418,8 @@ int CProbePanel::PaintWideGrid(QPainter& painter, const CReferenceRenderer::Expl
         const bool negative = tap.weight < -0.5 * std::pow(10.0, -decimals);
         const QColor colour(qRound(tap.value[0] * 255), qRound(tap.value[1] * 255),
                             qRound(tap.value[2] * 255));
-        painter.fillRect(cell, QColor(255, 255, 255));
+        // A polar kernel's square holds texels past its disc, which weigh nothing: greyed.
+        painter.fillRect(cell, tap.outsideDisc ? QColor(222, 222, 222) : QColor(255, 255, 255));
         painter.fillRect(QRect(cell.left(), cell.top(), cell.width(), 5), colour);
         painter.setPen(QPen(negative ? kNegative : QColor(150, 150, 150), negative ? 2 : 1));
         painter.drawRect(cell);
@@ -419,10 +437,16 @@ int CProbePanel::PaintWideGrid(QPainter& painter, const CReferenceRenderer::Expl
                                         .arg(colour.green())
                                         .arg(colour.blue()));
             painter.setFont(small);
+        } else if (tap.distance >= 0.0) {
+            // A polar tap's distance from the point, above its weight.
+            painter.setPen(kFaint);
+            painter.drawText(cell.adjusted(1, 5, -1, 0), Qt::AlignHCenter | Qt::AlignTop,
+                             QStringLiteral("d %1").arg(Fixed(tap.distance, 2)));
         }
-        painter.setPen(negative ? kNegative : kText);
-        painter.drawText(cell.adjusted(1, values ? 0 : 5, -1, -2),
-                         Qt::AlignHCenter | (values ? Qt::AlignBottom : Qt::AlignVCenter),
+        painter.setPen(tap.outsideDisc ? kFaint : negative ? kNegative : kText);
+        const bool below = values || tap.distance >= 0.0;
+        painter.drawText(cell.adjusted(1, below ? 0 : 5, -1, -2),
+                         Qt::AlignHCenter | (below ? Qt::AlignBottom : Qt::AlignVCenter),
                          Fixed(tap.weight, decimals));
     }
     return top + side * place.height + 6;

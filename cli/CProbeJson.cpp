@@ -86,9 +86,14 @@ QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
         if (!listed) {
             break;
         }
-        taps << QStringLiteral("{\"texel\": [%1, %2], \"weight\": %3, \"value\": %4}")
+        // A polar kernel's taps say how far each texel lies from the point.
+        const QString distance =
+            tap.distance >= 0.0 ? QStringLiteral(", \"distance\": %1").arg(Number(tap.distance))
+                                : QString();
+        taps << QStringLiteral("{\"texel\": [%1, %2]%3, \"weight\": %4, \"value\": %5}")
                     .arg(tap.column)
                     .arg(tap.row)
+                    .arg(distance)
                     // Decoded to linear light a texel holds fractions of a level.
                     .arg(Number(tap.weight), reading.linearLight
                                                  ? Colour(tap.value, reading.scale)
@@ -118,6 +123,15 @@ QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
     if (reading.linearLight) {
         // The taps' values are then linear light, the value encoded back.
         text += QStringLiteral("\"linearLight\": true, ");
+    }
+    if (e.antiring) {
+        // The range the kernel's result was pulled into, and that result before and after.
+        text += QStringLiteral(
+                    "\"antiring\": {\"strength\": %1, \"lo\": %2, \"hi\": %3, \"before\": %4, "
+                    "\"after\": %5}, ")
+                    .arg(Number(e.antiringStrength), Colour(e.lo, reading.scale),
+                         Colour(e.hi, reading.scale), Colour(e.before, reading.scale),
+                         Colour(e.value, reading.scale));
     }
     text +=
         QStringLiteral(

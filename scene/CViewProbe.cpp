@@ -170,7 +170,9 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             const CPolarReference polar(reference, description, widened(method));
             const double factor = polar.FactorFor(zoom, viewWidth, viewHeight);
             reading.explanation = polar.Explain(sample.s, sample.t, factor);
-            reading.widenedBy = factor;
+            if (widened(method)) {
+                reading.widenedBy = factor;
+            }
         } else if (widened(method)) {
             const CSeparableReference wide(reference, method.Description());
             const CSeparableReference::Widening w = wide.WideningFor(zoom, viewWidth, viewHeight);
@@ -191,7 +193,15 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
         for (float& channel : reading.explanation.value) {
             channel = reference.OutputValue(channel);
         }
+        // Anti-ringing's range and the value before it, on the value's scale.
+        for (auto* values :
+             {&reading.explanation.lo, &reading.explanation.hi, &reading.explanation.before}) {
+            for (float& channel : *values) {
+                channel = reference.OutputValue(channel);
+            }
+        }
         if (reading.outside) {
+            reading.explanation.antiring = false;
             // The view shows grey there, whatever the clamped taps would give.
             reading.explanation.taps.clear();
             reading.explanation.value = {kOutsideGrey, kOutsideGrey, kOutsideGrey};

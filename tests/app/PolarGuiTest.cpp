@@ -6,12 +6,14 @@
 
 #include "CKernelPanel.h"
 #include "CPolarProgram.h"
+#include "CProbePanel.h"
 #include "CSeparableProgram.h"
 #include "CTexelscopeDlg.h"
 #include "CViewLayout.h"
 #include "GuiTestSupport.h"
 #include "KernelFamily.h"
 #include "MethodChoice.h"
+#include "ZoomWindow.h"
 
 // The kernel family panel's Polar box and Anti-ringing spin box, and the polar entries' own
 // settings as the panel carries them from one kernel to the next.
@@ -92,6 +94,41 @@ TEST_F(PolarGuiTest, TheBoxesChangeTheDrawnKernelWithoutANewProgram) {
     polar->setChecked(false);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_FALSE(Program()->Kernel().polar);
+}
+
+// The probe of a polar pixel: every texel of the disc's square with its distance, the corners
+// past the disc weighing nothing, and what anti-ringing did.
+TEST_F(PolarGuiTest, TheProbeExplainsAPolarPixelTapByTap) {
+    Pick("ewa_lanczos4sharpest");
+    dialog.SetZoomWindow(ZoomWindow{0.5f, 0.5f, 16.0f / 1024, 12.0f / 768});
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    MoveOverRenderArea(dialog, {125, 75}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {125, 75}, Qt::NoButton);
+    const CProbePanel& panel = *dialog.ProbePanel();
+    ASSERT_TRUE(WaitUntil([&] { return dialog.IsProbePinned() && !panel.Readings().empty(); }));
+    ASSERT_TRUE(panel.Current().has_value());
+    EXPECT_EQ(MethodChoice::Family(Named("ewa_lanczos4sharpest")), *panel.Current());
+    const ProbeReading* reading = nullptr;
+    for (const ProbeReading& r : panel.Readings()) {
+        reading = r.method == *panel.Current() ? &r : reading;
+    }
+    ASSERT_NE(nullptr, reading);
+    const auto& taps = reading->explanation.taps;
+    ASSERT_EQ(64u, taps.size());
+    EXPECT_EQ(8, CProbePanel::GridSide(reading->explanation));
+    int outside = 0;
+    for (const auto& tap : taps) {
+        EXPECT_GE(tap.distance, 0.0);
+        outside += tap.outsideDisc ? 1 : 0;
+        if (tap.outsideDisc) {
+            EXPECT_EQ(0.0, tap.weight);
+        }
+    }
+    EXPECT_TRUE(taps.front().outsideDisc) << "the square's corner lies past the disc";
+    EXPECT_GT(outside, 8);
+    EXPECT_TRUE(panel.TapList().contains(QStringLiteral("column row distance weight")));
+    EXPECT_TRUE(panel.Lines().filter(QStringLiteral("anti-ringing 0.80: before")).size() == 1)
+        << panel.Lines().join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
