@@ -147,10 +147,12 @@ constexpr CommandLineOption kOptions[] = {
      "of the two views as --method A and --method B write them",
      kRenderRun, OptionReaders::Stats},
     {"--kernel", "NAME",
-     "print the kernel of method NAME as two tables for plots: '# x k(x)'\n"
+     "print the kernel of method NAME as tables for plots: '# x k(x)'\n"
      "with x from -r to r (r its support), then after an empty line\n"
      "'# f |H(f)|', its frequency response for f from 0 to 1 cycle per\n"
-     "texel; no picture is read and nothing is drawn",
+     "texel along an axis, and '# f |H(f / sqrt 2, f / sqrt 2)|', along\n"
+     "the diagonal; a polar kernel's radial response instead, '# rho\n"
+     "|H(rho)|'; no picture is read and nothing is drawn",
      kKernelRun, OptionReaders::Kernel},
     {"--samples", "N",
      "the rows of each --kernel table, from 2 to 100000; default 201.\n"

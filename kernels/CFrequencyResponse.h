@@ -25,12 +25,15 @@ public:
     // The integral of k over its support, by the same rule.
     double Area() const { return m_dArea; }
 
-private:
     struct Node {
         double x;
         // The rule's weight times k(x), times 2 for the mirror piece on the negative side.
         double weightedValue;
     };
+    // The quadrature's nodes on 0..support, for other transforms of the same kernel.
+    const std::vector<Node>& Nodes() const { return m_Nodes; }
+
+private:
     std::vector<Node> m_Nodes;
     double m_dArea = 0.0;
 };

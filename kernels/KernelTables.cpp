@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "CFrequencyResponse.h"
+#include "CPlaneResponse.h"
 
 namespace kernels {
 
@@ -36,12 +36,16 @@ KernelTables SampleKernel(const KernelDescription& kernel, int samples) {
     KernelTables tables;
     tables.weights.reserve(static_cast<std::size_t>(count));
     tables.response.reserve(static_cast<std::size_t>(count));
-    const CFrequencyResponse response(kernel);
+    const CPlaneResponse response(kernel);
+    tables.polar = kernel.polar;
     for (int i = 0; i < count; ++i) {
         const double x = Spaced(-kernel.support, kernel.support, i, count);
         tables.weights.push_back({x, kernel.weight ? kernel.weight(x) : 0.0});
         const double f = Spaced(0.0, 1.0, i, count);
-        tables.response.push_back({f, std::fabs(response.At(f))});
+        tables.response.push_back({f, std::fabs(response.AlongAxis(f))});
+        if (!kernel.polar) {
+            tables.diagonal.push_back({f, std::fabs(response.AlongDiagonal(f))});
+        }
     }
     return tables;
 }
@@ -49,8 +53,12 @@ KernelTables SampleKernel(const KernelDescription& kernel, int samples) {
 std::string FormatKernelTables(const KernelTables& tables) {
     std::string text = "# x k(x)\n";
     AppendRows(text, tables.weights);
-    text += "\n# f |H(f)|\n";
+    text += tables.polar ? "\n# rho |H(rho)|\n" : "\n# f |H(f)|\n";
     AppendRows(text, tables.response);
+    if (!tables.diagonal.empty()) {
+        text += "\n# f |H(f / sqrt 2, f / sqrt 2)|\n";
+        AppendRows(text, tables.diagonal);
+    }
     return text;
 }
 

@@ -21,8 +21,12 @@ struct KernelSample {
 struct KernelTables {
     // (x, k(x)) for x from -support to +support, both ends included.
     std::vector<KernelSample> weights;
-    // (f, |H(f)|) for f from 0 to 1 cycle per texel, both ends included.
+    // (f, |H(f)|) for f from 0 to 1 cycle per texel, both ends included: a separable kernel's
+    // along an axis, a polar one's radial response |H(rho)|.
     std::vector<KernelSample> response;
+    // A separable kernel's along the diagonal, |H(f / sqrt 2, f / sqrt 2)|; empty for a polar one.
+    std::vector<KernelSample> diagonal;
+    bool polar = false;
 };
 
 // Both tables with `samples` rows each; fewer than 2 samples are taken as 2.
@@ -30,9 +34,11 @@ KernelTables SampleKernel(const KernelDescription& kernel, int samples);
 
 // The tables as text, for `texelscope-render --kernel NAME [--samples N]`: a comment line
 // "# x k(x)", the weight rows, an empty line, a comment line "# f |H(f)|" and the response
-// rows; each row is two numbers separated by a space, with up to 9 significant digits, and
-// ends with a newline. Readers that skip '#' lines and split blocks at empty lines (gnuplot's
-// `index`, numpy.loadtxt on each block) take it as it is.
+// rows, then for a separable kernel an empty line, "# f |H(f / sqrt 2, f / sqrt 2)|" and the
+// diagonal's rows (a polar kernel's response is headed "# rho |H(rho)|" instead); each row is two
+// numbers separated by a space, with up to 9 significant digits, and ends with a newline. Readers
+// that skip '#' lines and split blocks at empty lines (gnuplot's `index`, numpy.loadtxt on each
+// block) take it as it is.
 std::string FormatKernelTables(const KernelTables& tables);
 
 }  // namespace kernels

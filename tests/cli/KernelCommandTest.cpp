@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "CFrequencyResponse.h"
+#include "CRadialResponse.h"
 #include "KernelDescription.h"
 #include "KernelFamily.h"
 #include "KernelTable.h"
@@ -25,9 +27,12 @@ struct Row {
 struct Tables {
     std::vector<Row> weights;
     std::vector<Row> response;
+    // A separable kernel's response along the diagonal; none for a polar one.
+    std::vector<Row> diagonal;
+    std::vector<QByteArray> headings;
 };
 
-// The two blocks: '#' lines skipped, an empty line between them, two numbers a row.
+// The blocks: '#' lines kept apart, an empty line between blocks, two numbers a row.
 bool Read(const QByteArray& text, Tables& tables) {
     std::vector<Row>* block = &tables.weights;
     const QList<QByteArray> lines = text.split('\n');
@@ -37,10 +42,14 @@ bool Read(const QByteArray& text, Tables& tables) {
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         const QByteArray& line = lines[i];
         if (line.isEmpty()) {
-            block = &tables.response;
+            if (block == &tables.diagonal) {
+                return false;
+            }
+            block = block == &tables.weights ? &tables.response : &tables.diagonal;
             continue;
         }
         if (line.startsWith('#')) {
+            tables.headings.push_back(line);
             continue;
         }
         const QList<QByteArray> numbers = line.split(' ');
@@ -102,6 +111,44 @@ TEST(KernelCommandTest, PrintsTheWeightsOverTheSupportAndTheResponseFromZeroToOn
         EXPECT_EQ(0.0, tables.response.front().at);
         EXPECT_EQ(1.0, tables.response.front().value);
         EXPECT_EQ(1.0, tables.response.back().at);
+    }
+}
+
+// A separable kernel's response along an axis and along the diagonal, its square at f / sqrt 2;
+// a polar kernel's one radial response, the same along every direction.
+TEST(KernelCommandTest, SeparableKernelsPrintBothDirectionsAndPolarOnesTheRadialResponse) {
+    const auto run = [](const char* name) {
+        const RenderRun r =
+            RenderProcess::Run({QStringLiteral("--kernel"), QString::fromLatin1(name),
+                                QStringLiteral("--samples=21")});
+        EXPECT_EQ(0, r.exitCode) << r.standardError.toStdString();
+        Tables tables;
+        EXPECT_TRUE(Read(r.standardOutput, tables)) << r.standardOutput.toStdString();
+        return tables;
+    };
+    const Tables lanczos = run("lanczos3");
+    ASSERT_EQ(21u, lanczos.diagonal.size());
+    ASSERT_EQ(3u, lanczos.headings.size());
+    EXPECT_EQ("# f |H(f)|", lanczos.headings[1]);
+    EXPECT_EQ("# f |H(f / sqrt 2, f / sqrt 2)|", lanczos.headings[2]);
+    const CFrequencyResponse line(kernels::DescribeFamilyKernel(kernels::KernelFamily::Lanczos(3)));
+    double differ = 0.0;
+    for (std::size_t i = 0; i < 21; ++i) {
+        const double f = lanczos.diagonal[i].at;
+        const double h = line.At(f / std::sqrt(2.0));
+        EXPECT_NEAR(h * h, lanczos.diagonal[i].value, 1e-8) << f;
+        differ = std::max(differ, std::abs(lanczos.diagonal[i].value - lanczos.response[i].value));
+    }
+    EXPECT_GT(differ, 0.1) << "a separable kernel is anisotropic";
+    const Tables polar = run("ewa_lanczos");
+    EXPECT_TRUE(polar.diagonal.empty());
+    ASSERT_EQ(2u, polar.headings.size());
+    EXPECT_EQ("# rho |H(rho)|", polar.headings[1]);
+    const kernels::KernelDescription ewa =
+        kernels::DescribeFamilyKernel(*kernels::ParseKernelName("ewa_lanczos").kernel);
+    const CRadialResponse radial(ewa);
+    for (const Row& row : polar.response) {
+        EXPECT_NEAR(std::abs(radial.At(row.at)), row.value, 1e-8) << row.at;
     }
 }
 

@@ -209,8 +209,9 @@ TEST(KernelTables, SampleTheSupportAndZeroToOneCycle) {
 }
 
 TEST(KernelTables, FormatIsTwoBlocksOfTwoColumns) {
-    const KernelTables tables{{{-1.0, 0.0}, {-0.0, 1.0}, {1.0, -0.0}},
-                              {{0.0, 1.0}, {0.5, 0.123456789012}, {1.0, 2.5e-17}}};
+    KernelTables tables;
+    tables.weights = {{-1.0, 0.0}, {-0.0, 1.0}, {1.0, -0.0}};
+    tables.response = {{0.0, 1.0}, {0.5, 0.123456789012}, {1.0, 2.5e-17}};
     EXPECT_EQ(
         "# x k(x)\n"
         "-1 0\n"
@@ -222,6 +223,14 @@ TEST(KernelTables, FormatIsTwoBlocksOfTwoColumns) {
         "0.5 0.123456789\n"
         "1 2.5e-17\n",
         FormatKernelTables(tables));
+    // A separable kernel's diagonal follows as a third block; a polar kernel's one response is
+    // the radial one.
+    tables.diagonal = {{0.0, 1.0}, {1.0, 0.25}};
+    EXPECT_TRUE(FormatKernelTables(tables).ends_with(
+        "1 2.5e-17\n\n# f |H(f / sqrt 2, f / sqrt 2)|\n0 1\n1 0.25\n"));
+    tables.diagonal.clear();
+    tables.polar = true;
+    EXPECT_TRUE(FormatKernelTables(tables).find("\n\n# rho |H(rho)|\n0 1\n") != std::string::npos);
 }
 
 }  // namespace
