@@ -13,13 +13,16 @@ CCurveArea::CCurveArea(QWidget* parent, CInterpolationCurve* curve)
     setCursor(Qt::PointingHandCursor);
     setToolTip(
         QStringLiteral("Click or R cycles through the kernel's weights, its frequency\n"
-                       "response (f in cycles per texel) and its step response"));
+                       "response (f in cycles per texel; a separable kernel's along an\n"
+                       "axis in black and the diagonal in green, a polar one's radial),\n"
+                       "its step response and its response over -1..1 in both directions"));
 }
 
 void CCurveArea::TogglePlot() {
     if (m_bStep) {
+        // The response in two dimensions follows the step's.
         m_bStep = false;
-        m_pCurve->SetPlot(CInterpolationCurve::Plot::Weights);
+        m_pCurve->SetPlot(CInterpolationCurve::Plot::Map);
     } else if (m_pCurve->CurrentPlot() == CInterpolationCurve::Plot::Response) {
         m_bStep = true;
     } else {

@@ -5,8 +5,9 @@
 class CInterpolationCurve;
 
 // The curve area: paints the kernel plot on every paint. A left click or the R key cycles it
-// through the kernel's weight curve, its frequency response and its step response
-// (CStepResponsePlot); other mouse input is passed on to the window.
+// through the kernel's weight curve, its frequency response, its step response
+// (CStepResponsePlot) and its response in two dimensions (CResponseMapPlot); other mouse input
+// is passed on to the window.
 class CCurveArea : public QWidget {
     Q_OBJECT
 public:
@@ -16,8 +17,8 @@ public:
     bool ShowsStep() const { return m_bStep; }
 
 public slots:
-    // The weight curve becomes the frequency response, that the step response, and that the
-    // weight curve again; repaints.
+    // The weight curve becomes the frequency response, that the step response, that the map of
+    // the response in two dimensions, and that the weight curve again; repaints.
     void TogglePlot();
 
 protected:

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "CFrequencyResponse.h"
+#include "CPlaneResponse.h"
 
 using plotpainting::Box;
 
@@ -28,10 +28,26 @@ std::vector<QPoint> CFrequencyResponsePlot::Points(const kernels::KernelDescript
     if (width <= 0) {
         return points;
     }
-    const CFrequencyResponse response(kernel);
+    const CPlaneResponse response(kernel);
     points.reserve(static_cast<std::size_t>(width));
     for (int column = 0; column < width; ++column) {
-        points.emplace_back(column, RowOf(std::fabs(response.At(FrequencyAt(column, width)))));
+        points.emplace_back(column,
+                            RowOf(std::fabs(response.AlongAxis(FrequencyAt(column, width)))));
+    }
+    return points;
+}
+
+std::vector<QPoint> CFrequencyResponsePlot::DiagonalPoints(const kernels::KernelDescription& kernel,
+                                                           int width) {
+    std::vector<QPoint> points;
+    if (width <= 0 || kernel.polar) {
+        return points;
+    }
+    const CPlaneResponse response(kernel);
+    points.reserve(static_cast<std::size_t>(width));
+    for (int column = 0; column < width; ++column) {
+        points.emplace_back(column,
+                            RowOf(std::fabs(response.AlongDiagonal(FrequencyAt(column, width)))));
     }
     return points;
 }
@@ -47,9 +63,11 @@ std::vector<plotpainting::Label> CFrequencyResponsePlot::Labels(
     plotpainting::Label half{Box(nyquist - 15, below, nyquist + 16, kPlotHeight),
                              QStringLiteral("0.5")};
     half.centred = true;
-    plotpainting::Label caption{Box(32, 0, width - 1, kMarkerTop),
-                                QStringLiteral("|H(f)| ") + QString::fromStdString(kernel.caption),
-                                true, true};
+    plotpainting::Label caption{
+        Box(32, 0, width - 1, kMarkerTop),
+        (kernel.polar ? QStringLiteral("|H(rho)| ") : QStringLiteral("|H(f)| ")) +
+            QString::fromStdString(kernel.caption),
+        true, true};
     // The marker's label lies just below: a long name is set smaller instead of on two lines.
     plotpainting::FitCaption(caption, kMarkerTop);
     return {
@@ -76,6 +94,8 @@ void CFrequencyResponsePlot::Draw(QPainter& painter, const kernels::KernelDescri
     if (width > 1) {
         painter.drawLine(QPoint(0, kZeroRow), QPoint(width - 1, kZeroRow));
     }
+    // The diagonal beneath the marker and the axis's curve, which show wherever they meet it.
+    plotpainting::DrawPolyline(painter, DiagonalPoints(kernel, width), kDiagonalColour);
     const int nyquist = NyquistColumn(width);
     painter.fillRect(QRect(QPoint(nyquist, kMarkerTop), QPoint(nyquist, kMarkerBottom)),
                      kMarkerColour);

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "CFrequencyResponsePlot.h"
+#include "CResponseMapPlot.h"
 #include "KernelWeights.h"
 
 using plotpainting::Box;
@@ -64,7 +65,9 @@ void CInterpolationCurve::SetKernel(std::optional<kernels::KernelDescription> ke
 }
 
 void CInterpolationCurve::TogglePlot() {
-    m_Plot = m_Plot == Plot::Weights ? Plot::Response : Plot::Weights;
+    m_Plot = m_Plot == Plot::Weights    ? Plot::Response
+             : m_Plot == Plot::Response ? Plot::Map
+                                        : Plot::Weights;
 }
 
 float CInterpolationCurve::GetWeight(float x) const {
@@ -157,6 +160,10 @@ std::vector<CInterpolationCurve::Label> CInterpolationCurve::Labels(
 void CInterpolationCurve::Draw(QPainter& painter, int width) const {
     if (m_Kernel && m_Plot == Plot::Response) {
         CFrequencyResponsePlot::Draw(painter, *m_Kernel, width);
+        return;
+    }
+    if (m_Kernel && m_Plot == Plot::Map) {
+        CResponseMapPlot::Draw(painter, *m_Kernel, width);
         return;
     }
     painter.save();

@@ -30,7 +30,8 @@ public:
 
     using Label = plotpainting::Label;
 
-    enum class Plot { Weights, Response };
+    // What R shows in turn: the weights, the frequency response, its map in two dimensions.
+    enum class Plot { Weights, Response, Map };
 
     // The tent of the linear method, the window's first choice.
     CInterpolationCurve();
@@ -46,7 +47,7 @@ public:
 
     void SetPlot(Plot plot) { m_Plot = plot; }
     Plot CurrentPlot() const { return m_Plot; }
-    // The weight curve becomes the frequency response and back.
+    // The next plot of the cycle: the weights, the response, the map, the weights again.
     void TogglePlot();
 
     // The plotted kernel's weight at x, rounded to single precision; 0 without a kernel.

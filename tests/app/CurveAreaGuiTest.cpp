@@ -9,6 +9,7 @@
 #include "CFrequencyResponsePlot.h"
 #include "CInterpolationCurve.h"
 #include "CRenderArea.h"
+#include "CResponseMapPlot.h"
 #include "CStepResponsePlot.h"
 #include "CTexelscopeDlg.h"
 #include "GuiTestSupport.h"
@@ -83,12 +84,22 @@ QImage ExpectedStep(int type) {
     return image;
 }
 
+// The response in two dimensions, which R shows after the step response.
+QImage ExpectedMap(int type) {
+    QImage image(165, CResponseMapPlot::kPlotHeight, QImage::Format_RGB32);
+    QPainter painter(&image);
+    CResponseMapPlot::Draw(painter, *kernels::FindMethodKernelDescription(type), image.width());
+    painter.end();
+    return image;
+}
+
 QImage Shown(CCurveArea* area) {
     return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 // A click on the curve area or the R key, wherever the focus is, cycles through the weights,
-// the frequency response and the step response; each follows the method buttons.
+// the frequency response, the step response and the response in two dimensions; each follows
+// the method buttons.
 TEST(CurveAreaGuiTest, ClickOrKeySwitchesToTheFrequencyResponse) {
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
@@ -127,6 +138,8 @@ TEST(CurveAreaGuiTest, ClickOrKeySwitchesToTheFrequencyResponse) {
     radio->setFocus();
     QTest::keyClick(radio, Qt::Key_R);
     EXPECT_FALSE(area->ShowsStep());
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedMap(0))) << "after R after the step";
+    QTest::keyClick(radio, Qt::Key_R);
     EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedPlot(0))) << "after R on a radio button";
     QTest::keyClick(dialog.RenderArea(), Qt::Key_R);
     EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedResponse(0))) << "after R on the render area";

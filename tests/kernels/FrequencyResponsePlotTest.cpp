@@ -122,7 +122,8 @@ TEST(FrequencyResponsePlot, CurveStartsAtOneAndTheNyquistMarkerStands) {
                 for (int x = 0; x < image.width(); ++x) {
                     const QRgb pixel = image.pixel(x, y);
                     ASSERT_TRUE(pixel == kWhite || pixel == kBlack || pixel == kBlue ||
-                                pixel == kMarker)
+                                pixel == kMarker ||
+                                pixel == CFrequencyResponsePlot::kDiagonalColour.rgb())
                         << name << " at " << x << "," << y << ": " << std::hex << pixel;
                 }
             }
@@ -244,7 +245,7 @@ TEST(FrequencyResponsePlot, FamilyCaptionsFitBothPlots) {
     }
 }
 
-TEST(FrequencyResponsePlot, TheCurveTogglesBetweenItsTwoPlots) {
+TEST(FrequencyResponsePlot, TheCurveTogglesBetweenItsPlots) {
     CInterpolationCurve curve;
     curve.SetCurveType(kBiCubicCatmullRom);
     ASSERT_EQ(CInterpolationCurve::Plot::Weights, curve.CurrentPlot());
@@ -258,12 +259,15 @@ TEST(FrequencyResponsePlot, TheCurveTogglesBetweenItsTwoPlots) {
     curve.SetKernel(Lanczos3());
     EXPECT_EQ(DrawResponse(Lanczos3()), DrawCurve(curve));
     curve.SetCurveType(kBiCubicCatmullRom);
+    // The response in two dimensions comes next, then the weights again.
+    curve.TogglePlot();
+    EXPECT_EQ(CInterpolationCurve::Plot::Map, curve.CurrentPlot());
     curve.TogglePlot();
     EXPECT_EQ(CInterpolationCurve::Plot::Weights, curve.CurrentPlot());
     EXPECT_EQ(weights, DrawCurve(curve));
-    // Without a kernel either plot is blank white.
+    // Without a kernel every plot is blank white.
     curve.SetKernel(std::nullopt);
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < 3; ++k) {
         const QImage blank = DrawCurve(curve);
         EXPECT_EQ(blank.width() * blank.height(), CountInBox(blank, blank.rect(), kWhite));
         curve.TogglePlot();
