@@ -79,7 +79,8 @@ void FamilyFrame(benchmark::State& state, std::string name, Zoom zoom) {
     if (program && !program->IsUsable()) {
         state.SkipWithError(qPrintable(program->FailureText()));
     }
-    if (program && !program->LastDrawWasTwoPass()) {
+    // A polar kernel is drawn in one pass of its own.
+    if (program && !program->Kernel().polar && !program->LastDrawWasTwoPass()) {
         state.SkipWithError("the kernel was not drawn in two passes");
     }
     // The tile's view and the program go while the context is current.

@@ -106,7 +106,10 @@ void PrefilteredFrame(benchmark::State& state, std::string name, bool prefilter)
     for (auto _ : state) {
         DrawFrame(scene, view, picture);
     }
-    if (prefilter && program && !wide->LastDrawWasTwoPass()) {
+    // A polar kernel's widened disc is drawn on the CPU in one pass.
+    if (prefilter && program && method.Description().polar && !wide->LastDrawWasOnCpu()) {
+        state.SkipWithError("the polar prefilter was not drawn on the CPU");
+    } else if (prefilter && program && !method.Description().polar && !wide->LastDrawWasTwoPass()) {
         state.SkipWithError("the prefilter was not drawn in two passes");
     }
     view.SetShader(nullptr, false);
@@ -149,7 +152,8 @@ void BuildPasses(benchmark::State& state) {
 
 const bool g_Registered = [] {
     for (const bool prefilter : {true, false}) {
-        for (const char* name : {"catmull-rom", "lanczos3", "bilinear", "linear", "nearest"}) {
+        for (const char* name :
+             {"catmull-rom", "lanczos3", "ewa_lanczos", "bilinear", "linear", "nearest"}) {
             benchmark::RegisterBenchmark((std::string("Prefilter/6000x4000 at fit/") + name +
                                           (prefilter ? "/prefiltered" : "/unfiltered"))
                                              .c_str(),

@@ -6,6 +6,7 @@
 
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
+#include "CPolarResampler.h"
 #include "FloatTexture.h"
 #include "PolarTaps.h"
 #include "QuadTable.h"
@@ -25,23 +26,29 @@ CPolarProgram::~CPolarProgram() {
     Delete();
 }
 
-bool CPolarProgram::Build(bool version130) {
+bool CPolarProgram::Build(bool version130, PFNGLUNIFORM2FARBPROC uniform2f) {
     Delete();
     m_bVersion130 = version130;
+    m_Uniform2f = uniform2f;
     glGenTextures(1, &m_hProfile);
     glGenTextures(1, &m_hPositions);
-    m_bBuilt = m_hProfile != 0 && m_hPositions != 0;
+    glGenTextures(1, &m_hResult);
+    m_bBuilt = m_hProfile != 0 && m_hPositions != 0 && m_hResult != 0;
     return m_bBuilt;
 }
 
 void CPolarProgram::Delete() {
     if (m_bBuilt) {
-        const GLuint textures[] = {m_hProfile, m_hPositions};
-        glDeleteTextures(2, textures);
+        const GLuint textures[] = {m_hProfile, m_hPositions, m_hResult};
+        glDeleteTextures(3, textures);
     }
     m_hProfile = 0;
     m_hPositions = 0;
+    m_hResult = 0;
     m_nProfileWidth = m_nProfileHeight = m_nPositionsWidth = m_nPositionsHeight = 0;
+    m_nResultWidth = m_nResultHeight = 0;
+    m_pCopy.reset();
+    m_CpuProfileIdentity.clear();
     m_ProfileIdentity.clear();
     m_nViewWidth = m_nViewHeight = -1;
     m_Programs.clear();
@@ -117,10 +124,7 @@ bool CPolarProgram::Draw(const QuadTable& quad, const GLint viewport[4], GLuint 
         gl.glActiveTexture(GL_TEXTURE0 + unit);
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous[unit]);
     }
-    // The widest disc the square holds: a larger factor is cut to it, as a widened separable
-    // kernel's is.
-    factor = std::clamp(factor, 1.0, std::max(1.0, (kMaxSide / 2) / kernel.support));
-    const double radius = kernel.support * factor;
+    const double radius = RadiusOf(kernel, factor);
     gl.glActiveTexture(GL_TEXTURE0 + kProfileUnit);
     if (kernel.identity.empty() || kernel.identity != m_ProfileIdentity) {
         const std::vector<float> profile = Profile(kernel);
@@ -132,32 +136,7 @@ bool CPolarProgram::Draw(const QuadTable& quad, const GLint viewport[4], GLuint 
         glBindTexture(GL_TEXTURE_2D, m_hProfile);
     }
     gl.glActiveTexture(GL_TEXTURE0 + kPositionsUnit);
-    const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
-                              quad.Corner(0).t};
-    const int positionsWidth = std::max(viewWidth, viewHeight);
-    if (!std::equal(corners, corners + 4, m_Corners) || viewWidth != m_nViewWidth ||
-        viewHeight != m_nViewHeight || width != m_nPictureWidth || height != m_nPictureHeight) {
-        // Row 0: each view column's texel position along x; row 1: each row's along y; the
-        // shaders' single-precision u = s W - 0.5.
-        m_Positions.assign(static_cast<std::size_t>(positionsWidth) * 2 * 4, 0.0f);
-        for (int px = 0; px < viewWidth; ++px) {
-            const float s = RegionGeometry::SampleAt(corners[0], corners[1], px, viewWidth);
-            m_Positions[4 * px] = s * static_cast<float>(width) - 0.5f;
-        }
-        for (int py = 0; py < viewHeight; ++py) {
-            const float t = RegionGeometry::SampleAt(corners[2], corners[3], py, viewHeight);
-            m_Positions[4 * (positionsWidth + py)] = t * static_cast<float>(height) - 0.5f;
-        }
-        FloatTexture::Upload(m_hPositions, m_nPositionsWidth, m_nPositionsHeight, positionsWidth, 2,
-                             m_Positions.data());
-        std::copy(corners, corners + 4, m_Corners);
-        m_nViewWidth = viewWidth;
-        m_nViewHeight = viewHeight;
-        m_nPictureWidth = width;
-        m_nPictureHeight = height;
-    } else {
-        glBindTexture(GL_TEXTURE_2D, m_hPositions);
-    }
+    UpdatePositions(quad, viewWidth, viewHeight, width, height);
     gl.glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
 
@@ -184,5 +163,102 @@ bool CPolarProgram::Draw(const QuadTable& quad, const GLint viewport[4], GLuint 
         gl.glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous[unit]));
     }
+    return true;
+}
+
+double CPolarProgram::RadiusOf(const kernels::KernelDescription& kernel, double factor) {
+    // The widest disc the square holds: a larger factor is cut to it, as a widened separable
+    // kernel's is.
+    factor = std::clamp(factor, 1.0, std::max(1.0, (kMaxSide / 2) / kernel.support));
+    return kernel.support * factor;
+}
+
+void CPolarProgram::UpdatePositions(const QuadTable& quad, int viewWidth, int viewHeight, int width,
+                                    int height) {
+    const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
+                              quad.Corner(0).t};
+    const int positionsWidth = std::max(viewWidth, viewHeight);
+    if (std::equal(corners, corners + 4, m_Corners) && viewWidth == m_nViewWidth &&
+        viewHeight == m_nViewHeight && width == m_nPictureWidth && height == m_nPictureHeight) {
+        glBindTexture(GL_TEXTURE_2D, m_hPositions);
+        return;
+    }
+    // Row 0: each view column's texel position along x; row 1: each row's along y; the
+    // shaders' single-precision u = s W - 0.5.
+    m_U.resize(static_cast<std::size_t>(viewWidth));
+    m_V.resize(static_cast<std::size_t>(viewHeight));
+    m_Positions.assign(static_cast<std::size_t>(positionsWidth) * 2 * 4, 0.0f);
+    for (int px = 0; px < viewWidth; ++px) {
+        const float s = RegionGeometry::SampleAt(corners[0], corners[1], px, viewWidth);
+        m_U[px] = s * static_cast<float>(width) - 0.5f;
+        m_Positions[4 * px] = m_U[px];
+    }
+    for (int py = 0; py < viewHeight; ++py) {
+        const float t = RegionGeometry::SampleAt(corners[2], corners[3], py, viewHeight);
+        m_V[py] = t * static_cast<float>(height) - 0.5f;
+        m_Positions[4 * (positionsWidth + py)] = m_V[py];
+    }
+    FloatTexture::Upload(m_hPositions, m_nPositionsWidth, m_nPositionsHeight, positionsWidth, 2,
+                         m_Positions.data());
+    std::copy(corners, corners + 4, m_Corners);
+    m_nViewWidth = viewWidth;
+    m_nViewHeight = viewHeight;
+    m_nPictureWidth = width;
+    m_nPictureHeight = height;
+}
+
+bool CPolarProgram::DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
+                                const CSeparableResampler::Picture& picture,
+                                const kernels::KernelDescription& kernel, double factor,
+                                bool encode, int threads) {
+    if (!m_bBuilt || m_Uniform2f == nullptr) {
+        return false;
+    }
+    if (!m_pCopy) {
+        m_pCopy = std::make_unique<CGLSLShader>();
+        const QByteArray header = m_bVersion130 ? "#version 130\n" : "#version 120\n";
+        m_pCopy->CreateProgramFromText(ShaderSources::Program(header, {"separable_copy.frag"}));
+        m_pCopy->LinkProgram();
+    }
+    if (!m_pCopy->IsUsable()) {
+        return false;
+    }
+    CGLExtension& gl = CGLExtension::GetInstance();
+    GLint previous = 0;
+    gl.glActiveTexture(GL_TEXTURE0 + kPositionsUnit);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    UpdatePositions(quad, viewport[2], viewport[3], picture.width, picture.height);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
+    if (kernel.identity.empty() || kernel.identity != m_CpuProfileIdentity) {
+        m_Profile = Profile(kernel);
+        m_CpuProfileIdentity = kernel.identity;
+    }
+    if (!m_pResampler) {
+        m_pResampler = std::make_unique<CPolarResampler>();
+    }
+    CPolarResampler::Disc disc;
+    disc.u = m_U;
+    disc.v = m_V;
+    disc.radius = RadiusOf(kernel, factor);
+    disc.profile = &m_Profile;
+    disc.antiring = kernel.antiring;
+    const std::vector<float>& view = m_pResampler->Run(picture, disc, threads);
+    if (view.size() != static_cast<std::size_t>(viewport[2]) * viewport[3] * 4) {
+        return false;
+    }
+    gl.glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
+    FloatTexture::Upload(m_hResult, m_nResultWidth, m_nResultHeight, viewport[2], viewport[3],
+                         view.data());
+    const GLhandleARB handle = m_pCopy->ProgramHandle();
+    gl.glUseProgramObjectARB(handle);
+    gl.glUniform1iARB(gl.glGetUniformLocationARB(handle, "Result"), 0);
+    gl.glUniform1fARB(gl.glGetUniformLocationARB(handle, "fEncodeSrgb"), encode ? 1.0f : 0.0f);
+    m_Uniform2f(gl.glGetUniformLocationARB(handle, "uViewOrigin"), static_cast<float>(viewport[0]),
+                static_cast<float>(viewport[1]));
+    m_Uniform2f(gl.glGetUniformLocationARB(handle, "uViewSize"), static_cast<float>(viewport[2]),
+                static_cast<float>(viewport[3]));
+    quad.DrawQuad(GL_QUADS);
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     return true;
 }

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "CSeparableResampler.h"
 #include "GLHeaders.h"
 #include "KernelDescription.h"
 
 class CGLSLShader;
+class CPolarResampler;
 class QuadTable;
 
 // The GPU side of a polar kernel: one pass whose fragments weigh every texel of the square
@@ -31,8 +33,9 @@ public:
     CPolarProgram(const CPolarProgram&) = delete;
     CPolarProgram& operator=(const CPolarProgram&) = delete;
 
-    // Makes the tables' textures; false without float textures.
-    bool Build(bool version130);
+    // Makes the tables' textures; false without float textures. `uniform2f` sets the copy pass's
+    // two-float uniforms.
+    bool Build(bool version130, PFNGLUNIFORM2FARBPROC uniform2f);
     void Delete();
     // Builds the text of `decode` if it is not there yet, and whether it works.
     bool Link(bool decode);
@@ -47,6 +50,14 @@ public:
     bool Draw(const QuadTable& quad, const GLint viewport[4], GLuint texture, int width, int height,
               const kernels::KernelDescription& kernel, double factor, bool decode, bool encode);
 
+    // The same view computed on the CPU from `picture` (CPolarResampler, up to `threads` workers)
+    // and drawn into the viewport as it is, encoded to sRGB where `encode`. False, drawing
+    // nothing, when the copy pass does not work.
+    bool DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
+                     const CSeparableResampler::Picture& picture,
+                     const kernels::KernelDescription& kernel, double factor, bool encode,
+                     int threads);
+
     // How many times the profile was uploaded, for tests of what a change of kernel costs.
     int ProfileUploads() const { return m_nProfileUploads; }
     // How many texts were built.
@@ -58,8 +69,24 @@ public:
 
 private:
     CGLSLShader* Program(bool decode);
+    // The radius a disc widened by `factor` is drawn with: widened only as far as kMaxSide holds.
+    static double RadiusOf(const kernels::KernelDescription& kernel, double factor);
+    // Each view column's and row's texel position, remade when the view or picture changed.
+    void UpdatePositions(const QuadTable& quad, int viewWidth, int viewHeight, int width,
+                         int height);
 
     std::map<bool, std::unique_ptr<CGLSLShader>> m_Programs;
+    std::unique_ptr<CGLSLShader> m_pCopy;
+    std::unique_ptr<CPolarResampler> m_pResampler;
+    PFNGLUNIFORM2FARBPROC m_Uniform2f = nullptr;
+    GLuint m_hResult = 0;
+    int m_nResultWidth = 0;
+    int m_nResultHeight = 0;
+    std::vector<float> m_Profile;
+    std::string m_CpuProfileIdentity;
+    // Each view column's and row's texel position, as the CPU takes them.
+    std::vector<float> m_U;
+    std::vector<float> m_V;
     GLuint m_hProfile = 0;
     GLuint m_hPositions = 0;
     int m_nProfileWidth = 0;

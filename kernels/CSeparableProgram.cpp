@@ -108,7 +108,7 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
     m_bVersion130 = FloatTexture::ShadingLanguageAtLeast130();
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
     m_pPolar = std::make_unique<CPolarProgram>();
-    m_pPolar->Build(m_bVersion130);
+    m_pPolar->Build(m_bVersion130, m_Gl->uniform2f);
     m_Textures = std::make_unique<Textures>();
     glGenTextures(1, &m_Textures->columns);
     glGenTextures(1, &m_Textures->rows);
@@ -363,13 +363,14 @@ void CSeparableProgram::DrawQuad(const QuadTable& quad) {
     job.decode = m_bShaderDecode;
     job.encode = m_fEncodeSrgb > 0.5f;
     if (m_Kernel.polar) {
-        DrawPolar(quad, job);
+        DrawPolar(quad, job, {});
         return;
     }
     DrawJob(quad, job, {});
 }
 
-bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job) {
+bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job,
+                                  const PictureCopySource& copy) {
     GLint viewport[4] = {};
     glGetIntegerv(GL_VIEWPORT, viewport);
     if (viewport[2] <= 0 || viewport[3] <= 0 || viewport[2] > m_nMaxTextureSize ||
@@ -384,6 +385,24 @@ bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job) {
                           RegionGeometry::TexelsPerPixel(quad.Corner(1).t, quad.Corner(0).t,
                                                          job.height, viewport[3]));
         factor = RegionGeometry::Minifies(factor) ? factor : 1.0;
+        // A widened disc weighs hundreds of texels a pixel: on the CPU from a copy where there is
+        // one, as the separable passes are.
+        if (m_bCpuAllowed && copy.content != 0) {
+            if (!m_pCopy) {
+                m_pCopy = std::make_unique<CPictureCopy>();
+            }
+            m_bLastOnCpu = m_pCopy->Ensure(copy.texture, job.width, job.height, copy.content) &&
+                           m_pPolar->DrawFromCpu(
+                               quad, viewport, m_pCopy->Picture(copy.linearLight), *job.kernel,
+                               factor, copy.linearLight,
+                               std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers));
+            if (m_bLastOnCpu) {
+                return true;
+            }
+        }
+        if (!m_pPolar->Link(false)) {
+            return false;
+        }
     }
     return m_pPolar->Draw(quad, viewport, job.texture, job.width, job.height, *job.kernel, factor,
                           job.decode, job.encode);
@@ -405,8 +424,7 @@ bool CSeparableProgram::Draw(const QuadTable& quad, GLuint texture, int width, i
     job.kernel = &kernel;
     job.widened = true;
     job.encode = copy.linearLight;
-    if (kernel.polar ? !m_pPolar->Link(false) || !DrawPolar(quad, job)
-                     : !DrawJob(quad, job, copy)) {
+    if (kernel.polar ? !DrawPolar(quad, job, copy) : !DrawJob(quad, job, copy)) {
         return false;
     }
     CGLExtension::GetInstance().glUseProgramObjectARB(0);

@@ -164,7 +164,7 @@ private:
     bool DrawJob(const QuadTable& quad, const Job& job, const PictureCopySource& copy);
     void DrawTwoPasses(const GLint viewport[4], const Job& job);
     bool DrawOnCpu(const GLint viewport[4], bool linearLight);
-    bool DrawPolar(const QuadTable& quad, const Job& job);
+    bool DrawPolar(const QuadTable& quad, const Job& job, const PictureCopySource& copy);
 
     kernels::KernelDescription m_Kernel;
     Passes m_Passes = Passes::Automatic;

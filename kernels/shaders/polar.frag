@@ -56,7 +56,10 @@ void main()
                   FETCH(Positions, py, 1.0, uPositionsWidth, 2.0).x);
     vec2 base = floor(p);
     vec2 a = p - base;
+    // Each row of the square weighs only the texels whose centres lie within the disc: about
+    // pi / 4 of the square's taps.
     float first = 1.0 - float(uSide / 2);
+    float radius2 = 1.0 / uInverseRadius2;
     vec4 sum = vec4(0.0);
     float total = 0.0;
     for (int n = 0; n < MAX_SIDE; ++n)
@@ -64,11 +67,18 @@ void main()
         if (n >= uSide)
             break;
         float dy = first + float(n);
+        float ey = dy - a.y;
+        float reach2 = radius2 - ey * ey;
+        if (reach2 <= 0.0)
+            continue;
+        float reach = sqrt(reach2);
+        float left = max(first, ceil(a.x - reach));
+        float count = min(first + float(uSide) - 1.0, floor(a.x + reach)) - left + 1.0;
         for (int m = 0; m < MAX_SIDE; ++m)
         {
-            if (m >= uSide)
+            if (float(m) >= count)
                 break;
-            float dx = first + float(m);
+            float dx = left + float(m);
             float w = Weight(vec2(dx, dy) - a);
             sum += Texel(base.x + dx, base.y + dy) * w;
             total += w;

@@ -22,6 +22,7 @@
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
 #include "CSeparableReference.h"
+#include "CWideKernelFilter.h"
 #include "HeadlessGL.h"
 #include "ImageBuffer.h"
 #include "KernelFamily.h"
@@ -262,6 +263,55 @@ TEST_F(PolarGlTest, AChangeOfKernelUploadsAProfileAndBuildsNoProgram) {
     // The same kernel again uploads nothing.
     Draw(picture, kViews[0].zoom, changes[4]);
     EXPECT_EQ(uploads + static_cast<int>(std::size(changes)), polar->ProfileUploads());
+}
+
+// A view that shrinks the picture widens the disc by the texels a pixel spans: on the CPU from
+// the picture's copy, and on the GPU where the CPU may not read it, both the reference's.
+TEST_F(PolarGlTest, TheWidenedDiscIsTheReferenceOnTheCpuAndOnTheGpu) {
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> level(0, 255);
+    const Picture picture = MakePicture("large", 96, 72, [&](int x, int y) {
+        return std::array<int, 3>{level(random), (x * 5 + y * 3) % 256, (x * y) % 256};
+    });
+    ASSERT_TRUE(texture.CreateTexture(picture.image.width, picture.image.height,
+                                      picture.image.bytes.data(), GL_BGR, GL_RGB8));
+    uploaded = &picture;
+    const ZoomWindow zoom{0.0f, 0.0f, 1.0f, 1.0f};
+    const int width = 24;
+    const int height = 18;
+    for (const char* name : {"ewa_lanczos", "ewa_lanczos4sharpest"}) {
+        const kernels::KernelDescription kernel = kernels::DescribeFamilyKernel(Named(name));
+        const CReferenceRenderer source(picture.image.width, picture.image.height,
+                                        picture.image.bytes.data());
+        const CPolarReference reference(source, kernel, true);
+        EXPECT_DOUBLE_EQ(4.0, reference.FactorFor(zoom, width, height));
+        BgrImage expected(width, height);
+        expected.bytes = reference.RenderBgr(zoom, width, height);
+        for (const bool cpu : {true, false}) {
+            program->SetCpuPasses(cpu);
+            zoomQuad.SetZoomQuad(zoom);
+            CRenderView view;
+            view.SetViewport(0, 0, width, height);
+            view.SetImage(&texture, picture.image.width, picture.image.height, GL_NEAREST);
+            view.SetQuad(&zoomQuad);
+            program->SetKernel(kernel);
+            view.SetShader(program.get(), false);
+            view.SetPrefilter(new CWideKernelFilter(program.get(), kernel));
+            setup->BindFrame();
+            CFrameComposer::DrawFrame({&view}, texture, fullQuad, zoom);
+            glFinish();
+            EXPECT_EQ(static_cast<GLenum>(GL_NO_ERROR), glGetError());
+            EXPECT_EQ(cpu, program->LastDrawWasOnCpu()) << name;
+            view.SetShader(nullptr, false);
+            const BgrImage actual = ReadFrame(0, 0, width, height);
+            const std::string label = std::string("widened-") + name + (cpu ? "-cpu" : "-gpu");
+            const int most = MaxDifference(actual, expected);
+            std::cout << "[ measured ] " << label << ": max difference " << most << " levels\n";
+            EXPECT_LE(most, 1) << label << "; images in "
+                               << WriteFailureImages(label, actual, expected);
+        }
+        program->SetCpuPasses(true);
+    }
 }
 
 // Separable kernels anti-ring in each pass, in two passes and in one, unrolled (up to 16 taps an

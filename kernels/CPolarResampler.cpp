@@ -1,0 +1,174 @@
+#include "CPolarResampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+
+#include "SrgbCurve.h"
+
+namespace {
+
+void MakeLevels(std::vector<float>& levels, bool& linear, int count, bool linearLight) {
+    if (!levels.empty() && linear == linearLight) {
+        return;
+    }
+    levels.resize(static_cast<std::size_t>(count));
+    for (int v = 0; v < count; ++v) {
+        const double value = v / static_cast<double>(count - 1);
+        levels[static_cast<std::size_t>(v)] =
+            static_cast<float>(linearLight ? kernels::SrgbToLinear(value) : value);
+    }
+    linear = linearLight;
+}
+
+// Texel (i, j)'s four channels as weighed, the edge repeated past the picture.
+struct Texels {
+    const CSeparableResampler::Picture& picture;
+    const float* levels;
+    // Alpha is never decoded.
+    const float* alphaLevels;
+
+    void At(int i, int j, float out[4]) const {
+        i = std::clamp(i, 0, picture.width - 1);
+        j = std::clamp(j, 0, picture.height - 1);
+        const std::size_t at = (static_cast<std::size_t>(j) * picture.width + i) * 4;
+        for (int c = 0; c < 4; ++c) {
+            const unsigned value =
+                picture.rgba8 != nullptr ? picture.rgba8[at + c] : picture.rgba16[at + c];
+            out[c] = c < 3 ? levels[value] : alphaLevels[value];
+        }
+    }
+};
+
+}  // namespace
+
+const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Picture& picture,
+                                               const Disc& disc, int threads) {
+    m_View.clear();
+    const int width = static_cast<int>(disc.u.size());
+    const int height = static_cast<int>(disc.v.size());
+    if ((picture.rgba8 == nullptr && picture.rgba16 == nullptr) || picture.width < 1 ||
+        picture.height < 1 || width < 1 || height < 1 || disc.profile == nullptr ||
+        disc.profile->size() < 8 || !(disc.radius > 0.0)) {
+        return m_View;
+    }
+    const bool eight = picture.rgba8 != nullptr;
+    std::vector<float>& levels = eight ? m_Levels8 : m_Levels16;
+    MakeLevels(levels, eight ? m_bLinear8 : m_bLinear16, eight ? 256 : 65536, picture.linearLight);
+    // Alpha's own scale, never decoded: the last entries of a linear table are not that.
+    std::vector<float> alpha;
+    if (picture.linearLight) {
+        bool unused = false;
+        MakeLevels(alpha, unused, eight ? 256 : 65536, false);
+    }
+    const Texels texels{picture, levels.data(), picture.linearLight ? alpha.data() : levels.data()};
+    m_View.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
+    const float* profile = disc.profile->data();
+    const int entries = static_cast<int>(disc.profile->size() / 4);
+    const float radius = static_cast<float>(disc.radius);
+    const float radius2 = radius * radius;
+    const float scale = static_cast<float>(entries - 1) / radius2;
+    const float strength = static_cast<float>(disc.antiring);
+    const float* colour = texels.levels;
+    const float* opacity = texels.alphaLevels;
+    const auto rows = [&](int firstRow, int endRow) {
+        float texel[4];
+        for (int py = firstRow; py < endRow; ++py) {
+            const float v = disc.v[static_cast<std::size_t>(py)];
+            const int baseY = static_cast<int>(std::floor(v));
+            const float b = v - static_cast<float>(baseY);
+            for (int px = 0; px < width; ++px) {
+                const float u = disc.u[static_cast<std::size_t>(px)];
+                const int baseX = static_cast<int>(std::floor(u));
+                const float a = u - static_cast<float>(baseX);
+                float sum[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                float total = 0.0f;
+                const int lowY = static_cast<int>(std::ceil(b - radius));
+                const int highY = static_cast<int>(std::floor(b + radius));
+                for (int dy = lowY; dy <= highY; ++dy) {
+                    const float ey = static_cast<float>(dy) - b;
+                    const float reach2 = radius2 - ey * ey;
+                    if (reach2 <= 0.0f) {
+                        continue;
+                    }
+                    const float reach = std::sqrt(reach2);
+                    const int lowX = static_cast<int>(std::ceil(a - reach));
+                    const int highX = static_cast<int>(std::floor(a + reach));
+                    const int j = std::clamp(baseY + dy, 0, picture.height - 1);
+                    const std::size_t rowStart = static_cast<std::size_t>(j) * picture.width;
+                    const float ey2 = ey * ey;
+                    for (int dx = lowX; dx <= highX; ++dx) {
+                        const float ex = static_cast<float>(dx) - a;
+                        const float q = (ex * ex + ey2) * scale;
+                        if (q >= static_cast<float>(entries - 1)) {
+                            continue;
+                        }
+                        const int entry = static_cast<int>(q);
+                        const float w = profile[4 * entry] +
+                                        profile[4 * entry + 1] * (q - static_cast<float>(entry));
+                        const int i = std::clamp(baseX + dx, 0, picture.width - 1);
+                        const std::size_t at = (rowStart + static_cast<std::size_t>(i)) * 4;
+                        if (eight) {
+                            const std::uint8_t* p = picture.rgba8 + at;
+                            sum[0] += w * colour[p[0]];
+                            sum[1] += w * colour[p[1]];
+                            sum[2] += w * colour[p[2]];
+                            sum[3] += w * opacity[p[3]];
+                        } else {
+                            const std::uint16_t* p = picture.rgba16 + at;
+                            sum[0] += w * colour[p[0]];
+                            sum[1] += w * colour[p[1]];
+                            sum[2] += w * colour[p[2]];
+                            sum[3] += w * opacity[p[3]];
+                        }
+                        total += w;
+                    }
+                }
+                float* out = &m_View[(static_cast<std::size_t>(py) * width + px) * 4];
+                if (total != 0.0f) {
+                    for (int c = 0; c < 4; ++c) {
+                        out[c] = sum[c] / total;
+                    }
+                } else {
+                    texels.At(baseX + (a < 0.5f ? 0 : 1), baseY + (b < 0.5f ? 0 : 1), out);
+                }
+                if (strength > 0.0f) {
+                    float lo[4] = {2.0f, 2.0f, 2.0f, 2.0f};
+                    float hi[4] = {-1.0f, -1.0f, -1.0f, -1.0f};
+                    for (int k = 0; k < 4; ++k) {
+                        texels.At(baseX + (k & 1), baseY + (k >> 1), texel);
+                        for (int c = 0; c < 4; ++c) {
+                            lo[c] = std::min(lo[c], texel[c]);
+                            hi[c] = std::max(hi[c], texel[c]);
+                        }
+                    }
+                    for (int c = 0; c < 4; ++c) {
+                        out[c] += strength * (std::clamp(out[c], lo[c], hi[c]) - out[c]);
+                    }
+                }
+            }
+        }
+    };
+    const int workers = std::clamp(threads, 1, height);
+    if (workers == 1) {
+        rows(0, height);
+        return m_View;
+    }
+    std::vector<std::thread> pool;
+    pool.reserve(static_cast<std::size_t>(workers));
+    // Interleaved bands, so that a view whose top is cheaper than its bottom still shares evenly.
+    constexpr int kBand = 8;
+    const int bands = (height + kBand - 1) / kBand;
+    for (int w = 0; w < workers; ++w) {
+        pool.emplace_back([&, w] {
+            for (int band = w; band < bands; band += workers) {
+                rows(band * kBand, std::min(height, (band + 1) * kBand));
+            }
+        });
+    }
+    for (std::thread& worker : pool) {
+        worker.join();
+    }
+    return m_View;
+}

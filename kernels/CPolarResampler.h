@@ -1,0 +1,40 @@
+#pragma once
+
+#include <vector>
+
+#include "CSeparableResampler.h"
+
+// A polar kernel's view computed on the CPU, for the prefilter's widened discs: a view that
+// shrinks a large picture weighs hundreds of texels a pixel, which a software rasteriser gathers
+// one by one, where here each worker walks the disc's rows of contiguous texels. Each view pixel
+// at texel position (u[column], v[row]) weighs the texels whose centres lie within `radius` by
+// the profile's weight at q = (d / radius)^2 (CPolarProgram::Profile: kProfileSize entries of
+// the weight and the step to the next), normalised to sum 1; texels beyond the picture repeat
+// its edge; a strength above 0 pulls each channel towards the range of the 2 x 2 texels around
+// the sample. Sums in single precision, as on the GPU. No GL.
+class CPolarResampler {
+public:
+    struct Disc {
+        // Each view column's and row's texel position.
+        std::vector<float> u;
+        std::vector<float> v;
+        double radius = 0.0;
+        // The profile, RGBA entries: the weight, the step to the next.
+        const std::vector<float>* profile = nullptr;
+        double antiring = 0.0;
+    };
+
+    // The view of u.size() x v.size() pixels as RGBA floats, 1 for the picture's full scale and
+    // unclamped, the bottom row first, `threads` workers (at least one) sharing its rows. Empty
+    // when the picture or the disc is empty. Valid until the next Run.
+    const std::vector<float>& Run(const CSeparableResampler::Picture& picture, const Disc& disc,
+                                  int threads);
+
+private:
+    std::vector<float> m_View;
+    // Each 8- or 16-bit value as weighed: decoded from sRGB in linear light, scaled to 1.
+    std::vector<float> m_Levels8;
+    std::vector<float> m_Levels16;
+    bool m_bLinear8 = false;
+    bool m_bLinear16 = false;
+};
