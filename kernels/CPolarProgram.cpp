@@ -6,6 +6,7 @@
 
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
+#include "CPictureCopy.h"
 #include "CPolarResampler.h"
 #include "FloatTexture.h"
 #include "PolarTaps.h"
@@ -261,4 +262,28 @@ bool CPolarProgram::DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
     quad.DrawQuad(GL_QUADS);
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
     return true;
+}
+
+bool CPolarProgram::DrawView(const QuadTable& quad, const GLint viewport[4], const View& view,
+                             bool& onCpu) {
+    onCpu = false;
+    double factor = 1.0;
+    if (view.widened) {
+        factor = std::max(RegionGeometry::TexelsPerPixel(quad.Corner(1).s, quad.Corner(2).s,
+                                                         view.width, viewport[2]),
+                          RegionGeometry::TexelsPerPixel(quad.Corner(1).t, quad.Corner(0).t,
+                                                         view.height, viewport[3]));
+        factor = RegionGeometry::Minifies(factor) ? factor : 1.0;
+        if (view.copy != nullptr) {
+            onCpu = view.copy->Ensure(view.source.texture, view.width, view.height,
+                                      view.source.content) &&
+                    DrawFromCpu(quad, viewport, view.copy->Picture(view.source.linearLight),
+                                *view.kernel, factor, view.source.linearLight, view.threads);
+            if (onCpu) {
+                return true;
+            }
+        }
+    }
+    return Link(view.decode) && Draw(quad, viewport, view.texture, view.width, view.height,
+                                     *view.kernel, factor, view.decode, view.encode);
 }

@@ -9,8 +9,10 @@
 #include "CSeparableResampler.h"
 #include "GLHeaders.h"
 #include "KernelDescription.h"
+#include "PictureCopySource.h"
 
 class CGLSLShader;
+class CPictureCopy;
 class CPolarResampler;
 class QuadTable;
 
@@ -49,6 +51,27 @@ public:
     // the program, which the caller resets.
     bool Draw(const QuadTable& quad, const GLint viewport[4], GLuint texture, int width, int height,
               const kernels::KernelDescription& kernel, double factor, bool decode, bool encode);
+
+    // What one view of a family program is.
+    struct View {
+        GLuint texture = 0;
+        int width = 0;
+        int height = 0;
+        const kernels::KernelDescription* kernel = nullptr;
+        // Widened by the texels a view pixel spans, the larger of the two axes' (texels are
+        // square), where the view shrinks the picture.
+        bool widened = false;
+        bool decode = false;
+        bool encode = false;
+        // Where set, a widened view is computed on the CPU from this copy of `source`, by up to
+        // `threads` workers.
+        CPictureCopy* copy = nullptr;
+        PictureCopySource source = {};
+        int threads = 1;
+    };
+    // Draws `view` into the current viewport (`viewport`), on the CPU where it says so and that
+    // works (`onCpu` tells), else on the GPU.
+    bool DrawView(const QuadTable& quad, const GLint viewport[4], const View& view, bool& onCpu);
 
     // The same view computed on the CPU from `picture` (CPolarResampler, up to `threads` workers)
     // and drawn into the viewport as it is, encoded to sRGB where `encode`. False, drawing

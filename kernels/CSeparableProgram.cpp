@@ -377,35 +377,19 @@ bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job,
         viewport[3] > m_nMaxTextureSize) {
         return false;
     }
-    double factor = 1.0;
-    if (job.widened) {
-        // Texels are square: the disc widens by the larger of the two axes' factors.
-        factor = std::max(RegionGeometry::TexelsPerPixel(quad.Corner(1).s, quad.Corner(2).s,
-                                                         job.width, viewport[2]),
-                          RegionGeometry::TexelsPerPixel(quad.Corner(1).t, quad.Corner(0).t,
-                                                         job.height, viewport[3]));
-        factor = RegionGeometry::Minifies(factor) ? factor : 1.0;
-        // A widened disc weighs hundreds of texels a pixel: on the CPU from a copy where there is
-        // one, as the separable passes are.
-        if (m_bCpuAllowed && copy.content != 0) {
-            if (!m_pCopy) {
-                m_pCopy = std::make_unique<CPictureCopy>();
-            }
-            m_bLastOnCpu = m_pCopy->Ensure(copy.texture, job.width, job.height, copy.content) &&
-                           m_pPolar->DrawFromCpu(
-                               quad, viewport, m_pCopy->Picture(copy.linearLight), *job.kernel,
-                               factor, copy.linearLight,
-                               std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers));
-            if (m_bLastOnCpu) {
-                return true;
-            }
+    CPolarProgram::View view{job.texture, job.width,  job.height, job.kernel,
+                             job.widened, job.decode, job.encode};
+    // A widened disc weighs hundreds of texels a pixel: on the CPU from a copy where there is
+    // one, as the separable passes are.
+    if (job.widened && m_bCpuAllowed && copy.content != 0) {
+        if (!m_pCopy) {
+            m_pCopy = std::make_unique<CPictureCopy>();
         }
-        if (!m_pPolar->Link(false)) {
-            return false;
-        }
+        view.copy = m_pCopy.get();
+        view.source = copy;
+        view.threads = std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers);
     }
-    return m_pPolar->Draw(quad, viewport, job.texture, job.width, job.height, *job.kernel, factor,
-                          job.decode, job.encode);
+    return m_pPolar->DrawView(quad, viewport, view, m_bLastOnCpu);
 }
 
 bool CSeparableProgram::Draw(const QuadTable& quad, GLuint texture, int width, int height,
