@@ -138,11 +138,17 @@ QStringList CProbePanel::Lines() const {
                   ? QStringLiteral("result: the driver's, from its mipmaps")
                   : QStringLiteral("result %1").arg(Levels(e.value, 2, reading->scale)));
     if (e.antiring && !reading->mipmapped) {
-        // The kernel's own result, and the range anti-ringing pulled it into.
-        lines << QStringLiteral("anti-ringing %1: before %2")
-                     .arg(Fixed(e.antiringStrength, 2), Levels(e.before, 2, reading->scale));
-        lines << QStringLiteral("  range %1 to %2")
-                     .arg(Levels(e.lo, 1, reading->scale), Levels(e.hi, 1, reading->scale));
+        // The kernel's own result, and the range of each channel anti-ringing pulled it into,
+        // on one line: the panel's grid may be 8 x 8 above it.
+        QStringList ranges;
+        for (int c = 0; c < 3; ++c) {
+            ranges << Fixed(e.lo[c] * reading->scale, 0) + QLatin1Char('-') +
+                          Fixed(e.hi[c] * reading->scale, 0);
+        }
+        lines << QStringLiteral("anti-ringing %1: %2 %3 %4 into %5")
+                     .arg(Fixed(e.antiringStrength, 2), Fixed(e.before[0] * reading->scale, 1),
+                          Fixed(e.before[1] * reading->scale, 1),
+                          Fixed(e.before[2] * reading->scale, 1), ranges.join(QLatin1Char(' ')));
     }
     if (m_Compared.difference) {
         // The pixel is the difference of the two: no method's value to check it against.
@@ -324,8 +330,7 @@ void CProbePanel::paintEvent(QPaintEvent*) {
     }
     // The result, anti-ringing's part in it, on screen, the GPU check, then every method.
     line(lines[index++], kText);
-    while (index < lines.size() && (lines[index].startsWith(QStringLiteral("anti-ringing")) ||
-                                    lines[index].startsWith(QStringLiteral("  range")))) {
+    if (index < lines.size() && lines[index].startsWith(QStringLiteral("anti-ringing"))) {
         line(lines[index++], kText);
     }
     line(lines[index++], kText);

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QRegularExpression>
 
 #include "CKernelPanel.h"
 #include "CPolarProgram.h"
@@ -127,7 +128,12 @@ TEST_F(PolarGuiTest, TheProbeExplainsAPolarPixelTapByTap) {
     EXPECT_TRUE(taps.front().outsideDisc) << "the square's corner lies past the disc";
     EXPECT_GT(outside, 8);
     EXPECT_TRUE(panel.TapList().contains(QStringLiteral("column row distance weight")));
-    EXPECT_TRUE(panel.Lines().filter(QStringLiteral("anti-ringing 0.80: before")).size() == 1)
+    // The value before anti-ringing and each channel's range, on one line.
+    EXPECT_EQ(1,
+              panel.Lines()
+                  .filter(QRegularExpression(QStringLiteral("^anti-ringing 0\\.80: [0-9. ]+ into "
+                                                            "\\d+-\\d+ \\d+-\\d+ \\d+-\\d+$")))
+                  .size())
         << panel.Lines().join(QLatin1Char('\n')).toStdString();
 }
 
