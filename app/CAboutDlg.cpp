@@ -13,7 +13,7 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     icon->setObjectName(QStringLiteral("aboutIcon"));
     icon->setGeometry(DialogUnits::Rect(11, 17, 21, 20));
     icon->setPixmap(QIcon(QStringLiteral(":/icons/texelscope.svg")).pixmap(32, 32));
-    auto* text = new QLabel(QStringLiteral("Texelscope Version 1.0"), this);
+    auto* text = new QLabel(VersionText(), this);
     text->setObjectName(QStringLiteral("aboutText"));
     text->setTextFormat(Qt::PlainText);
     text->setGeometry(DialogUnits::Rect(40, 10, 119, 8));
@@ -22,4 +22,8 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     ok->setGeometry(DialogUnits::Rect(178, 7, 50, 14));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+}
+
+QString CAboutDlg::VersionText() {
+    return QStringLiteral("Texelscope Version 1.0");
 }

@@ -7,4 +7,7 @@ class CAboutDlg : public QDialog {
     Q_OBJECT
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
+
+    // "Texelscope Version 1.0", as the box and the help window show it.
+    static QString VersionText();
 };

@@ -2,9 +2,12 @@
 
 #include <Qt>
 #include <array>
+#include <span>
+#include <vector>
 
-// What a key does anywhere in the main window, whatever control has the focus. Widget-free, so
-// the whole table is tested without a window.
+// What a key does anywhere in the main window, whatever control has the focus. One table holds
+// every key and mouse action with its text: the commands are looked up in it and the help window
+// lists it. Widget-free, so the whole table is tested without a window.
 class CKeyMap {
 public:
     enum class Action {
@@ -40,7 +43,15 @@ public:
         // F11: full screen or back.
         FullScreen,
         // Tab: the controls around the views hidden or shown.
-        Controls
+        Controls,
+        // Page Up and Page Down: zoom by a factor of 2, in or out (step 1 or -1).
+        ZoomTwice,
+        // 0: one texel per view pixel, about the centre.
+        OneToOne,
+        // Ctrl+G: the "Go To" dialog.
+        GoTo,
+        // F1: the help window with every key.
+        Help
     };
 
     struct Command {
@@ -54,7 +65,7 @@ public:
         bool tenth = false;
         // HoldB: whether the key went down (true) or up.
         bool down = true;
-        // StepKernel: 1 for the next kernel, -1 for the previous one.
+        // StepKernel: 1 for the next kernel, -1 for the previous one; ZoomTwice: 1 in, -1 out.
         int step = 0;
 
         bool operator==(const Command&) const = default;
@@ -64,6 +75,21 @@ public:
     // beside it; keys 1 to 9 choose them.
     static constexpr std::array<unsigned, 9> kMethodButtons = {1001, 1002, 1003, 1004, 1006,
                                                                1005, 1007, 1008, 1015};
+
+    // One key with the modifiers it takes (Qt::NoModifier alone: none).
+    struct Binding {
+        int key = 0;
+        Qt::KeyboardModifiers modifiers;
+        Command command;
+    };
+    // A line of the help: the keys or mouse actions as the user reads them, what they do, and the
+    // bindings behind them (none for the mouse and for keys the window itself handles).
+    struct Entry {
+        const char* keys;
+        const char* does;
+        std::vector<Binding> bindings;
+    };
+    static std::span<const Entry> Table();
 
     // The command of a key press; Action::None leaves the key to the control with the focus.
     static Command CommandFor(int key, Qt::KeyboardModifiers modifiers);

@@ -1,25 +1,12 @@
 #include "CRenderArea.h"
 
-#include <QCursor>
 #include <QMouseEvent>
 #include <QOpenGLContext>
-#include <QToolTip>
 #include <QWheelEvent>
 
 #include "CFrameBuffer.h"
 
-CRenderArea::CRenderArea() : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate) {
-    m_ToolTipTimer.setSingleShot(true);
-    m_ToolTipTimer.setInterval(700);
-    connect(&m_ToolTipTimer, &QTimer::timeout, this, [this] { ShowToolTip(); });
-}
-
-void CRenderArea::ShowToolTip() {
-    if (!m_ToolTip.isEmpty()) {
-        QToolTip::showText(QCursor::pos(), m_ToolTip);
-        m_bToolTipShown = true;
-    }
-}
+CRenderArea::CRenderArea() : QOpenGLWindow(QOpenGLWindow::NoPartialUpdate) {}
 
 void CRenderArea::initializeGL() {
     if (onInitialize) {
@@ -34,18 +21,12 @@ void CRenderArea::paintGL() {
 }
 
 void CRenderArea::mouseMoveEvent(QMouseEvent* event) {
-    if (m_bToolTipShown) {
-        QToolTip::hideText();
-    } else if (event->buttons() == Qt::NoButton) {
-        m_ToolTipTimer.start();  // restarted by every move: shown when the pointer rests
-    }
     if (onMouse) {
         onMouse(event->position(), event->buttons(), event->modifiers());
     }
 }
 
 void CRenderArea::mousePressEvent(QMouseEvent* event) {
-    m_ToolTipTimer.stop();
     if (onMouse) {
         onMouse(event->position(), event->buttons(), event->modifiers());
     }
@@ -63,20 +44,24 @@ void CRenderArea::mouseReleaseEvent(QMouseEvent* event) {
 
 void CRenderArea::wheelEvent(QWheelEvent* event) {
     if (onWheel) {
-        onWheel(event->angleDelta().y(), event->position(), event->modifiers());
+        onWheel(WheelDelta(*event), event->position(), event->modifiers());
     }
     event->accept();
 }
 
 bool CRenderArea::event(QEvent* event) {
     if (event->type() == QEvent::Leave) {
-        m_ToolTipTimer.stop();
-        m_bToolTipShown = false;
         if (onLeave) {
             onLeave();
         }
     }
     return QOpenGLWindow::event(event);
+}
+
+int CRenderArea::WheelDelta(const QWheelEvent& event) {
+    // Some systems turn a wheel held with Shift into a sideways scroll.
+    const QPoint delta = event.angleDelta();
+    return delta.y() == 0 && event.modifiers().testFlag(Qt::ShiftModifier) ? delta.x() : delta.y();
 }
 
 bool CWidgetSurface::MakeCurrent() {

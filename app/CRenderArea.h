@@ -1,18 +1,18 @@
 #pragma once
 
 #include <QOpenGLWindow>
-#include <QTimer>
 #include <functional>
 
 #include "CGLSetup.h"
 
+class QWheelEvent;
 class QWidget;
 
 // The render area: a native OpenGL window (1008 x 600 at the main window's first size), embedded
 // in the main window, that presents its frames by swapping buffers. A native window rather than a
 // widget composed into the window through Qt's shader-based compositor: the program must keep
 // running on a driver without any shader support, where that compositor cannot work. Input is
-// handed to the main window.
+// handed to the main window. No tooltip covers the views: the keys are listed by F1.
 class CRenderArea : public QOpenGLWindow {
     Q_OBJECT
 public:
@@ -25,15 +25,13 @@ public:
     // Mouse moves and presses, at positions relative to the render area (y downward).
     std::function<void(QPointF, Qt::MouseButtons, Qt::KeyboardModifiers)> onMouse;
     // Wheel notches: the vertical angle delta, at a position relative to the render area, with
-    // the modifiers held (Ctrl zooms about the pointer).
+    // the modifiers held (Ctrl zooms about the pointer, Shift by a factor of 2).
     std::function<void(int delta, QPointF, Qt::KeyboardModifiers)> onWheel;
     // The pointer left the render area.
     std::function<void()> onLeave;
 
-    // Shown once the pointer rests over the area, once each time it enters. A native window gets
-    // no tooltips of its own: the widgets' tooltip machinery never sees its pointer.
-    void SetToolTip(const QString& text) { m_ToolTip = text; }
-    QString ToolTip() const { return m_ToolTip; }
+    // The notches of a wheel event, vertical, or sideways where Shift turned them.
+    static int WheelDelta(const QWheelEvent& event);
     // A request for the window menu at a global position.
     std::function<void(QPoint globalPosition)> onContextMenu;
 
@@ -45,13 +43,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool event(QEvent* event) override;
-
-private:
-    void ShowToolTip();
-
-    QString m_ToolTip;
-    QTimer m_ToolTipTimer;
-    bool m_bToolTipShown = false;
 };
 
 // The render area's context as the surface CGLSetup draws with; frames are shown by blitting

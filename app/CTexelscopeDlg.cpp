@@ -13,9 +13,11 @@
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
 #include "CFrameBuffer.h"
+#include "CGoToDialog.h"
 #include "CIdentifyDialog.h"
 #include "CKernelControl.h"
 #include "CKernelPanel.h"
+#include "CKeysHelpDlg.h"
 #include "CMainViewExport.h"
 #include "CPictureFileDialogs.h"
 #include "CPictureLoader.h"
@@ -104,7 +106,6 @@ void CTexelscopeDlg::BuildControls() {
     m_pRenderContainer->setObjectName(ControlName(1000));
     m_pRenderContainer->setGeometry(WindowGeometry::RenderArea());
     m_rcRender = m_pRenderContainer->geometry();
-    m_pRenderArea->SetToolTip(ControlTable::RenderAreaTip());
     m_pProbePanel = new CProbePanel(this);
     m_pProbePanel->move(WindowGeometry::ProbePanel());
     m_pStatusLine = new CStatusLine(this);
@@ -351,7 +352,7 @@ void CTexelscopeDlg::mousePressEvent(QMouseEvent* event) {
 }
 
 void CTexelscopeDlg::wheelEvent(QWheelEvent* event) {
-    HandleWheel(event->angleDelta().y(), event->position() - QPointF(m_rcRender.topLeft()),
+    HandleWheel(CRenderArea::WheelDelta(*event), event->position() - QPointF(m_rcRender.topLeft()),
                 event->modifiers());
     event->accept();
 }
@@ -364,8 +365,17 @@ void CTexelscopeDlg::HandleWheel(int delta, QPointF position, Qt::KeyboardModifi
 
 void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
     using Action = CKeyMap::Action;
-    if (m_Input.Key(command)) {
+    if (m_Input.Key(command, m_pPointer->Pointer())) {
         RequestRepaint();
+    } else if (command.action == Action::Help || command.action == Action::GoTo) {
+        // The dialog runs its own event loop; leave the key's handling first.
+        QTimer::singleShot(0, this, [this, help = command.action == Action::Help] {
+            if (help) {
+                CKeysHelpDlg(this).exec();
+            } else if (CGoToDialog::Run(m_Navigator, this)) {
+                RequestRepaint();
+            }
+        });
     } else if (command.action == Action::Method) {
         if (QAbstractButton* button = m_pMethodButtons->button(int(command.button))) {
             button->click();  // does nothing while disabled
@@ -447,10 +457,6 @@ void CTexelscopeDlg::hideEvent(QHideEvent* event) {
 }
 
 void CTexelscopeDlg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        OnBnClickedAbout();
-        return;
-    }
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         return;  // no default button: Enter must not close the window by accident
     }

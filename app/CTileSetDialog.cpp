@@ -22,8 +22,13 @@ CTileSetDialog::CTileSetDialog(std::vector<Entry> offered, const QStringList& ti
         }
     }
     auto* rows = new QVBoxLayout(this);
-    auto* hint = new QLabel(
-        QStringLiteral("The seven methods All In One shows, from the top left, row by row"), this);
+    // The order the tiles are drawn in: CViewLayout places tile i at column i % 3, row i / 3
+    // from the bottom.
+    auto* hint = new QLabel(QStringLiteral("The seven methods All In One shows: Tile 1 at the "
+                                           "bottom left, then rightwards and row by row upwards, "
+                                           "Tile 7 alone at the top left"),
+                            this);
+    hint->setObjectName(QStringLiteral("tileSetHint"));
     rows->addWidget(hint);
     auto* form = new QFormLayout;
     rows->addLayout(form);

@@ -24,6 +24,10 @@ bool CViewInput::Wheel(int delta, QPoint point, Qt::KeyboardModifiers modifiers)
         return false;
     }
     const float step = delta > 0 ? 1.0f : -1.0f;
+    if (modifiers == Qt::ShiftModifier) {
+        ZoomFast(delta > 0 ? 1 : -1, point);
+        return true;
+    }
     const ProbePoint under = CTexelProbe::Under(m_Layout, m_Navigator, point);
     if (modifiers.testFlag(Qt::ControlModifier) && under.overView) {
         // About the pointer's pixel in the tile under it: its texel stays where it is.
@@ -34,9 +38,26 @@ bool CViewInput::Wheel(int delta, QPoint point, Qt::KeyboardModifiers modifiers)
     return true;
 }
 
-bool CViewInput::Key(const CKeyMap::Command& command) {
+void CViewInput::ZoomFast(int step, std::optional<QPoint> pointer) {
+    const double factor = step > 0 ? kFastFactor : 1.0 / kFastFactor;
+    const ProbePoint under =
+        pointer ? CTexelProbe::Under(m_Layout, m_Navigator, *pointer) : ProbePoint{};
+    if (under.overView) {
+        m_Navigator.ZoomTimes(factor, under.FractionX(), under.FractionY());
+    } else {
+        m_Navigator.ZoomTimes(factor, 0.5, 0.5);
+    }
+}
+
+bool CViewInput::Key(const CKeyMap::Command& command, std::optional<QPoint> pointer) {
     using Action = CKeyMap::Action;
     switch (command.action) {
+        case Action::ZoomTwice:
+            ZoomFast(command.step, pointer);
+            return true;
+        case Action::OneToOne:
+            m_Navigator.SetPixelsPerTexel(1.0);
+            return true;
         case Action::ZoomIn:
             m_Navigator.ZoomBy(1.0f);
             return true;

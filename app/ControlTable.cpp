@@ -58,7 +58,7 @@ const std::vector<ControlInfo>& MethodButtonTable() {
 constexpr ControlInfo kPushButtons[] = {
     {1009, "Load Image", 686, 265, 56, 14, "Load a picture (Ctrl+O)"},
     {1014, "Save Image", 686, 281, 56, 14, "Save the main view (Ctrl+S; Ctrl+C copies it)"},
-    {1011, "About", 686, 297, 56, 14, "About Texelscope (F1)"},
+    {1011, "About", 686, 297, 56, 14, "About Texelscope (F1 lists the keys)"},
     {1012, "Zoom-", 685, 318, 56, 14, "Zoom out (- key; hold to repeat)"},
     {1013, "Zoom+", 685, 335, 56, 14, "Zoom in (+ key; hold to repeat)"},
 };
@@ -120,17 +120,6 @@ QIcon WindowIcon() {
     icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/icons/texelscope.svg"));
     return icon;
-}
-
-QString RenderAreaTip() {
-    return QStringLiteral(
-        "Drag to pan; wheel to zoom, Ctrl+wheel about the pointer\n"
-        "Arrows pan a texel, Shift+arrows a tenth of the view\n"
-        "+ and - zoom, F fits, Home returns to the start, 1-8 choose the method\n"
-        "9 shows More kernels, K and Shift+K step through them, T chooses All In One's tiles\n"
-        "Click or P pins the probe, Escape or P releases it; G shows the texel grid\n"
-        "M prefilters views that shrink the picture\n"
-        "Comparing: drag the split's divider to move it; in the flicker, hold Space for B");
 }
 
 void BuildCurveCaption(QWidget* window) {

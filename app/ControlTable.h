@@ -39,8 +39,6 @@ QButtonGroup* BuildMethodGroup(QWidget* window);
 void BuildPushButtons(QWidget* window, const std::function<void(unsigned id)>& clicked);
 // The program's icon in its three sizes.
 QIcon WindowIcon();
-// The render area's tooltip: what the mouse and the keys do over the views.
-QString RenderAreaTip();
 // The "Interpolation Curve" caption above the curve area.
 void BuildCurveCaption(QWidget* window);
 

@@ -99,6 +99,36 @@ void ZoomNavigator::ZoomAbout(float step, double fractionX, double fractionY) {
     Store(RegionGeometry::Placed(zoom));
 }
 
+void ZoomNavigator::ZoomTimes(double factor, double fractionX, double fractionY) {
+    ZoomToWidth(m_Zoom.width / factor, fractionX, fractionY);
+}
+
+void ZoomNavigator::ZoomToWidth(double newWidth, double fractionX, double fractionY) {
+    const ZoomWindow before = m_Zoom;
+    const float width =
+        std::clamp(Stored(newWidth), m_Geometry.SmallestWidth(), m_Geometry.FitWidth());
+    const float height = m_Geometry.HeightFor(width);
+    const double pointS = before.x + fractionX * before.width;
+    const double pointT = before.y + fractionY * before.height;
+    ZoomWindow zoom{Stored(pointS - fractionX * width), Stored(pointT - fractionY * height), width,
+                    height};
+    Store(RegionGeometry::Placed(zoom));
+}
+
+void ZoomNavigator::SetPixelsPerTexel(double pixelsPerTexel) {
+    if (pixelsPerTexel > 0.0) {
+        ZoomToWidth(m_Geometry.ViewWidth() / (pixelsPerTexel * m_Geometry.PictureWidth()), 0.5,
+                    0.5);
+    }
+}
+
+void ZoomNavigator::CentreOn(double s, double t) {
+    ZoomWindow zoom = m_Zoom;
+    zoom.x = Stored(s - zoom.width / 2.0);
+    zoom.y = Stored(t - zoom.height / 2.0);
+    Store(RegionGeometry::Placed(zoom));
+}
+
 void ZoomNavigator::PanTexels(double right, double up) {
     ZoomWindow zoom = m_Zoom;
     zoom.x = Stored(zoom.x + right / m_Geometry.PictureWidth());
@@ -113,12 +143,8 @@ void ZoomNavigator::CentreOnOverviewPoint(int px, int py) {
     // The pointer's pixel centre in the overview, counted from its lower-left corner.
     const double column = px - box.x + 0.5;
     const double row = m_Area.OverviewTop() + box.height - 1 - py + 0.5;
-    const double s = std::clamp((column - picture.x) / picture.width, 0.0, 1.0);
-    const double t = std::clamp((row - picture.y) / picture.height, 0.0, 1.0);
-    ZoomWindow zoom = m_Zoom;
-    zoom.x = Stored(s - zoom.width / 2.0);
-    zoom.y = Stored(t - zoom.height / 2.0);
-    Store(RegionGeometry::Placed(zoom));
+    CentreOn(std::clamp((column - picture.x) / picture.width, 0.0, 1.0),
+             std::clamp((row - picture.y) / picture.height, 0.0, 1.0));
 }
 
 ZoomNavigator::MoveResult ZoomNavigator::MouseMove(const MouseState& state, int px, int py,

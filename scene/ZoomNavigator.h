@@ -68,6 +68,15 @@ public:
     // The same about a point of the view given as fractions across it from its lower-left
     // corner: the picture point under it stays put where the limits allow.
     void ZoomAbout(float step, double fractionX, double fractionY);
+    // Zooms by `factor` (above 1 in, below 1 out) about a point given as fractions across the view,
+    // which stays put where the limits allow.
+    void ZoomTimes(double factor, double fractionX, double fractionY);
+    // The zoom at which one texel spans `pixelsPerTexel` pixels of the main view, about the
+    // centre, within the limits.
+    void SetPixelsPerTexel(double pixelsPerTexel);
+    // Centres the region on picture point (s, t), fractions from the lower-left corner; an edge
+    // stops it as a drag would.
+    void CentreOn(double s, double t);
     // Moves the region by that many texels rightwards and upwards.
     void PanTexels(double right, double up);
 
@@ -90,6 +99,7 @@ private:
     enum class Drag { None, View, Overview };
 
     void Store(const ZoomWindow& zoom);
+    void ZoomToWidth(double width, double fractionX, double fractionY);
     void CentreOnOverviewPoint(int px, int py);
 
     RegionGeometry m_Geometry;

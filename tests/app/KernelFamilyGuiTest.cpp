@@ -373,6 +373,55 @@ TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
     EXPECT_EQ(DefaultTiles(), dialog.Layout().Tiles());
 }
 
+// The dialog's words for where each tile is drawn hold for the frame: with Tile 1 the one nearest
+// filter among linear ones, the one tile without blends is where the text puts Tile 1.
+TEST_F(KernelFamilyGuiTest, TheTileSetDialogSaysWhereItsTilesAreDrawn) {
+    QString hint;
+    auto watch = WatchNextModal([&](QWidget* modal, ModalWatch&) {
+        auto* tiles = qobject_cast<CTileSetDialog*>(modal);
+        ASSERT_NE(nullptr, tiles);
+        hint = tiles->findChild<QLabel*>(QStringLiteral("tileSetHint"))->text();
+        for (int tile = 0; tile < CTileSetDialog::kTiles; ++tile) {
+            QComboBox* choice = tiles->Choice(tile);
+            choice->setCurrentIndex(
+                choice->findData(tile == 0 ? QStringLiteral("nearest") : QStringLiteral("linear")));
+        }
+        tiles->accept();
+    });
+    dialog.Kernels()->ChooseTiles(&dialog);
+    ASSERT_TRUE(watch->seen);
+    EXPECT_TRUE(hint.contains(QStringLiteral("Tile 1 at the bottom left"))) << hint.toStdString();
+    EXPECT_TRUE(hint.contains(QStringLiteral("Tile 7 alone at the top left")))
+        << hint.toStdString();
+    ASSERT_TRUE(dialog.Layout().IsAllInOne());
+    // About 5 tile pixels a texel over the chart's start region: blocks for the nearest filter,
+    // ramps for the linear one.
+    dialog.SetRegion(0.4, 0.25, 0.05f);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const std::vector<std::uint8_t> view = MainView(dialog);
+    const auto at = [&](int x, int y) {
+        const std::uint8_t* p = view.data() + y * 2400 + 3 * x;
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    // Tiles from the frame's lower-left corner, bottom-up as the frame's rows are.
+    std::vector<int> blockTiles;
+    for (int tile = 0; tile < 7; ++tile) {
+        const int left = 266 * (tile % 3);
+        const int bottom = 200 * (tile / 3);
+        int ramps = 0;
+        // Above the label band and inside the frame line.
+        for (int y = bottom + 20; y < bottom + 197; ++y) {
+            for (int x = left + 3; x < left + 262; ++x) {
+                ramps += at(x, y) != at(x - 1, y) && at(x, y) != at(x + 1, y) ? 1 : 0;
+            }
+        }
+        if (ramps == 0) {
+            blockTiles.push_back(tile);
+        }
+    }
+    EXPECT_EQ(std::vector<int>{0}, blockTiles) << "only the bottom-left tile is the nearest one";
+}
+
 // The probe explains a wide kernel's pixel with all its taps: 6 x 6 for lanczos3 and spline36,
 // 8 x 8 for lanczos4, in a grid that fits the panel.
 TEST_F(KernelFamilyGuiTest, TheProbeShowsEveryTapOfTheWideKernels) {

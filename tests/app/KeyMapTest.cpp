@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <set>
+#include <utility>
+
 #include "CKeyMap.h"
 
 namespace {
@@ -21,6 +25,12 @@ Command Method(unsigned button) {
 
 Command Step(int step) {
     Command command = Act(Action::StepKernel);
+    command.step = step;
+    return command;
+}
+
+Command Step2(int step) {
+    Command command = Act(Action::ZoomTwice);
     command.step = step;
     return command;
 }
@@ -54,10 +64,18 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         {Qt::Key_7, none, Method(1007)},
         {Qt::Key_8, none, Method(1008)},
         {Qt::Key_5, keypad, Method(1006)},
-        // 9 is "More kernels", beside the group; 0 is nothing.
+        // 9 is "More kernels", beside the group; 0 shows 1:1.
         {Qt::Key_9, none, Method(1015)},
         {Qt::Key_9, ctrl, Command{}},
-        {Qt::Key_0, none, Command{}},
+        {Qt::Key_0, none, Act(Action::OneToOne)},
+        {Qt::Key_0, keypad, Act(Action::OneToOne)},
+        {Qt::Key_0, ctrl, Command{}},
+        // Page Up and Page Down zoom by 2; Ctrl+G goes to a zoom or a texel.
+        {Qt::Key_PageUp, none, Step2(1)},
+        {Qt::Key_PageDown, none, Step2(-1)},
+        {Qt::Key_PageUp, ctrl, Command{}},
+        {Qt::Key_PageDown, shift, Command{}},
+        {Qt::Key_G, ctrl, Act(Action::GoTo)},
         {Qt::Key_1, ctrl, Command{}},
         {Qt::Key_1, alt, Command{}},
         // Zoom in: "+" typed with or without Shift, "=" on the same key, the keypad's "+".
@@ -119,15 +137,47 @@ TEST(KeyMapTest, EveryKeyHasItsCommandAndOtherModifiersLeaveIt) {
         // Space holds the flicker view on B, whatever has the focus; no button takes it.
         {Qt::Key_Space, none, Act(Action::HoldB)},
         {Qt::Key_Space, ctrl, Command{}},
-        // Left to the window: Escape closes it, F1 opens About.
+        // Escape is left to the window, which closes; F1 shows the keys.
         {Qt::Key_Escape, none, Command{}},
-        {Qt::Key_F1, none, Command{}},
+        {Qt::Key_F1, none, Act(Action::Help)},
+        {Qt::Key_F1, ctrl, Command{}},
     };
     for (const auto& c : cases) {
         const Command actual = CKeyMap::CommandFor(c.key, c.modifiers);
         EXPECT_EQ(c.expected, actual)
             << "key 0x" << std::hex << c.key << " modifiers 0x" << c.modifiers.toInt()
             << ": action " << static_cast<int>(actual.action) << " button " << actual.button;
+    }
+}
+
+TEST(KeyMapTest, EveryBindingOfTheTableIsItsKeysOneCommandAndEveryEntryIsWorded) {
+    std::set<std::pair<int, int>> seen;
+    for (const CKeyMap::Entry& entry : CKeyMap::Table()) {
+        EXPECT_GT(std::strlen(entry.keys), 0u);
+        EXPECT_GT(std::strlen(entry.does), 0u) << entry.keys;
+        for (const CKeyMap::Binding& binding : entry.bindings) {
+            EXPECT_NE(Action::None, binding.command.action) << entry.keys;
+            EXPECT_TRUE(seen.insert({binding.key, binding.modifiers.toInt()}).second)
+                << entry.keys << ": key 0x" << std::hex << binding.key << " bound twice";
+            EXPECT_EQ(binding.command, CKeyMap::CommandFor(binding.key, binding.modifiers))
+                << entry.keys;
+        }
+    }
+    // Every command the window knows is reachable from some key.
+    for (Action action :
+         {Action::Method,    Action::ZoomIn,      Action::ZoomOut,      Action::Pan,
+          Action::Fit,       Action::Reset,       Action::Load,         Action::Save,
+          Action::Copy,      Action::Probe,       Action::Grid,         Action::Scores,
+          Action::CurvePlot, Action::HoldB,       Action::StepKernel,   Action::Tiles,
+          Action::Prefilter, Action::LinearLight, Action::ShowClipping, Action::ZoomTwice,
+          Action::OneToOne,  Action::GoTo,        Action::Help}) {
+        bool bound = false;
+        for (const CKeyMap::Entry& entry : CKeyMap::Table()) {
+            for (const CKeyMap::Binding& binding : entry.bindings) {
+                bound = bound || binding.command.action == action;
+            }
+        }
+        EXPECT_TRUE(bound) << "action " << static_cast<int>(action);
     }
 }
 

@@ -4,13 +4,21 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 #include <functional>
 
+#include "CKernelPanel.h"
+#include "CKeyMap.h"
+#include "CKeysHelpDlg.h"
 #include "CRenderArea.h"
 #include "CTexelscopeDlg.h"
 #include "GuiTestSupport.h"
@@ -27,6 +35,16 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(ShowAndWait(dialog));
         twin.SetPicture(dialog.ImageWidth(), dialog.ImageHeight());
+    }
+
+    // Puts the keyboard's focus into a field, as a click into it would.
+    bool TypeInto(QWidget* field) {
+        dialog.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dialog)) {
+            return false;
+        }
+        field->setFocus(Qt::MouseFocusReason);
+        return WaitUntil([field] { return field->hasFocus(); });
     }
 
     // A region well inside the built-in picture, on the window and on the twin alike.
@@ -213,30 +231,169 @@ TEST_F(KeyboardTest, HoldingAZoomButtonKeepsZooming) {
     EXPECT_LT(dialog.CurrentZoomWindow().width, before);
 }
 
-TEST_F(KeyboardTest, TheRenderAreaShowsItsKeysWhenThePointerRests) {
-    // Windows of tests running beside this one on the same display can send the area a leave or
-    // take the activation, which ends a tooltip: the pointer comes in again until one is seen.
-    QString shown;
-    for (int attempt = 0; attempt < 5 && shown.isEmpty(); ++attempt) {
-        QEvent leave(QEvent::Leave);
-        QApplication::sendEvent(dialog.RenderArea(), &leave);
-        MoveOverRenderArea(dialog, {300, 200}, Qt::NoButton);
-        WaitUntil(
-            [&] {
-                if (QToolTip::isVisible()) {
-                    shown = QToolTip::text();
-                }
-                return !shown.isEmpty();
-            },
-            3000);
+TEST_F(KeyboardTest, NoTooltipCoversTheRenderAreaWhileThePointerRests) {
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(dialog.RenderArea(), &leave);
+    MoveOverRenderArea(dialog, {300, 200}, Qt::NoButton);
+    bool shown = false;
+    WaitUntil(
+        [&] {
+            shown = shown || QToolTip::isVisible();
+            return shown;
+        },
+        3000);
+    EXPECT_FALSE(shown) << QToolTip::text().toStdString();
+    // The buttons keep theirs.
+    EXPECT_FALSE(Button(dialog, 1013)->toolTip().isEmpty());
+}
+
+// After typing into a number field the window's keys come back: Return or Escape there, a click on
+// the views, and any key the field has no use for.
+TEST_F(KeyboardTest, TheKeysComeBackAfterTypingIntoAField) {
+    auto* b = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("kernelB"));
+    ASSERT_NE(nullptr, b);
+    ClickControl(dialog, CKernelPanel::kButtonId);
+    ASSERT_TRUE(WaitUntil([&] { return b->isEnabled(); }));
+    const std::function<void()> giveBack[] = {
+        [&] { QTest::keyClick(b, Qt::Key_Return); },
+        [&] { QTest::keyClick(b, Qt::Key_Escape); },
+        [&] {
+            QTest::mouseClick(dialog.RenderArea(), Qt::LeftButton, Qt::NoModifier,
+                              QPoint(300, 200));
+        },
+    };
+    for (std::size_t way = 0; way < std::size(giveBack); ++way) {
+        StartRegion();
+        ASSERT_TRUE(TypeInto(b)) << way;
+        b->selectAll();
+        QTest::keyClicks(b, QStringLiteral("0.25"));
+        // The field keeps its digits, its minus sign and its arrows.
+        const ZoomWindow before = dialog.CurrentZoomWindow();
+        QTest::keyClick(b, Qt::Key_Left);
+        EXPECT_EQ(before.x, dialog.CurrentZoomWindow().x) << way;
+        giveBack[way]();
+        EXPECT_FALSE(b->hasFocus()) << way;
+        EXPECT_TRUE(dialog.isVisible()) << way << ": Escape in the field closed the window";
+        EXPECT_NEAR(0.25, b->value(), 1e-9) << way << ": what was typed was not taken";
+        // An arrow now pans, whichever widget has the keys.
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
+        const ZoomWindow start = dialog.CurrentZoomWindow();
+        QTest::keyClick(focus, Qt::Key_Right);
+        twin.SetZoomWindow(start);
+        twin.PanTexels(1, 0);
+        EXPECT_EQ(twin.Zoom().x, dialog.CurrentZoomWindow().x) << way;
+        if (dialog.IsProbePinned()) {
+            QTest::keyClick(&dialog, Qt::Key_P);  // the click pinned it
+        }
     }
-    ASSERT_FALSE(shown.isEmpty()) << "no tooltip over the render area";
-    for (const char* key : {"Ctrl+wheel", "arrows", "Shift+arrows", "F fits", "Home", "1-8"}) {
-        EXPECT_TRUE(shown.contains(QString::fromLatin1(key))) << key;
+    // A key the field cannot use works window-wide while the field keeps the focus.
+    StartRegion();
+    ASSERT_TRUE(TypeInto(b));
+    QTest::keyClick(b, Qt::Key_F);
+    twin.Fit();
+    EXPECT_EQ(twin.Zoom().width, dialog.CurrentZoomWindow().width);
+    EXPECT_TRUE(b->hasFocus());
+}
+
+TEST_F(KeyboardTest, PageUpAndShiftWheelZoomByTwoAboutThePointerAndZeroShowsOneToOne) {
+    const QPoint pointer(200, 150);
+    const auto pictureUnder = [this](QPoint at) {
+        const ZoomWindow& z = dialog.CurrentZoomWindow();
+        return std::pair<double, double>{z.x + (at.x() + 0.5) / 800.0 * z.width,
+                                         z.y + (600 - at.y() - 0.5) / 600.0 * z.height};
+    };
+    const std::function<void(int)> zoomers[] = {
+        [&](int in) {
+            QTest::keyClick(dialog.RenderArea(), in > 0 ? Qt::Key_PageUp : Qt::Key_PageDown);
+        },
+        [&](int in) {
+            QWheelEvent wheel(QPointF(pointer), dialog.RenderArea()->mapToGlobal(QPointF(pointer)),
+                              QPoint(), QPoint(0, in > 0 ? 120 : -120), Qt::NoButton,
+                              Qt::ShiftModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(dialog.RenderArea(), &wheel);
+        },
+    };
+    for (std::size_t way = 0; way < std::size(zoomers); ++way) {
+        StartRegion();
+        MoveOverRenderArea(dialog, pointer, Qt::NoButton);
+        const float width = dialog.CurrentZoomWindow().width;
+        const auto before = pictureUnder(pointer);
+        zoomers[way](1);
+        EXPECT_NEAR(width / 2.0, dialog.CurrentZoomWindow().width, 1e-6) << way;
+        const auto after = pictureUnder(pointer);
+        EXPECT_NEAR(before.first, after.first, 1e-6) << way;
+        EXPECT_NEAR(before.second, after.second, 1e-6) << way;
+        zoomers[way](-1);
+        EXPECT_NEAR(width, dialog.CurrentZoomWindow().width, 1e-6) << way;
     }
-    // Moving on takes it away.
-    MoveOverRenderArea(dialog, {305, 200}, Qt::NoButton);
-    EXPECT_TRUE(WaitUntil([] { return !QToolTip::isVisible(); }, 5000));
+    // The buttons and the plain wheel keep their 2.5 % steps.
+    StartRegion();
+    WheelOverRenderArea(dialog, pointer, 120);
+    twin.ZoomBy(1.0f);
+    EXPECT_EQ(twin.Zoom().width, dialog.CurrentZoomWindow().width);
+    // 0: one texel per view pixel, about the centre.
+    StartRegion();
+    const ZoomWindow start = dialog.CurrentZoomWindow();
+    QTest::keyClick(dialog.RenderArea(), Qt::Key_0);
+    const ZoomWindow one = dialog.CurrentZoomWindow();
+    EXPECT_NEAR(800.0 / dialog.ImageWidth(), one.width, 1e-6);
+    EXPECT_NEAR(start.x + start.width / 2.0, one.x + one.width / 2.0, 1e-6);
+    EXPECT_NEAR(start.y + start.height / 2.0, one.y + one.height / 2.0, 1e-6);
+}
+
+TEST_F(KeyboardTest, GoToZoomsAndCentresOnTheTexel) {
+    StartRegion();
+    auto watch = WatchNextModal([](QWidget* modal, ModalWatch& seen) {
+        seen.title = modal->windowTitle();
+        modal->findChild<QLineEdit*>(QStringLiteral("goToZoom"))->setText(QStringLiteral("16x"));
+        modal->findChild<QLineEdit*>(QStringLiteral("goToTexel"))
+            ->setText(QStringLiteral("300, 200"));
+        QTest::mouseClick(modal->findChild<QPushButton*>(QStringLiteral("goToOk")), Qt::LeftButton);
+    });
+    QTest::keyClick(dialog.RenderArea(), Qt::Key_G, Qt::ControlModifier);
+    ASSERT_TRUE(WaitUntil([&] { return watch->seen; }));
+    ASSERT_TRUE(WaitUntil([&] { return QApplication::activeModalWidget() == nullptr; }));
+    EXPECT_EQ(QStringLiteral("Go To"), watch->title);
+    const ZoomWindow& z = dialog.CurrentZoomWindow();
+    EXPECT_NEAR(16.0, 800.0 / (double(z.width) * dialog.ImageWidth()), 1e-3);
+    // The texel's centre is the view's centre; its row counts from the top.
+    EXPECT_NEAR((300 + 0.5) / dialog.ImageWidth(), z.x + z.width / 2.0, 1e-6);
+    EXPECT_NEAR(1.0 - (200 + 0.5) / dialog.ImageHeight(), z.y + z.height / 2.0, 1e-6);
+    // The texel under the view's centre pixel is the one asked for.
+    MoveOverRenderArea(dialog, {400, 300}, Qt::NoButton);
+    EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("300, 200")))
+        << dialog.StatusText().toStdString();
+}
+
+TEST_F(KeyboardTest, F1ListsEveryEntryOfTheKeyTableAndTheVersion) {
+    auto watch = WatchNextModal([](QWidget* modal, ModalWatch& seen) {
+        seen.title = modal->windowTitle();
+        const auto* help = qobject_cast<CKeysHelpDlg*>(modal);
+        if (help != nullptr) {
+            const QTableWidget* keys = help->Keys();
+            for (int row = 0; row < keys->rowCount(); ++row) {
+                seen.text += keys->item(row, 0)->text() + QLatin1Char('\t') +
+                             keys->item(row, 1)->text() + QLatin1Char('\n');
+            }
+            seen.className = modal->findChild<QLabel*>(QStringLiteral("helpVersion"))->text();
+        }
+        modal->close();
+    });
+    // From a field too: F1 is no key a number field uses.
+    auto* b = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("kernelB"));
+    ASSERT_NE(nullptr, b);
+    b->setFocus();
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog,
+                    Qt::Key_F1);
+    ASSERT_TRUE(WaitUntil([&] { return watch->seen; }));
+    EXPECT_EQ(QStringLiteral("Texelscope Keys"), watch->title);
+    EXPECT_EQ(QStringLiteral("Texelscope Version 1.0"), watch->className);
+    for (const CKeyMap::Entry& entry : CKeyMap::Table()) {
+        const QString line = QString::fromUtf8(entry.keys) + QLatin1Char('\t') +
+                             QString::fromUtf8(entry.does) + QLatin1Char('\n');
+        EXPECT_TRUE(watch->text.contains(line)) << entry.keys;
+    }
+    EXPECT_EQ(qsizetype(CKeyMap::Table().size()), watch->text.count(QLatin1Char('\n')));
 }
 
 }  // namespace

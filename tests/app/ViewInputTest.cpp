@@ -132,7 +132,6 @@ TEST_F(ViewInputTest, PlainWheelZoomsAboutTheCentreOneStepANotch) {
         {120, Qt::NoModifier, {100, 80}, 1.0f},
         {240, Qt::NoModifier, {700, 500}, 1.0f},  // one step however far the notch
         {-120, Qt::NoModifier, {100, 80}, -1.0f},
-        {30, Qt::ShiftModifier, {100, 80}, 1.0f},
         // Ctrl over no view (the overview) zooms about the centre.
         {120, Qt::ControlModifier, {900, 500}, 1.0f},
     };
@@ -144,6 +143,28 @@ TEST_F(ViewInputTest, PlainWheelZoomsAboutTheCentreOneStepANotch) {
     // The empty events a touchpad sends change nothing.
     EXPECT_FALSE(input.Wheel(0, {100, 80}, Qt::ControlModifier));
     ExpectSameZoom("empty wheel event");
+}
+
+TEST_F(ViewInputTest, ShiftWheelAndThePageKeysZoomByTwoAboutThePointerElseTheCentre) {
+    const ProbePoint under = CTexelProbe::Under(layout, navigator, {100, 80});
+    ASSERT_TRUE(under.overView);
+    // Over a view: about the pointer's pixel; off the views (the overview) or with no pointer:
+    // about the centre.
+    EXPECT_TRUE(input.Wheel(30, {100, 80}, Qt::ShiftModifier));
+    twin.ZoomTimes(2.0, under.FractionX(), under.FractionY());
+    ExpectSameZoom("Shift+wheel in");
+    EXPECT_TRUE(input.Wheel(-120, {900, 500}, Qt::ShiftModifier));
+    twin.ZoomTimes(0.5, 0.5, 0.5);
+    ExpectSameZoom("Shift+wheel out over the overview");
+    EXPECT_TRUE(input.Key(CKeyMap::CommandFor(Qt::Key_PageUp, Qt::NoModifier), QPoint(100, 80)));
+    twin.ZoomTimes(2.0, under.FractionX(), under.FractionY());
+    ExpectSameZoom("Page Up");
+    EXPECT_TRUE(input.Key(CKeyMap::CommandFor(Qt::Key_PageDown, Qt::NoModifier), std::nullopt));
+    twin.ZoomTimes(0.5, 0.5, 0.5);
+    ExpectSameZoom("Page Down off the area");
+    EXPECT_TRUE(input.Key(CKeyMap::CommandFor(Qt::Key_0, Qt::NoModifier)));
+    twin.SetPixelsPerTexel(1.0);
+    ExpectSameZoom("0");
 }
 
 TEST_F(ViewInputTest, NavigationKeysMoveTheRegionAsTheNavigatorWould) {

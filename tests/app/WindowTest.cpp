@@ -91,7 +91,7 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
         {1008, "All In One", true, "key 8"},
         {1009, "Load Image", false, "Ctrl+O"},
         {1014, "Save Image", false, "Ctrl+S"},
-        {1011, "About", false, "F1"},
+        {1011, "About", false, "About Texelscope"},
         {1012, "Zoom-", false, "- key"},
         {1013, "Zoom+", false, "+ key"},
     };
@@ -129,7 +129,7 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
     EXPECT_EQ(QSize(165, 130), curve->size());
 }
 
-TEST(WindowTest, AboutOpensFromTheButtonF1AndTheWindowMenuAndFramesGoOn) {
+TEST(WindowTest, AboutOpensFromTheButtonAndTheWindowMenuAndFramesGoOn) {
     CTexelscopeDlg dialog;
     ASSERT_TRUE(ShowAndWait(dialog));
     auto closeAbout = [&dialog](QWidget* modal, ModalWatch& watch) {
@@ -149,10 +149,6 @@ TEST(WindowTest, AboutOpensFromTheButtonF1AndTheWindowMenuAndFramesGoOn) {
     EXPECT_TRUE(fromButton->className.contains(QStringLiteral("frames+")))
         << fromButton->className.toStdString();
     EXPECT_FALSE(fromButton->className.endsWith(QStringLiteral("frames+0")));
-
-    auto fromKey = WatchNextModal(closeAbout);
-    QTest::keyClick(&dialog, Qt::Key_F1);
-    EXPECT_TRUE(fromKey->seen);
 
     // The window menu stands in for the system menu.
     auto fromMenu = WatchNextModal(closeAbout);

@@ -185,6 +185,41 @@ TEST(ZoomNavigatorTest, ZoomAboutAPointKeepsThePicturePointUnderIt) {
     EXPECT_NEAR(before.second, pointUnder().second, 1e-6);
 }
 
+TEST(ZoomNavigatorTest, ZoomTimesHalvesOrDoublesTheWidthAboutAPointWithinTheLimits) {
+    ZoomNavigator navigator;
+    navigator.SetPicture(1500, 1000);
+    navigator.SetRegion(0.3, 0.3, 0.2f);
+    const double fx = 0.25;
+    const double fy = 0.75;
+    const auto pointUnder = [&] {
+        const ZoomWindow& zoom = navigator.Zoom();
+        return std::pair{zoom.x + fx * zoom.width, zoom.y + fy * zoom.height};
+    };
+    const auto before = pointUnder();
+    navigator.ZoomTimes(2.0, fx, fy);
+    EXPECT_FLOAT_EQ(0.1f, navigator.Zoom().width);
+    EXPECT_NEAR(before.first, pointUnder().first, 1e-6);
+    EXPECT_NEAR(before.second, pointUnder().second, 1e-6);
+    navigator.ZoomTimes(0.5, fx, fy);
+    EXPECT_FLOAT_EQ(0.2f, navigator.Zoom().width);
+    for (int k = 0; k < 20; ++k) {
+        navigator.ZoomTimes(2.0, fx, fy);
+    }
+    EXPECT_EQ(navigator.Geometry().SmallestWidth(), navigator.Zoom().width);
+    for (int k = 0; k < 20; ++k) {
+        navigator.ZoomTimes(0.5, fx, fy);
+    }
+    EXPECT_EQ(navigator.Geometry().FitWidth(), navigator.Zoom().width);
+    // 1:1 about the centre: 800 view pixels span 800 texels.
+    navigator.SetRegion(0.3, 0.3, 0.2f);
+    const ZoomWindow start = navigator.Zoom();
+    navigator.SetPixelsPerTexel(1.0);
+    EXPECT_FLOAT_EQ(800.0f / 1500.0f, navigator.Zoom().width);
+    EXPECT_NEAR(1.0, navigator.Geometry().PixelsPerTexel(navigator.Zoom()), 1e-6);
+    EXPECT_NEAR(start.x + start.width / 2.0, navigator.Zoom().x + navigator.Zoom().width / 2.0,
+                1e-6);
+}
+
 TEST(ZoomNavigatorTest, PanMovesByWholeTexelsAndStopsAtTheEdges) {
     ZoomNavigator navigator;
     navigator.SetPicture(1000, 750);
