@@ -65,12 +65,15 @@ void CProbePanel::Show(std::vector<ProbeReading> readings, std::optional<MethodC
     m_Readings = std::move(readings);
     m_Current = std::move(current);
     m_bPinned = pinned;
+    m_bFrame = false;
     m_Compared = compared;
     update();
 }
 
 void CProbePanel::ShowReadout(const CProbeReadout::Result& result, bool pinned) {
-    if (result.readings.empty()) {
+    if (result.frame) {
+        ShowFrame(pinned);
+    } else if (result.readings.empty()) {
         Clear();
     } else {
         Show(result.readings, result.method, pinned,
@@ -78,10 +81,17 @@ void CProbePanel::ShowReadout(const CProbeReadout::Result& result, bool pinned) 
     }
 }
 
+void CProbePanel::ShowFrame(bool pinned) {
+    Clear();
+    m_bPinned = pinned;
+    m_bFrame = true;
+}
+
 void CProbePanel::Clear() {
     m_Readings.clear();
     m_Current.reset();
     m_bPinned = false;
+    m_bFrame = false;
     m_Compared = {};
     update();
 }
@@ -102,6 +112,10 @@ const ProbeReading* CProbePanel::ReadingOf(const std::optional<MethodChoice>& me
 QStringList CProbePanel::Lines() const {
     QStringList lines;
     const ProbeReading* reading = CurrentReading();
+    if (m_bFrame) {
+        lines << QStringLiteral("frame");
+        return lines;
+    }
     if (reading == nullptr) {
         lines << QStringLiteral("Probe: point at a view; click or P pins it");
         return lines;

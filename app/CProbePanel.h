@@ -39,6 +39,9 @@ public:
               const ProbeComparison& compared = {});
     // Nothing under the probe: the pointer is off the views.
     void Clear();
+    // The probe is on a view's frame line, which it names and nothing more.
+    void ShowFrame(bool pinned);
+    bool IsOnFrame() const { return m_bFrame; }
     // What the readout found, or Clear() when it found nothing there.
     void ShowReadout(const CProbeReadout::Result& result, bool pinned);
 
@@ -87,5 +90,6 @@ private:
     std::vector<ProbeReading> m_Readings;
     std::optional<MethodChoice> m_Current;
     bool m_bPinned = false;
+    bool m_bFrame = false;
     ProbeComparison m_Compared;
 };

@@ -10,8 +10,8 @@
 #include "CTexelProbe.h"
 #include "CViewLayout.h"
 #include "CViewProbe.h"
-#include "TextureProbe.h"
 #include "InterpolationType.h"
+#include "TextureProbe.h"
 #include "ZoomNavigator.h"
 
 CProbeReadout::CProbeReadout(CGLSetup& setup, const CGLTexture& texture, const CViewLayout& layout,
@@ -38,6 +38,10 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
     Result result;
     const ProbePoint point = CTexelProbe::Under(m_Layout, m_Navigator, pixel);
     if (!point.overView || m_GLSetup.Frame() == nullptr) {
+        return result;
+    }
+    if (point.onFrame) {
+        result.frame = true;
         return result;
     }
     result.method = CTexelProbe::MethodAt(m_Layout, pixel);
@@ -76,10 +80,9 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
             }
         }
     }
-    result.readings =
-        probe.Explain(methods, m_Navigator.Zoom(), point.tileWidth, point.tileHeight, point.tileX,
-                      point.tileHeight - 1 - point.tileY, m_Layout.Prefilter(),
-                      m_Layout.Colour().linearLight);
+    result.readings = probe.Explain(methods, m_Navigator.Zoom(), point.tileWidth, point.tileHeight,
+                                    point.tileX, point.tileHeight - 1 - point.tileY,
+                                    m_Layout.Prefilter(), m_Layout.Colour().linearLight);
     // What is on screen is known only for the view's own method; the others are the CPU's.
     std::uint8_t pixelBytes[4] = {};
     std::uint16_t pixelSamples[4] = {};

@@ -30,6 +30,8 @@ public:
         std::optional<MethodChoice> methodB;
         bool difference = false;
         std::array<int, 3> shown{};
+        // The pixel is on the view's frame line: no method drew it, nothing is explained.
+        bool frame = false;
     };
 
     CProbeReadout(CGLSetup& setup, const CGLTexture& texture, const CViewLayout& layout,

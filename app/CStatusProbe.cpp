@@ -89,6 +89,10 @@ StatusInfo CStatusProbe::Describe() {
         return info;
     }
     info.overView = true;
+    if (point.onFrame) {
+        info.onFrame = true;
+        return info;
+    }
     if (const std::optional<MethodChoice> method = CTexelProbe::MethodAt(m_Layout, *m_Pointer)) {
         info.method = QString::fromStdString(method->Caption());
     }

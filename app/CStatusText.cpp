@@ -70,6 +70,9 @@ QString CStatusText::PointerPart(const StatusInfo& info) {
     if (!info.overView) {
         return {};
     }
+    if (info.onFrame) {
+        return QStringLiteral("frame");
+    }
     QString text = QStringLiteral("%1:").arg(info.method);
     if (info.onPicture) {
         text += QStringLiteral(" texel %1, %2").arg(info.column).arg(info.row);

@@ -28,6 +28,8 @@ struct StatusInfo {
 
     // What lies under the pointer; the rest is said only while it is over a view.
     bool overView = false;
+    // On a view's frame line: nothing of a method or a texel is there to tell.
+    bool onFrame = false;
     QString method;  // the method of the view under the pointer
     bool onPicture = false;
     int column = 0;

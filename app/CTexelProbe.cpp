@@ -53,9 +53,13 @@ ProbePoint CTexelProbe::Under(const CViewLayout& layout, const ZoomNavigator& na
     if (view == nullptr) {
         return {};
     }
-    return At(navigator.Zoom(), navigator.Geometry().PictureWidth(),
-              navigator.Geometry().PictureHeight(), layout.TileRect(*view), pointer.x(),
-              pointer.y(), layout.MainHeight());
+    const PixelRect tile = layout.TileRect(*view);
+    ProbePoint point = At(navigator.Zoom(), navigator.Geometry().PictureWidth(),
+                          navigator.Geometry().PictureHeight(), tile, pointer.x(), pointer.y(),
+                          layout.MainHeight());
+    point.onFrame = layout.ShowsFrameLine() &&
+                    CRenderView::IsOnFrameLine(point.tileX, point.tileY, tile.width, tile.height);
+    return point;
 }
 
 int CTexelProbe::TileIndex(const CViewLayout& layout, QPoint pointer) {

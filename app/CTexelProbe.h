@@ -15,6 +15,8 @@ class ZoomNavigator;
 struct ProbePoint {
     // Whether the pointer is over a tile at all.
     bool overView = false;
+    // Whether the pixel is on the tile's frame line, which no method drew.
+    bool onFrame = false;
     // The pixel in the tile, x from its left, y from its bottom, and the tile's size.
     int tileX = 0;
     int tileY = 0;

@@ -50,8 +50,8 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
       m_Picture(this, m_GLSetup, m_Texture),
       m_Export(
           this, [this] { return MainViewSize(); },
-          [this](std::uint8_t* out) { return ReadMainView(out); },
-          [this](std::uint8_t* out) { return ReadMainView(out, true); }),
+          [this](std::uint8_t* out) { return ReadMainView(out, false, m_Settings.SaveFrame()); },
+          [this](std::uint8_t* out) { return ReadMainView(out, true, m_Settings.SaveFrame()); }),
       m_Frames(CFrameLoop::Hooks{[this] {
                                      // A comparison's figures, measured over several ticks.
                                      const bool measured = m_pCompare->Measure();
@@ -576,7 +576,7 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
     return outcome == CPictureLoader::Outcome::Loaded;
 }
 
-bool CTexelscopeDlg::ReadMainView(std::uint8_t* out, bool wide) {
+bool CTexelscopeDlg::ReadMainView(std::uint8_t* out, bool wide, bool frame) {
     if (!m_bInitialised || m_GLSetup.Frame() == nullptr || !m_GLSetup.MakeCurrent() ||
         (wide && m_GLSetup.Frame()->ColourFormat() != GL_RGBA16)) {
         return false;
@@ -587,20 +587,29 @@ bool CTexelscopeDlg::ReadMainView(std::uint8_t* out, bool wide) {
         return wide ? m_GLSetup.Frame()->ReadBgr16(0, 0, width, height, out)
                     : m_GLSetup.Frame()->ReadBgr(0, 0, width, height, out);
     };
-    if (!m_Layout.HasOverlays()) {
+    if (!m_Layout.HasOverlays() && frame) {
         return read();
     }
     // The grid and the cross-hair are for the eye, not for the saved or copied picture: the same
-    // frame is drawn again without them for the read, then they go back over it.
+    // frame is drawn again without them (and without the frame line where it is not wanted) for
+    // the read, then it is drawn as shown again.
+    m_Layout.SetFrameLine(frame);
     DrawPicture();
     const bool done = read();
+    if (!frame) {
+        m_Layout.SetFrameLine(true);
+        DrawPicture();
+    }
     m_Layout.DrawOverlays(m_pArea->Geometry(m_Picture.Width(), m_Picture.Height()));
     return done;
 }
 
 void CTexelscopeDlg::OnBnClickedSaveImage() {
-    const QString path = CPictureFileDialogs::ChooseSavePath(this, m_Picture.SaveBaseName());
+    bool frame = m_Settings.SaveFrame();
+    const QString path =
+        CPictureFileDialogs::ChooseSavePath(this, m_Picture.SaveBaseName(), &frame);
     if (!path.isEmpty()) {
+        m_Settings.SetSaveFrame(frame);
         SavePicture(path);
     }
 }

@@ -99,7 +99,8 @@ public:
     // Reads the main view (MainViewSize(), 800 x 600 at the first size; bottom-up BGR rows) of the
     // last frame drawn, without the texel grid or the probe's cross-hair.
     // `wide`: as 16-bit rows (RowSize(width, Bgr16) bytes), false unless the views are 16-bit.
-    bool ReadMainView(std::uint8_t* out, bool wide = false);
+    // `frame`: with the views' frame line; without it the method draws those pixels too.
+    bool ReadMainView(std::uint8_t* out, bool wide = false, bool frame = true);
     QSize MainViewSize() const { return {m_Layout.MainWidth(), m_Layout.MainHeight()}; }
     // The main view's frame pixels per window pixel (the screen's device pixel ratio).
     qreal ViewPixelRatio() const;

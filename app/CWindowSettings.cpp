@@ -25,6 +25,7 @@ const QString kMoreKernelBlur = QStringLiteral("view/moreKernelBlur");
 const QString kMoreKernelTaper = QStringLiteral("view/moreKernelTaper");
 const QString kTiles = QStringLiteral("view/tiles");
 const QString kPrefilter = QStringLiteral("view/prefilter");
+const QString kSaveFrame = QStringLiteral("save/frame");
 const QString kBackground = QStringLiteral("view/background");
 const QString kLinearLight = QStringLiteral("view/linearLight");
 const QString kShowClipping = QStringLiteral("view/showClipping");
@@ -191,6 +192,14 @@ bool CWindowSettings::Prefilter() const {
 
 void CWindowSettings::SetPrefilter(bool on) {
     m_pStore->setValue(kPrefilter, on);
+}
+
+bool CWindowSettings::SaveFrame() const {
+    return m_pStore->value(kSaveFrame, true).toBool();
+}
+
+void CWindowSettings::SetSaveFrame(bool on) {
+    m_pStore->setValue(kSaveFrame, on);
 }
 
 QStringList CWindowSettings::Tiles() const {

@@ -16,9 +16,9 @@
 #include "KernelFamily.h"
 
 // What the window remembers between runs: the last folder of the load and of the save dialog,
-// the method, the comparison of two methods, the prefilter switch, the background, linear light
-// and clipping, and the window's position. Kept in the application's QSettings unless a store is
-// given (tests give their own). Widget-free.
+// the method, the comparison of two methods, the prefilter switch, the save dialog's frame box, the
+// background, linear light and clipping, and the window's position. Kept in the application's
+// QSettings unless a store is given (tests give their own). Widget-free.
 class CWindowSettings {
 public:
     CWindowSettings();
@@ -55,6 +55,9 @@ public:
     // The "Prefilter" switch, off unless it was left on.
     bool Prefilter() const;
     void SetPrefilter(bool on);
+    // Whether Save Image and Ctrl+C keep the views' frame line; on unless it was left off.
+    bool SaveFrame() const;
+    void SetSaveFrame(bool on);
     // What a picture with transparency is shown over; the checkerboard unless another was kept.
     ::Background Background() const;
     void SetBackground(::Background background);

@@ -79,6 +79,20 @@ QString TapSummary(const CReferenceRenderer::Explanation& e) {
 }  // namespace
 
 QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
+    if (reading.frame) {
+        // The frame line is no picture: its pixel and colour, nothing explained.
+        return QStringLiteral(
+                   "{\"method\": \"%1\", \"pixel\": [%2, %3], \"frame\": true, "
+                   "%4\"rendered\": [%5, %6, %7]}")
+            .arg(QString::fromStdString(reading.method.Name()))
+            .arg(reading.pixelX)
+            .arg(reading.pixelY)
+            .arg(reading.scale != 255 ? QStringLiteral("\"scale\": %1, ").arg(reading.scale)
+                                      : QString())
+            .arg(reading.rendered[0])
+            .arg(reading.rendered[1])
+            .arg(reading.rendered[2]);
+    }
     const CReferenceRenderer::Explanation& e = reading.explanation;
     const bool listed = allTaps || e.taps.size() <= static_cast<std::size_t>(kMaxListedTaps);
     QStringList taps;

@@ -64,6 +64,11 @@ constexpr CommandLineOption kOptions[] = {
      "draw the texel grid over the views where a texel spans at least\n"
      "8 pixels, as the window's G key shows it",
      kRenderRun, OptionReaders::Grid},
+    {"--no-frame", nullptr,
+     "draw the views without their blue frame line: the file holds\n"
+     "the view's pixels to its edges, the outermost ones drawn by the\n"
+     "method like every other, and --probe explains them",
+     kRenderRun, OptionReaders::NoFrame},
     {"--background", "B",
      "what a picture with transparency is shown over: checker (squares\n"
      "of 8 view pixels, light and dark grey), black or white; default\n"

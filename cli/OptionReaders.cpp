@@ -114,6 +114,11 @@ bool Bench(const OptionValue& value, RenderOptions& options, QString& reason) {
     return true;
 }
 
+bool NoFrame(const OptionValue&, RenderOptions& options, QString&) {
+    options.frameLine = false;
+    return true;
+}
+
 bool Grid(const OptionValue&, RenderOptions& options, QString&) {
     options.grid = true;
     return true;

@@ -14,6 +14,7 @@ bool Size(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Prefilter(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Bench(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Grid(const OptionValue& value, RenderOptions& options, QString& reason);
+bool NoFrame(const OptionValue& value, RenderOptions& options, QString& reason);
 bool BackgroundName(const OptionValue& value, RenderOptions& options, QString& reason);
 bool LinearLight(const OptionValue& value, RenderOptions& options, QString& reason);
 bool ShowClipping(const OptionValue& value, RenderOptions& options, QString& reason);

@@ -32,6 +32,8 @@ struct RenderOptions {
     bool fit = false;
     // --grid: the texel grid over the views, as the window shows it with G.
     bool grid = false;
+    // --no-frame: the views without their frame line.
+    bool frameLine = true;
     // --prefilter: minified views prefiltered, as the window's "Prefilter" switch (M) draws them.
     bool prefilter = false;
     // --background checker|black|white: what a picture with transparency is shown over.

@@ -286,6 +286,7 @@ int Render(const RenderOptions& options, CHeadlessScene& scene, bool firstPictur
         }
     }
     scene.Layout().SetGrid(options.grid);
+    scene.Layout().SetFrameLine(options.frameLine);
     scene.Layout().SetPrefilter(options.prefilter);
     scene.Layout().SetBackground(options.background);
     if (const QString why = scene.SetColour(options.colour); !why.isEmpty()) {

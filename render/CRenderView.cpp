@@ -97,8 +97,10 @@ int CRenderView::SetScaledViewport(double sx, double sy, int& width, int& height
 }
 
 void CRenderView::DrawFrameLineAndLabel() {
-    glColor3f(0.0f, 0.0f, 1.0f);
-    DrawBorder();
+    if (m_bFrameLine) {
+        glColor3f(0.0f, 0.0f, 1.0f);
+        DrawBorder();
+    }
     glColor3f(1.0f, 1.0f, 1.0f);
     if (m_pLabel != nullptr) {
         m_pLabel->Draw();

@@ -34,6 +34,10 @@ public:
     // picture is drawn as it is. Not owned; read at every draw.
     void SetBackdrop(const Backdrop* backdrop) { m_pBackdrop = backdrop; }
     bool ShowsGrid() const { return m_bGrid; }
+    // The view's blue frame line along its outermost pixels; without it the method draws them
+    // like every other pixel.
+    void SetFrameLine(bool shown) { m_bFrameLine = shown; }
+    bool ShowsFrameLine() const { return m_bFrameLine; }
     // Marks the picture point (s, t) with a small cross-hair, the pinned probe, or none.
     void SetCrossHair(bool shown, float s = 0.0f, float t = 0.0f);
     bool ShowsCrossHair() const { return m_bCrossHair; }
@@ -75,6 +79,11 @@ public:
 
     // The blue border loop, in normalised device coordinates of the current viewport.
     static void DrawBorder();
+    // Whether pixel (x, y) of a view of width x height pixels, from its lower-left corner, lies
+    // on the frame line DrawBorder draws: the view's outermost ring.
+    static bool IsOnFrameLine(int x, int y, int width, int height) {
+        return x == 0 || y == 0 || x == width - 1 || y == height - 1;
+    }
 
 private:
     void DrawFailureNotice();
@@ -109,6 +118,7 @@ private:
     CGLFont* m_pNoticeFont = nullptr;
     IViewColour* m_pColour = nullptr;
     bool m_bGrid = false;
+    bool m_bFrameLine = true;
     const Backdrop* m_pBackdrop = nullptr;
     bool m_bCrossHair = false;
     // Whether the last Draw found the program unusable: nothing is drawn over its notice.

@@ -101,6 +101,15 @@ void CCompareView::SetQuad(const QuadTable* quad) {
     }
 }
 
+void CCompareView::SetFrameLine(bool shown) {
+    m_bFrameLine = shown;
+    for (CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
+        if (view != nullptr) {
+            view->SetFrameLine(shown);
+        }
+    }
+}
+
 void CCompareView::SetGrid(bool shown) {
     m_bGrid = shown;
     for (CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
@@ -141,6 +150,7 @@ std::unique_ptr<CRenderView> CCompareView::MakeView(const MethodChoice& method) 
     view->SetNoticeFont(m_pFont);
     view->SetColour(m_pColour);
     view->SetGrid(m_bGrid);
+    view->SetFrameLine(m_bFrameLine);
     view->SetBackdrop(m_pBackdrop);
     view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
     m_Programs.ApplyPrefilter(*view, method, m_bPrefilter);

@@ -54,6 +54,7 @@ public:
     void SetImage(CGLTexture* texture, int imageWidth, int imageHeight);
     void SetQuad(const QuadTable* quad);
     void SetGrid(bool shown);
+    void SetFrameLine(bool shown);
     // What both views show behind a transparent picture (CRenderView::SetBackdrop); not owned.
     void SetBackdrop(const Backdrop* backdrop) { m_pBackdrop = backdrop; }
     // Linear light and clipping for A's and B's views (not owned).
@@ -126,6 +127,7 @@ private:
     int m_nImageHeight = 0;
     const QuadTable* m_pQuad = nullptr;
     bool m_bGrid = false;
+    bool m_bFrameLine = true;
     const Backdrop* m_pBackdrop = nullptr;
     IViewColour* m_pColour = nullptr;
     bool m_bCrossHair = false;

@@ -327,17 +327,30 @@ QString CHeadlessScene::SetColour(const ColourSettings& colour) {
 bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeReading& reading) {
     // A 16-bit picture is explained, and its pixel read, with its 16 bits.
     const bool wide = PixelLayouts::IsWide(m_PictureLayout);
-    const CViewProbe probe =
-        TextureProbe::Of(m_TexelReader, m_Texture, m_nImageWidth, m_nImageHeight, wide);
-    const std::vector<ProbeReading> readings =
-        probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py,
-                      m_Layout.Prefilter(), m_Layout.Colour().linearLight);
+    const int row = m_nMainHeight - 1 - py;
     CFrameBuffer* frame = m_GLSetup.Frame();
-    if (readings.empty() || frame == nullptr) {
+    if (m_Layout.ShowsFrameLine() &&
+        CRenderView::IsOnFrameLine(px, row, m_nMainWidth, m_nMainHeight)) {
+        reading = ProbeReading{};
+        reading.method = method;
+        reading.pixelX = px;
+        reading.pixelY = py;
+        reading.frame = true;
+        reading.scale = wide ? 65535 : 255;
+    } else {
+        const CViewProbe probe =
+            TextureProbe::Of(m_TexelReader, m_Texture, m_nImageWidth, m_nImageHeight, wide);
+        const std::vector<ProbeReading> readings =
+            probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py,
+                          m_Layout.Prefilter(), m_Layout.Colour().linearLight);
+        if (readings.empty()) {
+            return false;
+        }
+        reading = readings.front();
+    }
+    if (frame == nullptr) {
         return false;
     }
-    reading = readings.front();
-    const int row = m_nMainHeight - 1 - py;
     if (wide) {
         std::uint16_t pixel[4] = {};
         if (!frame->ReadBgr16(px, row, 1, 1, reinterpret_cast<std::uint8_t*>(pixel))) {

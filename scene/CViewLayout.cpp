@@ -191,6 +191,7 @@ void CViewLayout::CreateSingleView() {
     view->SetNoticeFont(m_pFont);
     view->SetColour(m_pColourStages);
     view->SetGrid(m_bGrid);
+    view->SetFrameLine(m_bFrameLine);
     view->SetBackdrop(&m_Backdrop);
     view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
     m_Views.push_back(view);
@@ -214,6 +215,7 @@ void CViewLayout::CreateAllInOneViews() {
         view->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight, method.MagFilter());
         view->SetQuad(m_pZoomQuad);
         view->SetGrid(m_bGrid);
+        view->SetFrameLine(m_bFrameLine);
         view->SetBackdrop(&m_Backdrop);
         view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
         programs.ApplyPrefilter(*view, method, m_bPrefilter);
@@ -239,6 +241,16 @@ void CViewLayout::SetPictureAlpha(bool hasAlpha) {
 
 void CViewLayout::SetBackground(Background background) {
     m_Backdrop.background = background;
+}
+
+void CViewLayout::SetFrameLine(bool shown) {
+    m_bFrameLine = shown;
+    for (CRenderView* view : m_Views) {
+        view->SetFrameLine(shown);
+    }
+    if (m_pCompare) {
+        m_pCompare->SetFrameLine(shown);
+    }
 }
 
 void CViewLayout::SetGrid(bool shown) {
@@ -388,6 +400,7 @@ void CViewLayout::SetCompare(const CompareSettings& settings) {
         m_pCompare->SetQuad(m_pZoomQuad);
         m_pCompare->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight);
         m_pCompare->SetGrid(m_bGrid);
+        m_pCompare->SetFrameLine(m_bFrameLine);
         m_pCompare->SetBackdrop(&m_Backdrop);
         m_pCompare->SetColour(m_pColourStages);
         m_pCompare->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);

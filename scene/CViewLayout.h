@@ -103,6 +103,10 @@ public:
     // The texel grid over every tile, now and in every layout built later.
     void SetGrid(bool shown);
     bool ShowsGrid() const { return m_bGrid; }
+    // The views' frame lines, now and in every layout built later; on unless a file is to hold
+    // the views without them.
+    void SetFrameLine(bool shown);
+    bool ShowsFrameLine() const { return m_bFrameLine; }
     // The pinned probe's cross-hair at picture point (s, t) in every tile, or none.
     void SetCrossHair(bool shown, float s = 0.0f, float t = 0.0f);
     // The main view's size in frame pixels (800 x 600 unless the window's area grew or shrank):
@@ -202,6 +206,7 @@ private:
     std::vector<CRenderView*> m_Views;
     int m_nBuildCount = 0;
     bool m_bGrid = false;
+    bool m_bFrameLine = true;
     Backdrop m_Backdrop;
     bool m_bCrossHair = false;
     float m_fCrossHairS = 0.0f;

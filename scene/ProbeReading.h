@@ -16,6 +16,8 @@ struct ProbeReading {
     int pixelY = 0;
     // The pixel's sample lies past the picture, where the view shows grey.
     bool outside = false;
+    // The pixel is on the view's frame line: no method drew it, and there is no explanation.
+    bool frame = false;
     // Drawn in linear light: the taps' values are linear light, the explanation's value is the
     // result encoded back to sRGB.
     bool linearLight = false;

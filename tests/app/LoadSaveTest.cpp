@@ -5,12 +5,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -22,6 +25,7 @@
 #include <QTest>
 #include <QUrl>
 #include <deque>
+#include <optional>
 
 #include <sys/resource.h>
 
@@ -488,6 +492,63 @@ TEST_F(LoadSaveTest, SaveWritesTheFormatTheNameSays) {
 }
 
 // Through the dialog: choosing the PNG filter makes a name typed without suffix a .png.
+// The save dialog's "Frame" box: on at first, so a file keeps the frame line as it always did;
+// off, the file holds the method's pixels out to the edges (the same inside them), Ctrl+C copies
+// the same, and the next dialog opens with the box as it was left. Both dialogs open wide
+// enough for the list's columns.
+TEST_F(LoadSaveTest, TheSaveDialogsFrameBoxIsRememberedAndLeavesTheFrameLineOut) {
+    const auto save = [&](const QString& name, std::optional<bool> setFrame, bool* shown,
+                          QSize* size) {
+        const QString target = dir.filePath(name);
+        ModalScript script;
+        script.Then([&, setFrame](QWidget* modal) {
+            auto* box = modal->findChild<QCheckBox*>(QStringLiteral("saveFrame"));
+            ASSERT_NE(nullptr, box) << "no Frame box";
+            EXPECT_EQ(QStringLiteral("Frame"), box->text());
+            *shown = box->isChecked();
+            *size = modal->size();
+            if (setFrame) {
+                box->setChecked(*setFrame);
+            }
+            ChooseFile(target)(modal);
+        });
+        script.Then(Press(QMessageBox::Ok));  // only if saving failed
+        script.Start();
+        ClickControl(dialog, 1014);
+        EXPECT_TRUE(WaitUntil([&] { return QFile::exists(target); }))
+            << script.Seen().join(QStringLiteral(" | ")).toStdString();
+        return QImage(target).convertToFormat(QImage::Format_RGB32);
+    };
+    const auto blueAlongTheTop = [](const QImage& image) {
+        int blue = 0;
+        for (int x = 0; x < image.width(); ++x) {
+            blue += image.pixel(x, 0) == qRgb(0, 0, 255) ? 1 : 0;
+        }
+        return blue;
+    };
+    bool shown = false;
+    QSize size;
+    const QImage framed = save(QStringLiteral("framed.bmp"), std::nullopt, &shown, &size);
+    EXPECT_TRUE(shown) << "the box starts on";
+    EXPECT_GE(size.width(), 860);
+    EXPECT_EQ(800, blueAlongTheTop(framed));
+    const QImage bare = save(QStringLiteral("bare.bmp"), false, &shown, &size);
+    EXPECT_FALSE(dialog.Settings().SaveFrame()) << "the box's state is kept";
+    EXPECT_EQ(bare, save(QStringLiteral("again.bmp"), std::nullopt, &shown, &size));
+    EXPECT_FALSE(shown) << "the next dialog opens as the box was left";
+    ASSERT_EQ(QSize(800, 600), bare.size());
+    EXPECT_EQ(0, blueAlongTheTop(bare)) << "the method's pixels, not the frame line";
+    EXPECT_EQ(framed.copy(1, 1, 798, 598), bare.copy(1, 1, 798, 598));
+    EXPECT_TRUE(dialog.CopyMainView());
+    EXPECT_EQ(bare, QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32));
+    const std::vector<std::uint8_t> rows = MainView(dialog);
+    ASSERT_EQ(std::size_t(2400 * 600), rows.size());
+    EXPECT_EQ(800, blueAlongTheTop(QImage(rows.data(), 800, 600, 2400, QImage::Format_BGR888)
+                                       .convertToFormat(QImage::Format_RGB32)))
+        << "the window still shows its frame";
+    dialog.Settings().SetSaveFrame(true);
+}
+
 TEST_F(LoadSaveTest, TheChosenFilterGivesTheSuffix) {
     ModalScript save;
     save.Then(ChooseFile(dir.filePath(QStringLiteral("typed")), nullptr, nullptr, true));

@@ -114,6 +114,46 @@ TEST_F(ProbeGuiTest, AClickPinsTheProbeAndThePanelExplainsThePixel) {
     EXPECT_FALSE(dialog.IsProbePinned());
 }
 
+// The frame line around a view is no picture: the status line and the probe name it "frame" and
+// say nothing more, no GPU alarm; one pixel inside, the method's pixel is explained again. In All
+// In One each tile's own frame line counts.
+TEST_F(ProbeGuiTest, AFramePixelIsNamedFrameAndNothingElse) {
+    const auto over = [&](QPoint pixel) {
+        MoveOverRenderArea(dialog, pixel, Qt::NoButton);
+        return WaitUntil([&] { return Panel().IsOnFrame() || !Panel().Readings().empty(); });
+    };
+    struct Case {
+        unsigned button;
+        QPoint pixel;
+        bool frame;
+    };
+    for (const Case c :
+         {Case{1007, {0, 300}, true}, Case{1007, {799, 10}, true}, Case{1007, {400, 599}, true},
+          Case{1007, {1, 300}, false}, Case{1008, {265, 300}, true}, Case{1008, {266, 300}, true},
+          Case{1008, {300, 399}, true}, Case{1008, {300, 398}, false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 at %2,%3")
+                         .arg(c.button)
+                         .arg(c.pixel.x())
+                         .arg(c.pixel.y())
+                         .toStdString());
+        ClickControl(dialog, c.button);
+        ASSERT_TRUE(WaitForFrames(dialog, 2));
+        MoveOverRenderArea(dialog, {400, 300}, Qt::NoButton);
+        ASSERT_TRUE(over(c.pixel));
+        EXPECT_EQ(c.frame, Panel().IsOnFrame());
+        const QStringList lines = Panel().Lines();
+        if (c.frame) {
+            EXPECT_EQ(QStringList{QStringLiteral("frame")}, lines);
+            EXPECT_TRUE(dialog.StatusText().endsWith(QStringLiteral("   frame")))
+                << dialog.StatusText().toStdString();
+        } else {
+            EXPECT_FALSE(lines.join(QLatin1Char('\n')).contains(QStringLiteral("GPU differs")));
+            EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("texel")))
+                << dialog.StatusText().toStdString();
+        }
+    }
+}
+
 // A press that moves more than 3 pixels is a drag: it pans and pins nothing.
 TEST_F(ProbeGuiTest, ADragPansAndPinsNothing) {
     const float before = dialog.CurrentZoomWindow().x;

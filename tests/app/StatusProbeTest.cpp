@@ -47,9 +47,22 @@ TEST_F(StatusProbeTest, DescribesTheRegionAndThePointersTexel) {
     EXPECT_DOUBLE_EQ(navigator.Zoom().height * 800.0, info.height);
     EXPECT_FALSE(info.overView);
 
-    probe.SetPointer(QPoint(0, 599));  // the main view's bottom-left pixel
+    // The main view's bottom-left pixel is its frame line's: named so and nothing more.
+    probe.SetPointer(QPoint(0, 599));
     info = probe.Describe();
     EXPECT_TRUE(info.overView);
+    EXPECT_TRUE(info.onFrame);
+    EXPECT_FALSE(info.onPicture);
+    EXPECT_TRUE(info.method.isEmpty());
+    EXPECT_FALSE(info.texelKnown);
+    EXPECT_FALSE(info.viewKnown);
+    EXPECT_EQ(QStringLiteral("frame"),
+              CStatusText::Format(info).section(QStringLiteral("   "), -1));
+
+    probe.SetPointer(QPoint(1, 598));  // the first pixel the method draws there
+    info = probe.Describe();
+    EXPECT_TRUE(info.overView);
+    EXPECT_FALSE(info.onFrame);
     EXPECT_TRUE(info.onPicture);
     EXPECT_EQ(QStringLiteral("OpenGL Linear"), info.method);
     EXPECT_EQ(300, info.column);

@@ -10,7 +10,7 @@ const char kSynopsis[] =
     "                         [--prefilter] [--background checker|black|white] [--bench N]\n"
     "                         [--grid] [--probe X,Y [--probe-taps]] [--linear-light]\n"
     "                         [--show-clipping] [--blur X] [--taper T] [--timeout SECONDS]\n"
-    "                         [--max-pixels N] [--output FILE] [--] [PICTURE]\n";
+    "                         [--max-pixels N] [--no-frame] [--output FILE] [--] [PICTURE]\n";
 
 TEST(CliExitStatusTest, HelpPrintsTheUsageOnStandardOutput) {
     const RenderRun run = RenderProcess::Run({QStringLiteral("--help")});

@@ -276,8 +276,9 @@ TEST(CommandLineTest, UsageShowsTheSynopsis) {
         "                         [--prefilter] [--background checker|black|white] [--bench N]\n"
         "                         [--grid] [--probe X,Y [--probe-taps]] [--linear-light]\n"
         "                         [--show-clipping] [--blur X] [--taper T] [--timeout SECONDS]\n"
-        "                         [--max-pixels N] [--output FILE] [--] [PICTURE]\n")));
-    for (const char* option : {"  --linear-light ", "  --show-clipping "}) {
+        "                         [--max-pixels N] [--no-frame] [--output FILE] [--] "
+        "[PICTURE]\n")));
+    for (const char* option : {"  --linear-light ", "  --show-clipping ", "  --no-frame "}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(option))) << option;
     }
     for (const char* name :
