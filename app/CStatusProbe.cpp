@@ -112,7 +112,16 @@ StatusInfo CStatusProbe::Describe() {
         if (info.texelKnown) {
             info.texel = {texel[0][0], texel[0][1], texel[0][2]};
         }
-    } else if (point.onPicture) {
+    }
+    if (point.onPicture && m_Layout.ViewBackdrop().pictureHasAlpha) {
+        // The texture holds the colour premultiplied; the user's texel is the straight one.
+        CTexelReader::Rgba16 texel{};
+        info.alpha = true;
+        info.texelKnown = m_Reader.ReadRgba16(m_Texture, point.column, point.textureRow, texel);
+        if (info.texelKnown) {
+            info.texel = CStatusText::Straight(texel, info.wide ? 65535 : 255, &info.texelAlpha);
+        }
+    } else if (point.onPicture && !info.wide) {
         CTexelReader::Rgb texel{};
         info.texelKnown = m_Reader.Read(m_Texture, point.column, point.textureRow, texel);
         info.texel = {texel[0], texel[1], texel[2]};

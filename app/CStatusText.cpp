@@ -76,8 +76,16 @@ QString CStatusText::PointerPart(const StatusInfo& info) {
     QString text = QStringLiteral("%1:").arg(info.method);
     if (info.onPicture) {
         text += QStringLiteral(" texel %1, %2").arg(info.column).arg(info.row);
-        text += info.texelKnown ? QStringLiteral(" = ") + Rgb(info.texel)
-                                : QStringLiteral(" (value unreadable)");
+        if (!info.texelKnown) {
+            text += QStringLiteral(" (value unreadable)");
+        } else if (info.alpha && info.texelAlpha == 0) {
+            text += QStringLiteral(" = A 0");  // no colour to tell
+        } else {
+            text += QStringLiteral(" = ") + Rgb(info.texel);
+            if (info.alpha) {
+                text += QStringLiteral(" A %1").arg(info.texelAlpha);
+            }
+        }
     } else {
         text += QStringLiteral(" outside the picture");
     }
@@ -87,6 +95,18 @@ QString CStatusText::PointerPart(const StatusInfo& info) {
         text += QStringLiteral(" (16-bit)");
     }
     return text;
+}
+
+StatusInfo::Rgb CStatusText::Straight(const std::array<std::uint16_t, 4>& premultiplied, int scale,
+                                      int* alpha) {
+    const double a = premultiplied[3];
+    *alpha = static_cast<int>(std::lround(a * scale / 65535.0));
+    StatusInfo::Rgb rgb{};
+    for (int c = 0; c < 3; ++c) {
+        const double straight = a > 0.0 ? std::min(1.0, premultiplied[c] / a) : 0.0;
+        rgb[static_cast<std::size_t>(c)] = static_cast<int>(std::lround(straight * scale));
+    }
+    return rgb;
 }
 
 QString CStatusText::Minification(double texelsPerPixel, bool prefiltered) {

@@ -35,7 +35,10 @@ struct StatusInfo {
     int column = 0;
     int row = 0;
     bool texelKnown = false;
+    // Straight (not premultiplied) where the picture has alpha, with the alpha beside it.
     Rgb texel{};
+    bool alpha = false;
+    int texelAlpha = 0;
     bool viewKnown = false;
     Rgb view{};
     // Whether the texel and the view are 16-bit values, as a 16-bit picture's frame holds them.
@@ -65,6 +68,10 @@ public:
     static QString Minification(double texelsPerPixel, bool prefiltered);
     // A zoom factor with three significant digits and no trailing zeros: "12.5x", "6.25x".
     static QString ZoomFactor(double pixelsPerTexel);
+    // A premultiplied texel of 16-bit values to its straight colour on a 0 to `scale` scale
+    // (255 or 65535), and its alpha on the same scale.
+    static StatusInfo::Rgb Straight(const std::array<std::uint16_t, 4>& premultiplied, int scale,
+                                    int* alpha);
 
 private:
     static QString RegionPart(const StatusInfo& info);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "ImageBuffer.h"
 
@@ -39,10 +40,39 @@ bool ToOpaque8(ImageBuffer& picture) {
             for (int c = 0; c < 3; ++c)
                 target[c] = wide ? To8(Sample16(source + 2 * c)) : source[c];
         }
-        std::memset(target, 0, static_cast<std::size_t>(targetRow - std::int64_t{picture.width} * 3));
+        std::memset(target, 0,
+                    static_cast<std::size_t>(targetRow - std::int64_t{picture.width} * 3));
     }
     picture.pixels = std::move(rows);
     picture.layout = PixelLayout::Bgr8;
+    return true;
+}
+
+bool PremultiplyWide(const ImageBuffer& picture, ImageBuffer& wide) {
+    if (picture.layout != PixelLayout::Bgra8 || !picture.pixels)
+        return false;
+    ImageBuffer rows;
+    rows.width = picture.width;
+    rows.height = picture.height;
+    rows.layout = PixelLayout::Bgra16;
+    rows.pixels.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(rows.ByteCount())]);
+    if (!rows.pixels)
+        return false;
+    const std::int64_t sourceRow = picture.RowBytes();
+    const std::int64_t targetRow = rows.RowBytes();
+    for (std::int64_t y = 0; y < picture.height; ++y) {
+        const std::uint8_t* source = picture.pixels.get() + y * sourceRow;
+        std::uint8_t* target = rows.pixels.get() + y * targetRow;
+        for (std::int32_t x = 0; x < picture.width; ++x, source += 4, target += 8) {
+            const std::uint32_t alpha = source[3];
+            // (c x 257) x (a x 257) / 65535, rounded: c x a x 257 / 255.
+            for (int c = 0; c < 3; ++c)
+                Store16(target + 2 * c,
+                        static_cast<std::uint16_t>((source[c] * alpha * 257u + 127u) / 255u));
+            Store16(target + 6, static_cast<std::uint16_t>(alpha * 257u));
+        }
+    }
+    wide = std::move(rows);
     return true;
 }
 
@@ -57,8 +87,9 @@ void Premultiply(ImageBuffer& picture) {
             if (wide) {
                 const std::uint32_t alpha = Sample16(pixel + 6);
                 for (int c = 0; c < 3; ++c)
-                    Store16(pixel + 2 * c, static_cast<std::uint16_t>(
-                                               (Sample16(pixel + 2 * c) * alpha + 32767u) / 65535u));
+                    Store16(pixel + 2 * c,
+                            static_cast<std::uint16_t>((Sample16(pixel + 2 * c) * alpha + 32767u) /
+                                                       65535u));
                 pixel += 8;
             } else {
                 const std::uint32_t alpha = pixel[3];

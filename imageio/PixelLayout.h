@@ -55,5 +55,10 @@ bool ToOpaque8(ImageBuffer& picture);
 // Multiplies the colour of every pixel by its alpha, rounded, in place: the form in which
 // interpolation lets no colour of a transparent pixel through. Opaque layouts are left alone.
 void Premultiply(ImageBuffer& picture);
+// An 8-bit picture with alpha (Bgra8) premultiplied into new 16-bit rows (Bgra16): each colour
+// c x a / 255 kept to 1/257 of a level, so that a texel of alpha a keeps every one of its 256
+// colour levels. False, and `wide` untouched, for another layout or when the rows could not be
+// allocated.
+bool PremultiplyWide(const ImageBuffer& picture, ImageBuffer& wide);
 
 }  // namespace PixelLayouts

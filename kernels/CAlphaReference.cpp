@@ -33,12 +33,46 @@ CAlphaReference::CAlphaReference(int width, int height, const std::uint8_t* prem
     : m_Colour(width, height, Channels(width, height, premultipliedRows, false).data()),
       m_Coverage(width, height, Channels(width, height, premultipliedRows, true).data()) {}
 
+CAlphaReference::CAlphaReference(int width, int height, const std::vector<std::uint8_t>& quotient,
+                                 const std::vector<std::uint8_t>& remainder,
+                                 const std::vector<std::uint8_t>& coverage)
+    : m_Colour(width, height, Channels(width, height, quotient.data(), false).data()),
+      m_Coverage(width, height, Channels(width, height, coverage.data(), true).data()),
+      m_Remainder(std::in_place, width, height,
+                  Channels(width, height, remainder.data(), false).data()) {}
+
+CAlphaReference CAlphaReference::Exact(int width, int height, const std::uint8_t* straightRows) {
+    const std::size_t count = static_cast<std::size_t>(std::max(width, 0)) * std::max(height, 0);
+    std::vector<std::uint8_t> quotient(count * 4);
+    std::vector<std::uint8_t> remainder(count * 4);
+    for (std::size_t i = 0; i < count * 4; ++i) {
+        const unsigned alpha = straightRows[i | 3];
+        const unsigned product = (i & 3) == 3 ? alpha * 255u : straightRows[i] * alpha;
+        quotient[i] = static_cast<std::uint8_t>(product / 255u);
+        remainder[i] = static_cast<std::uint8_t>(product % 255u);
+    }
+    return CAlphaReference(width, height, quotient, remainder,
+                           std::vector<std::uint8_t>(straightRows, straightRows + count * 4));
+}
+
+std::vector<float> CAlphaReference::WithRemainder(std::vector<float> colour,
+                                                  const std::vector<float>& remainder) const {
+    for (std::size_t i = 0; i < colour.size() && i < remainder.size(); ++i) {
+        colour[i] += remainder[i] / 255.0f;
+    }
+    return colour;
+}
+
 std::vector<std::uint8_t> CAlphaReference::RenderBgr(int method, const ZoomWindow& zoom,
                                                      int viewWidth, int viewHeight,
                                                      Background background) const {
-    return Composite(m_Colour.RenderRgb(method, zoom, viewWidth, viewHeight),
-                     m_Coverage.RenderRgb(method, zoom, viewWidth, viewHeight), zoom, viewWidth,
-                     viewHeight, background);
+    std::vector<float> colour = m_Colour.RenderRgb(method, zoom, viewWidth, viewHeight);
+    if (m_Remainder) {
+        colour = WithRemainder(std::move(colour),
+                               m_Remainder->RenderRgb(method, zoom, viewWidth, viewHeight));
+    }
+    return Composite(colour, m_Coverage.RenderRgb(method, zoom, viewWidth, viewHeight), zoom,
+                     viewWidth, viewHeight, background);
 }
 
 std::vector<std::uint8_t> CAlphaReference::RenderFamilyBgr(const kernels::KernelFamily& kernel,
@@ -47,9 +81,14 @@ std::vector<std::uint8_t> CAlphaReference::RenderFamilyBgr(const kernels::Kernel
                                                            Background background) const {
     const CSeparableReference colour(m_Colour, kernels::DescribeFamilyKernel(kernel), false);
     const CSeparableReference coverage(m_Coverage, kernels::DescribeFamilyKernel(kernel), false);
-    return Composite(colour.RenderRgb(zoom, viewWidth, viewHeight),
-                     coverage.RenderRgb(zoom, viewWidth, viewHeight), zoom, viewWidth, viewHeight,
-                     background);
+    std::vector<float> values = colour.RenderRgb(zoom, viewWidth, viewHeight);
+    if (m_Remainder) {
+        const CSeparableReference remainder(*m_Remainder, kernels::DescribeFamilyKernel(kernel),
+                                            false);
+        values = WithRemainder(std::move(values), remainder.RenderRgb(zoom, viewWidth, viewHeight));
+    }
+    return Composite(values, coverage.RenderRgb(zoom, viewWidth, viewHeight), zoom, viewWidth,
+                     viewHeight, background);
 }
 
 std::vector<std::uint8_t> CAlphaReference::Composite(const std::vector<float>& colour,

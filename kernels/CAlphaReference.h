@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "Background.h"
@@ -20,6 +21,10 @@ public:
     // `premultipliedRows`: `height` bottom-up rows of width x 4 bytes, blue, green, red, alpha,
     // the colour already multiplied by alpha as the texture holds it.
     CAlphaReference(int width, int height, const std::uint8_t* premultipliedRows);
+    // Exact compositing of straight rows (the same layout, colour not multiplied): each texel's
+    // premultiplied colour c x a / 255 is kept whole, as the sum of its 8-bit quotient and
+    // remainder / 255, each interpolated by the plain reference.
+    static CAlphaReference Exact(int width, int height, const std::uint8_t* straightRows);
 
     const CReferenceRenderer& Colour() const { return m_Colour; }
     const CReferenceRenderer& Coverage() const { return m_Coverage; }
@@ -29,8 +34,8 @@ public:
     std::vector<std::uint8_t> RenderBgr(int method, const ZoomWindow& zoom, int viewWidth,
                                         int viewHeight, Background background) const;
     std::vector<std::uint8_t> RenderFamilyBgr(const kernels::KernelFamily& kernel,
-                                              const ZoomWindow& zoom, int viewWidth,
-                                              int viewHeight, Background background) const;
+                                              const ZoomWindow& zoom, int viewWidth, int viewHeight,
+                                              Background background) const;
 
 private:
     static std::vector<std::uint8_t> Composite(const std::vector<float>& colour,
@@ -38,6 +43,14 @@ private:
                                                const ZoomWindow& zoom, int viewWidth,
                                                int viewHeight, Background background);
 
+    CAlphaReference(int width, int height, const std::vector<std::uint8_t>& quotient,
+                    const std::vector<std::uint8_t>& remainder,
+                    const std::vector<std::uint8_t>& coverage);
+    // The colour with what the remainder adds to it, 1/255 of a level per unit.
+    std::vector<float> WithRemainder(std::vector<float> colour,
+                                     const std::vector<float>& remainder) const;
+
     CReferenceRenderer m_Colour;
     CReferenceRenderer m_Coverage;
+    std::optional<CReferenceRenderer> m_Remainder;
 };

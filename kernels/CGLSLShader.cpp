@@ -10,7 +10,9 @@
 #include "LastError.h"
 #include "ShaderSources.h"
 
-Q_LOGGING_CATEGORY(lcShader, "texelscope.shader")
+// Quiet unless QT_LOGGING_RULES asks for the sizes ("texelscope.shader.debug=true"); a failure
+// is told on the method's tile and in the window's menu.
+Q_LOGGING_CATEGORY(lcShader, "texelscope.shader", QtInfoMsg)
 
 namespace {
 

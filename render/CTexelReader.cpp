@@ -60,9 +60,9 @@ bool CTexelReader::ReadBlock16(GLuint texture, int column, int row, int width, i
                     });
 }
 
-bool CTexelReader::ReadInto(GLuint texture, int column, int row, int width, int height,
-                            GLenum type,
-                            const std::function<void*(std::size_t count)>& allocate) {
+bool CTexelReader::ReadInto(GLuint texture, int column, int row, int width, int height, GLenum type,
+                            const std::function<void*(std::size_t count)>& allocate,
+                            GLenum format) {
     if (m_hFramebuffer == 0 || texture == 0 || column < 0 || row < 0 || width <= 0 || height <= 0) {
         return false;
     }
@@ -86,10 +86,10 @@ bool CTexelReader::ReadInto(GLuint texture, int column, int row, int width, int 
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         ok = column + width <= textureWidth && row + height <= textureHeight;
         if (ok) {
-            // Tightly packed rows of three values, whatever the pack alignment was.
+            // Tightly packed rows of three (or four) values, whatever the pack alignment was.
             void* out = allocate(static_cast<std::size_t>(width) * height);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
-            glReadPixels(column, row, width, height, GL_RGB, type, out);
+            glReadPixels(column, row, width, height, format, type, out);
             glPixelStorei(GL_PACK_ALIGNMENT, 4);
         }
     }
@@ -99,6 +99,15 @@ bool CTexelReader::ReadInto(GLuint texture, int column, int row, int width, int 
     m_BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     m_BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     return ok;
+}
+
+bool CTexelReader::ReadRgba16(const CGLTexture& picture, int column, int row, Rgba16& out) {
+    int localColumn = 0;
+    int localRow = 0;
+    const GLuint texture = picture.Locate(column, row, 1, 1, localColumn, localRow);
+    return ReadInto(
+        texture, localColumn, localRow, 1, 1, GL_UNSIGNED_SHORT,
+        [&out](std::size_t) -> void* { return out.data(); }, GL_RGBA);
 }
 
 bool CTexelReader::Read(const CGLTexture& picture, int column, int row, Rgb& out) {

@@ -43,12 +43,16 @@ public:
     using Rgb16 = std::array<std::uint16_t, 3>;
     bool ReadBlock16(GLuint texture, int column, int row, int width, int height,
                      std::vector<Rgb16>& out);
+    // One texel of the picture with its alpha, as 16-bit values of whatever the texture holds
+    // (colour premultiplied where the picture has alpha).
+    using Rgba16 = std::array<std::uint16_t, 4>;
+    bool ReadRgba16(const CGLTexture& picture, int column, int row, Rgba16& out);
 
 private:
     // Reads the block in `type` (GL_UNSIGNED_BYTE or GL_UNSIGNED_SHORT) into what `allocate`
     // gives for that many texels of tightly packed RGB.
     bool ReadInto(GLuint texture, int column, int row, int width, int height, GLenum type,
-                  const std::function<void*(std::size_t count)>& allocate);
+                  const std::function<void*(std::size_t count)>& allocate, GLenum format = GL_RGB);
     PFNGLGENFRAMEBUFFERSPROC m_GenFramebuffers = nullptr;
     PFNGLBINDFRAMEBUFFERPROC m_BindFramebuffer = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC m_DeleteFramebuffers = nullptr;

@@ -22,10 +22,16 @@ Upload For(PixelLayout layout) {
 bool Replace(CGLTexture& texture, ImageBuffer& picture) {
     if (!picture.pixels)
         return false;
+    ImageBuffer wide;
+    if (PixelLayouts::PremultiplyWide(picture, wide)) {
+        const Upload upload = For(wide.layout);
+        return texture.ReplaceImage(wide.width, wide.height, wide.pixels.get(), upload.format,
+                                    upload.internalFormat, upload.type);
+    }
     PixelLayouts::Premultiply(picture);
     const Upload upload = For(picture.layout);
-    return texture.ReplaceImage(picture.width, picture.height, picture.pixels.get(),
-                                upload.format, upload.internalFormat, upload.type);
+    return texture.ReplaceImage(picture.width, picture.height, picture.pixels.get(), upload.format,
+                                upload.internalFormat, upload.type);
 }
 
 }  // namespace PictureTexture

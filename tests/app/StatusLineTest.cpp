@@ -166,6 +166,35 @@ TEST_F(StatusLineTest, CtrlWheelKeepsTheTexelUnderThePointerAndThePlainWheelTheC
     EXPECT_NE(before.column, NamedTexel(StatusAfterHover(pointer)).column);
 }
 
+// A transparent picture's texel reads as the file holds it, straight with its alpha, and a fully
+// transparent one as "A 0", not as the premultiplied colour that cannot be told from black.
+TEST(AlphaStatusTest, TexelsReadStraightWithTheirAlpha) {
+    QTemporaryDir folder;
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(qRgba(255, 75, 56, 128));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            picture.setPixel(x, y, qRgba(200, 10, 30, 0));
+        }
+    }
+    const QString path = folder.filePath(QStringLiteral("half.png"));
+    ASSERT_TRUE(picture.save(path));
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    ASSERT_TRUE(dialog.LoadPicture(path));
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    dialog.SetRegion(0.0, 0.0, 1.0f);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    for (const auto& [pointer, expected] :
+         {std::pair{QPoint(100, 300), QStringLiteral("= R 255 G 75 B 56 A 128,")},
+          std::pair{QPoint(700, 300), QStringLiteral("= A 0,")}}) {
+        EXPECT_TRUE(WaitUntil([&] {
+            MoveOverRenderArea(dialog, pointer, Qt::NoButton);
+            return dialog.StatusText().contains(expected);
+        })) << dialog.StatusText().toStdString();
+    }
+}
+
 TEST(TitleTest, NamesThePictureAndItsSizeAfterEverySuccessfulLoad) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "CStatusText.h"
@@ -85,6 +86,16 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
     wide.texel = {65535, 32896, 1};
     wide.view = {64250, 32639, 771};
 
+    StatusInfo transparent = hovering;
+    transparent.alpha = true;
+    transparent.texel = {255, 75, 56};
+    transparent.texelAlpha = 128;
+    StatusInfo clear = transparent;
+    clear.texel = {0, 0, 0};
+    clear.texelAlpha = 0;
+    StatusInfo frame = hovering;
+    frame.onFrame = true;
+
     StatusInfo clipped = hovering;
     clipped.clippedPixels = 1234;
     StatusInfo noneClipped = RegionOnly();
@@ -103,6 +114,13 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
         {"a 16-bit picture", wide,
          region + QStringLiteral("   OpenGL Linear: texel 512, 0 = R 65535 G 32896 B 1, view "
                                  "shows R 64250 G 32639 B 771 (16-bit)")},
+        {"a texel with alpha, straight", transparent,
+         region + QStringLiteral("   OpenGL Linear: texel 512, 0 = R 255 G 75 B 56 A 128, view "
+                                 "shows R 250 G 127 B 3")},
+        {"a fully transparent texel", clear,
+         region + QStringLiteral("   OpenGL Linear: texel 512, 0 = A 0, view shows R 250 G 127 "
+                                 "B 3")},
+        {"the frame line", frame, region + QStringLiteral("   frame")},
         {"past the edge", outside,
          region + QStringLiteral("   OpenGL Linear: outside the picture, view shows "
                                  "R 64 G 64 B 64")},
@@ -116,6 +134,29 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.expected.toStdString(), CStatusText::Format(c.info).toStdString()) << c.name;
+    }
+}
+
+// The texture's premultiplied 16-bit texel comes back as the file's straight colour, for 8-bit
+// and 16-bit scales alike; a texel of alpha 0 has no colour.
+TEST(StatusTextTest, PremultipliedTexelsReadBackStraight) {
+    const struct {
+        std::array<std::uint16_t, 4> stored;
+        int scale;
+        StatusInfo::Rgb straight;
+        int alpha;
+    } cases[] = {
+        // (255, 75, 56) at alpha 128, premultiplied at 16 bits: c x a x 257 / 255.
+        {{32896, 9675, 7224, 32896}, 255, {255, 75, 56}, 128},
+        {{257, 1, 0, 257}, 255, {255, 1, 0}, 1},
+        {{0, 0, 0, 0}, 255, {0, 0, 0}, 0},
+        {{65535, 0, 12345, 65535}, 65535, {65535, 0, 12345}, 65535},
+        {{16384, 8192, 0, 32768}, 65535, {32768, 16384, 0}, 32768},
+    };
+    for (const auto& c : cases) {
+        int alpha = -1;
+        EXPECT_EQ(c.straight, CStatusText::Straight(c.stored, c.scale, &alpha)) << c.stored[0];
+        EXPECT_EQ(c.alpha, alpha) << c.stored[0];
     }
 }
 

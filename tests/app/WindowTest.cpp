@@ -5,6 +5,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMessageBox>
@@ -155,6 +157,54 @@ TEST(WindowTest, AboutOpensFromTheButtonAndTheWindowMenuAndFramesGoOn) {
     ChooseFromWindowMenu(dialog, QStringLiteral("&About Texelscope..."));
     EXPECT_TRUE(fromMenu->seen);
     EXPECT_TRUE(dialog.isVisible());
+}
+
+// A normal run of the window says nothing on standard error: the shader sizes are debug lines
+// that only QT_LOGGING_RULES brings back. Run as in a desktop session, with a runtime directory
+// and settings of its own that start it on All In One, so that every program is built.
+TEST(WindowTest, ANormalRunIsQuietOnStandardError) {
+    QTemporaryDir home;
+    QTemporaryDir runtime;
+    ASSERT_TRUE(QFile::setPermissions(
+        runtime.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("Texelscope")));
+    QFile settings(home.filePath(QStringLiteral("Texelscope/Texelscope.conf")));
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[view]\nmethod=1008\n");
+    settings.close();
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "with the shader log asked for" : "a normal run");
+        QProcess window;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+        if (asked) {
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                               QStringLiteral("texelscope.shader.debug=true"));
+        }
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        window.setProcessEnvironment(environment);
+        window.start(QStringLiteral(TEXELSCOPE_WINDOW_EXECUTABLE), {});
+        ASSERT_TRUE(window.waitForStarted(10000));
+        // Until the programs are built: the log asked for shows them; else long enough to start,
+        // build, draw and tick.
+        QByteArray errors;
+        WaitUntil(
+            [&] {
+                errors += window.readAllStandardError();
+                return asked && errors.count("texelscope.shader: LOG") >= 5;
+            },
+            4000);
+        EXPECT_EQ(QProcess::Running, window.state()) << "the window ended by itself";
+        window.terminate();
+        ASSERT_TRUE(window.waitForFinished(10000));
+        errors += window.readAllStandardError();
+        if (asked) {
+            EXPECT_GE(errors.count("texelscope.shader: LOG"), 5) << errors.toStdString();
+        } else {
+            EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        }
+    }
 }
 
 TEST(WindowTest, ATickWithNothingChangedDrawsNothingAndAChangeDrawsAtOnce) {

@@ -438,6 +438,8 @@ TEST_F(ShaderGlTest, UniformsTheShaderLacksAreRefused) {
 TEST_F(ShaderGlTest, EveryShaderResourceCompilesLinksAndLogsItsSize) {
     static std::vector<std::string> messages;
     messages.clear();
+    // The sizes are debug lines, off unless asked for.
+    QLoggingCategory::setFilterRules(QStringLiteral("texelscope.shader.debug=true"));
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext& context, const QString& text) {
             if (context.category != nullptr &&
@@ -459,6 +461,7 @@ TEST_F(ShaderGlTest, EveryShaderResourceCompilesLinksAndLogsItsSize) {
         EXPECT_EQ(L"No Error", g_csLastError) << resource;
     }
     qInstallMessageHandler(previous);
+    QLoggingCategory::setFilterRules(QString());
     ASSERT_EQ(5u, messages.size());
     for (int resource = 130; resource <= 134; ++resource) {
         QFile file(CGLSLShader::ResourcePath(static_cast<std::uint16_t>(resource)));

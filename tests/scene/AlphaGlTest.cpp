@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "Background.h"
-#include "CGLExtension.h"
 #include "CAlphaReference.h"
-#include "ColourSettings.h"
+#include "CGLExtension.h"
 #include "CHeadlessScene.h"
+#include "ColourSettings.h"
 #include "ImageBuffer.h"
 #include "PixelLayout.h"
 
@@ -104,7 +104,8 @@ TEST_F(AlphaGlTest, NoColourOfATransparentFieldReachesAnyView) {
             int whitest = 0;
             for (int y = 0; y < kViewHeight; ++y) {
                 for (int x = 0; x < kViewWidth; ++x) {
-                    const std::uint8_t* p = &view[static_cast<std::size_t>(RowSize(kViewWidth) * y + 3 * x)];
+                    const std::uint8_t* p =
+                        &view[static_cast<std::size_t>(RowSize(kViewWidth) * y + 3 * x)];
                     worstRed = std::max(worstRed, p[2] - std::min(p[0], p[1]));
                     whitest = std::max<int>(whitest, std::min({p[0], p[1], p[2]}));
                 }
@@ -152,8 +153,8 @@ TEST_F(AlphaGlTest, NoColourOfATransparentFieldReachesAPrefilteredView) {
 // picture before it.
 TEST_F(AlphaGlTest, ATransparentPictureAfterAnotherShowsNothingOfItInLinearLightOrClipping) {
     const MethodChoice methods[] = {MethodChoice(4), MethodChoice(1)};
-    for (const ColourSettings colour : {ColourSettings{true, false}, ColourSettings{false, true},
-                                        ColourSettings{true, true}}) {
+    for (const ColourSettings colour :
+         {ColourSettings{true, false}, ColourSettings{false, true}, ColourSettings{true, true}}) {
         SCOPED_TRACE(std::string(colour.linearLight ? "linear light" : "gamma") +
                      (colour.showClipping ? ", clipping" : ""));
         ASSERT_TRUE(s_Scene->SetColour(colour).isEmpty());
@@ -214,11 +215,10 @@ TEST_F(AlphaGlTest, EachMethodOverEachBackgroundIsTheReference) {
             SCOPED_TRACE(method.Name() + " over " + std::string(Backgrounds::Name(background)));
             const Bytes view = Drawn(method, background);
             const Bytes expected =
-                method.IsFamily()
-                    ? reference.RenderFamilyBgr(method.Kernel(), s_Scene->Region(), kViewWidth,
-                                                kViewHeight, background)
-                    : reference.RenderBgr(method.Type(), s_Scene->Region(), kViewWidth,
-                                          kViewHeight, background);
+                method.IsFamily() ? reference.RenderFamilyBgr(method.Kernel(), s_Scene->Region(),
+                                                              kViewWidth, kViewHeight, background)
+                                  : reference.RenderBgr(method.Type(), s_Scene->Region(),
+                                                        kViewWidth, kViewHeight, background);
             ASSERT_EQ(expected.size(), view.size());
             int worst = 0;
             std::string at;
@@ -226,7 +226,8 @@ TEST_F(AlphaGlTest, EachMethodOverEachBackgroundIsTheReference) {
             for (int y = 1; y < kViewHeight - 1; ++y) {
                 for (int x = 1; x < kViewWidth - 1; ++x) {
                     for (int c = 0; c < 3; ++c) {
-                        const auto i = static_cast<std::size_t>(RowSize(kViewWidth) * y + 3 * x + c);
+                        const auto i =
+                            static_cast<std::size_t>(RowSize(kViewWidth) * y + 3 * x + c);
                         const int difference = std::abs(view[i] - expected[i]);
                         if (difference > worst) {
                             worst = difference;
@@ -238,6 +239,56 @@ TEST_F(AlphaGlTest, EachMethodOverEachBackgroundIsTheReference) {
             // The fixed-function linear filter weighs in its own fixed point; the shaders and
             // the blend round once each.
             EXPECT_LE(worst, method.Type() == 1 ? 3 : 2) << "at " << at;
+        }
+    }
+}
+
+// An 8-bit picture with alpha loses no colour level on its way into the texture: every method's
+// view is within a level of exact premultiplied compositing, over white and black alike, where
+// premultiplying into 8 bits would leave a texel of alpha a only a + 1 levels.
+TEST_F(AlphaGlTest, EveryMethodIsWithinALevelOfExactCompositing) {
+    std::mt19937 random(29);
+    QImage picture(31, 25, QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            // Low alphas most, where 8-bit premultiplying loses the most.
+            const int alpha = 1 + static_cast<int>(random() % 64) * static_cast<int>(random() % 4);
+            picture.setPixel(x, y, qRgba(random() % 256, random() % 256, random() % 256, alpha));
+        }
+    }
+    Load(picture, "levels-alpha.png");
+    ASSERT_EQ(PixelLayout::Bgra8, s_Scene->PictureLayout());
+    ASSERT_TRUE(s_Scene->SetRegion(0.1, 0.1, 0.4).isEmpty());
+    std::vector<std::uint8_t> straight(static_cast<std::size_t>(picture.width()) *
+                                       picture.height() * 4);
+    for (int y = 0; y < picture.height(); ++y) {
+        std::memcpy(straight.data() + static_cast<std::size_t>(y) * picture.width() * 4,
+                    picture.constScanLine(picture.height() - 1 - y),
+                    static_cast<std::size_t>(picture.width()) * 4);
+    }
+    const CAlphaReference exact =
+        CAlphaReference::Exact(picture.width(), picture.height(), straight.data());
+    for (const MethodChoice& method : kMethods) {
+        for (const Background background : {Background::White, Background::Black}) {
+            SCOPED_TRACE(method.Name() + " over " + std::string(Backgrounds::Name(background)));
+            const Bytes view = Drawn(method, background);
+            const Bytes expected = method.IsFamily()
+                                       ? exact.RenderFamilyBgr(method.Kernel(), s_Scene->Region(),
+                                                               kViewWidth, kViewHeight, background)
+                                       : exact.RenderBgr(method.Type(), s_Scene->Region(),
+                                                         kViewWidth, kViewHeight, background);
+            ASSERT_EQ(expected.size(), view.size());
+            int worst = 0;
+            for (int y = 1; y < kViewHeight - 1; ++y) {
+                for (int x = 1; x < kViewWidth - 1; ++x) {
+                    for (int c = 0; c < 3; ++c) {
+                        const auto i =
+                            static_cast<std::size_t>(RowSize(kViewWidth) * y + 3 * x + c);
+                        worst = std::max(worst, std::abs(view[i] - expected[i]));
+                    }
+                }
+            }
+            EXPECT_LE(worst, 1);
         }
     }
 }
