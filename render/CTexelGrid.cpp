@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "GLHeaders.h"
 #include "PixelFill.h"
@@ -32,6 +33,16 @@ std::vector<double> Positions(float low, float high, int pixels, int pictureSize
 // The pixel a position falls in, kept inside the axis.
 int PixelOf(double position, int pixels) {
     return std::clamp(static_cast<int>(std::floor(position)), 0, pixels - 1);
+}
+
+// The pixels [begin, end) of a view axis the picture covers: its edges where they fall inside
+// the view, else the view's own ends, so that texels cut by the view's edge keep their lines.
+std::pair<int, int> PictureSpan(float low, float high, int pixels) {
+    const double span = double(high) - low;
+    const double start = -double(low) / span * pixels;
+    const double end = (1.0 - double(low)) / span * pixels;
+    return {start > 0.0 ? PixelOf(start, pixels) : 0,
+            end < pixels ? PixelOf(end, pixels) + 1 : pixels};
 }
 
 }  // namespace
@@ -65,11 +76,10 @@ void CTexelGrid::Draw(float sLow, float tLow, float sHigh, float tHigh, int widt
     if (columns.empty() && rows.empty()) {
         return;
     }
-    // Lines and dots run only across the picture's own extent in the view.
-    const int left = columns.empty() ? 0 : PixelOf(columns.front(), width);
-    const int right = columns.empty() ? width : PixelOf(columns.back(), width) + 1;
-    const int bottom = rows.empty() ? 0 : PixelOf(rows.front(), height);
-    const int top = rows.empty() ? height : PixelOf(rows.back(), height) + 1;
+    // Lines run across the picture's own extent in the view, partial texels at its edges
+    // included.
+    const auto [left, right] = PictureSpan(sLow, sHigh, width);
+    const auto [bottom, top] = PictureSpan(tLow, tHigh, height);
 
     glDisable(GL_TEXTURE_2D);
     glEnable(GL_BLEND);

@@ -98,6 +98,35 @@ TEST_F(GridGlTest, LinesFallOnTexelBordersAndDotsOnTexelCentres) {
     EXPECT_EQ(128, frame.Pixel(105, 305)[1]);
 }
 
+// Texels cut by the view's edges keep their lines: a row line runs to the view's left and right
+// edges through the partial texels there, and a column line to its top and bottom; where the
+// picture ends inside the view, the lines end with it.
+TEST_F(GridGlTest, PartialTexelsAtTheViewsEdgesHaveTheirLines) {
+    // 2.5 of the 4 x 3 picture's texels across from texel 0.5: 320 pixels a texel, column borders
+    // at 160 and 480; rows from texel 0.3 to 2.175, borders at 224 and 544.
+    const BgrImage frame = Draw(ZoomWindow{0.125f, 0.1f, 0.625f, 0.625f}, true);
+    // The border between texels 0 and 1 lies at column 160; the row border nearest the bottom
+    // runs through the partial texel left of it, out to the frame line.
+    int rowLine = -1;
+    for (int y = 1; y < 599 && rowLine < 0; ++y) {
+        if (frame.Pixel(400, y)[1] < 64 && frame.Pixel(80, y)[1] < 64) {
+            rowLine = y;
+        }
+    }
+    ASSERT_GE(rowLine, 0) << "no row line reaches the partial texel at the left edge";
+    EXPECT_LT(frame.Pixel(1, rowLine)[1], 64);
+    EXPECT_LT(frame.Pixel(798, rowLine)[1], 64);
+    int columnLine = -1;
+    for (int x = 1; x < 799 && columnLine < 0; ++x) {
+        if (frame.Pixel(x, 300)[1] < 64) {
+            columnLine = x;
+        }
+    }
+    ASSERT_GE(columnLine, 0);
+    EXPECT_LT(frame.Pixel(columnLine, 1)[1], 64);
+    EXPECT_LT(frame.Pixel(columnLine, 598)[1], 64);
+}
+
 TEST_F(GridGlTest, TooSmallTexelsShowNoGridAndAnOffGridLeavesThePicture) {
     // With the grid off, nothing but the picture.
     const BgrImage without = Draw(ZoomWindow{0.0f, 0.0f, 1.0f, 1.0f}, false);
