@@ -232,6 +232,10 @@ void CTexelscopeDlg::RenderScene() {
 void CTexelscopeDlg::DrawFrame() {
     PlaceCrossHair();
     DrawPicture();
+    if (m_bTitlePending) {
+        m_bTitlePending = false;
+        ShowPictureName();
+    }
     m_pCompare->FrameDrawn(m_Navigator.Zoom(), m_Texture.Name());
     // Read before the grid and the cross-hair go over the picture: the status and the probe
     // report what the method drew.
@@ -568,7 +572,7 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
         m_Layout.OnPictureLoaded(width, height);
         m_Layout.SetPictureAlpha(PixelLayouts::HasAlpha(m_Picture.Layout()));
         RequestRepaint();
-        ShowPictureName();
+        m_bTitlePending = true;  // named once a frame shows it
     });
     if (outcome == CPictureLoader::Outcome::Cancelled) {
         RebuildAllInOne();

@@ -196,6 +196,7 @@ private:
     std::unique_ptr<CViewOptions> m_pOptions;
     bool m_bInitialised = false;
     bool m_bClosing = false;
+    bool m_bTitlePending = false;
     NativePath m_StartPicture;
     ReleaseObserver m_ReleaseObserver;
 };

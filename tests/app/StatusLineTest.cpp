@@ -207,10 +207,20 @@ TEST(TitleTest, NamesThePictureAndItsSizeAfterEverySuccessfulLoad) {
     EXPECT_EQ(QStringLiteral("Texelscope"), dialog.windowTitle()) << "before any picture";
     ASSERT_TRUE(ShowAndWait(dialog));
     EXPECT_EQ(QStringLiteral("Test chart - 1024 x 768 - Texelscope"), dialog.windowTitle());
-    ASSERT_TRUE(dialog.LoadPicture(wide));
-    EXPECT_EQ(QStringLiteral("wide view.png - 300 x 100 - Texelscope"), dialog.windowTitle());
-    ASSERT_TRUE(dialog.LoadPicture(square));
-    EXPECT_EQ(QStringLiteral("square.bmp - 64 x 64 - Texelscope"), dialog.windowTitle());
+    // The title names the new picture once a frame shows it, not before.
+    for (const auto& [path, title] :
+         {std::pair{wide, QStringLiteral("wide view.png - 300 x 100 - Texelscope")},
+          std::pair{square, QStringLiteral("square.bmp - 64 x 64 - Texelscope")}}) {
+        const QString before = dialog.windowTitle();
+        const int drawn = dialog.FramesRendered();
+        ASSERT_TRUE(dialog.LoadPicture(path));
+        if (dialog.FramesRendered() == drawn) {
+            EXPECT_EQ(before, dialog.windowTitle()) << "named before it was shown";
+        }
+        EXPECT_TRUE(WaitUntil([&] { return dialog.windowTitle() == title; }))
+            << dialog.windowTitle().toStdString();
+        EXPECT_GT(dialog.FramesRendered(), drawn);
+    }
     // A load that fails keeps the picture, and so the title.
     auto notice = AcceptNextNotice();
     EXPECT_FALSE(dialog.LoadPicture(folder.filePath(QStringLiteral("missing.png"))));
