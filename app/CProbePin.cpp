@@ -33,6 +33,26 @@ bool CProbePin::Mouse(QPoint point, bool leftDown, bool overView) {
     return true;
 }
 
+bool CProbePin::KeepPicturePoint(
+    int shape, const std::function<std::optional<PicturePoint>(QPoint)>& pointOf,
+    const std::function<std::optional<QPoint>(PicturePoint, QPoint)>& pixelOf) {
+    if (!m_Pinned) {
+        m_Point.reset();
+        m_nShape = shape;
+        return false;
+    }
+    bool moved = false;
+    if (shape != m_nShape && m_Point) {
+        if (const std::optional<QPoint> pixel = pixelOf(*m_Point, *m_Pinned)) {
+            moved = *pixel != *m_Pinned;
+            m_Pinned = pixel;
+        }
+    }
+    m_nShape = shape;
+    m_Point = pointOf(*m_Pinned);
+    return moved;
+}
+
 bool CProbePin::Toggle(std::optional<QPoint> pointer) {
     if (m_Pinned) {
         m_Pinned.reset();

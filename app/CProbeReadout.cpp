@@ -1,12 +1,14 @@
 #include "CProbeReadout.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <cstdint>
 
 #include "CFrameBuffer.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
+#include "CRenderView.h"
 #include "CTexelProbe.h"
 #include "CViewLayout.h"
 #include "CViewProbe.h"
@@ -32,6 +34,30 @@ std::optional<std::pair<float, float>> CProbeReadout::PointOf(QPoint pixel) cons
         return std::nullopt;
     }
     return std::pair{point.s, point.t};
+}
+
+std::optional<QPoint> CProbeReadout::PixelOf(std::pair<float, float> point, QPoint near) const {
+    const CRenderView* view = m_Layout.ViewAt(near.x(), near.y());
+    if (view == nullptr && !m_Layout.IsComparing() && !m_Layout.Views().empty()) {
+        view = m_Layout.Views().front();
+    }
+    if (view == nullptr) {
+        return std::nullopt;
+    }
+    const ZoomWindow& zoom = m_Navigator.Zoom();
+    const auto along = [](float value, float low, float size, int pixels) {
+        const double at = std::floor((double(value) - low) / size * pixels);
+        return std::clamp(static_cast<int>(at), 0, pixels - 1);
+    };
+    // A comparison fills the main view, whatever the tiles.
+    const bool whole = m_Layout.IsComparing();
+    const int left = whole ? 0 : view->ViewportX();
+    const int bottom = whole ? 0 : view->ViewportY();
+    const int width = whole ? 800 : view->ViewportWidth();
+    const int height = whole ? 600 : view->ViewportHeight();
+    const int x = left + along(point.first, zoom.x, zoom.width, width);
+    const int y = bottom + along(point.second, zoom.y, zoom.height, height);
+    return QPoint(x, 599 - y);
 }
 
 CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {

@@ -43,6 +43,9 @@ public:
     Result Read(QPoint pixel);
     // The picture point the pixel samples, for the cross-hair; none when it is over no view.
     std::optional<std::pair<float, float>> PointOf(QPoint pixel) const;
+    // The pixel that samples picture point (s, t) in the view at `near` (else the first view),
+    // kept inside that view; none without views.
+    std::optional<QPoint> PixelOf(std::pair<float, float> point, QPoint near) const;
 
 private:
     CGLSetup& m_GLSetup;

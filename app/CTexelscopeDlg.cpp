@@ -230,7 +230,7 @@ void CTexelscopeDlg::RenderScene() {
 }
 
 void CTexelscopeDlg::DrawFrame() {
-    PlaceCrossHair();
+    const bool pinMoved = PlaceCrossHair();
     DrawPicture();
     if (m_bTitlePending) {
         m_bTitlePending = false;
@@ -241,7 +241,7 @@ void CTexelscopeDlg::DrawFrame() {
     // report what the method drew.
     m_Probe.FrameDrawn();
     // The clipped pixels are counted anew with every frame.
-    if (m_Probe.IsStale() || m_Layout.Colour().showClipping) {
+    if (pinMoved || m_Probe.IsStale() || m_Layout.Colour().showClipping) {
         UpdateStatus();
     }
     m_Layout.DrawOverlays(m_pArea->Geometry(m_Picture.Width(), m_Picture.Height()));
@@ -328,6 +328,7 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
     const CViewPointer::Outcome outcome =
         m_pPointer->Move(m_pArea->ToFrame(position), buttons, mods, m_pArea->FrameSize());
+    KeepPinnedPoint();  // a probe pinned now takes its picture point from this layout
     if (outcome.cursor) {
         SetCursorShape(*outcome.cursor);
     }
@@ -393,6 +394,7 @@ void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
         CopyMainView();
     } else if (command.action == Action::Probe) {
         m_Pin.Toggle(m_pPointer->Pointer());
+        KeepPinnedPoint();
         RequestRepaint();
     } else if (command.action == Action::Grid) {
         m_Layout.SetGrid(!m_Layout.ShowsGrid());
@@ -423,15 +425,30 @@ void CTexelscopeDlg::SetPointer(std::optional<QPoint> pointer) {
     UpdateStatus();
 }
 
-void CTexelscopeDlg::PlaceCrossHair() {
+bool CTexelscopeDlg::KeepPinnedPoint() {
+    const int shape = (m_Layout.IsAllInOne() ? 1 : 0) | (m_Layout.IsComparing() ? 2 : 0);
+    return m_Pin.KeepPicturePoint(
+        shape, [this](QPoint pixel) { return m_Readout.PointOf(pixel); },
+        [this](CProbePin::PicturePoint point, QPoint near) {
+            return m_Readout.PixelOf(point, near);
+        });
+}
+
+bool CTexelscopeDlg::PlaceCrossHair() {
+    const bool moved = KeepPinnedPoint();
     const std::optional<std::pair<float, float>> point =
         m_Pin.Pinned() ? m_Readout.PointOf(*m_Pin.Pinned()) : std::nullopt;
     m_Layout.SetCrossHair(point.has_value(), point ? point->first : 0.0f,
                           point ? point->second : 0.0f);
+    return moved;
 }
 
 void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
+        // The status may be told before the next frame: the pin first keeps its point.
+        if (KeepPinnedPoint()) {
+            RequestRepaint();
+        }
         StatusInfo info = m_Probe.Describe();
         m_pCompare->Describe(info, m_pPointer->Pointer());
         m_pOptions->Describe(info);

@@ -153,8 +153,11 @@ private:
     void SetPointer(std::optional<QPoint> pointer);
     void SetCursorShape(Qt::CursorShape shape);
     void UpdateStatus();
-    // The layout's cross-hair at the pinned pixel's picture point, or none.
-    void PlaceCrossHair();
+    // The layout's cross-hair at the pinned pixel's picture point, or none; a pinned probe is
+    // first moved to keep its picture point where the layout changed (then true).
+    bool PlaceCrossHair();
+    // Moves a pinned probe to keep its picture point across a change of layout; true if it moved.
+    bool KeepPinnedPoint();
     void ShowPictureName();
     void ShowWindowMenu(QPoint globalPosition);
     void RebuildAllInOne();

@@ -3,6 +3,7 @@
 #include <QTest>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "CFrameBuffer.h"
@@ -151,6 +152,30 @@ TEST_F(ProbeGuiTest, AFramePixelIsNamedFrameAndNothingElse) {
             EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("texel")))
                 << dialog.StatusText().toStdString();
         }
+    }
+}
+
+// A pinned probe stays on its point of the picture when the layout changes: into All In One's
+// tiles and back, and into a comparison, it explains the same picture point (to a tile pixel).
+TEST_F(ProbeGuiTest, APinnedProbeKeepsItsPicturePointWhenTheLayoutChanges) {
+    MoveOverRenderArea(dialog, {125, 75}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {125, 75}, Qt::NoButton);
+    ASSERT_TRUE(WaitUntil([&] { return dialog.IsProbePinned() && !Panel().Readings().empty(); }));
+    const auto point = [&] {
+        const ProbeReading& reading = Panel().Readings().front();
+        return std::pair{reading.explanation.x, reading.explanation.y};
+    };
+    const std::pair<double, double> pinned = point();
+    // A tile pixel spans 16 / 266 texels across and 12 / 200 down.
+    const double slack = 16.0 / 266;
+    for (const unsigned button : {1008u, 1002u, 1008u, 1007u}) {
+        SCOPED_TRACE(button);
+        ClickControl(dialog, button);
+        ASSERT_TRUE(WaitForFrames(dialog, 3));
+        ASSERT_TRUE(dialog.IsProbePinned());
+        ASSERT_TRUE(WaitUntil([&] { return !Panel().Readings().empty(); }));
+        EXPECT_NEAR(pinned.first, point().first, slack);
+        EXPECT_NEAR(pinned.second, point().second, slack);
     }
 }
 

@@ -75,3 +75,43 @@ TEST(ProbePinTest, PTogglesAndEscapeReleasesOnlyAPinnedProbe) {
 }
 
 }  // namespace
+
+namespace {
+
+// Across a change of layout the pinned pixel moves to where its picture point now is; within one
+// layout it stays put while its point follows the region.
+TEST(ProbePinTest, APinKeepsItsPicturePointAcrossAChangeOfLayout) {
+    CProbePin pin;
+    // Layout 0 maps pixel (x, y) to point (x, y); layout 1 to (x / 3, y / 3).
+    int layout = 0;
+    const auto pointOf = [&layout](QPoint pixel) {
+        const float scale = layout == 0 ? 1.0f : 1.0f / 3.0f;
+        return std::optional<CProbePin::PicturePoint>({pixel.x() * scale, pixel.y() * scale});
+    };
+    const auto pixelOf = [&layout](CProbePin::PicturePoint point, QPoint) {
+        const float scale = layout == 0 ? 1.0f : 3.0f;
+        return std::optional<QPoint>(QPoint(int(point.first * scale), int(point.second * scale)));
+    };
+    EXPECT_FALSE(pin.KeepPicturePoint(layout, pointOf, pixelOf)) << "nothing pinned";
+    ASSERT_TRUE(pin.Toggle(QPoint(30, 60)));
+    EXPECT_FALSE(pin.KeepPicturePoint(layout, pointOf, pixelOf));
+    EXPECT_EQ(QPoint(30, 60), *pin.Pinned());
+    layout = 1;
+    EXPECT_TRUE(pin.KeepPicturePoint(layout, pointOf, pixelOf));
+    EXPECT_EQ(QPoint(90, 180), *pin.Pinned());
+    EXPECT_FALSE(pin.KeepPicturePoint(layout, pointOf, pixelOf)) << "the same layout";
+    EXPECT_EQ(QPoint(90, 180), *pin.Pinned());
+    layout = 0;
+    EXPECT_TRUE(pin.KeepPicturePoint(layout, pointOf, pixelOf));
+    EXPECT_EQ(QPoint(30, 60), *pin.Pinned());
+    // Released and pinned again elsewhere: the new pixel's point counts, not the old one's.
+    ASSERT_TRUE(pin.Release());
+    EXPECT_FALSE(pin.KeepPicturePoint(layout, pointOf, pixelOf));
+    ASSERT_TRUE(pin.Toggle(QPoint(3, 6)));
+    EXPECT_FALSE(pin.KeepPicturePoint(layout, pointOf, pixelOf));  // as the window does at once
+    layout = 1;
+    EXPECT_TRUE(pin.KeepPicturePoint(layout, pointOf, pixelOf));
+    EXPECT_EQ(QPoint(9, 18), *pin.Pinned());
+}
+
+}  // namespace
