@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QPainter>
@@ -368,9 +369,16 @@ CProbePanel::CellPlace CProbePanel::WideCell(int side) const {
     return place;
 }
 
+QFont CProbePanel::CellFont(QFont font, const QString& text, int room) {
+    while (font.pixelSize() > 7 && QFontMetrics(font).horizontalAdvance(text) > room) {
+        font.setPixelSize(font.pixelSize() - 1);
+    }
+    return font;
+}
+
 int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
                            int y, int scale, bool linearLight) const {
-    const int cellWidth = 90;
+    const int cellWidth = kCellRoom + 2 + 6;
     const int cellHeight = 44;
     const int gridLeft = (width() - side * cellWidth) / 2;
     QFont small = painter.font();
@@ -388,15 +396,16 @@ int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanat
         painter.fillRect(cell.adjusted(2, 2, -2, -2), QColor(255, 255, 255, 225));
         painter.setPen(QPen(negative ? kNegative : QColor(150, 150, 150), negative ? 2 : 1));
         painter.drawRect(cell);
-        painter.setFont(small);
+        const QString values = QStringLiteral("%1 %2 %3")
+                                   .arg(qRound(tap.value[0] * scale))
+                                   .arg(qRound(tap.value[1] * scale))
+                                   .arg(qRound(tap.value[2] * scale));
+        // 16-bit values take a smaller face where they would not fit the cell.
+        painter.setFont(CellFont(small, values, cell.width() - 6));
         painter.setPen(kText);
         painter.drawText(cell.adjusted(4, 2, -2, 0), Qt::AlignLeft | Qt::AlignTop,
-                         QStringLiteral("(%1, %2)\n%3 %4 %5")
-                             .arg(tap.column)
-                             .arg(tap.row)
-                             .arg(qRound(tap.value[0] * scale))
-                             .arg(qRound(tap.value[1] * scale))
-                             .arg(qRound(tap.value[2] * scale)));
+                         QStringLiteral("(%1, %2)\n%3").arg(tap.column).arg(tap.row).arg(values));
+        painter.setFont(small);
         painter.setPen(negative ? kNegative : kText);
         painter.drawText(cell.adjusted(4, 0, -2, -3), Qt::AlignLeft | Qt::AlignBottom,
                          QStringLiteral("w %1").arg(Fixed(tap.weight, 4)));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QWidget>
 #include <array>
 #include <optional>
@@ -64,6 +65,10 @@ public:
         int height = 0;
     };
     CellPlace WideCell(int side) const;
+    // `font`, made smaller (down to 7 pixels) until `text` fits `room` pixels.
+    static QFont CellFont(QFont font, const QString& text, int room);
+    // The room a value line has in a cell of the 4 x 4 grid.
+    static constexpr int kCellRoom = 90 - 2 - 6;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QTest>
 #include <cstdint>
 #include <memory>
@@ -177,6 +178,20 @@ TEST_F(ProbeGuiTest, APinnedProbeKeepsItsPicturePointWhenTheLayoutChanges) {
         EXPECT_NEAR(pinned.first, point().first, slack);
         EXPECT_NEAR(pinned.second, point().second, slack);
     }
+}
+
+// A 16-bit picture's values fit their cells of the probe's grid, in the panel's own face; 8-bit
+// ones keep the face they always had.
+TEST(ProbeCellTest, SixteenBitValuesFitTheirCells) {
+    QFont small = CProbePanel(nullptr).font();
+    small.setPixelSize(10);
+    const QString wide = QStringLiteral("65535 65535 65535");
+    const QFont fitted = CProbePanel::CellFont(small, wide, CProbePanel::kCellRoom);
+    EXPECT_LE(QFontMetrics(fitted).horizontalAdvance(wide), CProbePanel::kCellRoom);
+    EXPECT_GE(fitted.pixelSize(), 7);
+    EXPECT_EQ(10,
+              CProbePanel::CellFont(small, QStringLiteral("255 255 255"), CProbePanel::kCellRoom)
+                  .pixelSize());
 }
 
 // A press that moves more than 3 pixels is a drag: it pans and pins nothing.

@@ -79,6 +79,7 @@ TEST(SettingsTest, NothingRememberedStartsAsBefore) {
 struct FileDialogVisit {
     QString folder;
     QString proposedName;
+    QSize size;
 };
 std::shared_ptr<FileDialogVisit> VisitNextFileDialog(const QString& path) {
     auto visit = std::make_shared<FileDialogVisit>();
@@ -86,6 +87,7 @@ std::shared_ptr<FileDialogVisit> VisitNextFileDialog(const QString& path) {
         auto* files = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(nullptr, files);
         visit->folder = files->directory().absolutePath();
+        visit->size = files->size();
         if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
             visit->proposedName = name->text();
         }
@@ -142,6 +144,10 @@ TEST(SettingsTest, EachFileDialogOpensWhereItWasLastUsed) {
     next.OnBnClickedSaveImage();
     EXPECT_EQ(savedFolder, save->folder) << "the save dialog keeps a folder of its own";
     EXPECT_FALSE(save->proposedName.isEmpty()) << "and still proposes a name";
+    // Both open wide enough for the file list's name, size, type and date columns.
+    EXPECT_GE(load->size.width(), 860);
+    EXPECT_GE(save->size.width(), 860);
+    EXPECT_GE(load->size.height(), 500);
     // A remembered folder that is gone leaves the dialog where it would open anyway.
     QSettings().setValue(QStringLiteral("dialogs/loadFolder"), picturesFolder + "/gone");
     auto gone = VisitNextFileDialog({});
