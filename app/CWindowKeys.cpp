@@ -98,9 +98,13 @@ bool CWindowKeys::IsOurs(QObject* watched) const {
 }
 
 void CWindowKeys::GiveKeysBack() {
-    // The field loses the focus, which also makes it take what was typed.
+    // The field takes what was typed and loses the focus.
     QWidget* focus = m_pWindow->focusWidget();
     if (focus != nullptr && IsField(focus)) {
+        // Taken at once, whether or not a focus-out reaches the field.
+        if (auto* spin = qobject_cast<QAbstractSpinBox*>(focus)) {
+            spin->interpretText();
+        }
         m_pWindow->setFocus(Qt::OtherFocusReason);
     }
 }

@@ -37,14 +37,12 @@ protected:
         twin.SetPicture(dialog.ImageWidth(), dialog.ImageHeight());
     }
 
-    // Puts the keyboard's focus into a field, as a click into it would.
+    // Puts the window's keyboard focus into a field, as a click into it would. The window need
+    // not be the active one (other tests' windows may share the display): the field is the
+    // window's focus widget all the same, and the keys are sent to it.
     bool TypeInto(QWidget* field) {
-        dialog.activateWindow();
-        if (!QTest::qWaitForWindowActive(&dialog)) {
-            return false;
-        }
         field->setFocus(Qt::MouseFocusReason);
-        return WaitUntil([field] { return field->hasFocus(); });
+        return dialog.focusWidget() == field;
     }
 
     // A region well inside the built-in picture, on the window and on the twin alike.
@@ -272,11 +270,11 @@ TEST_F(KeyboardTest, TheKeysComeBackAfterTypingIntoAField) {
         QTest::keyClick(b, Qt::Key_Left);
         EXPECT_EQ(before.x, dialog.CurrentZoomWindow().x) << way;
         giveBack[way]();
-        EXPECT_FALSE(b->hasFocus()) << way;
+        EXPECT_NE(b, dialog.focusWidget()) << way;
         EXPECT_TRUE(dialog.isVisible()) << way << ": Escape in the field closed the window";
         EXPECT_NEAR(0.25, b->value(), 1e-9) << way << ": what was typed was not taken";
         // An arrow now pans, whichever widget has the keys.
-        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &dialog;
+        QWidget* focus = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
         const ZoomWindow start = dialog.CurrentZoomWindow();
         QTest::keyClick(focus, Qt::Key_Right);
         twin.SetZoomWindow(start);
@@ -292,7 +290,7 @@ TEST_F(KeyboardTest, TheKeysComeBackAfterTypingIntoAField) {
     QTest::keyClick(b, Qt::Key_F);
     twin.Fit();
     EXPECT_EQ(twin.Zoom().width, dialog.CurrentZoomWindow().width);
-    EXPECT_TRUE(b->hasFocus());
+    EXPECT_EQ(b, dialog.focusWidget());
 }
 
 TEST_F(KeyboardTest, PageUpAndShiftWheelZoomByTwoAboutThePointerAndZeroShowsOneToOne) {
@@ -382,9 +380,8 @@ TEST_F(KeyboardTest, F1ListsEveryEntryOfTheKeyTableAndTheVersion) {
     // From a field too: F1 is no key a number field uses.
     auto* b = dialog.findChild<QDoubleSpinBox*>(QStringLiteral("kernelB"));
     ASSERT_NE(nullptr, b);
-    b->setFocus();
-    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog,
-                    Qt::Key_F1);
+    ASSERT_TRUE(TypeInto(b));
+    QTest::keyClick(b, Qt::Key_F1);
     ASSERT_TRUE(WaitUntil([&] { return watch->seen; }));
     EXPECT_EQ(QStringLiteral("Texelscope Keys"), watch->title);
     EXPECT_EQ(QStringLiteral("Texelscope Version 1.0"), watch->className);
