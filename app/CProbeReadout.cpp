@@ -49,15 +49,11 @@ std::optional<QPoint> CProbeReadout::PixelOf(std::pair<float, float> point, QPoi
         const double at = std::floor((double(value) - low) / size * pixels);
         return std::clamp(static_cast<int>(at), 0, pixels - 1);
     };
-    // A comparison fills the main view, whatever the tiles.
-    const bool whole = m_Layout.IsComparing();
-    const int left = whole ? 0 : view->ViewportX();
-    const int bottom = whole ? 0 : view->ViewportY();
-    const int width = whole ? 800 : view->ViewportWidth();
-    const int height = whole ? 600 : view->ViewportHeight();
-    const int x = left + along(point.first, zoom.x, zoom.width, width);
-    const int y = bottom + along(point.second, zoom.y, zoom.height, height);
-    return QPoint(x, 599 - y);
+    // A comparison's view fills the main view, whatever the tiles.
+    const PixelRect place = m_Layout.TileRect(*view);
+    const int x = place.x + along(point.first, zoom.x, zoom.width, place.width);
+    const int y = place.y + along(point.second, zoom.y, zoom.height, place.height);
+    return QPoint(x, m_Layout.MainHeight() - 1 - y);
 }
 
 CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
