@@ -275,9 +275,9 @@ TEST(CommandLineTest, UsageShowsTheSynopsis) {
         "Usage: texelscope-render [--method NAME] [--region X,Y,SIZE | --fit] [--size WxH]\n"
         "                         [--prefilter] [--background checker|black|white] [--bench N]\n"
         "                         [--grid] [--probe X,Y [--probe-taps]] [--linear-light]\n"
-        "                         [--show-clipping] [--blur X] [--taper T] [--timeout SECONDS]\n"
-        "                         [--max-pixels N] [--no-frame] [--output FILE] [--] "
-        "[PICTURE]\n")));
+        "                         [--show-clipping] [--blur X] [--taper T] [--polar]\n"
+        "                         [--antiring S] [--timeout SECONDS] [--max-pixels N]\n"
+        "                         [--no-frame] [--output FILE] [--] [PICTURE]\n")));
     for (const char* option : {"  --linear-light ", "  --show-clipping ", "  --no-frame "}) {
         EXPECT_TRUE(usage.contains(QString::fromLatin1(option))) << option;
     }
