@@ -30,6 +30,7 @@
 #include "CRoundTripScore.h"
 #include "CompareImages.h"
 #include "HugePages.h"
+#include "IFragmentProgram.h"
 #include "IdentifyCommand.h"
 #include "InterpolationType.h"
 #include "KernelPlotFile.h"
@@ -239,11 +240,20 @@ int Render(const RenderOptions& options, CHeadlessScene& scene, bool firstPictur
         return Fail(QStringLiteral("texelscope-render: ") +
                     QString::fromStdString(scene.InitFailure()));
     }
+    // Only the main view is written or read: the overview beside it would cost a copy of the
+    // picture (or its mipmaps) that no output shows.
+    scene.SetOverviewDrawn(false);
     // A single method's program is built while the picture still decodes, as the window has its
     // method before a picture comes; All In One builds its tiles for the picture's size.
     const bool selectedFirst = options.scoreFactor == 0 && !options.report && !options.allInOne;
     if (selectedFirst) {
         scene.SetMethod(options.method);
+        // A prefiltered view that shrinks the picture never runs the method's own program, so it
+        // is built only when a frame needs it.
+        if (IFragmentProgram* program = scene.Layout().CurrentShader();
+            program != nullptr && !options.prefilter) {
+            program->LinkProgram();
+        }
     }
     const QString loadMessage = decode ? decode->Show(scene) : scene.LoadStartPicture();
     if (!loadMessage.isEmpty()) {

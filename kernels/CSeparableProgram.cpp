@@ -131,7 +131,10 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
     m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
     m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    return LinkProgram();
+    // The texts are built by the first draw that runs them (or by LinkProgram): a view that the
+    // prefilter draws, or that is filtered on the CPU, never needs some of them. A polar kernel's
+    // program is built at once.
+    return m_Kernel.polar ? LinkProgram() : true;
 }
 
 void CSeparableProgram::Delete() {
@@ -259,7 +262,24 @@ bool CSeparableProgram::IsUsable() const {
     if (m_Kernel.polar) {
         return m_bEntryPoints && m_pPolar->Usable(m_bShaderDecode);
     }
-    return Usable(CurrentTaps(), m_bShaderDecode);
+    if (!m_Kernel.weight) {
+        // Widened draws alone: usable until a text they built fails.
+        return m_bEntryPoints && !AnyBuildFailed();
+    }
+    // A text not built yet is not known to fail; LinkProgram builds the current ones.
+    const int taps = CurrentTaps();
+    const auto fine = [this, taps](Pass pass) {
+        const CGLSLShader* program = Built(pass, m_bShaderDecode, taps);
+        return program == nullptr || program->IsUsable();
+    };
+    return m_bEntryPoints &&
+           (UsesTwoPasses() ? fine(Pass::Rows) && fine(Pass::Columns) : fine(Pass::Direct));
+}
+
+bool CSeparableProgram::AnyBuildFailed() const {
+    return std::any_of(m_Programs.begin(), m_Programs.end(), [](const auto& entry) {
+        return entry.second != nullptr && !entry.second->IsUsable();
+    });
 }
 
 QString CSeparableProgram::FailureText() const {
@@ -397,8 +417,9 @@ bool CSeparableProgram::Draw(const QuadTable& quad, GLuint texture, int width, i
                              const PictureCopySource& copy) {
     m_bLastTwoPass = false;
     m_bLastOnCpu = false;
-    // Widened draws take the texts of uniform tap counts; the CPU's passes need none of them.
-    if (!m_bEntryPoints || !Link(0, false) || width < 1 || height < 1) {
+    // Widened draws take the texts of uniform tap counts, built when the GPU first draws them;
+    // the CPU's passes need none of them.
+    if (!m_bEntryPoints || width < 1 || height < 1 || (!m_bCpuAllowed && !Link(0, false))) {
         return false;
     }
     Job job;
@@ -453,7 +474,10 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
         m_bLastOnCpu = m_pCopy->Ensure(copy.texture, job.width, job.height, copy.content) &&
                        DrawOnCpu(viewport, copy.linearLight);
     }
-    if (m_bLastOnCpu) {
+    const bool gpuUsable = m_bLastOnCpu || !job.widened || Link(0, false);
+    if (!gpuUsable) {
+        // Nothing drawn: the view's own program draws in its place.
+    } else if (m_bLastOnCpu) {
         m_bLastTwoPass = true;
     } else if (twoPass) {
         DrawTwoPasses(viewport, drawn);
@@ -468,7 +492,7 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
         gl.glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous[unit]));
     }
-    return true;
+    return gpuUsable;
 }
 
 void CSeparableProgram::DrawTwoPasses(const GLint viewport[4], const Job& job) {

@@ -54,21 +54,23 @@ public:
     // The most taps an axis of a plain kernel whose texts are unrolled.
     static constexpr int kMaxUnrolledTaps = 16;
 
-    // Without a kernel (no weight function), the program serves widened draws alone: Build
-    // builds their texts and IsUsable speaks of them.
+    // Without a kernel (no weight function), the program serves widened draws alone: Build builds
+    // none of their texts, each draw builds those it runs (on the CPU, only the one that shows
+    // the CPU's result), and IsUsable says whether every text built so far works.
     explicit CSeparableProgram(kernels::KernelDescription kernel = {});
     ~CSeparableProgram() override;
     CSeparableProgram(const CSeparableProgram&) = delete;
     CSeparableProgram& operator=(const CSeparableProgram&) = delete;
 
-    // A built program for `kernel`, as a view layout makes them: never null; a failed build stays
-    // in place and says so through IsUsable and FailureText.
+    // A program for `kernel`, as a view layout makes them, its texts built when a draw first needs
+    // them: never null; a failed build stays in place and says so through IsUsable (after
+    // LinkProgram) and FailureText.
     static CSeparableProgram* Create(const kernels::KernelDescription& kernel,
                                      const ProcLookup& lookup);
 
-    // Resolves the entry points (through `lookup`, e.g. CGLSetup::ResolveEntryPoint), makes the
-    // float textures, and compiles and links the programs of the current settings. False when
-    // float textures are missing or the programs do not work.
+    // Resolves the entry points (through `lookup`, e.g. CGLSetup::ResolveEntryPoint) and makes
+    // the float textures; the programs are compiled and linked by the first draw or LinkProgram
+    // that needs them. False when float textures or frame buffer objects are missing.
     bool Build(const ProcLookup& lookup);
     // Deletes every OpenGL object; harmless when none is held.
     void Delete();
@@ -123,6 +125,8 @@ public:
     bool HoldsPictureCopy() const;
     // The program polar kernels are drawn by; null before Build.
     const CPolarProgram* Polar() const { return m_pPolar.get(); }
+    // How many program texts have been built (each compiled and linked once), working or not.
+    int BuiltTextCount() const { return static_cast<int>(m_Programs.size()); }
 
 private:
     struct Entry;
@@ -142,6 +146,8 @@ private:
     };
 
     bool UsesTwoPasses() const;
+    // Whether a text built so far did not compile or link.
+    bool AnyBuildFailed() const;
     // The texts' constant tap count for a plain kernel of `taps` taps an axis; 0: uniform counts.
     static int Unrolled(int taps) { return taps <= kMaxUnrolledTaps ? taps : 0; }
     // The texts the settings' draws take: the current kernel's plain ones, or without a kernel

@@ -50,6 +50,7 @@ void CRenderView::SetImage(CGLTexture* texture, int imageWidth, int imageHeight,
 void CRenderView::SetShader(IFragmentProgram* shader, bool owns) {
     m_pShader = shader;
     m_bOwnsShader = owns;
+    m_bProgramSkipped = false;
 }
 
 void CRenderView::SetQuad(const QuadTable* quad) {
@@ -181,31 +182,36 @@ void CRenderView::Draw(double sx, double sy) {
         stages->BeginPicture(m_pShader != nullptr, left, bottom, width, height);
     }
     bool failed = false;
+    m_bProgramSkipped = false;
     if (tiled) {
         failed = !DrawTiles(left, bottom, width, height);
     } else if (m_pShader != nullptr) {
-        m_pShader->LinkProgram();
-        if (m_pShader->IsUsable()) {
-            m_pShader->SetTexture("ImageTexture", picture);
-            m_pShader->SetParam("fWidth", static_cast<float>(m_nImageWidth));
-            m_pShader->SetParam("fHeight", static_cast<float>(m_nImageHeight));
-            m_pShader->SetParam("fEncodeSrgb", colour.linearLight ? 1.0f : 0.0f);
-            // The shaders fetch single texels and never want the minification filter; with both
-            // filters nearest the driver need not work out a level of detail for every fetch.
-            // The overview's linear minification comes back right after.
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-            // The prefilter may filter a copy of the picture on the CPU, decoding it itself in
-            // linear light.
-            const PictureCopySource copy{m_pTexture->Name(), m_pTexture->ContentId(),
-                                         colour.linearLight};
-            if (!widened || !m_pPrefilter->DrawMinified(*m_pQuad, picture, m_nImageWidth,
-                                                        m_nImageHeight, copy)) {
+        // The shaders fetch single texels and never want the minification filter; with both
+        // filters nearest the driver need not work out a level of detail for every fetch.
+        // The overview's linear minification comes back right after.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        // The prefilter draws with programs of its own (and may filter a copy of the picture on
+        // the CPU, decoding it itself in linear light); the method's program is built only for a
+        // view the prefilter does not draw.
+        const PictureCopySource copy{m_pTexture->Name(), m_pTexture->ContentId(),
+                                     colour.linearLight};
+        const bool prefiltered =
+            widened &&
+            m_pPrefilter->DrawMinified(*m_pQuad, picture, m_nImageWidth, m_nImageHeight, copy);
+        m_bProgramSkipped = prefiltered;
+        if (!prefiltered) {
+            m_pShader->LinkProgram();
+            if (m_pShader->IsUsable()) {
+                m_pShader->SetTexture("ImageTexture", picture);
+                m_pShader->SetParam("fWidth", static_cast<float>(m_nImageWidth));
+                m_pShader->SetParam("fHeight", static_cast<float>(m_nImageHeight));
+                m_pShader->SetParam("fEncodeSrgb", colour.linearLight ? 1.0f : 0.0f);
                 m_pShader->DrawQuad(*m_pQuad);
+            } else {
+                failed = true;
             }
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        } else {
-            failed = true;
         }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         m_pShader->DisableShader();
     } else if (m_nMinFilter != GL_LINEAR && Minifies(width, height) &&
                m_pTexture->EnsureMipmaps()) {

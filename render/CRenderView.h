@@ -2,12 +2,12 @@
 
 #include "Background.h"
 #include "GLHeaders.h"
+#include "IFragmentProgram.h"
 #include "RegionGeometry.h"
 
 class CGLTexture;
 class CGLText;
 class CGLFont;
-class IFragmentProgram;
 class IMinifyingFilter;
 class IViewColour;
 class QuadTable;
@@ -76,6 +76,13 @@ public:
     CGLText* Label() const { return m_pLabel; }
     GLint MagFilter() const { return m_nMagFilter; }
     bool OwnsShader() const { return m_bOwnsShader; }
+    // Whether the last Draw left the program unbuilt because the prefilter drew the view: a
+    // program that was never needed has not failed.
+    bool ProgramSkipped() const { return m_bProgramSkipped; }
+    // Whether the program is known not to work (it was needed and did not build).
+    bool ProgramFails() const {
+        return m_pShader != nullptr && !m_bProgramSkipped && !m_pShader->IsUsable();
+    }
 
     // The blue border loop, in normalised device coordinates of the current viewport.
     static void DrawBorder();
@@ -123,6 +130,7 @@ private:
     bool m_bCrossHair = false;
     // Whether the last Draw found the program unusable: nothing is drawn over its notice.
     bool m_bShaderFailed = false;
+    bool m_bProgramSkipped = false;
     float m_fCrossHairS = 0.0f;
     float m_fCrossHairT = 0.0f;
 };

@@ -180,7 +180,7 @@ void CCompareView::RebuildViews() {
 QString CCompareView::ShaderFailures() const {
     QString text;
     for (const CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
-        if (view != nullptr && view->Shader() != nullptr && !view->Shader()->IsUsable()) {
+        if (view != nullptr && view->ProgramFails()) {
             text += view->Shader()->FailureText() + QLatin1Char('\n');
         }
     }

@@ -258,7 +258,7 @@ void CHeadlessScene::DrawFrame() {
     FrameGeometry geometry;
     geometry.mainWidth = m_nMainWidth;
     geometry.mainHeight = m_nMainHeight;
-    geometry.drawOverview = IsWindowSize(m_nMainWidth, m_nMainHeight);
+    geometry.drawOverview = m_bOverview && IsWindowSize(m_nMainWidth, m_nMainHeight);
     geometry.pictureWidth = m_nImageWidth;
     geometry.pictureHeight = m_nImageHeight;
     m_Layout.DrawFrame(m_Texture, m_FullQuad, m_Navigator.Zoom(), geometry);

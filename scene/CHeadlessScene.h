@@ -88,6 +88,12 @@ public:
     // The whole picture, centred.
     void Fit();
 
+    // Whether a frame of the window's size draws the overview beside the main view (the default,
+    // so that the frame is the window's). A caller that reads the main view alone turns it off:
+    // the overview's copy of the picture, or its mipmaps, are then never made.
+    void SetOverviewDrawn(bool drawn) { m_bOverview = drawn; }
+    bool OverviewDrawn() const { return m_bOverview; }
+
     // Draws one frame and waits for OpenGL to finish it.
     void DrawFrame();
     // The main view of the last frame: bottom-up BGR rows of RowSize(width) bytes.
@@ -145,6 +151,7 @@ private:
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
     PixelLayout m_PictureLayout = PixelLayout::Bgr8;
+    bool m_bOverview = true;
     QString m_LoadWarning;
     std::string m_InitFailure;
     std::wstring m_MissingEntryPoint;

@@ -329,7 +329,7 @@ QString CViewLayout::ShaderFailures() const {
         text += m_pCompare->ShaderFailures();
     }
     for (const CRenderView* view : m_Views) {
-        if (view->Shader() != nullptr && !view->Shader()->IsUsable()) {
+        if (view->ProgramFails()) {
             text += view->Shader()->FailureText() + QLatin1Char('\n');
         }
     }

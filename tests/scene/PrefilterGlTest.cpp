@@ -14,6 +14,7 @@
 #include "CFrameBuffer.h"
 #include "CHeadlessScene.h"
 #include "CReferenceRenderer.h"
+#include "CRenderView.h"
 #include "CSeparableProgram.h"
 #include "CSeparableReference.h"
 #include "ImageBuffer.h"
@@ -169,6 +170,50 @@ TEST_F(PrefilterGlTest, ShaderMethodsAreTheWidenedReferenceAtEachFactor) {
             }
         }
     }
+}
+
+// The shared prefilter program builds only the texts its draws run: on the CPU, the one pass that
+// shows the CPU's result; the GPU's two passes once a view takes them.
+TEST_F(PrefilterGlTest, ThePrefilterBuildsOnlyTheTextsItDraws) {
+    LoadNoise(loaded, 300, 225, 29);
+    CHeadlessScene& scene = *loaded.scene;
+    scene.Layout().SetPrefilter(true);
+    scene.SetMethod(Method("lanczos3"));
+    scene.SetZoomWindow(Region(3.7, loaded.width, 0.2f, 0.35f));
+    CSeparableProgram* wide = scene.Layout().WideProgram();
+    ASSERT_NE(nullptr, wide);
+    EXPECT_EQ(0, wide->BuiltTextCount()) << "nothing is built before a view draws";
+    wide->SetCpuPasses(true);
+    Drawn(scene);
+    ASSERT_TRUE(wide->LastDrawWasOnCpu());
+    EXPECT_EQ(1, wide->BuiltTextCount());
+    if (wide->TwoPassAvailable()) {
+        wide->SetCpuPasses(false);
+        Drawn(scene);
+        EXPECT_FALSE(wide->LastDrawWasOnCpu());
+        EXPECT_EQ(3, wide->BuiltTextCount());
+    }
+    EXPECT_TRUE(wide->IsUsable());
+}
+
+// A view the prefilter draws never runs its method's own program, so it is not built; it is
+// built, and drawn, once the view no longer shrinks the picture. A program never needed has not
+// failed.
+TEST_F(PrefilterGlTest, AViewThePrefilterDrawsLeavesItsOwnProgramUnbuilt) {
+    LoadNoise(loaded, 300, 225, 37);
+    CHeadlessScene& scene = *loaded.scene;
+    scene.Layout().SetPrefilter(true);
+    scene.SetMethod(Method("lanczos3"));
+    scene.SetZoomWindow(Region(3.7, loaded.width, 0.2f, 0.35f));
+    Drawn(scene);
+    const auto* own = dynamic_cast<const CSeparableProgram*>(scene.Layout().CurrentShader());
+    ASSERT_NE(nullptr, own);
+    EXPECT_EQ(0, own->BuiltTextCount());
+    EXPECT_TRUE(scene.Layout().Views().front()->ProgramSkipped());
+    scene.SetZoomWindow(Region(0.5, loaded.width, 0.2f, 0.35f));
+    Drawn(scene);
+    EXPECT_GT(own->BuiltTextCount(), 0);
+    EXPECT_FALSE(scene.Layout().Views().front()->ProgramSkipped());
 }
 
 // In linear light the widened taps weigh decoded texels, on the CPU (which decodes its copy
@@ -391,6 +436,38 @@ TEST_F(PrefilterGlTest, TheOverviewIsPrefilteredWithTheSwitchOff) {
     EXPECT_LT(high - low, 10) << "from " << low << " to " << high;
     // The mean of the stored levels 230 and 25, as the views see them.
     EXPECT_NEAR(128, (low + high) / 2, 3);
+}
+
+// A caller that reads the main view alone turns the overview off: the main view is the same to
+// the byte, and neither the overview's reduced copy nor mipmaps are made, opaque picture or
+// transparent.
+TEST_F(PrefilterGlTest, WithoutTheOverviewTheMainViewIsTheSameAndNoCopyIsMade) {
+    loaded.dir = std::make_unique<QTemporaryDir>();
+    for (const bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        QImage picture(700, 525, transparent ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        for (int y = 0; y < 525; ++y) {
+            for (int x = 0; x < 700; ++x) {
+                picture.setPixel(x, y, qRgba(x % 256, y % 256, (x * y) % 256, 40 + x % 200));
+            }
+        }
+        const QString path = loaded.dir->filePath(QStringLiteral("picture%1.png").arg(transparent));
+        ASSERT_TRUE(picture.save(path));
+        Bytes views[2];
+        for (const bool overview : {true, false}) {
+            CHeadlessScene scene;
+            ASSERT_TRUE(scene.Init()) << scene.InitFailure();
+            scene.SetOverviewDrawn(overview);
+            ASSERT_TRUE(scene.LoadPicture(path).isEmpty());
+            scene.SetMethod(Method("catmull-rom"));
+            scene.Fit();
+            scene.DrawFrame();
+            ASSERT_TRUE(scene.ReadMainView(views[overview ? 0 : 1]));
+            EXPECT_EQ(overview && !transparent, scene.Texture().HasOverviewCopy());
+            EXPECT_EQ(overview && transparent, scene.Texture().HasMipmaps());
+        }
+        EXPECT_TRUE(views[0] == views[1]);
+    }
 }
 
 // All In One's tiles, a third of the main view each way, shrink the picture more than the single
