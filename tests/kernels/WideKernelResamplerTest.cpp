@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CSeparableResampler.h"
+#include "CStreamingResampler.h"
 #include "KernelDescription.h"
 #include "KernelFamily.h"
 #include "SeparableAxisTable.h"
@@ -141,3 +142,85 @@ TEST(WideKernelResampler, NothingToFilterGivesNoView) {
 }
 
 }  // namespace
+
+// The picture band by band, in the orders decoders give them (top down as a JPEG comes, bottom
+// up, and bands of uneven sizes), gives Run's view to the bit, at every region, in the vector and
+// the plain code; a strong shrink holds a few rows in reach, not the picture.
+TEST(WideKernelResampler, BandsAsTheyArriveGiveRunsViewToTheBit) {
+    std::mt19937 random(31);
+    // Blue-green-red-x bands as decoders give them, and the RGBA texels a read-back gives.
+    std::vector<std::uint8_t> bgrx(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    std::vector<std::uint8_t> rgba(bgrx.size());
+    for (std::size_t i = 0; i < bgrx.size(); i += 4) {
+        for (int c = 0; c < 3; ++c) {
+            bgrx[i + c] = static_cast<std::uint8_t>(random() % 256);
+        }
+        bgrx[i + 3] = static_cast<std::uint8_t>(random() % 256);
+        rgba[i] = bgrx[i + 2];
+        rgba[i + 1] = bgrx[i + 1];
+        rgba[i + 2] = bgrx[i];
+        rgba[i + 3] = 255;
+    }
+    const kernels::KernelDescription kernel =
+        kernels::DescribeFamilyKernel(kernels::KernelFamily::Lanczos(3));
+    struct Order {
+        const char* name;
+        bool topDown;
+        std::vector<int> sizes;
+    };
+    const Order orders[] = {{"top down in 8s", true, {8}},
+                            {"bottom up in 5s", false, {5}},
+                            {"top down unevenly", true, {1, 13, 2, 30, 7}}};
+    CSeparableResampler whole;
+    CStreamingResampler streamed;
+    for (const Region& region : kRegions) {
+        const SeparableAxisTable columns =
+            SeparableAxisTable::Make(kernels::WidenedKernel(kernel, region.factorX), region.left,
+                                     region.right, kViewWidth, kWidth);
+        const SeparableAxisTable rows =
+            SeparableAxisTable::Make(kernels::WidenedKernel(kernel, region.factorY), region.bottom,
+                                     region.top, kViewHeight, kHeight);
+        for (const bool vectors : {true, false}) {
+            whole.UseVectorUnits(vectors);
+            const std::vector<float> expected =
+                whole.Run({rgba.data(), nullptr, kWidth, kHeight}, columns, rows, 2);
+            for (const Order& order : orders) {
+                SCOPED_TRACE(std::string(region.name) + ", " + order.name +
+                             (vectors ? "" : ", plain code"));
+                streamed.UseVectorUnits(vectors);
+                ASSERT_TRUE(streamed.Start(kWidth, kHeight, columns, rows));
+                EXPECT_FALSE(streamed.Complete());
+                int done = 0;
+                for (std::size_t band = 0; done < kHeight; ++band) {
+                    const int size =
+                        std::min(order.sizes[band % order.sizes.size()], kHeight - done);
+                    const int bottom = order.topDown ? kHeight - done - size : done;
+                    ASSERT_TRUE(streamed.AddBgrxRows(
+                        bottom, size, bgrx.data() + static_cast<std::size_t>(bottom) * kWidth * 4,
+                        static_cast<std::size_t>(kWidth) * 4));
+                    done += size;
+                }
+                ASSERT_TRUE(streamed.Complete());
+                EXPECT_EQ(0, streamed.HeldRows());
+                EXPECT_TRUE(expected == streamed.View());
+            }
+        }
+    }
+    EXPECT_FALSE(streamed.AddBgrxRows(kHeight - 1, 2, bgrx.data(), kWidth * 4))
+        << "rows past the picture";
+    // A tall picture shrunk 200 times, top down in bands of 16 rows: the rows held are one view
+    // row's reach (two hundred rows each side for the tent) and a band, not the picture.
+    const kernels::KernelDescription& tent = *kernels::FindMethodKernelDescription(2);
+    constexpr int kTall = 4000;
+    const std::vector<std::uint8_t> tall(static_cast<std::size_t>(4) * kTall * 4, 9);
+    ASSERT_TRUE(streamed.Start(
+        4, kTall, SeparableAxisTable::Make(kernels::WidenedKernel(tent, 1.0), 0.0f, 1.0f, 4, 4),
+        SeparableAxisTable::Make(kernels::WidenedKernel(tent, 200.0), 0.0f, 1.0f, kTall / 200,
+                                 kTall)));
+    for (int bottom = kTall - 16; bottom >= 0; bottom -= 16) {
+        ASSERT_TRUE(streamed.AddBgrxRows(bottom, 16, tall.data(), 16));
+    }
+    ASSERT_TRUE(streamed.Complete());
+    EXPECT_LE(streamed.MostHeldRows(), 2 * 200 + 16);
+    EXPECT_NEAR(9.0f / 255, streamed.View()[0], 1e-6);
+}
