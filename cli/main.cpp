@@ -219,6 +219,18 @@ int WritePlots(const RenderOptions& options, const std::vector<MethodChoice>& me
     return 0;
 }
 
+// Whether the one view drawn is the whole picture prefiltered through a shader method's kernel and
+// nothing else is read of the picture: then a picture the view shrinks can be filtered as its
+// bands are decoded, with no copy of it made.
+bool StreamsTheFit(const RenderOptions& options) {
+    const MethodChoice& method = options.method;
+    return !options.picture.isEmpty() && options.fit && options.prefilter && !options.allInOne &&
+           !options.comparing && !options.hasProbe && options.benchFrames == 0 &&
+           options.scoreFactor == 0 && !options.report && !options.grid &&
+           !options.colour.linearLight && !options.colour.showClipping &&
+           (method.IsFamily() || method.ShaderResource() != 0);
+}
+
 // The layout the options ask for: All In One with its tiles, or the single view of one method.
 void ShowMethods(CHeadlessScene& scene, const RenderOptions& options) {
     if (options.allInOne) {
@@ -254,6 +266,9 @@ int Render(const RenderOptions& options, CHeadlessScene& scene, bool firstPictur
             program != nullptr && !options.prefilter) {
             program->LinkProgram();
         }
+    }
+    if (StreamsTheFit(options)) {
+        scene.StreamPrefilteredFit(options.method);
     }
     const QString loadMessage = decode ? decode->Show(scene) : scene.LoadStartPicture();
     if (!loadMessage.isEmpty()) {

@@ -158,6 +158,7 @@ void CSeparableProgram::ReleasePictureCopy() {
     if (m_pCopy) {
         m_pCopy->Release();
     }
+    m_pPrecomputed.reset();
 }
 
 bool CSeparableProgram::HoldsPictureCopy() const {
@@ -312,17 +313,8 @@ void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport
         t.pictureHeight == job.height) {
         return;
     }
-    // The plain kernel is the kernel widened by 1.
-    const double alongX =
-        job.widened ? RegionGeometry::TexelsPerPixel(corners[0], corners[1], job.width, viewWidth)
-                    : 1.0;
-    const double alongY =
-        job.widened ? RegionGeometry::TexelsPerPixel(corners[2], corners[3], job.height, viewHeight)
-                    : 1.0;
-    t.columnTable = SeparableAxisTable::Make(kernels::WidenedKernel(kernel, alongX), corners[0],
-                                             corners[1], viewWidth, job.width);
-    t.rowTable = SeparableAxisTable::Make(kernels::WidenedKernel(kernel, alongY), corners[2],
-                                          corners[3], viewHeight, job.height);
+    MakeTables(quad, viewWidth, viewHeight, job.width, job.height, kernel, job.widened,
+               t.columnTable, t.rowTable);
     FloatTexture::Upload(t.columns, t.columnsWidth, t.columnsHeight, viewWidth,
                          t.columnTable.Rows(), t.columnTable.rgba.data());
     FloatTexture::Upload(t.rows, t.rowsWidth, t.rowsHeight, viewHeight, t.rowTable.Rows(),
@@ -337,6 +329,34 @@ void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport
     t.viewHeight = viewHeight;
     t.pictureWidth = job.width;
     t.pictureHeight = job.height;
+}
+
+bool CSeparableProgram::MakeTables(const QuadTable& quad, int viewWidth, int viewHeight, int width,
+                                   int height, const kernels::KernelDescription& kernel,
+                                   bool widened, SeparableAxisTable& columns,
+                                   SeparableAxisTable& rows) {
+    const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
+                              quad.Corner(0).t};
+    // The plain kernel is the kernel widened by 1.
+    const double alongX =
+        widened ? RegionGeometry::TexelsPerPixel(corners[0], corners[1], width, viewWidth) : 1.0;
+    const double alongY =
+        widened ? RegionGeometry::TexelsPerPixel(corners[2], corners[3], height, viewHeight) : 1.0;
+    columns = SeparableAxisTable::Make(kernels::WidenedKernel(kernel, alongX), corners[0],
+                                       corners[1], viewWidth, width);
+    rows = SeparableAxisTable::Make(kernels::WidenedKernel(kernel, alongY), corners[2], corners[3],
+                                    viewHeight, height);
+    return RegionGeometry::Minifies(alongX) || RegionGeometry::Minifies(alongY);
+}
+
+void CSeparableProgram::SetPrecomputedView(std::uint64_t content, SeparableAxisTable columns,
+                                           SeparableAxisTable rows, std::vector<float> view) {
+    m_pPrecomputed = std::make_unique<Precomputed>(
+        Precomputed{content, std::move(columns), std::move(rows), std::move(view)});
+}
+
+bool CSeparableProgram::HoldsPrecomputedView() const {
+    return m_pPrecomputed != nullptr;
 }
 
 void CSeparableProgram::UseProgram(CGLSLShader& program, const GLint viewport[4], const Job& job) {
@@ -467,7 +487,13 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
     const int radius = m_Textures->rowTable.taps / 2;
     const bool twoPass = UsesTwoPasses() && rowCount <= m_nMaxTextureSize &&
                          (job.widened || rowCount <= viewport[3] * radius);
-    if (twoPass && job.widened && m_bCpuAllowed && copy.content != 0) {
+    const Precomputed* precomputed = m_pPrecomputed.get();
+    if (precomputed != nullptr && precomputed->content == copy.content &&
+        precomputed->columns.rgba == m_Textures->columnTable.rgba &&
+        precomputed->rows.rgba == m_Textures->rowTable.rgba && job.widened && m_bCpuAllowed) {
+        // The view was filtered from the picture's bands as they came.
+        m_bLastOnCpu = ShowOnCpu(viewport, copy.linearLight, precomputed->view);
+    } else if (twoPass && job.widened && m_bCpuAllowed && copy.content != 0) {
         if (!m_pCopy) {
             m_pCopy = std::make_unique<CPictureCopy>();
         }
@@ -563,12 +589,20 @@ bool CSeparableProgram::DrawOnCpu(const GLint viewport[4], bool linearLight) {
     if (!m_pResampler) {
         m_pResampler = std::make_unique<CSeparableResampler>();
     }
-    const std::vector<float>& view =
+    return ShowOnCpu(
+        viewport, linearLight,
         m_pResampler->Run(m_pCopy->Picture(linearLight), t.columnTable, t.rowTable,
-                          std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers));
-    if (view.size() != static_cast<std::size_t>(viewport[2]) * viewport[3] * 4) {
+                          std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers)));
+}
+
+bool CSeparableProgram::ShowOnCpu(const GLint viewport[4], bool linearLight,
+                                  const std::vector<float>& view) {
+    CGLSLShader* copy = Program(Pass::Copy, false, 0);
+    if (copy == nullptr || !copy->IsUsable() ||
+        view.size() != static_cast<std::size_t>(viewport[2]) * viewport[3] * 4) {
         return false;
     }
+    Textures& t = *m_Textures;
     CGLExtension& gl = CGLExtension::GetInstance();
     gl.glActiveTexture(GL_TEXTURE0);
     FloatTexture::Upload(t.result, t.resultWidth, t.resultHeight, viewport[2], viewport[3],

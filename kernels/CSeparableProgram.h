@@ -1,19 +1,23 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "GLHeaders.h"
 #include "IFragmentProgram.h"
 #include "KernelDescription.h"
 #include "PictureCopySource.h"
+#include "SeparableAxisTable.h"
 
 class CGLSLShader;
 class CPictureCopy;
 class CPolarProgram;
 class CSeparableResampler;
+class QuadTable;
 
 // The GPU side of every separable kernel, plain or widened. A separable kernel's weights depend
 // only on a view pixel's column and row, so they are worked out on the CPU for each column and
@@ -120,6 +124,17 @@ public:
     // itself, and the result is encoded to sRGB.
     bool Draw(const QuadTable& quad, GLuint texture, int width, int height,
               const kernels::KernelDescription& kernel, const PictureCopySource& copy = {});
+    // The tables a view of the quad's region of a width x height picture is drawn with (widened
+    // or the plain kernel), as every draw makes them; true when the view shrinks the picture.
+    static bool MakeTables(const QuadTable& quad, int viewWidth, int viewHeight, int width,
+                           int height, const kernels::KernelDescription& kernel, bool widened,
+                           SeparableAxisTable& columns, SeparableAxisTable& rows);
+    // A widened view already filtered on the CPU (CStreamingResampler, from the picture's bands
+    // as they were decoded): a draw of the picture `content` whose tables are these shows it
+    // instead of reading the picture back, which then need not be in its texture at all.
+    void SetPrecomputedView(std::uint64_t content, SeparableAxisTable columns,
+                            SeparableAxisTable rows, std::vector<float> view);
+    bool HoldsPrecomputedView() const;
     // Lets go of the CPU's copy of the picture, which is read back again when next needed.
     void ReleasePictureCopy();
     bool HoldsPictureCopy() const;
@@ -171,6 +186,14 @@ private:
     void DrawTwoPasses(const GLint viewport[4], const Job& job);
     bool DrawOnCpu(const GLint viewport[4], bool linearLight);
     bool DrawPolar(const QuadTable& quad, const Job& job, const PictureCopySource& copy);
+    // Draws the CPU's view of RGBA floats into the viewport.
+    bool ShowOnCpu(const GLint viewport[4], bool linearLight, const std::vector<float>& view);
+    struct Precomputed {
+        std::uint64_t content = 0;
+        SeparableAxisTable columns;
+        SeparableAxisTable rows;
+        std::vector<float> view;
+    };
 
     kernels::KernelDescription m_Kernel;
     Passes m_Passes = Passes::Automatic;
@@ -181,6 +204,7 @@ private:
     std::unique_ptr<CPictureCopy> m_pCopy;
     std::unique_ptr<CSeparableResampler> m_pResampler;
     std::unique_ptr<CPolarProgram> m_pPolar;
+    std::unique_ptr<Precomputed> m_pPrecomputed;
     bool m_bEntryPoints = false;
     bool m_bTwoPassAvailable = false;
     bool m_bLastTwoPass = false;

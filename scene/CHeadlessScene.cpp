@@ -12,6 +12,7 @@
 #include "CImageIO.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
+#include "CStreamedFitBands.h"
 #include "CViewProbe.h"
 #include "ImageBuffer.h"
 #include "InterpolationType.h"
@@ -144,7 +145,7 @@ QString CHeadlessScene::LoadPicture(const QString& path) {
 QString CHeadlessScene::LoadPicture(const NativePath& path) {
     CImageIO io;
     CImageLoadJob::Result decoded;
-    CDirectBandSink sink(m_Bands);
+    CDirectBandSink sink(Bands());
     decoded.ok = io.LoadPicture(path, &sink, decoded.buffer, PictureLimits());
     decoded.status = io.LastLoadStatus();
     decoded.banded = io.LastLoadBanded();
@@ -168,9 +169,77 @@ ImageLoadLimits CHeadlessScene::PictureLimits() {
     return limits;
 }
 
+IBandReceiver& CHeadlessScene::Bands() {
+    if (m_pStreamed) {
+        return *m_pStreamed;
+    }
+    return m_Bands;
+}
+
+void CHeadlessScene::StreamPrefilteredFit(const MethodChoice& method) {
+    m_StreamedMethod = method;
+    m_pStreamed = std::make_unique<CStreamedFitBands>(
+        m_Bands,
+        [this](int width, int height, SeparableAxisTable& columns, SeparableAxisTable& rows) {
+            return PlanStream(width, height, columns, rows);
+        });
+}
+
+bool CHeadlessScene::PlanStream(int width, int height, SeparableAxisTable& columns,
+                                SeparableAxisTable& rows) {
+    // Only what the picture's own texture would hold whole, drawn as the prefilter draws it on
+    // the CPU: a picture in tiles, or a driver without the float passes, goes the usual way.
+    if (!CGLTexture::CanHold(width, height, PictureTextureFormat::Internal()) ||
+        !CGLTexture::FitsMemory(width, height)) {
+        return false;
+    }
+    CSeparableProgram* wide = m_Layout.WideProgram();
+    if (wide == nullptr || !wide->IsUsable() || !wide->TwoPassAvailable()) {
+        return false;
+    }
+    // The region the run will draw: the fit of this picture.
+    ZoomNavigator fit;
+    fit.SetViewSize(m_nMainWidth, m_nMainHeight);
+    fit.SetPicture(width, height);
+    fit.Fit();
+    return CSeparableProgram::MakeTables(fit.ZoomQuad(), m_nMainWidth, m_nMainHeight, width, height,
+                                         m_StreamedMethod.Description(), true, columns, rows);
+}
+
+bool CHeadlessScene::ShowStreamed() {
+    // The texture stands in for the picture, which only the streamed view draws.
+    const std::uint32_t texel = 0xFF000000u;
+    if (!m_Texture.CreateTexture(1, 1, &texel, GL_BGRA, PictureTextureFormat::Internal(),
+                                 GL_UNSIGNED_INT_8_8_8_8_REV)) {
+        return false;
+    }
+    m_bStreamed = true;
+    m_nStreamedRowsHeld = m_pStreamed->MostHeldRows();
+    OnPictureReplaced(m_pStreamed->Width(), m_pStreamed->Height(), PixelLayout::Bgr8);
+    m_Layout.WideProgram()->SetPrecomputedView(m_Texture.ContentId(), m_pStreamed->Columns(),
+                                               m_pStreamed->Rows(), m_pStreamed->TakeView());
+    m_pStreamed->Discard();
+    return true;
+}
+
 QString CHeadlessScene::ShowDecoded(CImageLoadJob::Result decoded, const QString& name) {
     m_LoadWarning.clear();
+    m_bStreamed = false;
     LoadStatus status = decoded.status;
+    if (m_pStreamed && m_pStreamed->Streaming() && status.Loaded() && decoded.banded) {
+        const int width = m_pStreamed->Width();
+        const int height = m_pStreamed->Height();
+        if (!m_pStreamed->Complete() || !ShowStreamed()) {
+            m_pStreamed->Discard();
+            status.failure = LoadFailure::TextureRefused;
+            status.width = width;
+            status.height = height;
+            return PictureMessage::Text(status, name);
+        }
+        m_LoadWarning = PictureMessage::Text(status, name);
+        return {};
+    }
+
     if (m_Bands.Refused()) {
         // Refused from the header's size, as a decoder of the whole picture refuses it.
         status = m_Bands.Refusal();

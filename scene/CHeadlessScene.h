@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "CGLSetup.h"
 #include "CGLTexture.h"
 #include "CImageLoadJob.h"
+#include "CStreamedFitBands.h"
 #include "CTexelReader.h"
 #include "CTextureBands.h"
 #include "CViewColourStages.h"
@@ -64,7 +66,16 @@ public:
         std::int64_t pixelLimit = ImageLoadLimits::kLargestPixels);
     // Where the bands of a CImageLoadJob made with Bands go: pass it to DeliverBands, with the
     // scene's context current, until that returns true; then ShowDecoded takes the result.
-    IBandReceiver& Bands() { return m_Bands; }
+    IBandReceiver& Bands();
+    // For a run that draws the single view of `method` prefiltered at the fit and reads nothing
+    // else of the picture (no probe, no comparison, no other region, no score): a picture decoded
+    // in bands that the view shrinks is filtered on the CPU as its bands arrive and never held
+    // whole, neither in memory nor in a texture (which holds a stand-in texel). The view is the
+    // one the picture's own texture gives, to the byte.
+    void StreamPrefilteredFit(const MethodChoice& method);
+    // Whether the picture shown was taken so, and the most filtered rows it held at once.
+    bool PictureStreamed() const { return m_bStreamed; }
+    int StreamedRowsHeld() const { return m_nStreamedRowsHeld; }
     // Uploads what a CImageLoadJob decoded with PictureLimits(), as LoadPicture does once it has
     // decoded, or puts the texture its bands built in place; `name` is the file's name for the
     // message.
@@ -135,6 +146,10 @@ public:
 
 private:
     bool UploadPicture(ImageBuffer& picture);
+    // The streamed view's tables for a width x height picture, when the fit shrinks it.
+    bool PlanStream(int width, int height, SeparableAxisTable& columns, SeparableAxisTable& rows);
+    // Puts the view filtered from the bands in place of the picture.
+    bool ShowStreamed();
     void OnPictureReplaced(int width, int height, PixelLayout layout);
 
     CGLSetup m_GLSetup;
@@ -152,6 +167,10 @@ private:
     int m_nImageHeight = 0;
     PixelLayout m_PictureLayout = PixelLayout::Bgr8;
     bool m_bOverview = true;
+    std::unique_ptr<CStreamedFitBands> m_pStreamed;
+    MethodChoice m_StreamedMethod;
+    bool m_bStreamed = false;
+    int m_nStreamedRowsHeld = 0;
     QString m_LoadWarning;
     std::string m_InitFailure;
     std::wstring m_MissingEntryPoint;
