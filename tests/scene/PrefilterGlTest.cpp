@@ -470,6 +470,52 @@ TEST_F(PrefilterGlTest, WithoutTheOverviewTheMainViewIsTheSameAndNoCopyIsMade) {
     }
 }
 
+// A 6000 x 4000 JPEG at the fit, prefiltered: filtered band by band as it is decoded, with no
+// copy of the picture, the view is the one the picture's own texture gives, to the byte, for a
+// family kernel and a fixed shader method; the rows held at once are a small part of the picture.
+TEST_F(PrefilterGlTest, AStreamedFitIsThePicturesOwnViewToTheByte) {
+    loaded.dir = std::make_unique<QTemporaryDir>();
+    QImage picture(6000, 4000, QImage::Format_RGB32);
+    std::mt19937 random(41);
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const int noise = static_cast<int>(random() % 64);
+            row[x] = qRgb((x / 24 + noise) % 256, (y / 16 + noise) % 256, (x + y) / 40 % 256);
+        }
+    }
+    const QString path = loaded.dir->filePath(QStringLiteral("large.jpg"));
+    ASSERT_TRUE(picture.save(path, "JPEG", 90));
+    for (const char* name : {"lanczos3", "catmull-rom"}) {
+        SCOPED_TRACE(name);
+        Bytes views[2];
+        for (const bool streamed : {true, false}) {
+            CHeadlessScene scene;
+            ASSERT_TRUE(scene.Init()) << scene.InitFailure();
+            scene.SetOverviewDrawn(false);
+            scene.SetMethod(Method(name));
+            if (streamed) {
+                scene.StreamPrefilteredFit(Method(name));
+            }
+            ASSERT_TRUE(scene.LoadPicture(path).isEmpty());
+            ASSERT_EQ(streamed, scene.PictureStreamed());
+            EXPECT_EQ(6000, scene.ImageWidth());
+            EXPECT_EQ(4000, scene.ImageHeight());
+            scene.Layout().SetPrefilter(true);
+            scene.Fit();
+            views[streamed ? 0 : 1] = Drawn(scene);
+            ASSERT_NE(nullptr, scene.Layout().WideProgram());
+            EXPECT_TRUE(scene.Layout().WideProgram()->LastDrawWasOnCpu());
+            if (streamed) {
+                EXPECT_FALSE(scene.Layout().WideProgram()->HoldsPictureCopy());
+                EXPECT_GT(scene.StreamedRowsHeld(), 0);
+                EXPECT_LT(scene.StreamedRowsHeld(), 4000 / 8);
+            }
+        }
+        EXPECT_TRUE(views[0] == views[1]);
+    }
+}
+
 // All In One's tiles, a third of the main view each way, shrink the picture more than the single
 // view: each tile is its own method's widened reference at the tile's own factor (the labels'
 // rows and the frame lines left out).
