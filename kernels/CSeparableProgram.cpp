@@ -13,10 +13,10 @@
 #include "FloatTexture.h"
 #include "PixelFill.h"
 #include "QuadTable.h"
-#include "RegionGeometry.h"
 #include "SeparableAxisTable.h"
 #include "ShaderSources.h"
 #include "TwoPassCalls.h"
+#include "ViewTables.h"
 #include "WidenedKernel.h"
 
 namespace {
@@ -313,8 +313,8 @@ void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport
         t.pictureHeight == job.height) {
         return;
     }
-    MakeTables(quad, viewWidth, viewHeight, job.width, job.height, kernel, job.widened,
-               t.columnTable, t.rowTable);
+    kernels::MakeViewTables(corners, viewWidth, viewHeight, job.width, job.height, kernel,
+                            job.widened, t.columnTable, t.rowTable);
     FloatTexture::Upload(t.columns, t.columnsWidth, t.columnsHeight, viewWidth,
                          t.columnTable.Rows(), t.columnTable.rgba.data());
     FloatTexture::Upload(t.rows, t.rowsWidth, t.rowsHeight, viewHeight, t.rowTable.Rows(),
@@ -329,24 +329,6 @@ void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport
     t.viewHeight = viewHeight;
     t.pictureWidth = job.width;
     t.pictureHeight = job.height;
-}
-
-bool CSeparableProgram::MakeTables(const QuadTable& quad, int viewWidth, int viewHeight, int width,
-                                   int height, const kernels::KernelDescription& kernel,
-                                   bool widened, SeparableAxisTable& columns,
-                                   SeparableAxisTable& rows) {
-    const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
-                              quad.Corner(0).t};
-    // The plain kernel is the kernel widened by 1.
-    const double alongX =
-        widened ? RegionGeometry::TexelsPerPixel(corners[0], corners[1], width, viewWidth) : 1.0;
-    const double alongY =
-        widened ? RegionGeometry::TexelsPerPixel(corners[2], corners[3], height, viewHeight) : 1.0;
-    columns = SeparableAxisTable::Make(kernels::WidenedKernel(kernel, alongX), corners[0],
-                                       corners[1], viewWidth, width);
-    rows = SeparableAxisTable::Make(kernels::WidenedKernel(kernel, alongY), corners[2], corners[3],
-                                    viewHeight, height);
-    return RegionGeometry::Minifies(alongX) || RegionGeometry::Minifies(alongY);
 }
 
 void CSeparableProgram::SetPrecomputedView(std::uint64_t content, SeparableAxisTable columns,

@@ -124,11 +124,6 @@ public:
     // itself, and the result is encoded to sRGB.
     bool Draw(const QuadTable& quad, GLuint texture, int width, int height,
               const kernels::KernelDescription& kernel, const PictureCopySource& copy = {});
-    // The tables a view of the quad's region of a width x height picture is drawn with (widened
-    // or the plain kernel), as every draw makes them; true when the view shrinks the picture.
-    static bool MakeTables(const QuadTable& quad, int viewWidth, int viewHeight, int width,
-                           int height, const kernels::KernelDescription& kernel, bool widened,
-                           SeparableAxisTable& columns, SeparableAxisTable& rows);
     // A widened view already filtered on the CPU (CStreamingResampler, from the picture's bands
     // as they were decoded): a draw of the picture `content` whose tables are these shows it
     // instead of reading the picture back, which then need not be in its texture at all.

@@ -20,6 +20,7 @@
 #include "PictureTexture.h"
 #include "PictureTextureFormat.h"
 #include "TextureProbe.h"
+#include "ViewTables.h"
 
 namespace {
 
@@ -202,8 +203,11 @@ bool CHeadlessScene::PlanStream(int width, int height, SeparableAxisTable& colum
     fit.SetViewSize(m_nMainWidth, m_nMainHeight);
     fit.SetPicture(width, height);
     fit.Fit();
-    return CSeparableProgram::MakeTables(fit.ZoomQuad(), m_nMainWidth, m_nMainHeight, width, height,
-                                         m_StreamedMethod.Description(), true, columns, rows);
+    const QuadTable& quad = fit.ZoomQuad();
+    const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
+                              quad.Corner(0).t};
+    return kernels::MakeViewTables(corners, m_nMainWidth, m_nMainHeight, width, height,
+                                   m_StreamedMethod.Description(), true, columns, rows);
 }
 
 bool CHeadlessScene::ShowStreamed() {
