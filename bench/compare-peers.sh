@@ -11,6 +11,12 @@
 #    100 MiB.
 # 3. The same 1024 x 768 PNG resized to 4096 x 3072 through lanczos3 and written as PNG, whole
 #    process, against `vips resize 4 --kernel lanczos3` to PNG.
+# 4. An 800 x 600 Catmull-Rom view of a 256 x 192 region of the 1024 x 768 PNG (3.125 x), written
+#    as PNG, against `vips crop` + `vips resize --kernel cubic` (one shell running both), with
+#    Mesa's shader cache off (MESA_SHADER_CACHE_DISABLE=true, as on a new machine) and warm.
+# 5. A 6000 x 4000 JPEG shrunk to fit 800 x 600 through Lanczos 3 (`--fit --prefilter`) against
+#    `vips resize 0.1333 --kernel lanczos3`, and against `vipsthumbnail -s 800x600`; peak memory
+#    against `vips resize`'s.
 # The pictures are made in a temporary folder with vips and removed afterwards. Each comparison
 # runs ROUNDS times, the two programs taking turns, and the ratio is of the medians over all runs.
 # Needs hyperfine, vips (libvips-tools), python3 and GNU time (/usr/bin/time).
@@ -45,7 +51,9 @@ vips copy small.v small.png
 picture 8000 6000 large.v
 vips copy large.v large.jpg[Q=90]
 vips copy large.v large.png
-rm -f small.v large.v
+picture 6000 4000 photo.v
+vips copy photo.v photo.jpg[Q=90]
+rm -f small.v large.v photo.v
 
 # Runs A and B in turns and prints median(A) / median(B).
 ratio() {  # NAME A B
@@ -79,6 +87,21 @@ ratio "2. 48 MP PNG to the texture" \
 ratio "3. a 1024 x 768 PNG resized to 4096 x 3072 through lanczos3, as PNG" \
     "$render small.png --resize 4096x3072 --method lanczos3 --output resized.png" \
     "vips resize small.png vips-resized.png 4 --kernel lanczos3"
+
+region="--method catmull-rom --region 0.375,0.375,0.25 small.png --output view.png"
+crop="sh -c 'vips crop small.png crop.v 384 288 256 192 && vips resize crop.v vips.png 3.125 --kernel cubic'"
+ratio "4. region of a 1024 x 768 PNG to 800 x 600, shader cache off" \
+    "env MESA_SHADER_CACHE_DISABLE=true $render $region" "$crop"
+ratio "4. the same, shader cache warm" "$render $region" "$crop"
+fit="--method lanczos3 --fit --prefilter photo.jpg --output fit.png"
+ratio "5. 6000 x 4000 JPEG to fit 800 x 600, Lanczos 3" \
+    "$render $fit" "vips resize photo.jpg resized.png 0.1333 --kernel lanczos3"
+ratio "5. the same against vipsthumbnail" \
+    "$render $fit" "vipsthumbnail -s 800x600 photo.jpg -o thumb.png"
+peak=$(/usr/bin/time -f %M "$render" $fit 2>&1 >/dev/null | tail -n 1)
+vipspeak=$(/usr/bin/time -f %M vips resize photo.jpg resized.png 0.1333 --kernel lanczos3 2>&1 \
+           >/dev/null | tail -n 1)
+python3 -c "print(f'5. peak memory: {$peak / 1024:.0f} MiB vs {$vipspeak / 1024:.0f} MiB, ratio {$peak / $vipspeak:.2f}')"
 
 # The peak resident memory against 1.15 x RGBA bytes + 100 MiB.
 limit=$(python3 -c "print(int((1.15 * 8000 * 6000 * 4 + 100 * 2**20) / 1024))")

@@ -127,6 +127,9 @@ QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
     if (reading.mipmapped) {
         text += QStringLiteral("\"mipmapped\": true, ");
     }
+    if (reading.draftReduction > 1) {
+        text += QStringLiteral("\"draft\": \"1/%1\", ").arg(reading.draftReduction);
+    }
     if (!listed) {
         text += QStringLiteral("\"tapSummary\": %1, ").arg(TapSummary(e));
     }

@@ -54,6 +54,13 @@ constexpr CommandLineOption kOptions[] = {
      "picture are unchanged. With --score, each method shrinks PICTURE\n"
      "itself, so prefiltered, instead of the box averaging",
      kRenderRun | kScoreRun, OptionReaders::Prefilter},
+    {"--draft", nullptr,
+     "a draft decode: where the view shrinks a JPEG at least 2, 4 or 8\n"
+     "times, decode it reduced by that much (the decoder's scaled IDCT)\n"
+     "and filter the rest; the view is then no longer the kernel on the\n"
+     "picture's own texels, which --probe and --stats say (\"draft decode\n"
+     "1/4\")",
+     kRenderRun, OptionReaders::Draft},
     {"--bench", "N",
      "draw N timed frames after one untimed frame and print two\n"
      "lines, 'frame min MS median MS max MS ms' for the frame alone\n"

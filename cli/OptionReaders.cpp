@@ -101,6 +101,11 @@ bool Prefilter(const OptionValue&, RenderOptions& options, QString&) {
     return true;
 }
 
+bool Draft(const OptionValue&, RenderOptions& options, QString&) {
+    options.draft = true;
+    return true;
+}
+
 bool Bench(const OptionValue& value, RenderOptions& options, QString& reason) {
     const std::optional<int> frames =
         OptionValues::WholeNumber(value.text, 1, CRenderCommandLine::kMaxBenchFrames);

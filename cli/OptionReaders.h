@@ -12,6 +12,7 @@ bool Region(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Fit(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Size(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Prefilter(const OptionValue& value, RenderOptions& options, QString& reason);
+bool Draft(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Bench(const OptionValue& value, RenderOptions& options, QString& reason);
 bool Grid(const OptionValue& value, RenderOptions& options, QString& reason);
 bool NoFrame(const OptionValue& value, RenderOptions& options, QString& reason);

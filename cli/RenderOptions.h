@@ -36,6 +36,8 @@ struct RenderOptions {
     bool frameLine = true;
     // --prefilter: minified views prefiltered, as the window's "Prefilter" switch (M) draws them.
     bool prefilter = false;
+    // --draft: a JPEG reduced by 2, 4 or 8 while it decodes where the view shrinks it that much.
+    bool draft = false;
     // --background checker|black|white: what a picture with transparency is shown over.
     Background background = Background::Checker;
     // --linear-light, --show-clipping: as the window's L and C.

@@ -11,6 +11,7 @@
 #include <QList>
 #include <QLoggingCategory>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -121,6 +122,24 @@ CFrameTimes TimeFrames(CHeadlessScene& scene, int frames, bool readBack) {
     return times;
 }
 
+// The largest of 8, 4 and 2 that the view shrinks a width x height picture by along both axes (at
+// the fit or the region asked for), which a draft decode reduces it by; 1 where it shrinks less.
+int DraftReductionFor(const RenderOptions& options, int width, int height) {
+    double shrink = 0.0;
+    if (options.fit) {
+        // Square texels: the axis that fills the view sets the shrink of both.
+        shrink = std::max(double(width) / options.mainWidth, double(height) / options.mainHeight);
+    } else if (options.hasRegion) {
+        shrink = options.regionSize * width / options.mainWidth;
+    }
+    for (const int reduction : {8, 4, 2}) {
+        if (shrink >= reduction) {
+            return reduction;
+        }
+    }
+    return 1;
+}
+
 // Decodes on a worker, started before the context is made so that the two overlap, and takes its
 // bands into the texture as they come, for at most the --timeout. A decoder does not always stop
 // when asked (it checks between reads, and one read can take long), so on expiry the program
@@ -129,9 +148,19 @@ class CPictureDecode {
 public:
     explicit CPictureDecode(const RenderOptions& options)
         : m_Options(options),
-          m_Job(options.picturePath, CHeadlessScene::ProvisionalLimits(options.maxPixels),
-                CImageLoadJob::Bands{true}) {
+          m_Job(options.picturePath, Limits(options, m_Draft), CImageLoadJob::Bands{true}) {
         m_Started.start();
+    }
+
+    // What a draft decode asked of the decoder: the picture's own width and the reduction.
+    struct Draft {
+        std::atomic<int> width{0};
+        std::atomic<int> reduction{1};
+    };
+    // The reduction the picture shown was decoded with, 1 for none.
+    int DraftReduction(const CHeadlessScene& scene) const {
+        const int reduction = m_Draft->reduction.load();
+        return reduction > 1 && scene.ImageWidth() < m_Draft->width.load() ? reduction : 1;
     }
 
     // With the scene's context made.
@@ -153,7 +182,23 @@ public:
     }
 
 private:
+    static ImageLoadLimits Limits(const RenderOptions& options,
+                                  const std::shared_ptr<Draft>& draft) {
+        ImageLoadLimits limits = CHeadlessScene::ProvisionalLimits(options.maxPixels);
+        if (options.draft) {
+            // On the decoding thread, once the header is read.
+            limits.draftReduction = [&options, draft](std::int32_t width, std::int32_t height) {
+                const int reduction = DraftReductionFor(options, width, height);
+                draft->width = width;
+                draft->reduction = reduction;
+                return reduction;
+            };
+        }
+        return limits;
+    }
+
     const RenderOptions& m_Options;
+    std::shared_ptr<Draft> m_Draft = std::make_shared<Draft>();
     CImageLoadJob m_Job;
     QElapsedTimer m_Started;
 };
@@ -275,6 +320,8 @@ int Render(const RenderOptions& options, CHeadlessScene& scene, bool firstPictur
         Print(stderr, Said(PictureMessage::OneLine(loadMessage)));
         return kExitFailure;
     }
+    // A draft decode's views are no longer the kernels on the picture's own texels.
+    const int draft = decode ? decode->DraftReduction(scene) : 1;
     // A damaged picture that could be shown is drawn; the script is told what is wrong with it.
     if (!scene.LoadWarning().isEmpty()) {
         Print(stderr, Said(PictureMessage::OneLine(scene.LoadWarning())));
@@ -343,6 +390,7 @@ int Render(const RenderOptions& options, CHeadlessScene& scene, bool firstPictur
                     QStringLiteral("texelscope-render: the probe could not read the "
                                    "texels back from the texture"));
             }
+            reading.draftReduction = draft;
             readings.push_back(reading);
         }
         ShowMethods(scene, options);
@@ -370,6 +418,11 @@ int Render(const RenderOptions& options, CHeadlessScene& scene, bool firstPictur
         }
         Print(stdout,
               QString::fromStdString(CompareImages::FormatStats(stats)) + QLatin1Char('\n'));
+        if (draft > 1) {
+            Print(stdout, QStringLiteral("draft decode 1/%1: the views are not the kernels on the "
+                                         "picture's own texels\n")
+                              .arg(draft));
+        }
     }
     if (options.output.isEmpty()) {
         return 0;

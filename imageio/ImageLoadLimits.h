@@ -27,4 +27,8 @@ struct ImageLoadLimits {
     // where the user asks for them (a service that reads files it did not make). A larger one is
     // refused from its header.
     std::int64_t pixelLimit = kLargestPixels;
+    // When set, a JPEG decoded in bands may be reduced while it decodes (libjpeg's scaled IDCT) by
+    // the factor this returns for its width x height: 2, 4 or 8; anything else decodes it whole.
+    // The sink is then given the reduced picture's size and rows.
+    std::function<int(std::int32_t width, std::int32_t height)> draftReduction;
 };

@@ -223,17 +223,27 @@ BandDecoders::Outcome Run(Decode& decode, const ImageLoadLimits& limits, IBandSi
     // libjpeg's defaults (accurate integer IDCT, fancy upsampling) are what the general path
     // decodes with at full size, so both give the same pixels.
     info.out_color_space = JCS_EXT_BGRA;
+    // A draft decode reduces the picture while it decodes, where the caller asks for it.
+    const int reduction = limits.draftReduction
+                              ? limits.draftReduction(static_cast<std::int32_t>(width),
+                                                      static_cast<std::int32_t>(height))
+                              : 1;
+    if (reduction == 2 || reduction == 4 || reduction == 8) {
+        info.scale_num = 1;
+        info.scale_denom = static_cast<unsigned int>(reduction);
+    }
+    const std::int64_t scale = info.scale_denom == 0 ? 1 : info.scale_denom;
     if (!jpeg_start_decompress(&info) || info.output_components != 4 ||
-        static_cast<std::int64_t>(info.output_width) != width ||
-        static_cast<std::int64_t>(info.output_height) != height)
+        static_cast<std::int64_t>(info.output_width) != (width + scale - 1) / scale ||
+        static_cast<std::int64_t>(info.output_height) != (height + scale - 1) / scale)
         return Outcome::Declined;
-    const auto w = static_cast<std::int32_t>(width);
-    const auto h = static_cast<std::int32_t>(height);
+    const auto w = static_cast<std::int32_t>(info.output_width);
+    const auto h = static_cast<std::int32_t>(info.output_height);
     started = true;
     if (!sink.Start(w, h))
         return Outcome::Stopped;
     const std::int32_t bandRows = BandRows(w, h);
-    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    const std::size_t stride = static_cast<std::size_t>(w) * 4;
     std::int32_t top = 0;  // rows decoded so far, from the picture's top
     while (top < h) {
         if (cancel != nullptr && cancel->load(std::memory_order_relaxed))

@@ -21,6 +21,9 @@ struct ProbeReading {
     // Drawn in linear light: the taps' values are linear light, the explanation's value is the
     // result encoded back to sRGB.
     bool linearLight = false;
+    // A draft decode reduced the picture by this while it decoded (2, 4 or 8; 1: none): the taps
+    // are then texels of the reduced picture, no longer the picture's own.
+    int draftReduction = 1;
     // Its taps form a TapGrid() x TapGrid() grid, the top row first: 1 for nearest, 2 for the
     // linear methods, 4 for the bicubics, 2r for a family kernel of support r (up to 8), and
     // 2 ceil(r f) for a kernel widened by f (up to 256).

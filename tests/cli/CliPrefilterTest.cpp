@@ -194,3 +194,85 @@ TEST(CliPrefilterTest, TheProbeSumsUpAWidenedKernelAndListsEveryTapOnRequest) {
 }
 
 }  // namespace
+
+namespace {
+
+// Mean squared difference of two 8-bit pictures of one size, as a PSNR in dB.
+double Psnr(const QImage& a, const QImage& b) {
+    double sum = 0.0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            for (const int d : {qRed(p) - qRed(q), qGreen(p) - qGreen(q), qBlue(p) - qBlue(q)}) {
+                sum += double(d) * d;
+            }
+        }
+    }
+    const double mse = sum / (3.0 * a.width() * a.height());
+    return mse == 0.0 ? 1e9 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+}  // namespace
+
+// --draft: a JPEG the view shrinks 8 times is decoded at an eighth, 4 times at a quarter; the
+// probe says so and the view stays close to the full decode's. A PNG, and a JPEG the view does
+// not shrink twice, are drawn exactly as without it.
+TEST(CliPrefilterTest, ADraftDecodeReducesAJpegByWhatTheViewShrinksItAndSaysSo) {
+    ASSERT_NE(nullptr, HeadlessGL::Setup()) << HeadlessGL::Failure();
+    QTemporaryDir dir;
+    QImage smooth(QImage(SmoothPicture(dir, 1600, 1200, 2.0)));
+    const QString jpeg = dir.filePath(QStringLiteral("smooth.jpg"));
+    ASSERT_TRUE(smooth.save(jpeg, "JPEG", 95));
+    struct Case {
+        const char* size;
+        const char* draft;
+    };
+    for (const Case& c : {Case{"200x150", "1/8"}, Case{"400x300", "1/4"}, Case{"300x225", "1/4"},
+                          Case{"1000x750", nullptr}}) {
+        SCOPED_TRACE(c.size);
+        QImage views[2];
+        for (const bool draft : {true, false}) {
+            const QString out = dir.filePath(draft ? "draft.png" : "whole.png");
+            QStringList arguments = {"--method", "lanczos3", "--fit",   "--prefilter",
+                                     "--size",   c.size,     "--probe", "10,10",
+                                     "--output", out,        jpeg};
+            if (draft) {
+                arguments.prepend(QStringLiteral("--draft"));
+            }
+            const RenderRun run = RenderProcess::Run(arguments);
+            ASSERT_TRUE(run.finished);
+            ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+            const QJsonArray readings = QJsonDocument::fromJson(run.standardOutput).array();
+            ASSERT_EQ(1, readings.size()) << run.standardOutput.toStdString();
+            const QJsonValue said = readings.at(0).toObject().value(QStringLiteral("draft"));
+            if (draft && c.draft != nullptr) {
+                EXPECT_EQ(QString::fromLatin1(c.draft), said.toString());
+            } else {
+                EXPECT_TRUE(said.isUndefined());
+            }
+            views[draft ? 0 : 1] = QImage(out).convertToFormat(QImage::Format_RGB32);
+        }
+        if (c.draft == nullptr) {
+            EXPECT_TRUE(views[0] == views[1]);
+        } else {
+            EXPECT_FALSE(views[0] == views[1]);
+            EXPECT_GT(Psnr(views[0], views[1]), 40.0);
+        }
+    }
+    // A PNG is never decoded reduced.
+    const QString png = SmoothPicture(dir, 1600, 1200, 2.0);
+    QByteArray outputs[2];
+    for (const bool draft : {true, false}) {
+        QStringList arguments = {"--method",    "lanczos3", "--fit",
+                                 "--prefilter", "--size",   "200x150",
+                                 "--output",    "-",        png};
+        if (draft) {
+            arguments.prepend(QStringLiteral("--draft"));
+        }
+        const RenderRun run = RenderProcess::Run(arguments);
+        ASSERT_EQ(0, run.exitCode) << run.standardError.toStdString();
+        outputs[draft ? 0 : 1] = run.standardOutput;
+    }
+    EXPECT_EQ(outputs[0], outputs[1]);
+}
