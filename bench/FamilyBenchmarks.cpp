@@ -97,6 +97,8 @@ void BuildProgram(benchmark::State& state) {
         std::unique_ptr<CSeparableProgram> program(CSeparableProgram::Create(
             ParseMethod("lanczos3").method.value_or(MethodChoice{}).Description(),
             [&scene](const char* entry) { return scene.Setup().ResolveEntryPoint(entry); }));
+        // The texts are built when first needed; a view's first frame links them.
+        program->LinkProgram();
         glFinish();
         if (!program->IsUsable()) {
             state.SkipWithError(qPrintable(program->FailureText()));

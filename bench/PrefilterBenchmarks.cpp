@@ -142,6 +142,7 @@ void BuildPasses(benchmark::State& state) {
         CSeparableProgram program;
         program.Build(
             [&scene](const char* entry) { return scene.Setup().ResolveEntryPoint(entry); });
+        program.LinkWidened();
         glFinish();
         if (!program.IsUsable()) {
             state.SkipWithError(qPrintable(program.FailureText()));

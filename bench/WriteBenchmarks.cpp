@@ -92,8 +92,7 @@ void SaveFile(benchmark::State& state) {
 const bool g_Registered = [] {
     benchmark::RegisterBenchmark("Write/ReadBack", ReadBack)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Write/EncodePng", EncodeOurs)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("Write/EncodePngWithQt", EncodeQt)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("Write/EncodePngWithQt", EncodeQt)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("Write/SavePngFile", SaveFile)->Unit(benchmark::kMillisecond);
     return true;
 }();

@@ -15,8 +15,8 @@
 #    as PNG, against `vips crop` + `vips resize --kernel cubic` (one shell running both), with
 #    Mesa's shader cache off (MESA_SHADER_CACHE_DISABLE=true, as on a new machine) and warm.
 # 5. A 6000 x 4000 JPEG shrunk to fit 800 x 600 through Lanczos 3 (`--fit --prefilter`) against
-#    `vips resize 0.1333 --kernel lanczos3`, and against `vipsthumbnail -s 800x600`; peak memory
-#    against `vips resize`'s.
+#    `vips resize 0.1333 --kernel lanczos3`, and against `vipsthumbnail -s 800x600` (also with
+#    --draft, where the build has it); peak memory against `vips resize`'s.
 # The pictures are made in a temporary folder with vips and removed afterwards. Each comparison
 # runs ROUNDS times, the two programs taking turns, and the ratio is of the medians over all runs.
 # Needs hyperfine, vips (libvips-tools), python3 and GNU time (/usr/bin/time).
@@ -98,6 +98,10 @@ ratio "5. 6000 x 4000 JPEG to fit 800 x 600, Lanczos 3" \
     "$render $fit" "vips resize photo.jpg resized.png 0.1333 --kernel lanczos3"
 ratio "5. the same against vipsthumbnail" \
     "$render $fit" "vipsthumbnail -s 800x600 photo.jpg -o thumb.png"
+if "$render" --help | grep -q -e '--draft'; then
+    ratio "5. the same with --draft against vipsthumbnail" \
+        "$render --draft $fit" "vipsthumbnail -s 800x600 photo.jpg -o thumb.png"
+fi
 peak=$(/usr/bin/time -f %M "$render" $fit 2>&1 >/dev/null | tail -n 1)
 vipspeak=$(/usr/bin/time -f %M vips resize photo.jpg resized.png 0.1333 --kernel lanczos3 2>&1 \
            >/dev/null | tail -n 1)

@@ -102,6 +102,8 @@ public:
 
     // Builds the programs the current settings need if they are not there yet; never relinks.
     bool LinkProgram() override;
+    // Builds the widened draws' GPU passes now, as their first draw on the GPU would.
+    bool LinkWidened() { return m_bEntryPoints && Link(0, false); }
     // Binds the picture on unit 0, where the programs read it.
     bool SetTexture(const char* uniformName, GLuint textureName) override;
     // fWidth and fHeight, the picture's size, and fEncodeSrgb (1: linear light, the result
