@@ -14,7 +14,7 @@
 #include "PixelFill.h"
 #include "QuadTable.h"
 #include "SeparableAxisTable.h"
-#include "ShaderSources.h"
+#include "SeparableTexts.h"
 #include "TwoPassCalls.h"
 #include "ViewTables.h"
 #include "WidenedKernel.h"
@@ -24,25 +24,11 @@ namespace {
 // Texture units: the picture (or, in the second pass, the intermediate), then the two tables.
 constexpr int kColumnUnit = 1;
 constexpr int kRowUnit = 2;
-constexpr int kMaxGroups = kernels::WidenedKernel::kMaxTaps / 4;
 // At most this many workers filter on the CPU; more gain little on a view's rows.
 constexpr int kMaxCpuWorkers = 8;
 
 int Key(int pass, bool decode, int taps) {
     return (taps * 4 + pass) * 2 + (decode ? 1 : 0);
-}
-
-const char* PassFile(int pass) {
-    switch (pass) {
-        case 1:
-            return "separable_rows.frag";
-        case 2:
-            return "separable_columns.frag";
-        case 3:
-            return "separable_copy.frag";
-        default:
-            return "separable_direct.frag";
-    }
 }
 
 }  // namespace
@@ -176,20 +162,8 @@ CGLSLShader* CSeparableProgram::Program(Pass pass, bool decode, int taps) {
     std::unique_ptr<CGLSLShader>& program = m_Programs[Key(static_cast<int>(pass), decode, taps)];
     if (!program) {
         program = std::make_unique<CGLSLShader>();
-        // texelFetch (GLSL 1.30) saves the widened texts' many table lookups a good part; the
-        // unrolled texts run faster as GLSL 1.20.
-        QByteArray header = m_bVersion130 && taps == 0 ? "#version 130\n" : "#version 120\n";
-        header += "#define MAX_GROUPS " + QByteArray::number(kMaxGroups) + "\n";
-        if (taps > 0) {
-            header += "#define TAPS " + QByteArray::number(taps) + "\n";
-        }
-        if (decode) {
-            header += "#define DECODE_SRGB\n";
-        }
-        const char* passFile = PassFile(static_cast<int>(pass));
-        const QByteArray text = pass == Pass::Copy
-                                    ? ShaderSources::Program(header, {passFile})
-                                    : ShaderSources::Program(header, {"separable.glsl", passFile});
+        const QByteArray text =
+            SeparableTexts::Text(static_cast<int>(pass), decode, taps, m_bVersion130);
         program->CreateProgramFromText(text);
         program->LinkProgram();
     }
