@@ -140,6 +140,9 @@ void CCompareControl::Describe(StatusInfo& info, std::optional<QPoint> pointer) 
     info.methodA = Caption(m_Settings.methodA);
     info.methodB = Caption(m_Settings.methodB);
     info.compare = Figures();
+    if (m_ReferenceFigures) {
+        info.referenceFigures = m_ReferenceFigures(m_Settings.methodA, m_Settings.methodB);
+    }
     info.comparedPixels = std::int64_t(m_Layout.MainWidth()) * m_Layout.MainHeight();
     if (info.overView && pointer) {
         info.method = CompareText::ShownAt(m_Settings, pointer->x(), m_Layout.MainWidth());

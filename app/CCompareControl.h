@@ -47,6 +47,12 @@ public:
     std::optional<CompareStats> Figures() const;
     // Whether they were measured from the last frame drawn.
     bool FiguresCurrent() const;
+    // The figures of a pair of methods where one is the reference (CReferenceEntry::Figures); the
+    // status line shows them in place of the view's.
+    void SetReferenceFigures(
+        std::function<QString(const MethodChoice& a, const MethodChoice& b)> figures) {
+        m_ReferenceFigures = std::move(figures);
+    }
     // The status line's part: the second line's methods and figures, and the pointer's method.
     void Describe(StatusInfo& info, std::optional<QPoint> pointer) const;
 
@@ -74,4 +80,5 @@ private:
     std::optional<Drawn> m_Drawn;
     std::optional<Drawn> m_Measured;
     CompareStats m_Stats;
+    std::function<QString(const MethodChoice& a, const MethodChoice& b)> m_ReferenceFigures;
 };

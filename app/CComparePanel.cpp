@@ -139,12 +139,16 @@ QString CComparePanel::Text(const ::MethodChoice& method) {
 }
 
 void CComparePanel::AddMethod(const ::MethodChoice& method) {
+    if (method.IsReference()) {
+        // Offered only while a reference is loaded (SetReferenceAvailable).
+        return;
+    }
     for (QComboBox* choice : {m_pMethodA, m_pMethodB}) {
         if (choice->findData(Data(method)) >= 0) {
             continue;
         }
         // One entry past the presets for a kernel of the user's own, the latest.
-        const int own = int(MethodPresets().size());
+        const int own = OwnIndex();
         if (choice->count() > own && choice->currentIndex() != own) {
             choice->removeItem(own);
         }
@@ -154,6 +158,36 @@ void CComparePanel::AddMethod(const ::MethodChoice& method) {
             qobject_cast<QStandardItemModel*>(choice->model())->item(added)->setEnabled(false);
             choice->setItemData(added, kNeedsShaders, Qt::ToolTipRole);
         }
+    }
+}
+
+int CComparePanel::OwnIndex() const {
+    return int(MethodPresets().size()) + (m_bReference ? 1 : 0);
+}
+
+void CComparePanel::SetReferenceAvailable(bool available) {
+    if (available == m_bReference) {
+        return;
+    }
+    const ::MethodChoice reference = ::MethodChoice::Reference();
+    const int at = int(MethodPresets().size());
+    for (QComboBox* choice : {m_pMethodA, m_pMethodB}) {
+        if (available) {
+            choice->insertItem(at, Text(reference), Data(reference));
+        } else if (const int index = choice->findData(Data(reference)); index >= 0) {
+            choice->removeItem(index);
+        }
+    }
+    m_bReference = available;
+    if (!available && (m_Settings.methodA.IsReference() || m_Settings.methodB.IsReference())) {
+        CompareSettings settings = m_Settings;
+        for (::MethodChoice* side : {&settings.methodA, &settings.methodB}) {
+            if (side->IsReference()) {
+                *side = ::MethodChoice();
+            }
+        }
+        SetSettings(settings);
+        emit settingsChanged(m_Settings);
     }
 }
 

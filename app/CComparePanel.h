@@ -30,7 +30,12 @@ public:
     // Offers `method` in both lists when it is none of the presets (the "More kernels" choice),
     // in place of the last such one unless that is chosen.
     void AddMethod(const ::MethodChoice& method);
-    // A list entry's data: a fixed method's number, a family kernel's name.
+    // Offers the reference ("Reference", after the presets) in both lists while one is loaded;
+    // without one it is absent, and a side that showed it goes back to "OpenGL Linear" (sent).
+    void SetReferenceAvailable(bool available);
+    bool OffersReference() const { return m_bReference; }
+    // A list entry's data: a fixed method's number (the reference's MethodChoice::kReference), a
+    // family kernel's name.
     static QVariant Data(const ::MethodChoice& method);
     static ::MethodChoice MethodOf(const QVariant& data);
 
@@ -43,6 +48,8 @@ private:
     // Reads the controls into the settings and sends them.
     void Changed();
     void ShowEnabledParts();
+    // Where the "More kernels" choice of the user's own goes: after the presets and the reference.
+    int OwnIndex() const;
 
     CompareSettings m_Settings;
     QButtonGroup* m_pModes = nullptr;
@@ -53,4 +60,5 @@ private:
     QLabel* m_pHint = nullptr;
     bool m_bShowing = false;
     bool m_bShaders = true;
+    bool m_bReference = false;
 };

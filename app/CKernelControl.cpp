@@ -64,7 +64,8 @@ void CKernelControl::Start(bool shadersAvailable) {
     for (int i = 0; keptTiles && i < names.size(); ++i) {
         const MethodParse parsed = ParseMethodKey(names[i].toStdString());
         keptTiles = parsed.method && (shadersAvailable || !NeedsShaders(*parsed.method));
-        if (keptTiles) {
+        // A reference is not loaded at start: its tile shows the default method.
+        if (keptTiles && !parsed.method->IsReference()) {
             tiles[size_t(i)] = *parsed.method;
         }
     }
@@ -150,7 +151,7 @@ void CKernelControl::OpenBcMap() {
 }
 
 std::vector<CTileSetDialog::Entry> CKernelControl::Offered(const MethodChoice& current,
-                                                           bool shadersAvailable) {
+                                                           bool shadersAvailable, bool reference) {
     std::vector<CTileSetDialog::Entry> offered;
     bool listed = false;
     const auto add = [&](const MethodChoice& method) {
@@ -165,6 +166,9 @@ std::vector<CTileSetDialog::Entry> CKernelControl::Offered(const MethodChoice& c
     if (!listed) {
         add(current);
     }
+    if (reference) {
+        add(MethodChoice::Reference());
+    }
     return offered;
 }
 
@@ -175,7 +179,8 @@ void CKernelControl::ChooseTiles(QWidget* parent) {
         current << QString::fromStdString(m_Layout.Tiles()[i].Key());
         defaults << QString::fromStdString(DefaultTiles()[i].Key());
     }
-    CTileSetDialog dialog(Offered(Choice(), m_bShaders), current, defaults, parent);
+    CTileSetDialog dialog(Offered(Choice(), m_bShaders, m_Layout.Reference() != nullptr), current,
+                          defaults, parent);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }

@@ -46,9 +46,11 @@ public:
     void SetTiles(const TileSet& tiles);
 
     // What the tile-set dialog and the comparison's lists offer: every preset, then `current` when
-    // it is none of them; the ones that need shaders greyed out without them.
+    // it is none of them; the ones that need shaders greyed out without them; then "Reference"
+    // while a reference is loaded.
     static std::vector<CTileSetDialog::Entry> Offered(const MethodChoice& current,
-                                                      bool shadersAvailable);
+                                                      bool shadersAvailable,
+                                                      bool reference = false);
 
 signals:
     // The panel's kernel changed (for the comparison's lists).

@@ -133,6 +133,13 @@ QStringList CProbePanel::Lines() const {
                  .arg(Fixed(e.x, 2), Fixed(e.y, 2));
     if (reading->outside) {
         lines << QStringLiteral("past the picture's edge: the view shows grey");
+    } else if (const auto& pixel = reading->reference) {
+        lines << QStringLiteral("reference pixel %1, %2 of %3 x %4   centre at %5, %6")
+                     .arg(pixel->column)
+                     .arg(pixel->row)
+                     .arg(pixel->width)
+                     .arg(pixel->height)
+                     .arg(Fixed(pixel->x, 2), Fixed(pixel->y, 2));
     } else if (reading->mipmapped) {
         lines << QStringLiteral("prefiltered: the driver's mipmap levels, no taps to show");
     } else {

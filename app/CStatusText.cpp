@@ -42,7 +42,11 @@ QString CStatusText::Format(const StatusInfo& info, int columns) {
     if (info.comparing) {
         return (pointer.isEmpty() ? region : region + QStringLiteral("   ") + pointer) +
                QLatin1Char('\n') +
-               CompareText::Figures(info.methodA, info.methodB, info.compare, info.comparedPixels);
+               (info.referenceFigures.isEmpty()
+                    ? CompareText::Figures(info.methodA, info.methodB, info.compare,
+                                           info.comparedPixels)
+                    : CompareText::ReferenceFigures(info.methodA, info.methodB,
+                                                    info.referenceFigures));
     }
     if (pointer.isEmpty()) {
         return region;

@@ -51,6 +51,9 @@ struct StatusInfo {
     QString methodB;
     std::optional<CompareStats> compare;
     std::int64_t comparedPixels = 0;
+    // While one side is the reference: the other side's method resized to the reference's size
+    // against it ("max M mean X psnr P ssim S"), shown in place of the view's figures.
+    QString referenceFigures;
 };
 
 // The texts the window shows about what it shows: the status line and the title. Widget-free,

@@ -112,8 +112,12 @@ void CTexelscopeDlg::BuildControls() {
     m_pStatusLine->setGeometry(WindowGeometry::StatusLine());
     m_pComparePanel = new CComparePanel(this);
     m_pComparePanel->setGeometry(WindowGeometry::ComparePanel());
-    m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
-                                     [this] { RequestRepaint(); });
+    m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings, [this] {
+        RequestRepaint();
+        m_pReferenceEntry =
+            std::make_unique<CReferenceEntry>(m_Reference, m_Layout, m_pComparePanel, *m_pCompare,
+                                              m_GLSetup, [this] { return ReferenceSource(); });
+    });
     m_pPointer = std::make_unique<CViewPointer>(*m_pCompare, m_Pin, m_Layout, m_Input, m_Probe);
     m_pKernelPanel = new CKernelPanel(this);
     m_pKernelPanel->setGeometry(WindowGeometry::KernelPanel());
@@ -200,6 +204,9 @@ CTexelscopeDlg::~CTexelscopeDlg() {
     m_Frames.Stop();
     if (m_GLSetup.HasContext()) {
         m_GLSetup.MakeCurrent();
+    }
+    if (m_pReferenceEntry) {
+        m_pReferenceEntry->Delete();
     }
     m_Layout.DeleteViews();
     Released("views");
@@ -520,7 +527,7 @@ void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
     }
     if (m_bInitialised) {
         actions.saveResized = [this] { CResizedSaver::Run(this, ResizeSource()); };
-        actions.loadReference = [this] { m_Reference.LoadAndMeasure(this, ReferenceSource()); };
+        actions.loadReference = [this] { m_pReferenceEntry->Load(this); };
     }
     if (m_bInitialised && m_Reference.Holds()) {
         actions.rank = [this] { m_Reference.Rank(this, ReferenceSource()); };
@@ -586,6 +593,7 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
     }
     const CPictureLoader::Outcome outcome = m_Picture.Load(file, [this](int width, int height) {
         m_Navigator.SetPicture(width, height);
+        m_pReferenceEntry->Drop();
         m_Layout.OnPictureLoaded(width, height);
         m_Layout.SetPictureAlpha(PixelLayouts::HasAlpha(m_Picture.Layout()));
         RequestRepaint();

@@ -16,6 +16,7 @@
 #include "CPictureLoader.h"
 #include "CProbePin.h"
 #include "CProbeReadout.h"
+#include "CReferenceEntry.h"
 #include "CResizedSaver.h"
 #include "CStatusProbe.h"
 #include "CViewArea.h"
@@ -181,6 +182,7 @@ private:
     CPictureLoader m_Picture;
     CMainViewExport m_Export;
     CWindowReference m_Reference;
+    std::unique_ptr<CReferenceEntry> m_pReferenceEntry;
     CFrameLoop m_Frames;
     std::unique_ptr<CViewArea> m_pArea;
     std::unique_ptr<CViewPointer> m_pPointer;

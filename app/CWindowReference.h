@@ -26,6 +26,13 @@ public:
     // "Rank...": CRankDialog over the picture shown.
     void Rank(QWidget* parent, const CResizedSaver::Source& source);
     bool Holds() const { return m_pPlanes != nullptr; }
+    // The reference held, shared with those who read it; null when none.
+    std::shared_ptr<const ReferenceCompare::Planes> Shared() const { return m_pPlanes; }
+    // Lets the reference go (a new picture came).
+    void Drop() {
+        m_pPlanes.reset();
+        m_Name.clear();
+    }
     const ReferenceCompare::Planes& Planes() const { return *m_pPlanes; }
     QString Name() const { return m_Name; }
 

@@ -31,6 +31,10 @@ QString Figures(const QString& a, const QString& b, const std::optional<CompareS
                       .arg(pixels);
 }
 
+QString ReferenceFigures(const QString& a, const QString& b, const QString& figures) {
+    return QStringLiteral("A %1, B %2: resized to the reference's size, %3").arg(a, b, figures);
+}
+
 QString ShownAt(const CompareSettings& settings, int column, int width) {
     const auto method = [](const MethodChoice& choice, char letter) {
         return QStringLiteral("%1 (%2)").arg(QString::fromStdString(choice.Caption()),

@@ -20,6 +20,11 @@ using Rgb = std::array<int, 3>;
 QString Figures(const QString& a, const QString& b, const std::optional<CompareStats>& stats,
                 std::int64_t pixels);
 
+// The same line while one side is the reference: "A <a>, B <b>: resized to the reference's size,
+// max M mean X psnr P ssim S", the figures of the other side's method resized to the reference's
+// size against it (ReferenceCompare::Format's text, or why there are none).
+QString ReferenceFigures(const QString& a, const QString& b, const QString& figures);
+
 // What the compared main view shows at column `column` of a view `width` pixels wide: the caption
 // of A or B with its letter, "GLSL Bi-Linear (A)", or the difference, "|A - B| x16" (signed:
 // "A - B x16, grey at zero").

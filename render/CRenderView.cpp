@@ -145,10 +145,10 @@ void CRenderView::Draw(double sx, double sy) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    // A picture in tiles is drawn as it is stored: linear light and clipping work on a picture in
-    // one texture.
+    // A picture in tiles (and a texture drawn as stored) is drawn as it is stored: linear light and
+    // clipping work on a picture in one texture.
     const bool tiled = m_pTexture != nullptr && m_pTexture->IsTiled();
-    IViewColour* const stages = tiled ? nullptr : m_pColour;
+    IViewColour* const stages = tiled || m_bAsStored ? nullptr : m_pColour;
     const ColourSettings colour = stages != nullptr ? stages->Settings() : ColourSettings{};
     // A minified view with the prefilter on is drawn by the prefilter's own passes, which do not
     // decode: they read the decoded copy (or the sRGB texture decoding), or filter a copy of the

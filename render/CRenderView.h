@@ -53,6 +53,10 @@ public:
     // picture is drawn as the texture holds it.
     void SetColour(IViewColour* colour) { m_pColour = colour; }
     IViewColour* Colour() const { return m_pColour; }
+    // The texture is drawn as it holds it, whatever the colour stages say: a reference's pixels
+    // are another program's result, shown as stored (off by default).
+    void SetDrawnAsStored(bool asStored) { m_bAsStored = asStored; }
+    bool DrawnAsStored() const { return m_bAsStored; }
 
     // Draws the tile. The viewport, given for an 800 x 600 main view, is scaled by sx, sy.
     void Draw(double sx = 1.0, double sy = 1.0);
@@ -126,6 +130,7 @@ private:
     IViewColour* m_pColour = nullptr;
     bool m_bGrid = false;
     bool m_bFrameLine = true;
+    bool m_bAsStored = false;
     const Backdrop* m_pBackdrop = nullptr;
     bool m_bCrossHair = false;
     // Whether the last Draw found the program unusable: nothing is drawn over its notice.

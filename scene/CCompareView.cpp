@@ -6,6 +6,7 @@
 #include "CGLFont.h"
 #include "CGLSLShader.h"
 #include "CGLTexture.h"
+#include "CReferenceImage.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
 #include "CTextureTarget.h"
@@ -74,8 +75,21 @@ void CCompareView::SetImage(CGLTexture* texture, int imageWidth, int imageHeight
     m_nImageHeight = imageHeight;
     for (CRenderView* view : {m_ViewA.get(), m_ViewB.get()}) {
         if (view != nullptr) {
-            view->SetImage(texture, imageWidth, imageHeight, view->MagFilter());
+            view->SetImage(view->DrawnAsStored() ? view->Texture() : texture, imageWidth,
+                           imageHeight, view->MagFilter());
         }
+    }
+}
+
+void CCompareView::SetReference(const CReferenceImage* reference) {
+    m_pReference = reference;
+    m_bCaptured = false;
+    // A side showing the reference is built again with it.
+    if (m_ViewA && m_ViewMethodA.IsReference()) {
+        m_ViewA = MakeView(m_ViewMethodA);
+    }
+    if (m_ViewB && m_ViewMethodB.IsReference()) {
+        m_ViewB = MakeView(m_ViewMethodB);
     }
 }
 
@@ -154,6 +168,9 @@ std::unique_ptr<CRenderView> CCompareView::MakeView(const MethodChoice& method) 
     view->SetBackdrop(m_pBackdrop);
     view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
     m_Programs.ApplyPrefilter(*view, method, m_bPrefilter);
+    if (m_pReference != nullptr) {
+        m_pReference->Show(*view, method);
+    }
     return view;
 }
 

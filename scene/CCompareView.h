@@ -16,6 +16,7 @@
 class CGLFont;
 class CGLSLShader;
 class CGLTexture;
+class CReferenceImage;
 class CRenderView;
 class IFragmentProgram;
 class IViewColour;
@@ -53,6 +54,8 @@ public:
     const CompareSettings& Settings() const { return m_Settings; }
     void SetImage(CGLTexture* texture, int imageWidth, int imageHeight);
     void SetQuad(const QuadTable* quad);
+    // What a side of MethodChoice::Reference() shows (CReferenceImage::Show); not owned.
+    void SetReference(const CReferenceImage* reference);
     void SetGrid(bool shown);
     void SetFrameLine(bool shown);
     // What both views show behind a transparent picture (CRenderView::SetBackdrop); not owned.
@@ -126,6 +129,7 @@ private:
     int m_nImageWidth = 0;
     int m_nImageHeight = 0;
     const QuadTable* m_pQuad = nullptr;
+    const CReferenceImage* m_pReference = nullptr;
     bool m_bGrid = false;
     bool m_bFrameLine = true;
     const Backdrop* m_pBackdrop = nullptr;

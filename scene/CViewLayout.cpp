@@ -1,7 +1,10 @@
 #include "CViewLayout.h"
 
+#include <algorithm>
+
 #include "CCompareView.h"
 #include "CGLFont.h"
+#include "CReferenceImage.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
 #include "CompareImages.h"
@@ -219,7 +222,22 @@ void CViewLayout::CreateAllInOneViews() {
         view->SetBackdrop(&m_Backdrop);
         view->SetCrossHair(m_bCrossHair, m_fCrossHairS, m_fCrossHairT);
         programs.ApplyPrefilter(*view, method, m_bPrefilter);
+        if (m_pReference != nullptr) {
+            m_pReference->Show(*view, method);
+        }
         m_Views.push_back(view);
+    }
+}
+
+void CViewLayout::SetReference(const CReferenceImage* reference) {
+    m_pReference = reference;
+    if (m_pCompare) {
+        m_pCompare->SetReference(reference);
+    }
+    if (IsAllInOne() && std::any_of(m_Tiles.begin(), m_Tiles.end(), [](const MethodChoice& method) {
+            return method.IsReference();
+        })) {
+        CreateAllInOneViews();
     }
 }
 
@@ -399,6 +417,7 @@ void CViewLayout::SetCompare(const CompareSettings& settings) {
         m_pCompare->SetPrefilter(m_bPrefilter);
         m_pCompare->SetQuad(m_pZoomQuad);
         m_pCompare->SetImage(m_pTexture, m_nImageWidth, m_nImageHeight);
+        m_pCompare->SetReference(m_pReference);
         m_pCompare->SetGrid(m_bGrid);
         m_pCompare->SetFrameLine(m_bFrameLine);
         m_pCompare->SetBackdrop(&m_Backdrop);

@@ -15,6 +15,7 @@
 #include "MethodPrograms.h"
 
 class CCompareView;
+class CReferenceImage;
 class CGLFont;
 class CGLText;
 class CGLTexture;
@@ -160,6 +161,11 @@ public:
     // when clipping is not shown.
     long long ClippedPixels() const;
 
+    // The reference the views of MethodChoice::Reference() show (not owned; null: none), in All
+    // In One's tiles and the comparison's A and B; tiles showing it are built again.
+    void SetReference(const CReferenceImage* reference);
+    const CReferenceImage* Reference() const { return m_pReference; }
+
     // The comparison shown in the main view; mode Off goes back to the layout's own views.
     void SetCompare(const CompareSettings& settings);
     const CompareSettings& Compare() const { return m_CompareSettings; }
@@ -219,4 +225,5 @@ private:
     bool m_bWideTried = false;
     IViewColour* m_pColourStages = nullptr;
     ColourSettings m_Colour;
+    const CReferenceImage* m_pReference = nullptr;
 };

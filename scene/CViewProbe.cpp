@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "CPolarReference.h"
+#include "CReferenceImage.h"
 #include "CReferenceRenderer.h"
 #include "CSeparableReference.h"
 #include "RegionGeometry.h"
@@ -85,6 +86,33 @@ CViewProbe::CViewProbe(int pictureWidth, int pictureHeight, BlockReader16 reader
       m_nPictureHeight(pictureHeight),
       m_Reader16(std::move(reader)) {}
 
+bool CViewProbe::ExplainReference(const Sample& sample, ProbeReading& reading) const {
+    if (m_pReference == nullptr || !m_pReference->Holds()) {
+        return false;
+    }
+    const int width = m_pReference->Width();
+    const int height = m_pReference->Height();
+    const CReferenceImage::Pixel pixel =
+        CReferenceImage::PixelAt(sample.s, sample.t, width, height);
+    reading.reference =
+        ProbeReading::ReferencePixel{pixel.column,
+                                     pixel.row,
+                                     width,
+                                     height,
+                                     (pixel.column + 0.5) * m_nPictureWidth / width - 0.5,
+                                     (pixel.row + 0.5) * m_nPictureHeight / height - 0.5};
+    CReferenceRenderer::Explanation& e = reading.explanation;
+    e.method = MethodChoice::kReference;
+    e.x = double(sample.s) * m_nPictureWidth;
+    e.y = (1.0 - double(sample.t)) * m_nPictureHeight;
+    const std::array<float, 3> value = m_pReference->Value(pixel.column, pixel.row);
+    e.value = {value[0], value[1], value[2]};
+    if (reading.outside) {
+        e.value = {kOutsideGrey, kOutsideGrey, kOutsideGrey};
+    }
+    return true;
+}
+
 std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& methods,
                                               const ZoomWindow& zoom, int viewWidth, int viewHeight,
                                               int px, int py, bool prefilter,
@@ -164,6 +192,12 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
         reading.pixelY = py;
         reading.outside = !sample.inside;
         reading.scale = static_cast<int>(scale);
+        if (method.IsReference()) {
+            if (ExplainReference(sample, reading)) {
+                readings.push_back(reading);
+            }
+            continue;
+        }
         const kernels::KernelDescription description =
             method.IsFamily() ? method.Description() : kernels::KernelDescription{};
         if (description.polar) {

@@ -9,6 +9,8 @@
 #include "ProbeReading.h"
 #include "ZoomWindow.h"
 
+class CReferenceImage;
+
 // Explains one pixel of a view: where it samples the picture, and, for every method, which
 // texels it weighs with what weights and what comes out. The texels come from a small block read
 // back from the texture, the one copy of the picture; no GL here, the caller reads.
@@ -39,6 +41,10 @@ public:
     // A picture of 16 bits a channel: the readings are on its 0 to 65535 scale.
     CViewProbe(int pictureWidth, int pictureHeight, BlockReader16 reader);
 
+    // The reference that readings of MethodChoice::Reference() read: its pixel under the point
+    // and that pixel's value (not owned). Without one, the reference gets no reading.
+    void SetReference(const CReferenceImage* reference) { m_pReference = reference; }
+
     // How far the GPU may stray from the CPU's value, in 8-bit levels: 0 for nearest, 2 for the
     // fixed-function linear filter (8 fractional bits of the texel position), 1 for the shaders
     // and the family.
@@ -61,8 +67,12 @@ public:
                                       bool linearLight = false) const;
 
 private:
+    // The reading of the reference at `sample`; false without a reference.
+    bool ExplainReference(const Sample& sample, ProbeReading& reading) const;
+
     int m_nPictureWidth;
     int m_nPictureHeight;
     BlockReader m_Reader;
     BlockReader16 m_Reader16;
+    const CReferenceImage* m_pReference = nullptr;
 };

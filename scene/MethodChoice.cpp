@@ -35,9 +35,14 @@ std::u16string LabelText(const std::string& text) {
     return label;
 }
 
+constexpr std::string_view kReferenceName = "reference";
+
 }  // namespace
 
 std::string MethodChoice::Name() const {
+    if (IsReference()) {
+        return std::string(kReferenceName);
+    }
     if (IsFixed()) {
         return InterpolationType::Info(m_nType).commandName;
     }
@@ -81,10 +86,13 @@ std::u16string MethodChoice::Label() const {
 }
 
 std::u16string MethodChoice::ShortLabel() const {
-    return IsFixed() ? Label() : LabelText(Name());
+    return IsFamily() ? LabelText(Name()) : Label();
 }
 
 std::string MethodChoice::Caption() const {
+    if (IsReference()) {
+        return "Reference";
+    }
     if (IsFixed()) {
         return InterpolationType::Info(m_nType).caption;
     }
@@ -108,6 +116,9 @@ kernels::KernelDescription MethodChoice::Description() const {
     if (IsFamily()) {
         return kernels::DescribeFamilyKernel(m_Kernel);
     }
+    if (IsReference()) {
+        return {};
+    }
     const kernels::KernelDescription* description = kernels::FindMethodKernelDescription(m_nType);
     return description != nullptr ? *description : kernels::KernelDescription{};
 }
@@ -116,7 +127,7 @@ bool MethodChoice::operator==(const MethodChoice& other) const {
     if (m_nType != other.m_nType) {
         return false;
     }
-    return IsFixed() || m_Kernel == other.m_Kernel;
+    return !IsFamily() || m_Kernel == other.m_Kernel;
 }
 
 std::ostream& operator<<(std::ostream& stream, const MethodChoice& method) {
@@ -144,6 +155,9 @@ MethodParse ParseMethod(std::string_view name) {
 }
 
 MethodParse ParseMethodKey(std::string_view key) {
+    if (key == kReferenceName) {
+        return {MethodChoice::Reference(), {}};
+    }
     const std::size_t space = key.find(' ');
     MethodParse parse = ParseMethod(key.substr(0, space));
     if (!parse.method || space == std::string_view::npos) {

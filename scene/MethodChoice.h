@@ -20,10 +20,17 @@
 // The seven come first wherever a name is read: "bspline" and "catmull-rom" are the fixed
 // methods with their own shaders; the family cubics with the same parameters are written
 // "cubic:1:0" and "cubic:0:0.5". Plain C++, no GL calls.
+//
+// A third kind, the reference (another program's resize of the picture, loaded in the window), is
+// no method at all: its views show the reference's own pixels as blocks over the same region. It
+// goes where a view is chosen (the comparison, All In One's tiles) and nowhere a kernel is needed;
+// IsFixed() and IsFamily() are both false for it.
 class MethodChoice {
 public:
     // Type() of a family kernel.
     static constexpr int kFamily = -1;
+    // Type() of the reference.
+    static constexpr int kReference = -2;
 
     // "OpenGL Linear", the start-up method.
     MethodChoice() = default;
@@ -36,10 +43,12 @@ public:
 
     static MethodChoice Fixed(int type) { return MethodChoice(type); }
     static MethodChoice Family(const kernels::KernelFamily& kernel) { return MethodChoice(kernel); }
+    static MethodChoice Reference() { return MethodChoice(kReference); }
 
     bool IsFamily() const { return m_nType == kFamily; }
-    bool IsFixed() const { return m_nType != kFamily; }
-    // 0 to 6 for a fixed method, kFamily for a family kernel.
+    bool IsFixed() const { return m_nType >= 0; }
+    bool IsReference() const { return m_nType == kReference; }
+    // 0 to 6 for a fixed method, kFamily for a family kernel, kReference for the reference.
     int Type() const { return m_nType; }
     // The family kernel; meaningless (the default kernel) for a fixed method.
     const kernels::KernelFamily& Kernel() const { return m_Kernel; }
@@ -47,7 +56,8 @@ public:
     // The name the command line knows it by, which ParseMethod reads back to the same method:
     // a fixed method's commandName ("catmull-rom"), a family preset's name ("lanczos3"), else
     // "cubic:B:C". A family cubic with a fixed method's parameters is written "cubic:B:C" too, so
-    // that it never reads back as the fixed method.
+    // that it never reads back as the fixed method. The reference: "reference", which only
+    // ParseMethodKey reads (the command line has no such method).
     std::string Name() const;
     // Name(), then what a family kernel draws otherwise than its name alone reads back to: "polar"
     // (or "separable"), its blur, a taper that is not 0 and its anti-ringing strength, with the
@@ -59,8 +69,9 @@ public:
     // splines and the fixed methods.
     std::string ParameterText() const;
     // For lists and the status line: a fixed method's caption ("GLSL CatMull rom Spline"); for a
-    // family kernel its name and parameters, "lanczos3 r 3", "mitchell B 0.3333 C 0.3333",
-    // "cubic B 0.3 C 0.3" (a cubic that is no preset is not named twice), "spline36".
+    // family kernel its name and parameters ("Reference" for the reference), "lanczos3 r 3",
+    // "mitchell B 0.3333 C 0.3333", "cubic B 0.3 C 0.3" (a cubic that is no preset is not named
+    // twice), "spline36".
     std::string Caption() const;
     // A tile's label, in capitals as the table's are: a fixed method's table label ("GLSL BI-CUBIC
     // CATMULL"); a family kernel's caption, "LANCZOS3 R 3", "CUBIC B 0.3 C 0.3", "SPLINE36".
@@ -73,9 +84,10 @@ public:
     // family, which are built otherwise.
     int ShaderResource() const;
     // The texture's magnification filter while this method draws: the fixed method's own; nearest
-    // for the family, whose programs fetch single texels.
+    // for the family, whose programs fetch single texels, and for the reference, shown as blocks.
     GLint MagFilter() const;
-    // Its kernel for the curve plot, the frequency response and the sampled tables.
+    // Its kernel for the curve plot, the frequency response and the sampled tables; the
+    // reference's is the empty description (no kernel).
     kernels::KernelDescription Description() const;
 
     bool operator==(const MethodChoice& other) const;
@@ -98,7 +110,7 @@ struct MethodParse {
 };
 
 // Reads Key() back (and so any Name()): a name, then "polar" or "separable", "blur X", "taper T"
-// and "antiring S" for a family kernel.
+// and "antiring S" for a family kernel; "reference" is the reference.
 MethodParse ParseMethodKey(std::string_view key);
 
 // Reads a method name as Name() writes it: the seven fixed methods' commandNames first, then

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "CReferenceRenderer.h"
 #include "MethodChoice.h"
@@ -36,6 +37,19 @@ struct ProbeReading {
     // driver's mipmap levels, which the CPU cannot repeat: the explanation then has no taps, and
     // its value is what the method gives without mipmaps.
     bool mipmapped = false;
+    // For the reference (MethodChoice::Reference()): its pixel whose block holds the point,
+    // column and row from the top-left corner, of a width x height reference, and the picture
+    // position its centre maps to (texel centres at whole numbers, x = (column + 0.5) W_in / width
+    // - 0.5). The explanation then has no taps; its value is the pixel's.
+    struct ReferencePixel {
+        int column = 0;
+        int row = 0;
+        int width = 0;
+        int height = 0;
+        double x = 0.0;
+        double y = 0.0;
+    };
+    std::optional<ReferencePixel> reference;
     // Red, green, blue as the frame holds them, 0 to `scale`.
     std::array<int, 3> rendered{};
     // The picture's largest value: 255, or 65535 for a picture of 16 bits a channel, whose views

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "CReferenceImage.h"
+#include "CResizedSaver.h"
+#include "MethodChoice.h"
+
+class CCompareControl;
+class CComparePanel;
+class CGLSetup;
+class CViewLayout;
+class CWindowReference;
+class QWidget;
+
+// The loaded reference as an entry "Reference" of the window: offered in Compare's A and B lists
+// and in All In One's tile set while one is loaded, drawn from a texture of its own
+// (CReferenceImage), read by the probe, and measured against the other side's method resized to
+// the reference's size (not against the view) for the comparison's figures. A new picture drops
+// it: a reference is another program's resize of one picture.
+class CReferenceEntry {
+public:
+    // `source`: the picture shown, its light and Compare's A, as "Load Reference..." measures.
+    CReferenceEntry(CWindowReference& reference, CViewLayout& layout, CComparePanel* panel,
+                    CCompareControl& compare, CGLSetup& setup,
+                    std::function<CResizedSaver::Source()> source);
+
+    // "Load Reference...": the file, its figures, and the entry when it loaded.
+    void Load(QWidget* parent);
+    // A new picture was loaded: the reference goes, with its entry; sides and tiles that showed it
+    // go back to their defaults.
+    void Drop();
+    // With the context current, before it goes.
+    void Delete();
+    const CReferenceImage& Image() const { return m_Image; }
+
+    // The comparison's figures while one side is the reference: the other side's method resized
+    // to the reference's size against it, "max M mean X psnr P ssim S" (kept per method and
+    // light); empty when neither side (or both) is the reference.
+    QString Figures(const MethodChoice& a, const MethodChoice& b);
+
+private:
+    // Shows the reference held by m_Reference in the views and lists.
+    void Offer();
+
+    CWindowReference& m_Reference;
+    CViewLayout& m_Layout;
+    CComparePanel* m_pPanel;
+    CGLSetup& m_GLSetup;
+    std::function<CResizedSaver::Source()> m_Source;
+    CReferenceImage m_Image;
+    std::map<std::string, QString> m_Figures;
+};
