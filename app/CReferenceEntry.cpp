@@ -27,6 +27,14 @@ void CReferenceEntry::Load(QWidget* parent) {
     }
 }
 
+QString CReferenceEntry::LoadFile(const NativePath& path, const QString& name) {
+    const QString message = m_Reference.Load(path, name);
+    if (message.isEmpty()) {
+        Offer();
+    }
+    return message;
+}
+
 void CReferenceEntry::Offer() {
     m_Figures.clear();
     const ReferenceCompare::Planes& planes = m_Reference.Planes();

@@ -8,6 +8,7 @@
 #include "CReferenceImage.h"
 #include "CResizedSaver.h"
 #include "MethodChoice.h"
+#include "NativePath.h"
 
 class CCompareControl;
 class CComparePanel;
@@ -30,6 +31,9 @@ public:
 
     // "Load Reference...": the file, its figures, and the entry when it loaded.
     void Load(QWidget* parent);
+    // The file at `path` (called `name` in messages) without the dialogs: empty when it loaded and
+    // is offered, else the message.
+    QString LoadFile(const NativePath& path, const QString& name);
     // A new picture was loaded: the reference goes, with its entry; sides and tiles that showed it
     // go back to their defaults.
     void Drop();

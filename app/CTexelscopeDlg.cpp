@@ -112,12 +112,11 @@ void CTexelscopeDlg::BuildControls() {
     m_pStatusLine->setGeometry(WindowGeometry::StatusLine());
     m_pComparePanel = new CComparePanel(this);
     m_pComparePanel->setGeometry(WindowGeometry::ComparePanel());
-    m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings, [this] {
-        RequestRepaint();
-        m_pReferenceEntry =
-            std::make_unique<CReferenceEntry>(m_Reference, m_Layout, m_pComparePanel, *m_pCompare,
-                                              m_GLSetup, [this] { return ReferenceSource(); });
-    });
+    m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
+                                     [this] { RequestRepaint(); });
+    m_pReferenceEntry =
+        std::make_unique<CReferenceEntry>(m_Reference, m_Layout, m_pComparePanel, *m_pCompare,
+                                          m_GLSetup, [this] { return ReferenceSource(); });
     m_pPointer = std::make_unique<CViewPointer>(*m_pCompare, m_Pin, m_Layout, m_Input, m_Probe);
     m_pKernelPanel = new CKernelPanel(this);
     m_pKernelPanel->setGeometry(WindowGeometry::KernelPanel());
@@ -205,9 +204,7 @@ CTexelscopeDlg::~CTexelscopeDlg() {
     if (m_GLSetup.HasContext()) {
         m_GLSetup.MakeCurrent();
     }
-    if (m_pReferenceEntry) {
-        m_pReferenceEntry->Delete();
-    }
+    m_pReferenceEntry->Delete();
     m_Layout.DeleteViews();
     Released("views");
     m_Layout.DeleteCurrentShader();

@@ -126,6 +126,7 @@ public:
     // The same with Compare's method A, which the reference is measured against.
     CResizedSaver::Source ReferenceSource();
     CWindowReference& Reference() { return m_Reference; }
+    CReferenceEntry& ReferenceEntry() { return *m_pReferenceEntry; }
 
 protected:
     void mouseMoveEvent(QMouseEvent* event) override;

@@ -14,17 +14,12 @@ bool CReferenceImage::Upload(std::shared_ptr<const Planes> planes, int width, in
         return false;
     }
     const Planes& rgb = *planes;
-    // The texture's rows go from the bottom, as the picture's do.
+    // Rows from the bottom, as the texture's are.
     std::vector<std::uint16_t> texels(count * 3);
-    for (int row = 0; row < height; ++row) {
-        const std::size_t from = std::size_t(height - 1 - row) * width;
-        std::uint16_t* out = texels.data() + std::size_t(row) * width * 3;
-        for (int column = 0; column < width; ++column) {
-            for (int channel = 0; channel < 3; ++channel) {
-                const float value = std::clamp(rgb[channel][from + column], 0.0f, 1.0f);
-                out[column * 3 + channel] =
-                    static_cast<std::uint16_t>(std::lround(value * 65535.0f));
-            }
+    for (std::size_t at = 0; at < count; ++at) {
+        for (int channel = 0; channel < 3; ++channel) {
+            const float value = std::clamp(rgb[channel][at], 0.0f, 1.0f);
+            texels[at * 3 + channel] = static_cast<std::uint16_t>(std::lround(value * 65535.0f));
         }
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 2);
@@ -44,7 +39,8 @@ bool CReferenceImage::Upload(std::shared_ptr<const Planes> planes, int width, in
 }
 
 std::array<float, 3> CReferenceImage::Value(int column, int row) const {
-    const std::size_t at = std::size_t(row) * m_nWidth + column;
+    // The planes' rows go from the bottom.
+    const std::size_t at = std::size_t(m_nHeight - 1 - row) * m_nWidth + column;
     return {(*m_pPlanes)[0][at], (*m_pPlanes)[1][at], (*m_pPlanes)[2][at]};
 }
 

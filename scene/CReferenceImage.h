@@ -18,7 +18,7 @@ class CRenderView;
 // The texture is made and deleted with the context current.
 class CReferenceImage {
 public:
-    // Red, green, blue planes in [0, 1], rows from the top, as ReferenceCompare holds them.
+    // Red, green, blue planes in [0, 1], bottom row first, as ReferenceCompare holds them.
     using Planes = std::array<std::vector<float>, 3>;
 
     // Replaces the texture with the reference's pixels, at 16 bits a channel so that a 16-bit
@@ -45,7 +45,8 @@ public:
         int row = 0;
     };
     static Pixel PixelAt(float s, float t, int width, int height);
-    // Red, green and blue of a pixel held, 0 to 1; `column` and `row` within the reference.
+    // Red, green and blue of a pixel held, 0 to 1; `column` and `row` (from the top) within the
+    // reference.
     std::array<float, 3> Value(int column, int row) const;
 
 private:

@@ -196,4 +196,28 @@ TEST(MethodChoiceTest, KeysReadBackPolarAndAntiringing) {
     }
 }
 
+// The reference is a view, not a method: the window's keys know it, the command line does not,
+// and it has no kernel, program or place among the presets.
+TEST(MethodChoiceTest, TheReferenceIsAKindOfItsOwn) {
+    const MethodChoice reference = MethodChoice::Reference();
+    EXPECT_TRUE(reference.IsReference());
+    EXPECT_FALSE(reference.IsFixed());
+    EXPECT_FALSE(reference.IsFamily());
+    EXPECT_EQ("reference", reference.Key());
+    EXPECT_EQ("Reference", reference.Caption());
+    EXPECT_EQ(u"REFERENCE", reference.Label());
+    EXPECT_EQ(u"REFERENCE", reference.ShortLabel());
+    EXPECT_EQ(reference, ParseMethodKey(reference.Key()).method);
+    EXPECT_EQ("unknown method 'reference'", ParseMethod("reference").error);
+    EXPECT_FALSE(ParseMethodKey("reference blur 2").method.has_value());
+    EXPECT_EQ(0, reference.ShaderResource());
+    EXPECT_EQ(GL_NEAREST, reference.MagFilter());
+    EXPECT_FALSE(reference.Description().weight);
+    for (const MethodChoice& method : MethodPresets()) {
+        EXPECT_NE(reference, method) << method;
+        EXPECT_FALSE(method.IsReference()) << method;
+    }
+    EXPECT_NE(reference, MethodChoice::Family(KernelFamily::Lanczos(3)));
+}
+
 }  // namespace
