@@ -8,12 +8,14 @@
 
 CReferenceEntry::CReferenceEntry(CWindowReference& reference, CViewLayout& layout,
                                  CComparePanel* panel, CCompareControl& compare, CGLSetup& setup,
-                                 std::function<CResizedSaver::Source()> source)
+                                 std::function<CResizedSaver::Source()> source,
+                                 std::function<void()> repaint)
     : m_Reference(reference),
       m_Layout(layout),
       m_pPanel(panel),
       m_GLSetup(setup),
-      m_Source(std::move(source)) {
+      m_Source(std::move(source)),
+      m_Repaint(std::move(repaint)) {
     compare.SetReferenceFigures(
         [this](const MethodChoice& a, const MethodChoice& b) { return Figures(a, b); });
 }
@@ -47,6 +49,7 @@ void CReferenceEntry::Offer() {
     }
     m_Layout.SetReference(&m_Image);
     m_pPanel->SetReferenceAvailable(true);
+    m_Repaint();
 }
 
 void CReferenceEntry::Drop() {

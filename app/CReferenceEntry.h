@@ -24,10 +24,11 @@ class QWidget;
 // it: a reference is another program's resize of one picture.
 class CReferenceEntry {
 public:
-    // `source`: the picture shown, its light and Compare's A, as "Load Reference..." measures.
+    // `source`: the picture shown, its light and Compare's A, as "Load Reference..." measures;
+    // `repaint` asks for a frame once the views show a new reference.
     CReferenceEntry(CWindowReference& reference, CViewLayout& layout, CComparePanel* panel,
                     CCompareControl& compare, CGLSetup& setup,
-                    std::function<CResizedSaver::Source()> source);
+                    std::function<CResizedSaver::Source()> source, std::function<void()> repaint);
 
     // "Load Reference...": the file, its figures, and the entry when it loaded.
     void Load(QWidget* parent);
@@ -55,6 +56,7 @@ private:
     CComparePanel* m_pPanel;
     CGLSetup& m_GLSetup;
     std::function<CResizedSaver::Source()> m_Source;
+    std::function<void()> m_Repaint;
     CReferenceImage m_Image;
     std::map<std::string, QString> m_Figures;
 };

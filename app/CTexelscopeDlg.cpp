@@ -114,9 +114,9 @@ void CTexelscopeDlg::BuildControls() {
     m_pComparePanel->setGeometry(WindowGeometry::ComparePanel());
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,
                                      [this] { RequestRepaint(); });
-    m_pReferenceEntry =
-        std::make_unique<CReferenceEntry>(m_Reference, m_Layout, m_pComparePanel, *m_pCompare,
-                                          m_GLSetup, [this] { return ReferenceSource(); });
+    m_pReferenceEntry = std::make_unique<CReferenceEntry>(
+        m_Reference, m_Layout, m_pComparePanel, *m_pCompare, m_GLSetup,
+        [this] { return ReferenceSource(); }, [this] { RequestRepaint(); });
     m_pPointer = std::make_unique<CViewPointer>(*m_pCompare, m_Pin, m_Layout, m_Input, m_Probe);
     m_pKernelPanel = new CKernelPanel(this);
     m_pKernelPanel->setGeometry(WindowGeometry::KernelPanel());
