@@ -24,10 +24,14 @@ enum class Outcome {
 // The device at the file's start. On Declined the sink has been told to discard what came.
 Outcome DecodeJpeg(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
                    const std::atomic_bool* cancel);
-// BMP past what Qt's reader takes: palette, 24- and 32-bit and run-length files, with what
-// run-length codes skip or never reach left as palette entry 0, as in a blank bitmap.
+// BMP of every layout the program reads, with what run-length codes skip or never reach, and
+// the rows a file cut short lacks, left as pixel value 0 (palette entry 0), as in a blank bitmap.
+// A file with a transparent pixel is declined there: bands are opaque.
 Outcome DecodeBmp(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
                   const std::atomic_bool* cancel);
+// The same with each pixel's alpha in the fourth byte, for a sink that keeps it.
+Outcome DecodeBmpWithAlpha(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
+                           const std::atomic_bool* cancel);
 Outcome DecodePng(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
                   const std::atomic_bool* cancel);
 

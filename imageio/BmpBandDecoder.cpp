@@ -1,5 +1,6 @@
-// BMP rows read straight into bands of 4-byte rows: palette (1, 4, 8 bits), 24- and 32-bit
-// uncompressed files and run-length (RLE8, RLE4) ones, bottom-up or (uncompressed) top-down.
+// BMP rows read straight into bands of 4-byte rows: every layout the program reads (palette of
+// 1, 4 or 8 bits, 16-bit 555, bit fields of 16 and 32 bits with or without alpha, 24- and 32-bit,
+// RLE8 and RLE4), bottom-up or top-down, with Windows and OS/2 headers.
 #include <QIODevice>
 #include <algorithm>
 #include <array>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "BandDecoders.h"
+#include "BmpHeaders.h"
 #include "CByteSource.h"
 #include "ImageLoadLimits.h"
 
@@ -15,247 +17,262 @@ namespace {
 
 using BandDecoders::Outcome;
 
-constexpr std::uint32_t kRgb = 0;
-constexpr std::uint32_t kRle8 = 1;
-constexpr std::uint32_t kRle4 = 2;
-
-std::uint32_t Le32(const std::uint8_t* bytes) {
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
-}
-
-std::uint16_t Le16(const std::uint8_t* bytes) {
-    return static_cast<std::uint16_t>(bytes[0] | bytes[1] << 8);
-}
-
-struct Header {
-    std::int64_t width = 0;
-    std::int64_t height = 0;  // positive
-    bool topDown = false;
-    int bits = 0;
-    std::uint32_t compression = 0;
-    std::int64_t pixelOffset = 0;
-    // Blue, green, red, 255 for each palette entry.
-    std::array<std::uint32_t, 256> palette{};
-};
-
 bool IsCancelled(const std::atomic_bool* cancel) {
     return cancel != nullptr && cancel->load(std::memory_order_relaxed);
 }
 
-// The headers of a layout this decoder reads; false for any other (OS/2 headers, bit fields,
-// 16 bits, JPEG or PNG inside), which the general path keeps.
-bool ReadHeader(QIODevice& device, Header& header) {
-    const QByteArray head = device.read(14 + 40);
-    if (head.size() < 14 + 40 || head[0] != 'B' || head[1] != 'M')
-        return false;
-    const auto* bytes = reinterpret_cast<const std::uint8_t*>(head.constData());
-    const std::uint32_t infoSize = Le32(bytes + 14);
-    if (infoSize != 40 && infoSize != 52 && infoSize != 56 && infoSize != 108 && infoSize != 124)
-        return false;
-    header.pixelOffset = Le32(bytes + 10);
-    header.width = static_cast<std::int32_t>(Le32(bytes + 18));
-    const std::int64_t height = static_cast<std::int32_t>(Le32(bytes + 22));
-    header.topDown = height < 0;
-    header.height = height < 0 ? -height : height;
-    header.bits = Le16(bytes + 28);
-    header.compression = Le32(bytes + 30);
-    const std::uint32_t colours = Le32(bytes + 46);
-    const bool paletted = header.bits == 1 || header.bits == 4 || header.bits == 8;
-    const bool plain =
-        header.compression == kRgb && (paletted || header.bits == 24 || header.bits == 32);
-    const bool runs = !header.topDown && ((header.compression == kRle8 && header.bits == 8) ||
-                                          (header.compression == kRle4 && header.bits == 4));
-    if (header.width <= 0 || header.height <= 0 || Le16(bytes + 26) != 1 || !(plain || runs))
-        return false;
-    if (!paletted)
-        return true;
-    const std::uint32_t most = 1u << header.bits;
-    const std::uint32_t entries = colours == 0 || colours > most ? most : colours;
-    if (!device.seek(14 + infoSize))
-        return false;
-    const QByteArray table = device.read(4 * entries);
-    if (table.size() < 4 * static_cast<qsizetype>(entries))
-        return false;
-    // An index past the table comes out as from the general path: white in a 1-bit picture,
-    // black in the others.
-    header.palette.fill(header.bits == 1 ? 0xFFFFFFFFu : 0xFF000000u);
-    for (std::uint32_t i = 0; i < entries; ++i)
-        header.palette[i] =
-            Le32(reinterpret_cast<const std::uint8_t*>(table.constData()) + 4 * i) | 0xFF000000u;
-    return header.pixelOffset >= 14 + infoSize + 4 * entries;
-}
-
-// A band of rows in the sink's layout, lowest row first, filled row by row.
+// Rows in the order the file stores them, gathered into bands in the sink's layout (lowest row
+// first). A band starts blank: what the data never reaches is pixel value 0, as in a bitmap
+// cleared before it is drawn.
 class BandWriter {
 public:
-    BandWriter(IBandSink& sink, const Header& header, const std::atomic_bool* cancel)
+    BandWriter(IBandSink& sink, const BmpHeaders& headers, std::uint32_t blank,
+               const std::atomic_bool* cancel, bool opaqueOnly)
         : m_Sink(sink),
-          m_Header(header),
+          m_nWidth(headers.width),
+          m_nHeight(headers.height),
+          m_bTopDown(headers.topDown),
+          m_nBlank(blank),
           m_Cancel(cancel),
-          m_nBandRows(BandRows(static_cast<std::int32_t>(header.width),
-                               static_cast<std::int32_t>(header.height))) {}
+          m_bOpaqueOnly(opaqueOnly),
+          m_nBandRows(BandRows(static_cast<std::int32_t>(headers.width),
+                               static_cast<std::int32_t>(headers.height))) {}
 
-    // The band that holds picture row `row` (from the bottom), rows before it committed; the
-    // band starts as palette entry 0 (blank), as run-length data leaves skipped pixels.
-    std::uint32_t* RowFromBottom(std::int64_t row) {
-        while (m_pBand == nullptr || row >= m_nBandBottom + m_nBandCount) {
+    // Where the row the file stores `index`-th goes; every band before its own is committed.
+    // Null when the decode is to stop (Stopped() or Transparent() says why).
+    std::uint32_t* Row(std::int64_t index) {
+        while (m_pBand == nullptr || index >= m_nFirst + m_nCount) {
             if (m_pBand != nullptr && !Commit())
                 return nullptr;
-            if (!Open(m_pBand == nullptr ? m_nNextBottom : m_nBandBottom + m_nBandCount))
+            if (!Open(m_nNext))
                 return nullptr;
         }
-        return m_pBand + (row - m_nBandBottom) * m_Header.width;
+        const std::int64_t inBand =
+            m_bTopDown ? m_nCount - 1 - (index - m_nFirst) : index - m_nFirst;
+        return m_pBand + inBand * m_nWidth;
     }
-    // Commits what is open and every band after it, blank, up to the top.
+    // Commits what is open and every band after it, blank.
     bool Finish() {
         if (m_pBand != nullptr && !Commit())
             return false;
-        while (m_nNextBottom < m_Header.height) {
-            if (!Open(m_nNextBottom) || !Commit())
+        while (m_nNext < m_nHeight) {
+            if (!Open(m_nNext) || !Commit())
                 return false;
         }
         return true;
     }
-    bool Stopped() const { return m_bStopped; }
+    Outcome Failure() const { return m_bTransparent ? Outcome::Declined : Outcome::Stopped; }
 
 private:
-    bool Open(std::int64_t bottom) {
+    bool Open(std::int64_t first) {
         if (IsCancelled(m_Cancel))
-            return Stop();
-        m_nBandBottom = bottom;
-        m_nBandCount = std::min<std::int64_t>(m_nBandRows, m_Header.height - bottom);
-        auto* band = m_Sink.Acquire(static_cast<std::int32_t>(m_nBandCount));
+            return false;
+        m_nFirst = first;
+        m_nCount = std::min<std::int64_t>(m_nBandRows, m_nHeight - first);
+        auto* band = m_Sink.Acquire(static_cast<std::int32_t>(m_nCount));
         if (band == nullptr)
-            return Stop();
+            return false;
         m_pBand = reinterpret_cast<std::uint32_t*>(band);
-        std::fill_n(m_pBand, m_nBandCount * m_Header.width, m_Header.palette[0] | 0xFF000000u);
+        std::fill_n(m_pBand, m_nCount * m_nWidth, m_nBlank);
         return true;
     }
     bool Commit() {
+        const std::int64_t pixels = m_nCount * m_nWidth;
+        if (m_bOpaqueOnly && std::any_of(m_pBand, m_pBand + pixels,
+                                         [](std::uint32_t p) { return p < 0xFF000000u; })) {
+            m_bTransparent = true;
+            return false;
+        }
         m_pBand = nullptr;
-        m_nNextBottom = m_nBandBottom + m_nBandCount;
-        if (!m_Sink.Commit(static_cast<std::int32_t>(m_nBandBottom),
-                           static_cast<std::int32_t>(m_nBandCount)))
-            return Stop();
-        return true;
-    }
-    bool Stop() {
-        m_bStopped = true;
-        return false;
+        m_nNext = m_nFirst + m_nCount;
+        const std::int64_t bottom = m_bTopDown ? m_nHeight - m_nNext : m_nFirst;
+        return m_Sink.Commit(static_cast<std::int32_t>(bottom),
+                             static_cast<std::int32_t>(m_nCount));
     }
 
     IBandSink& m_Sink;
-    const Header& m_Header;
+    const std::int64_t m_nWidth;
+    const std::int64_t m_nHeight;
+    const bool m_bTopDown;
+    const std::uint32_t m_nBlank;
     const std::atomic_bool* m_Cancel;
+    const bool m_bOpaqueOnly;
     const std::int64_t m_nBandRows;
     std::uint32_t* m_pBand = nullptr;
-    std::int64_t m_nBandBottom = 0;
-    std::int64_t m_nBandCount = 0;
-    std::int64_t m_nNextBottom = 0;
-    bool m_bStopped = false;
+    std::int64_t m_nFirst = 0;
+    std::int64_t m_nCount = 0;
+    std::int64_t m_nNext = 0;
+    bool m_bTransparent = false;
 };
 
-std::uint32_t PixelOf(const Header& header, const std::uint8_t* row, std::int64_t x) {
-    switch (header.bits) {
+// The colours of every palette index, so that a pixel costs one look-up.
+std::array<std::uint32_t, 256> ColourTable(const BmpHeaders& headers) {
+    std::array<std::uint32_t, 256> table{};
+    for (int i = 0; i < 256; ++i)
+        table[static_cast<std::size_t>(i)] = headers.Colour(i);
+    return table;
+}
+
+void ConvertRow(const BmpHeaders& headers, const std::array<std::uint32_t, 256>& colours,
+                const std::uint8_t* row, std::uint32_t* target) {
+    const std::int64_t width = headers.width;
+    const bool plain = headers.compression == BmpHeaders::kRgb;
+    switch (headers.bits) {
         case 1:
-            return header.palette[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            for (std::int64_t x = 0; x < width; ++x)
+                target[x] = colours[(row[x >> 3] >> (7 - (x & 7))) & 1];
+            return;
         case 4:
-            return header.palette[(row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 15];
+            for (std::int64_t x = 0; x < width; ++x)
+                target[x] = colours[(row[x >> 1] >> ((x & 1) != 0 ? 0 : 4)) & 15];
+            return;
         case 8:
-            return header.palette[row[x]];
+            for (std::int64_t x = 0; x < width; ++x)
+                target[x] = colours[row[x]];
+            return;
+        case 16:
+            for (std::int64_t x = 0; x < width; ++x)
+                target[x] =
+                    headers.Direct(std::uint32_t{row[2 * x]} | std::uint32_t{row[2 * x + 1]} << 8);
+            return;
         case 24:
-            return 0xFF000000u | std::uint32_t{row[3 * x + 2]} << 16 |
-                   std::uint32_t{row[3 * x + 1]} << 8 | row[3 * x];
-        default:  // 32: the fourth byte means nothing in an uncompressed file
-            return 0xFF000000u | (Le32(row + 4 * x) & 0xFFFFFFu);
+            for (std::int64_t x = 0; x < width; ++x, row += 3)
+                target[x] =
+                    0xFF000000u | std::uint32_t{row[2]} << 16 | std::uint32_t{row[1]} << 8 | row[0];
+            return;
+        default:  // 32
+            for (std::int64_t x = 0; x < width; ++x, row += 4) {
+                const std::uint32_t value = std::uint32_t{row[0]} | std::uint32_t{row[1]} << 8 |
+                                            std::uint32_t{row[2]} << 16 |
+                                            std::uint32_t{row[3]} << 24;
+                // The fourth byte of a plain file is alpha only where the header says so.
+                target[x] = !plain             ? headers.Direct(value)
+                            : headers.hasAlpha ? value
+                                               : 0xFF000000u | value;
+            }
+            return;
     }
 }
 
-// Uncompressed rows, all of which must be there (the caller has checked the file's size).
-Outcome DecodePlain(QIODevice& device, const Header& header, BandWriter& writer) {
-    const std::int64_t stride = (header.width * header.bits + 31) / 32 * 4;
+// Uncompressed rows; where the data ends, the rest of its row and the rows after it stay blank.
+Outcome DecodePlain(QIODevice& device, const BmpHeaders& headers, BandWriter& writer) {
+    const std::int64_t stride = headers.Stride();
+    const std::array<std::uint32_t, 256> colours = ColourTable(headers);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(stride));
-    for (std::int64_t i = 0; i < header.height; ++i) {
-        if (device.read(reinterpret_cast<char*>(row.data()), stride) != stride)
-            return Outcome::Declined;
-        const std::int64_t fromBottom = header.topDown ? header.height - 1 - i : i;
-        std::uint32_t* target = writer.RowFromBottom(fromBottom);
+    for (std::int64_t i = 0; i < headers.height; ++i) {
+        const qint64 got = device.read(reinterpret_cast<char*>(row.data()), stride);
+        if (got <= 0)
+            break;
+        std::uint32_t* target = writer.Row(i);
         if (target == nullptr)
-            return writer.Stopped() ? Outcome::Stopped : Outcome::Declined;
-        for (std::int64_t x = 0; x < header.width; ++x)
-            target[x] = PixelOf(header, row.data(), x);
+            return writer.Failure();
+        if (got < stride) {
+            // Only the pixels whose bytes all arrived.
+            std::memset(row.data() + got, 0, static_cast<std::size_t>(stride - got));
+            const std::int64_t whole = got * 8 / headers.bits;
+            std::vector<std::uint32_t> pixels(static_cast<std::size_t>(headers.width));
+            ConvertRow(headers, colours, row.data(), pixels.data());
+            std::copy_n(pixels.begin(), std::min(whole, headers.width), target);
+            break;
+        }
+        ConvertRow(headers, colours, row.data(), target);
     }
-    return writer.Finish() ? Outcome::Done : Outcome::Stopped;
+    return writer.Finish() ? Outcome::Done : writer.Failure();
 }
 
-// Run-length codes from the bottom row up; what they skip, and what follows where they end or
-// the data runs out, stays blank. Codes that reach past a row's end or the picture's top are
-// damage: declined, for the general path to judge.
-Outcome DecodeRuns(QIODevice& device, const Header& header, BandWriter& writer) {
-    const bool fourBit = header.compression == kRle4;
+// Run-length codes, row by row. What they skip, and what follows where they end or the data runs
+// out, stays blank. Each code stays in its row: a run past the row's end is cut there (a stored
+// run's bytes still all read), a move past the right edge stops at the last pixel and one past
+// the top at the top row.
+Outcome DecodeRuns(QIODevice& device, const BmpHeaders& headers, BandWriter& writer) {
+    const bool fourBit = headers.compression == BmpHeaders::kRle4;
+    const std::int64_t width = headers.width;
+    const std::array<std::uint32_t, 256> colours = ColourTable(headers);
     CByteSource source(device);
     std::int64_t x = 0;
     std::int64_t y = 0;
-    std::uint32_t* row = writer.RowFromBottom(0);
-    const auto put = [&](int index) {
-        if (x < header.width && row != nullptr)
-            row[x] = header.palette[index];
-        ++x;
+    std::uint32_t* row = writer.Row(0);
+    if (row == nullptr)
+        return writer.Failure();
+    // `count` pixels from x on, the i-th of them palette index `indexAt(i)`.
+    const auto draw = [&](int count, const auto& indexAt) {
+        const std::int64_t shown = std::min<std::int64_t>(count, width - x);
+        for (std::int64_t i = 0; i < shown; ++i)
+            row[x + i] = colours[indexAt(static_cast<int>(i))];
+        x = std::min<std::int64_t>(x + count, width);
     };
-    while (row != nullptr) {
+    std::array<std::uint8_t, 256> stored{};
+    for (;;) {
         const int count = source.Next();
         const int code = source.Next();
         if (count < 0 || code < 0)
             break;
         if (count > 0) {
-            if (x + count > header.width)
-                return Outcome::Declined;
-            for (int i = 0; i < count; ++i)
-                put(fourBit ? ((i & 1) != 0 ? code & 15 : code >> 4) : code);
-            continue;
-        }
-        if (code == 0 || code == 2) {
-            int down = 1;
-            if (code == 2) {
-                const int right = source.Next();
-                down = source.Next();
-                if (right < 0 || down < 0)
-                    break;
-                x += right;
-                if (x > header.width || y + down > header.height)
-                    return Outcome::Declined;
-            } else {
-                x = 0;
-            }
-            y += down;
-            if (y >= header.height)
-                break;
-            if (down > 0)
-                row = writer.RowFromBottom(y);
+            draw(count,
+                 [&](int i) { return fourBit ? ((i & 1) != 0 ? code & 15 : code >> 4) : code; });
             continue;
         }
         if (code == 1)
             break;
-        // `code` pixels as they are, padded to a 16-bit boundary.
-        if (x + code > header.width)
-            return Outcome::Declined;
-        const int bytes = fourBit ? (code + 1) / 2 : code;
-        int value = 0;
-        for (int i = 0; i < code; ++i) {
-            if (!fourBit || (i & 1) == 0) {
-                value = source.Next();
-                if (value < 0)
+        if (code == 0 || code == 2) {
+            std::int64_t down = 1;
+            if (code == 2) {
+                const int right = source.Next();
+                const int up = source.Next();
+                if (right < 0 || up < 0)
+                    break;
+                x = std::min<std::int64_t>(x + right, width - 1);
+                down = std::min<std::int64_t>(up, headers.height - 1 - y);
+            } else {
+                x = 0;
+                if (y + 1 >= headers.height)
                     break;
             }
-            put(fourBit ? ((i & 1) != 0 ? value & 15 : value >> 4) : value);
+            if (down > 0) {
+                y += down;
+                row = writer.Row(y);
+                if (row == nullptr)
+                    return writer.Failure();
+            }
+            continue;
         }
-        if ((bytes & 1) != 0)
-            source.Next();
+        // `code` pixels as they are, padded to a 16-bit boundary; a code the data does not
+        // hold whole is not drawn.
+        const int bytes = fourBit ? (code + 1) / 2 : code;
+        int got = 0;
+        while (got < bytes) {
+            const int value = source.Next();
+            if (value < 0)
+                break;
+            stored[static_cast<std::size_t>(got++)] = static_cast<std::uint8_t>(value);
+        }
+        if (got < bytes || ((bytes & 1) != 0 && source.Next() < 0))
+            break;
+        draw(code, [&](int i) {
+            const int value = stored[static_cast<std::size_t>(fourBit ? i / 2 : i)];
+            return fourBit ? ((i & 1) != 0 ? value & 15 : value >> 4) : value;
+        });
     }
-    if (writer.Stopped())
+    return writer.Finish() ? Outcome::Done : writer.Failure();
+}
+
+Outcome Decode(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
+               const std::atomic_bool* cancel, bool opaqueOnly) {
+    BmpHeaders headers;
+    if (BmpHeaders::Read(device, headers) != BmpHeaders::Verdict::Read ||
+        headers.width > limits.maxSide || headers.height > limits.maxSide ||
+        headers.width * headers.height > limits.pixelLimit || !device.seek(headers.pixelStart))
+        return Outcome::Declined;
+    if (!sink.Start(static_cast<std::int32_t>(headers.width),
+                    static_cast<std::int32_t>(headers.height)))
         return Outcome::Stopped;
-    return writer.Finish() ? Outcome::Done : Outcome::Stopped;
+    const std::uint32_t blank = headers.Paletted() ? headers.Colour(0) : headers.Direct(0);
+    BandWriter writer(sink, headers, blank, cancel, opaqueOnly);
+    const Outcome outcome = headers.RunLength() ? DecodeRuns(device, headers, writer)
+                                                : DecodePlain(device, headers, writer);
+    if (outcome == Outcome::Declined)
+        sink.Discard();
+    return outcome;
 }
 
 }  // namespace
@@ -264,21 +281,12 @@ namespace BandDecoders {
 
 Outcome DecodeBmp(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
                   const std::atomic_bool* cancel) {
-    Header header;
-    if (!device.seek(0) || !ReadHeader(device, header) || header.width > limits.maxSide ||
-        header.height > limits.maxSide || header.width * header.height > limits.pixelLimit)
-        return Outcome::Declined;
-    if (!device.seek(header.pixelOffset))
-        return Outcome::Declined;
-    if (!sink.Start(static_cast<std::int32_t>(header.width),
-                    static_cast<std::int32_t>(header.height)))
-        return Outcome::Stopped;
-    BandWriter writer(sink, header, cancel);
-    const Outcome outcome = header.compression == kRgb ? DecodePlain(device, header, writer)
-                                                       : DecodeRuns(device, header, writer);
-    if (outcome == Outcome::Declined)
-        sink.Discard();
-    return outcome;
+    return Decode(device, limits, sink, cancel, true);
+}
+
+Outcome DecodeBmpWithAlpha(QIODevice& device, const ImageLoadLimits& limits, IBandSink& sink,
+                           const std::atomic_bool* cancel) {
+    return Decode(device, limits, sink, cancel, false);
 }
 
 }  // namespace BandDecoders

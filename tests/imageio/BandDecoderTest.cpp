@@ -256,6 +256,15 @@ TEST(BandDecoders, FilesThatNeedTheGeneralPathGoItsWay) {
 // Past the pixels a picture decoded whole may have, a picture is refused from its header with its
 // size, before a decoder allocates it: the general path's pictures and progressive JPEGs, whose
 // coefficients libjpeg holds whole. A baseline JPEG's bands are the sink's to judge.
+// The picture with alpha 128 in every pixel.
+QImage Translucent(const QImage& picture) {
+    QImage translucent = picture.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < translucent.height(); ++y)
+        for (int x = 0; x < translucent.width(); ++x)
+            translucent.setPixel(x, y, (translucent.pixel(x, y) & 0xFFFFFFu) | 0x80000000u);
+    return translucent;
+}
+
 TEST(BandDecoders, PicturesPastTheWholeDecodeLimitAreRefusedWithTheirSize) {
     const QImage picture = Gradient(67, 45);
     QByteArray progressive;
@@ -274,7 +283,8 @@ TEST(BandDecoders, PicturesPastTheWholeDecodeLimitAreRefusedWithTheirSize) {
         {"baseline JPEG", Encode(picture, "jpeg", 90), false},
         {"progressive JPEG", progressive, true},
         {"16-bit PNG", Encode(picture.convertToFormat(QImage::Format_RGBA64), "png"), true},
-        {"BMP", Encode(picture, "bmp"), true},
+        {"BMP", Encode(picture, "bmp"), false},
+        {"BMP with alpha", ImageTestSupport::EncodeBmpWithAlpha(Translucent(picture)), true},
     };
     ImageLoadLimits limits;
     limits.maxPixels = 67 * 45 - 1;

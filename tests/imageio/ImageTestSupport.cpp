@@ -126,4 +126,31 @@ UnprivilegedAccess::~UnprivilegedAccess() {
     }
 }
 
+QByteArray EncodeBmpWithAlpha(const QImage& image, bool topDown) {
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const auto le32 = [](std::uint32_t value) {
+        QByteArray bytes(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = static_cast<char>(value >> (8 * i));
+        return bytes;
+    };
+    constexpr std::uint32_t kOffset = 14 + 124;
+    const auto rowBytes = static_cast<std::uint32_t>(4 * argb.width());
+    const std::uint32_t dataBytes = rowBytes * static_cast<std::uint32_t>(argb.height());
+    QByteArray info = le32(124) + le32(static_cast<std::uint32_t>(argb.width())) +
+                      le32(static_cast<std::uint32_t>(topDown ? -argb.height() : argb.height()));
+    info += QByteArray("\x01\x00\x20\x00", 4) + le32(3) + le32(dataBytes) + le32(2835) +
+            le32(2835) + le32(0) + le32(0);
+    info += le32(0x00FF0000u) + le32(0x0000FF00u) + le32(0x000000FFu) + le32(0xFF000000u);
+    info += QByteArray(124 - info.size(), '\0');
+    QByteArray bytes =
+        QByteArray("BM") + le32(kOffset + dataBytes) + le32(0) + le32(kOffset) + info;
+    for (int i = 0; i < argb.height(); ++i) {
+        const int y = topDown ? i : argb.height() - 1 - i;
+        bytes += QByteArray(reinterpret_cast<const char*>(argb.constScanLine(y)),
+                            static_cast<qsizetype>(rowBytes));
+    }
+    return bytes;
+}
+
 }  // namespace ImageTestSupport

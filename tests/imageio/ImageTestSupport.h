@@ -36,6 +36,10 @@ std::uint32_t PngCrc(const QByteArray& bytes);
 // Encodes a QImage in memory with Qt.
 QByteArray Encode(const QImage& image, const char* format, int quality = -1);
 
+// A 32-bit BMP with a 124-byte header whose bit fields give the fourth byte as alpha, bottom-up
+// (top-down for `topDown`): Qt writes no BMP with alpha.
+QByteArray EncodeBmpWithAlpha(const QImage& image, bool topDown = false);
+
 // Loads with CImageIO from a file and returns the picture in its own layout; `ok` tells the call's
 // result.
 ImageBuffer LoadFile(const QString& path, bool& ok, std::int32_t maxSide = 16384);
