@@ -120,7 +120,7 @@ BmpHeaders::Verdict BmpHeaders::Read(QIODevice& device, BmpHeaders& headers) {
         for (int i = 0; i < 4; ++i)
             masks[i] = Le32(info, 40 + 4 * i);
     } else if (headers.compression == kBitFields) {
-        if (!device.seek(at))
+        if (at > device.size() || !device.seek(at))
             return Verdict::CutShort;
         const QByteArray bytes = device.read(12);
         if (bytes.size() < 12)
@@ -153,7 +153,7 @@ BmpHeaders::Verdict BmpHeaders::Read(QIODevice& device, BmpHeaders& headers) {
         if (entries < 1 || entries > 256)
             return Verdict::Damaged;
         const int entryBytes = infoSize == kOs2Header ? 3 : 4;
-        if (!device.seek(at))
+        if (at > device.size() || !device.seek(at))
             return Verdict::CutShort;
         const QByteArray table = device.read(entries * entryBytes);
         if (table.size() < entries * entryBytes)
