@@ -471,7 +471,8 @@ TEST(BmpBandDecoder, AFileCutShortShowsTheRowsThatArrived) {
             CDirectBandSink sink(receiver);
             CImageIO io;
             ImageBuffer picture;
-            ASSERT_TRUE(io.LoadPictureData(cut, QString(), banded ? &sink : nullptr, picture));
+            ASSERT_TRUE(io.LoadPictureData(cut, QString(), banded ? &sink : nullptr, picture))
+                << static_cast<int>(io.LastLoadStatus().failure);
             EXPECT_EQ(io.LastLoadStatus().warning, LoadWarning::Truncated);
             ASSERT_EQ(io.LastLoadBanded(), banded);
             const QImage shown = banded ? receiver.picture : ImageTestSupport::ToQImage(picture);
