@@ -40,11 +40,11 @@ public:
     // decodes with what is missing filled in). Safe to call from any thread; reads only regular
     // files, the name given as the system's bytes and opened as they are.
     //
-    // With a sink, JPEG and PNG files that need no conversion (no colour profile, no orientation,
-    // 8 bits, not interlaced, not damaged) go to it band by band as they decode, always opaque
-    // 8-bit, with no whole picture in memory: then true with the size set, null pixels and
-    // LastLoadBanded() true. Every other file comes whole as above, and the sink may have been
-    // told to discard bands it was given. `sink` may be null.
+    // With a sink, BMP files without transparent pixels, and JPEG and PNG files that need no
+    // conversion (no colour profile, no orientation, 8 bits, not interlaced, not damaged), go to
+    // it band by band as they decode, always opaque 8-bit, with no whole picture in memory: then
+    // true with the size set, null pixels and LastLoadBanded() true. Every other file comes whole
+    // as above, and the sink may have been told to discard bands it was given. `sink` may be null.
     bool LoadPicture(const NativePath& path, IBandSink* sink, ImageBuffer& picture,
                      const ImageLoadLimits& limits = {}, const std::atomic_bool* cancel = nullptr);
     // The same decoding for a file's bytes already in memory. `nameHint`, a file name or empty,
