@@ -1,38 +1,32 @@
 #include "CTexelscopeDlg.h"
 
-#include <QAbstractButton>
 #include <QButtonGroup>
 #include <QContextMenuEvent>
 #include <QOpenGLContext>
 #include <QRadioButton>
 #include <QTimer>
 
-#include "CAboutDlg.h"
 #include "CCompareControl.h"
 #include "CComparePanel.h"
 #include "CCurveArea.h"
 #include "CFileDialogFolders.h"
-#include "CFrameBuffer.h"
-#include "CGoToDialog.h"
-#include "CIdentifyDialog.h"
+#include "CFramePainter.h"
 #include "CKernelControl.h"
 #include "CKernelPanel.h"
-#include "CKeysHelpDlg.h"
+#include "CKeyCommands.h"
 #include "CMainViewExport.h"
-#include "CPictureFileDialogs.h"
+#include "CPictureFiles.h"
 #include "CPictureLoader.h"
 #include "CProbePanel.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
-#include "CReportCardDialog.h"
-#include "CScoresDialog.h"
 #include "CShaderSupport.h"
 #include "CStatusLine.h"
 #include "CViewOptions.h"
 #include "CViewPointer.h"
+#include "CWindowDialogs.h"
 #include "CWindowKeys.h"
 #include "CWindowLayout.h"
-#include "CWindowMenu.h"
 #include "ControlTable.h"
 #include "Notice.h"
 #include "ViewLayoutHooks.h"
@@ -72,8 +66,22 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     m_pWindowLayout = new CWindowLayout(this, m_pRenderContainer);
     m_pWindowLayout->changed = [this] { OnAreaChanged(); };
     m_pWindowLayout->Restore(m_Settings.FittingSize(m_pWindowLayout->MinimumSize()));
+    m_pKeys = std::make_unique<CKeyCommands>(
+        this,
+        CKeyCommands::Parts{m_Input, *m_pPointer, m_Pin, m_Layout, *m_pOptions, *m_pDialogs,
+                            m_pMethodButtons, m_pCurveArea, m_pKernels, m_pCompare,
+                            m_pWindowLayout},
+        CKeyCommands::Hooks{[this] { RequestRepaint(); }, [this] { OnBnClickedLoadImage(); },
+                            [this] { OnBnClickedSaveImage(); }, [this] { CopyMainView(); },
+                            [this] { OnScores(); }, [this] { OnReportCard(); },
+                            [this] { KeepPinnedPoint(); }});
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
+    m_pFiles = std::make_unique<CPictureFiles>(
+        this, m_Picture, m_Layout, m_GLSetup, m_Settings, m_Export,
+        CPictureFiles::Hooks{[this] { return m_bInitialised; },
+                             [this](int width, int height) { OnPictureLoaded(width, height); },
+                             [this] { RequestRepaint(); }});
     if (const std::optional<QPoint> position = m_Settings.ReachablePosition(size())) {
         move(*position);
     }
@@ -102,6 +110,8 @@ void CTexelscopeDlg::BuildControls() {
 
     m_pRenderArea = new CRenderArea;
     m_pArea = std::make_unique<CViewArea>(m_pRenderArea, m_GLSetup, m_Navigator, m_Layout, m_Font);
+    m_pPainter = std::make_unique<CFramePainter>(m_GLSetup, m_Layout, *m_pArea, m_Texture,
+                                                 m_Navigator, m_Picture);
     m_pRenderContainer = QWidget::createWindowContainer(m_pRenderArea, this);
     m_pRenderContainer->setObjectName(ControlName(1000));
     m_pRenderContainer->setGeometry(WindowGeometry::RenderArea());
@@ -127,6 +137,11 @@ void CTexelscopeDlg::BuildControls() {
     m_pOptions = std::make_unique<CViewOptions>(
         this, m_Layout, m_GLSetup, m_Settings, [this] { RequestRepaint(); },
         [this] { UpdateStatus(); });
+    m_pDialogs = std::make_unique<CWindowDialogs>(
+        this,
+        CWindowDialogs::Parts{m_GLSetup, m_Texture, m_Navigator, m_Layout, m_Picture, m_Reference,
+                              *m_pReferenceEntry, m_pKernels, m_pCompare},
+        [this] { RequestRepaint(); });
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -156,7 +171,6 @@ void CTexelscopeDlg::OnInitDialog() {
     m_GLSetup.InitGL(std::make_unique<CWidgetSurface>(m_pRenderArea));
 
     m_Picture.LoadBuiltIn();
-    m_FullQuad.SetFullQuad();
     m_Navigator.SetPicture(m_Picture.Width(), m_Picture.Height());
     m_Navigator.Reset();
     m_pMethodButtons->button(1002)->setChecked(true);
@@ -235,7 +249,7 @@ void CTexelscopeDlg::RenderScene() {
 
 void CTexelscopeDlg::DrawFrame() {
     const bool pinMoved = PlaceCrossHair();
-    DrawPicture();
+    m_pPainter->DrawPicture();
     if (m_bTitlePending) {
         m_bTitlePending = false;
         ShowPictureName();
@@ -248,16 +262,7 @@ void CTexelscopeDlg::DrawFrame() {
     if (pinMoved || m_Probe.IsStale() || m_Layout.Colour().showClipping) {
         UpdateStatus();
     }
-    m_Layout.DrawOverlays(m_pArea->Geometry(m_Picture.Width(), m_Picture.Height()));
-}
-
-void CTexelscopeDlg::DrawPicture() {
-    // The screen's pixel ratio may have changed with the screen.
-    m_pArea->Sync();
-    m_pArea->FitFrame();
-    m_GLSetup.BindFrame();
-    m_Layout.DrawFrame(m_Texture, m_FullQuad, m_Navigator.Zoom(),
-                       m_pArea->Geometry(m_Picture.Width(), m_Picture.Height()));
+    m_pPainter->DrawOverlays();
 }
 
 void CTexelscopeDlg::OnAreaChanged() {
@@ -295,21 +300,18 @@ CPrefilterBox* CTexelscopeDlg::Prefilter() const {
 }
 
 void CTexelscopeDlg::OnBnClickedAbout() {
-    CAboutDlg about(this);
-    about.exec();
+    m_pDialogs->About();
 }
 
 void CTexelscopeDlg::OnScores() {
     if (m_bInitialised) {
-        CScoresDialog::Open(this, m_GLSetup, m_Texture, ImageWidth(), ImageHeight(),
-                            m_Layout.Prefilter());
+        m_pDialogs->Scores();
     }
 }
 
 void CTexelscopeDlg::OnReportCard() {
     if (m_bInitialised) {
-        CReportCardDialog::Open(this, m_GLSetup, m_Texture, ImageWidth(), ImageHeight(),
-                                [this](const MethodChoice& method) { m_pKernels->Show(method); });
+        m_pDialogs->ReportCard();
     }
 }
 
@@ -373,55 +375,7 @@ void CTexelscopeDlg::HandleWheel(int delta, QPointF position, Qt::KeyboardModifi
 }
 
 void CTexelscopeDlg::OnKeyCommand(const CKeyMap::Command& command) {
-    using Action = CKeyMap::Action;
-    if (m_Input.Key(command, m_pPointer->Pointer())) {
-        RequestRepaint();
-    } else if (command.action == Action::Help || command.action == Action::GoTo) {
-        // The dialog runs its own event loop; leave the key's handling first.
-        QTimer::singleShot(0, this, [this, help = command.action == Action::Help] {
-            if (help) {
-                CKeysHelpDlg(this).exec();
-            } else if (CGoToDialog::Run(m_Navigator, this)) {
-                RequestRepaint();
-            }
-        });
-    } else if (command.action == Action::Method) {
-        if (QAbstractButton* button = m_pMethodButtons->button(int(command.button))) {
-            button->click();  // does nothing while disabled
-        }
-    } else if (command.action == Action::Load || command.action == Action::Save) {
-        // The file dialog runs its own event loop; leave the key's handling first.
-        QTimer::singleShot(0, this, [this, load = command.action == Action::Load] {
-            load ? OnBnClickedLoadImage() : OnBnClickedSaveImage();
-        });
-    } else if (command.action == Action::Copy) {
-        CopyMainView();
-    } else if (command.action == Action::Probe) {
-        m_Pin.Toggle(m_pPointer->Pointer());
-        KeepPinnedPoint();
-        RequestRepaint();
-    } else if (command.action == Action::Grid) {
-        m_Layout.SetGrid(!m_Layout.ShowsGrid());
-        RequestRepaint();
-    } else if (command.action == Action::CurvePlot) {
-        m_pCurveArea->TogglePlot();
-    } else if (command.action == Action::Scores) {
-        QTimer::singleShot(0, this, [this] { OnScores(); });  // leave the key's handling first
-    } else if (command.action == Action::ReportCard) {
-        QTimer::singleShot(0, this, [this] { OnReportCard(); });
-    } else if (command.action == Action::StepKernel) {
-        m_pKernels->Step(command.step);
-    } else if (command.action == Action::Tiles) {
-        QTimer::singleShot(0, this, [this] { m_pKernels->ChooseTiles(this); });
-    } else if (command.action == Action::HoldB) {
-        m_pCompare->Hold(command.down);
-    } else if (command.action == Action::FullScreen) {
-        m_pWindowLayout->ToggleFullScreen();
-    } else if (command.action == Action::Controls) {
-        m_pWindowLayout->SetControlsShown(!m_pWindowLayout->ControlsShown());
-    } else {
-        m_pOptions->OnKey(command.action);
-    }
+    m_pKeys->Run(command);
 }
 
 void CTexelscopeDlg::SetPointer(std::optional<QPoint> pointer) {
@@ -497,39 +451,15 @@ void CTexelscopeDlg::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 CResizedSaver::Source CTexelscopeDlg::ResizeSource() {
-    return {m_GLSetup,
-            m_Texture,
-            ImageWidth(),
-            ImageHeight(),
-            m_Layout.Method(),
-            m_Layout.Colour().linearLight,
-            m_Picture.SaveBaseName() + QStringLiteral(" resized")};
+    return m_pDialogs->ResizeSource();
 }
 
 CResizedSaver::Source CTexelscopeDlg::ReferenceSource() {
-    CResizedSaver::Source source = ResizeSource();
-    source.method = m_pCompare->Settings().methodA;
-    return source;
+    return m_pDialogs->ReferenceSource();
 }
 
 void CTexelscopeDlg::ShowWindowMenu(QPoint globalPosition) {
-    CWindowMenu::Actions actions{[this] { OnBnClickedAbout(); },
-                                 [this] { OnScores(); },
-                                 [this] { OnReportCard(); },
-                                 [this] { m_pKernels->ChooseTiles(this); },
-                                 {}};
-    actions.identify = [this] { CIdentifyDialog::Open(this); };
-    if (const QString failures = ShaderFailures(); !failures.isEmpty()) {
-        actions.shaderMessages = [this, failures] { ShowNotice(this, failures); };
-    }
-    if (m_bInitialised) {
-        actions.saveResized = [this] { CResizedSaver::Run(this, ResizeSource()); };
-        actions.loadReference = [this] { m_pReferenceEntry->Load(this); };
-    }
-    if (m_bInitialised && m_Reference.Holds()) {
-        actions.rank = [this] { m_Reference.Rank(this, ReferenceSource()); };
-    }
-    CWindowMenu::Run(this, globalPosition, actions);
+    m_pDialogs->ShowMenu(globalPosition, m_bInitialised);
 }
 
 QString CTexelscopeDlg::ShaderFailures() const {
@@ -549,93 +479,42 @@ void CTexelscopeDlg::focusInEvent(QFocusEvent* event) {
 }
 
 void CTexelscopeDlg::dragEnterEvent(QDragEnterEvent* event) {
-    if (!CPictureFileDialogs::DroppedFile(event->mimeData()).isEmpty()) {
+    if (CPictureFiles::Accepts(event->mimeData())) {
         event->acceptProposedAction();
     }
 }
 
 void CTexelscopeDlg::dropEvent(QDropEvent* event) {
-    if (const QString path = CPictureFileDialogs::DroppedFile(event->mimeData()); !path.isEmpty()) {
+    if (m_pFiles->Drop(event->mimeData())) {
         event->acceptProposedAction();
-        // Loading runs its own event loop; leave the drop's handling first.
-        QTimer::singleShot(0, this, [this, path] { LoadPicture(path); });
     }
 }
 
 void CTexelscopeDlg::OnBnClickedLoadImage() {
-    const QString path = CPictureFileDialogs::ChooseLoadPath(this);
-    if (!path.isEmpty()) {
-        LoadPicture(path);
-    } else {
-        RebuildAllInOne();
-    }
-}
-
-void CTexelscopeDlg::RebuildAllInOne() {
-    // No picture came: All In One's tiles are built again for the picture still shown.
-    if (m_Layout.IsAllInOne()) {
-        m_GLSetup.MakeCurrent();
-        m_Layout.CreateAllInOneViews();
-        RequestRepaint();
-    }
+    m_pFiles->ChooseAndLoad();
 }
 
 bool CTexelscopeDlg::LoadPicture(const QString& path) {
-    return LoadPicture(NativePath::FromString(path));
+    return m_pFiles->Load(NativePath::FromString(path));
 }
 
 bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
-    if (!m_bInitialised) {
-        return false;
-    }
-    const CPictureLoader::Outcome outcome = m_Picture.Load(file, [this](int width, int height) {
-        m_Navigator.SetPicture(width, height);
-        m_pReferenceEntry->Drop();
-        m_Layout.OnPictureLoaded(width, height);
-        m_Layout.SetPictureAlpha(PixelLayouts::HasAlpha(m_Picture.Layout()));
-        RequestRepaint();
-        m_bTitlePending = true;  // named once a frame shows it
-    });
-    if (outcome == CPictureLoader::Outcome::Cancelled) {
-        RebuildAllInOne();
-    }
-    return outcome == CPictureLoader::Outcome::Loaded;
+    return m_pFiles->Load(file);
+}
+
+void CTexelscopeDlg::OnPictureLoaded(int width, int height) {
+    m_Navigator.SetPicture(width, height);
+    m_pReferenceEntry->Drop();
+    m_Layout.OnPictureLoaded(width, height);
+    m_Layout.SetPictureAlpha(PixelLayouts::HasAlpha(m_Picture.Layout()));
+    RequestRepaint();
+    m_bTitlePending = true;  // named once a frame shows it
 }
 
 bool CTexelscopeDlg::ReadMainView(std::uint8_t* out, bool wide, bool frame) {
-    if (!m_bInitialised || m_GLSetup.Frame() == nullptr || !m_GLSetup.MakeCurrent() ||
-        (wide && m_GLSetup.Frame()->ColourFormat() != GL_RGBA16)) {
-        return false;
-    }
-    const int width = m_Layout.MainWidth();
-    const int height = m_Layout.MainHeight();
-    const auto read = [this, out, wide, width, height] {
-        return wide ? m_GLSetup.Frame()->ReadBgr16(0, 0, width, height, out)
-                    : m_GLSetup.Frame()->ReadBgr(0, 0, width, height, out);
-    };
-    if (!m_Layout.HasOverlays() && frame) {
-        return read();
-    }
-    // The grid and the cross-hair are for the eye, not for the saved or copied picture: the same
-    // frame is drawn again without them (and without the frame line where it is not wanted) for
-    // the read, then it is drawn as shown again.
-    m_Layout.SetFrameLine(frame);
-    DrawPicture();
-    const bool done = read();
-    if (!frame) {
-        m_Layout.SetFrameLine(true);
-        DrawPicture();
-    }
-    m_Layout.DrawOverlays(m_pArea->Geometry(m_Picture.Width(), m_Picture.Height()));
-    return done;
+    return m_bInitialised && m_pPainter->ReadMainView(out, wide, frame);
 }
 
 void CTexelscopeDlg::OnBnClickedSaveImage() {
-    bool frame = m_Settings.SaveFrame();
-    const QString path =
-        CPictureFileDialogs::ChooseSavePath(this, m_Picture.SaveBaseName(), &frame);
-    if (!path.isEmpty()) {
-        m_Settings.SetSaveFrame(frame);
-        SavePicture(path);
-    }
+    m_pFiles->ChooseAndSave();
 }

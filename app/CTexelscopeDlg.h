@@ -24,7 +24,6 @@
 #include "CViewLayout.h"
 #include "CWindowReference.h"
 #include "CWindowSettings.h"
-#include "QuadTable.h"
 #include "ZoomNavigator.h"
 
 class QButtonGroup;
@@ -41,7 +40,11 @@ class CKernelControl;
 class CPrefilterBox;
 class CViewOptions;
 class CViewPointer;
+class CWindowDialogs;
 class CWindowLayout;
+class CKeyCommands;
+class CPictureFiles;
+class CFramePainter;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -145,8 +148,6 @@ private:
     void OnInitDialog();
     void RenderScene();
     void DrawFrame();
-    // The frame without its overlays, into the off-screen frame buffer.
-    void DrawPicture();
     void RequestRepaint();
     void Zoom(float step);
     // A mouse move at a position relative to the render area.
@@ -162,14 +163,13 @@ private:
     bool KeepPinnedPoint();
     void ShowPictureName();
     void ShowWindowMenu(QPoint globalPosition);
-    void RebuildAllInOne();
+    void OnPictureLoaded(int width, int height);
     // The render area moved or changed size.
     void OnAreaChanged();
     void Released(const char* what);
 
     CGLSetup m_GLSetup;
     CGLTexture m_Texture;
-    QuadTable m_FullQuad;
     ZoomNavigator m_Navigator;
     CInterpolationCurve m_Curve;
     QRect m_rcRender;
@@ -186,6 +186,7 @@ private:
     std::unique_ptr<CReferenceEntry> m_pReferenceEntry;
     CFrameLoop m_Frames;
     std::unique_ptr<CViewArea> m_pArea;
+    std::unique_ptr<CFramePainter> m_pPainter;
     std::unique_ptr<CViewPointer> m_pPointer;
 
     CRenderArea* m_pRenderArea = nullptr;
@@ -200,6 +201,9 @@ private:
     CKernelControl* m_pKernels = nullptr;
     CWindowLayout* m_pWindowLayout = nullptr;
     std::unique_ptr<CViewOptions> m_pOptions;
+    std::unique_ptr<CWindowDialogs> m_pDialogs;
+    std::unique_ptr<CKeyCommands> m_pKeys;
+    std::unique_ptr<CPictureFiles> m_pFiles;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     bool m_bTitlePending = false;
