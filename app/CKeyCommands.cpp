@@ -7,6 +7,7 @@
 #include "CCompareControl.h"
 #include "CCurveArea.h"
 #include "CKernelControl.h"
+#include "CPinnedPoint.h"
 #include "CProbePin.h"
 #include "CViewInput.h"
 #include "CViewLayout.h"
@@ -51,7 +52,7 @@ void CKeyCommands::Run(const CKeyMap::Command& command) {
             break;
         case Action::Probe:
             m_Parts.pin.Toggle(m_Parts.pointer.Pointer());
-            m_Hooks.keepPinnedPoint();
+            m_Parts.pinnedPoint.Keep();
             m_Hooks.repaint();
             break;
         case Action::Grid:

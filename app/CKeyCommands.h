@@ -7,6 +7,7 @@
 class CCompareControl;
 class CCurveArea;
 class CKernelControl;
+class CPinnedPoint;
 class CProbePin;
 class CViewInput;
 class CViewLayout;
@@ -27,6 +28,7 @@ public:
         CViewInput& input;
         const CViewPointer& pointer;
         CProbePin& pin;
+        CPinnedPoint& pinnedPoint;
         CViewLayout& layout;
         CViewOptions& options;
         CWindowDialogs& dialogs;
@@ -44,8 +46,6 @@ public:
         std::function<void()> copy;
         std::function<void()> scores;
         std::function<void()> reportCard;
-        // Moves a pinned probe to keep its picture point in the layout shown.
-        std::function<void()> keepPinnedPoint;
     };
 
     CKeyCommands(QWidget* window, const Parts& parts, Hooks hooks);

@@ -41,6 +41,7 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
       m_Probe(m_GLSetup, m_Texture, m_Layout, m_Navigator),
       m_Input(m_Navigator, m_Layout),
       m_Readout(m_GLSetup, m_Texture, m_Layout, m_Navigator),
+      m_PinnedPoint(m_Pin, m_Readout, m_Layout),
       m_Picture(this, m_GLSetup, m_Texture),
       m_Export(
           this, [this] { return MainViewSize(); },
@@ -65,16 +66,15 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     BuildControls();
     m_pWindowLayout = new CWindowLayout(this, m_pRenderContainer);
     m_pWindowLayout->changed = [this] { OnAreaChanged(); };
-    m_pWindowLayout->Restore(m_Settings.FittingSize(m_pWindowLayout->MinimumSize()));
+    m_pWindowLayout->Restore(m_Settings);
     m_pKeys = std::make_unique<CKeyCommands>(
         this,
-        CKeyCommands::Parts{m_Input, *m_pPointer, m_Pin, m_Layout, *m_pOptions, *m_pDialogs,
-                            m_pMethodButtons, m_pCurveArea, m_pKernels, m_pCompare,
+        CKeyCommands::Parts{m_Input, *m_pPointer, m_Pin, m_PinnedPoint, m_Layout, *m_pOptions,
+                            *m_pDialogs, m_pMethodButtons, m_pCurveArea, m_pKernels, m_pCompare,
                             m_pWindowLayout},
         CKeyCommands::Hooks{[this] { RequestRepaint(); }, [this] { OnBnClickedLoadImage(); },
                             [this] { OnBnClickedSaveImage(); }, [this] { CopyMainView(); },
-                            [this] { OnScores(); }, [this] { OnReportCard(); },
-                            [this] { KeepPinnedPoint(); }});
+                            [this] { OnScores(); }, [this] { OnReportCard(); }});
     new CWindowKeys(this, m_pRenderArea, [this](const CKeyMap::Command& c) { OnKeyCommand(c); });
     new CFileDialogFolders(this, &m_Settings);
     m_pFiles = std::make_unique<CPictureFiles>(
@@ -82,9 +82,6 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
         CPictureFiles::Hooks{[this] { return m_bInitialised; },
                              [this](int width, int height) { OnPictureLoaded(width, height); },
                              [this] { RequestRepaint(); }});
-    if (const std::optional<QPoint> position = m_Settings.ReachablePosition(size())) {
-        move(*position);
-    }
 }
 
 void CTexelscopeDlg::BuildControls() {
@@ -248,7 +245,7 @@ void CTexelscopeDlg::RenderScene() {
 }
 
 void CTexelscopeDlg::DrawFrame() {
-    const bool pinMoved = PlaceCrossHair();
+    const bool pinMoved = m_PinnedPoint.PlaceCrossHair();
     m_pPainter->DrawPicture();
     if (m_bTitlePending) {
         m_bTitlePending = false;
@@ -334,7 +331,7 @@ void CTexelscopeDlg::HandleMouseMove(QPointF position, Qt::MouseButtons buttons,
                                      Qt::KeyboardModifiers mods) {
     const CViewPointer::Outcome outcome =
         m_pPointer->Move(m_pArea->ToFrame(position), buttons, mods, m_pArea->FrameSize());
-    KeepPinnedPoint();  // a probe pinned now takes its picture point from this layout
+    m_PinnedPoint.Keep();  // a probe pinned now takes its picture point from this layout
     if (outcome.cursor) {
         SetCursorShape(*outcome.cursor);
     }
@@ -383,28 +380,10 @@ void CTexelscopeDlg::SetPointer(std::optional<QPoint> pointer) {
     UpdateStatus();
 }
 
-bool CTexelscopeDlg::KeepPinnedPoint() {
-    const int shape = (m_Layout.IsAllInOne() ? 1 : 0) | (m_Layout.IsComparing() ? 2 : 0);
-    return m_Pin.KeepPicturePoint(
-        shape, [this](QPoint pixel) { return m_Readout.PointOf(pixel); },
-        [this](CProbePin::PicturePoint point, QPoint near) {
-            return m_Readout.PixelOf(point, near);
-        });
-}
-
-bool CTexelscopeDlg::PlaceCrossHair() {
-    const bool moved = KeepPinnedPoint();
-    const std::optional<std::pair<float, float>> point =
-        m_Pin.Pinned() ? m_Readout.PointOf(*m_Pin.Pinned()) : std::nullopt;
-    m_Layout.SetCrossHair(point.has_value(), point ? point->first : 0.0f,
-                          point ? point->second : 0.0f);
-    return moved;
-}
-
 void CTexelscopeDlg::UpdateStatus() {
     if (m_bInitialised && !m_bClosing) {
         // The status may be told before the next frame: the pin first keeps its point.
-        if (KeepPinnedPoint()) {
+        if (m_PinnedPoint.Keep()) {
             RequestRepaint();
         }
         StatusInfo info = m_Probe.Describe();
@@ -428,10 +407,7 @@ void CTexelscopeDlg::ShowPictureName() {
 }
 
 void CTexelscopeDlg::hideEvent(QHideEvent* event) {
-    m_Settings.SetPosition(pos());
-    if (!isFullScreen() && !isMaximized()) {
-        m_Settings.SetSize(size());
-    }
+    m_pWindowLayout->Store(m_Settings);
     QDialog::hideEvent(event);
 }
 

@@ -14,6 +14,7 @@
 #include "CKeyMap.h"
 #include "CMainViewExport.h"
 #include "CPictureLoader.h"
+#include "CPinnedPoint.h"
 #include "CProbePin.h"
 #include "CProbeReadout.h"
 #include "CReferenceEntry.h"
@@ -156,11 +157,6 @@ private:
     void SetPointer(std::optional<QPoint> pointer);
     void SetCursorShape(Qt::CursorShape shape);
     void UpdateStatus();
-    // The layout's cross-hair at the pinned pixel's picture point, or none; a pinned probe is
-    // first moved to keep its picture point where the layout changed (then true).
-    bool PlaceCrossHair();
-    // Moves a pinned probe to keep its picture point across a change of layout; true if it moved.
-    bool KeepPinnedPoint();
     void ShowPictureName();
     void ShowWindowMenu(QPoint globalPosition);
     void OnPictureLoaded(int width, int height);
@@ -180,6 +176,7 @@ private:
     CViewInput m_Input;
     CProbePin m_Pin;
     CProbeReadout m_Readout;
+    CPinnedPoint m_PinnedPoint;
     CPictureLoader m_Picture;
     CMainViewExport m_Export;
     CWindowReference m_Reference;

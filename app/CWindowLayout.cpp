@@ -8,6 +8,7 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "CWindowSettings.h"
 #include "RenderAreaLayout.h"
 #include "WindowGeometry.h"
 
@@ -91,11 +92,22 @@ QSize CWindowLayout::Fitted(QSize wanted, QSize minimum, QSize screen) {
     return wanted.boundedTo(screen - QSize(0, kTitleAllowance)).expandedTo(minimum);
 }
 
-void CWindowLayout::Restore(std::optional<QSize> remembered) {
+void CWindowLayout::Restore(const CWindowSettings& settings) {
     m_pWindow->setMinimumSize(MinimumSize());
     const QScreen* screen = m_pWindow->screen();
+    const std::optional<QSize> remembered = settings.FittingSize(MinimumSize());
     m_pWindow->resize(Fitted(remembered.value_or(WindowGeometry::Window()), MinimumSize(),
                              screen != nullptr ? screen->availableGeometry().size() : QSize()));
+    if (const std::optional<QPoint> position = settings.ReachablePosition(m_pWindow->size())) {
+        m_pWindow->move(*position);
+    }
+}
+
+void CWindowLayout::Store(CWindowSettings& settings) const {
+    settings.SetPosition(m_pWindow->pos());
+    if (!m_pWindow->isFullScreen() && !m_pWindow->isMaximized()) {
+        settings.SetSize(m_pWindow->size());
+    }
 }
 
 void CWindowLayout::ToggleFullScreen() {

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+class CWindowSettings;
 class QScrollArea;
 class QWidget;
 
@@ -32,9 +33,12 @@ public:
     // never below `minimum`.
     static QSize Fitted(QSize wanted, QSize minimum, QSize screen);
     static constexpr int kTitleAllowance = 40;
-    // Sets the smallest size and the first: the one remembered, else WindowGeometry::Window(),
-    // fitted to the screen the window opens on.
-    void Restore(std::optional<QSize> remembered);
+    // Sets the smallest size and the first: the one `settings` remember, else
+    // WindowGeometry::Window(), fitted to the screen the window opens on; then moves the window to
+    // its remembered position when that is reachable on a screen now.
+    void Restore(const CWindowSettings& settings);
+    // Remembers the window's position, and its size unless it is full screen or maximised.
+    void Store(CWindowSettings& settings) const;
     // F11: full screen, or back.
     void ToggleFullScreen();
     // The controls around the views shown (the default) or hidden.
