@@ -1,6 +1,5 @@
 #include "CSeparableProgram.h"
 
-#include <QByteArray>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -14,7 +13,6 @@
 #include "PixelFill.h"
 #include "QuadTable.h"
 #include "SeparableAxisTable.h"
-#include "SeparableTexts.h"
 #include "TwoPassCalls.h"
 #include "ViewTables.h"
 #include "WidenedKernel.h"
@@ -26,10 +24,6 @@ constexpr int kColumnUnit = 1;
 constexpr int kRowUnit = 2;
 // At most this many workers filter on the CPU; more gain little on a view's rows.
 constexpr int kMaxCpuWorkers = 8;
-
-int Key(int pass, bool decode, int taps) {
-    return (taps * 4 + pass) * 2 + (decode ? 1 : 0);
-}
 
 }  // namespace
 
@@ -92,6 +86,7 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
         return false;
     }
     m_bVersion130 = FloatTexture::ShadingLanguageAtLeast130();
+    m_Programs.SetVersion130(m_bVersion130);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
     m_pPolar = std::make_unique<CPolarProgram>();
     m_pPolar->Build(m_bVersion130, m_Gl->uniform2f);
@@ -133,7 +128,7 @@ void CSeparableProgram::Delete() {
         glDeleteTextures(4, textures);
         m_Textures.reset();
     }
-    m_Programs.clear();
+    m_Programs.Clear();
     m_pPolar.reset();
     m_bTwoPassAvailable = false;
     m_bEntryPoints = false;
@@ -156,23 +151,7 @@ bool CSeparableProgram::UsesTwoPasses() const {
 }
 
 CGLSLShader* CSeparableProgram::Program(Pass pass, bool decode, int taps) {
-    if (!m_bEntryPoints) {
-        return nullptr;
-    }
-    std::unique_ptr<CGLSLShader>& program = m_Programs[Key(static_cast<int>(pass), decode, taps)];
-    if (!program) {
-        program = std::make_unique<CGLSLShader>();
-        const QByteArray text =
-            SeparableTexts::Text(static_cast<int>(pass), decode, taps, m_bVersion130);
-        program->CreateProgramFromText(text);
-        program->LinkProgram();
-    }
-    return program.get();
-}
-
-const CGLSLShader* CSeparableProgram::Built(Pass pass, bool decode, int taps) const {
-    const auto found = m_Programs.find(Key(static_cast<int>(pass), decode, taps));
-    return found != m_Programs.end() ? found->second.get() : nullptr;
+    return m_bEntryPoints ? &m_Programs.Program(pass, decode, taps) : nullptr;
 }
 
 int CSeparableProgram::CurrentTaps() const {
@@ -191,7 +170,7 @@ bool CSeparableProgram::Link(int taps, bool decode) {
 
 bool CSeparableProgram::Usable(int taps, bool decode) const {
     const auto usable = [this, taps, decode](Pass pass) {
-        const CGLSLShader* program = Built(pass, decode, taps);
+        const CGLSLShader* program = m_Programs.Built(pass, decode, taps);
         return program != nullptr && program->IsUsable();
     };
     return m_bEntryPoints &&
@@ -244,7 +223,7 @@ bool CSeparableProgram::IsUsable() const {
     // A text not built yet is not known to fail; LinkProgram builds the current ones.
     const int taps = CurrentTaps();
     const auto fine = [this, taps](Pass pass) {
-        const CGLSLShader* program = Built(pass, m_bShaderDecode, taps);
+        const CGLSLShader* program = m_Programs.Built(pass, m_bShaderDecode, taps);
         return program == nullptr || program->IsUsable();
     };
     return m_bEntryPoints &&
@@ -252,9 +231,7 @@ bool CSeparableProgram::IsUsable() const {
 }
 
 bool CSeparableProgram::AnyBuildFailed() const {
-    return std::any_of(m_Programs.begin(), m_Programs.end(), [](const auto& entry) {
-        return entry.second != nullptr && !entry.second->IsUsable();
-    });
+    return m_Programs.FirstUnusable() != nullptr;
 }
 
 QString CSeparableProgram::FailureText() const {
@@ -262,10 +239,8 @@ QString CSeparableProgram::FailureText() const {
         return QStringLiteral(
             "Separable kernels need float textures, frame buffer objects and glUniform2fARB.");
     }
-    for (const auto& [key, program] : m_Programs) {
-        if (program != nullptr && !program->IsUsable()) {
-            return program->FailureText();
-        }
+    if (const CGLSLShader* failed = m_Programs.FirstUnusable()) {
+        return failed->FailureText();
     }
     if (m_pPolar && !m_pPolar->FailureText().isEmpty()) {
         return m_pPolar->FailureText();

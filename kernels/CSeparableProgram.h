@@ -3,10 +3,10 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <vector>
 
+#include "CSeparablePrograms.h"
 #include "GLHeaders.h"
 #include "IFragmentProgram.h"
 #include "KernelDescription.h"
@@ -138,12 +138,12 @@ public:
     // The program polar kernels are drawn by; null before Build.
     const CPolarProgram* Polar() const { return m_pPolar.get(); }
     // How many program texts have been built (each compiled and linked once), working or not.
-    int BuiltTextCount() const { return static_cast<int>(m_Programs.size()); }
+    int BuiltTextCount() const { return m_Programs.Count(); }
 
 private:
     struct Entry;
     struct Textures;
-    enum class Pass { Direct = 0, Rows = 1, Columns = 2, Copy = 3 };
+    using Pass = CSeparablePrograms::Pass;
     // What one draw is: the picture, its kernel and how it is drawn.
     struct Job {
         GLuint texture = 0;
@@ -172,7 +172,6 @@ private:
     // The program of `pass`, decoding or not, of constant tap count `taps` (0: uniform counts),
     // built on first use; null without entry points.
     CGLSLShader* Program(Pass pass, bool decode, int taps);
-    const CGLSLShader* Built(Pass pass, bool decode, int taps) const;
     // Brings the column and row tables up to date for this view.
     void UpdateTables(const QuadTable& quad, const GLint viewport[4], const Job& job);
     // Makes `program` current with the picture's size, the view's origin and size and the units
@@ -194,8 +193,7 @@ private:
 
     kernels::KernelDescription m_Kernel;
     Passes m_Passes = Passes::Automatic;
-    // By (taps, pass, decoding), see Key in the source.
-    std::map<int, std::unique_ptr<CGLSLShader>> m_Programs;
+    CSeparablePrograms m_Programs;
     std::unique_ptr<Entry> m_Gl;
     std::unique_ptr<Textures> m_Textures;
     std::unique_ptr<CPictureCopy> m_pCopy;
