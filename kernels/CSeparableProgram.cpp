@@ -13,8 +13,8 @@
 #include "PixelFill.h"
 #include "QuadTable.h"
 #include "SeparableAxisTable.h"
+#include "SeparableTextures.h"
 #include "TwoPassCalls.h"
-#include "ViewTables.h"
 #include "WidenedKernel.h"
 
 namespace {
@@ -29,39 +29,6 @@ constexpr int kMaxCpuWorkers = 8;
 
 // The entry points beyond the shader objects' that the programs and the two passes need.
 struct CSeparableProgram::Entry : TwoPassCalls {};
-
-// The float textures: the two tables, the intermediate and the frame buffer that draws into it,
-// and the CPU's result.
-struct CSeparableProgram::Textures {
-    GLuint columns = 0;
-    GLuint rows = 0;
-    GLuint intermediate = 0;
-    GLuint framebuffer = 0;
-    GLuint result = 0;
-    int columnsWidth = 0;
-    int columnsHeight = 0;
-    int rowsWidth = 0;
-    int rowsHeight = 0;
-    int intermediateWidth = 0;
-    int intermediateHeight = 0;
-    int resultWidth = 0;
-    int resultHeight = 0;
-    // The tables as the CPU's passes read them.
-    SeparableAxisTable columnTable;
-    SeparableAxisTable rowTable;
-    // The texel rows the column taps reach, inside the picture.
-    int firstRow = 0;
-    int lastRow = 0;
-    // What the tables were made for, so that an unchanged view uploads nothing.
-    std::string identity;
-    double support = -1.0;
-    bool widened = false;
-    float corners[4] = {};
-    int viewWidth = -1;
-    int viewHeight = -1;
-    int pictureWidth = 0;
-    int pictureHeight = 0;
-};
 
 CSeparableProgram::CSeparableProgram(kernels::KernelDescription kernel)
     : m_Kernel(std::move(kernel)) {}
@@ -90,28 +57,8 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
     m_pPolar = std::make_unique<CPolarProgram>();
     m_pPolar->Build(m_bVersion130, m_Gl->uniform2f);
-    m_Textures = std::make_unique<Textures>();
-    glGenTextures(1, &m_Textures->columns);
-    glGenTextures(1, &m_Textures->rows);
-    glGenTextures(1, &m_Textures->intermediate);
-    glGenTextures(1, &m_Textures->result);
-    m_Gl->genFramebuffers(1, &m_Textures->framebuffer);
-    GLint previousTexture = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    // Whether the driver draws into a float texture.
-    FloatTexture::Upload(m_Textures->intermediate, m_Textures->intermediateWidth,
-                         m_Textures->intermediateHeight, 16, 16, nullptr);
-    GLint previousDraw = 0;
-    GLint previousRead = 0;
-    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &previousDraw);
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
-    m_Gl->bindFramebuffer(GL_FRAMEBUFFER, m_Textures->framebuffer);
-    m_Gl->framebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
-                               m_Textures->intermediate, 0);
-    m_bTwoPassAvailable = m_Gl->checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    m_Gl->bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
-    m_Gl->bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    m_Textures = std::make_unique<SeparableTextures>();
+    m_bTwoPassAvailable = m_Textures->Create(*m_Gl);
     // The texts are built by the first draw that runs them (or by LinkProgram): a view that the
     // prefilter draws, or that is filtered on the CPU, never needs some of them. A polar kernel's
     // program is built at once.
@@ -120,12 +67,7 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
 
 void CSeparableProgram::Delete() {
     if (m_Textures) {
-        if (m_Textures->framebuffer != 0) {
-            m_Gl->deleteFramebuffers(1, &m_Textures->framebuffer);
-        }
-        const GLuint textures[] = {m_Textures->columns, m_Textures->rows, m_Textures->intermediate,
-                                   m_Textures->result};
-        glDeleteTextures(4, textures);
+        m_Textures->Delete(*m_Gl);
         m_Textures.reset();
     }
     m_Programs.Clear();
@@ -248,38 +190,6 @@ QString CSeparableProgram::FailureText() const {
     return IsUsable() ? QString() : QStringLiteral("The shader program has not been linked.");
 }
 
-void CSeparableProgram::UpdateTables(const QuadTable& quad, const GLint viewport[4],
-                                     const Job& job) {
-    Textures& t = *m_Textures;
-    const int viewWidth = viewport[2];
-    const int viewHeight = viewport[3];
-    const float corners[4] = {quad.Corner(1).s, quad.Corner(2).s, quad.Corner(1).t,
-                              quad.Corner(0).t};
-    const kernels::KernelDescription& kernel = *job.kernel;
-    if (!kernel.identity.empty() && t.identity == kernel.identity && t.support == kernel.support &&
-        t.widened == job.widened && std::equal(corners, corners + 4, t.corners) &&
-        t.viewWidth == viewWidth && t.viewHeight == viewHeight && t.pictureWidth == job.width &&
-        t.pictureHeight == job.height) {
-        return;
-    }
-    kernels::MakeViewTables(corners, viewWidth, viewHeight, job.width, job.height, kernel,
-                            job.widened, t.columnTable, t.rowTable);
-    FloatTexture::Upload(t.columns, t.columnsWidth, t.columnsHeight, viewWidth,
-                         t.columnTable.Rows(), t.columnTable.rgba.data());
-    FloatTexture::Upload(t.rows, t.rowsWidth, t.rowsHeight, viewHeight, t.rowTable.Rows(),
-                         t.rowTable.rgba.data());
-    t.firstRow = std::clamp(t.rowTable.lowestTexel, 0, job.height - 1);
-    t.lastRow = std::clamp(t.rowTable.highestTexel, 0, job.height - 1);
-    t.identity = kernel.identity;
-    t.support = kernel.support;
-    t.widened = job.widened;
-    std::copy(corners, corners + 4, t.corners);
-    t.viewWidth = viewWidth;
-    t.viewHeight = viewHeight;
-    t.pictureWidth = job.width;
-    t.pictureHeight = job.height;
-}
-
 void CSeparableProgram::SetPrecomputedView(std::uint64_t content, SeparableAxisTable columns,
                                            SeparableAxisTable rows, std::vector<float> view) {
     m_pPrecomputed = std::make_unique<Precomputed>(
@@ -297,7 +207,7 @@ void CSeparableProgram::UseProgram(CGLSLShader& program, const GLint viewport[4]
     const auto location = [&gl, handle](const char* name) {
         return gl.glGetUniformLocationARB(handle, name);
     };
-    const Textures& t = *m_Textures;
+    const SeparableTextures& t = *m_Textures;
     gl.glUniform1fARB(location("fWidth"), static_cast<float>(job.width));
     gl.glUniform1fARB(location("fHeight"), static_cast<float>(job.height));
     gl.glUniform1fARB(location("fEncodeSrgb"), job.encode ? 1.0f : 0.0f);
@@ -402,7 +312,7 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous[unit]);
     }
     gl.glActiveTexture(GL_TEXTURE0 + kColumnUnit);
-    UpdateTables(quad, viewport, job);
+    m_Textures->UpdateTables(quad, viewport, *job.kernel, job.widened, job.width, job.height);
     glBindTexture(GL_TEXTURE_2D, m_Textures->columns);
     gl.glActiveTexture(GL_TEXTURE0 + kRowUnit);
     glBindTexture(GL_TEXTURE_2D, m_Textures->rows);
@@ -454,7 +364,7 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
 
 void CSeparableProgram::DrawTwoPasses(const GLint viewport[4], const Job& job) {
     CGLExtension& gl = CGLExtension::GetInstance();
-    Textures& t = *m_Textures;
+    SeparableTextures& t = *m_Textures;
     const int rowCount = t.lastRow - t.firstRow + 1;
     GLint previousDraw = 0;
     GLint previousRead = 0;
@@ -516,7 +426,7 @@ bool CSeparableProgram::DrawOnCpu(const GLint viewport[4], bool linearLight) {
     if (copy == nullptr || !copy->IsUsable()) {
         return false;
     }
-    Textures& t = *m_Textures;
+    SeparableTextures& t = *m_Textures;
     if (!m_pResampler) {
         m_pResampler = std::make_unique<CSeparableResampler>();
     }
@@ -533,7 +443,7 @@ bool CSeparableProgram::ShowOnCpu(const GLint viewport[4], bool linearLight,
         view.size() != static_cast<std::size_t>(viewport[2]) * viewport[3] * 4) {
         return false;
     }
-    Textures& t = *m_Textures;
+    SeparableTextures& t = *m_Textures;
     CGLExtension& gl = CGLExtension::GetInstance();
     gl.glActiveTexture(GL_TEXTURE0);
     FloatTexture::Upload(t.result, t.resultWidth, t.resultHeight, viewport[2], viewport[3],

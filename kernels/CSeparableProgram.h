@@ -17,6 +17,7 @@ class CGLSLShader;
 class CPictureCopy;
 class CPolarProgram;
 class CSeparableResampler;
+struct SeparableTextures;
 class QuadTable;
 
 // The GPU side of every separable kernel, plain or widened. A separable kernel's weights depend
@@ -142,7 +143,6 @@ public:
 
 private:
     struct Entry;
-    struct Textures;
     using Pass = CSeparablePrograms::Pass;
     // What one draw is: the picture, its kernel and how it is drawn.
     struct Job {
@@ -172,8 +172,6 @@ private:
     // The program of `pass`, decoding or not, of constant tap count `taps` (0: uniform counts),
     // built on first use; null without entry points.
     CGLSLShader* Program(Pass pass, bool decode, int taps);
-    // Brings the column and row tables up to date for this view.
-    void UpdateTables(const QuadTable& quad, const GLint viewport[4], const Job& job);
     // Makes `program` current with the picture's size, the view's origin and size and the units
     // of its textures set.
     void UseProgram(CGLSLShader& program, const GLint viewport[4], const Job& job);
@@ -195,7 +193,7 @@ private:
     Passes m_Passes = Passes::Automatic;
     CSeparablePrograms m_Programs;
     std::unique_ptr<Entry> m_Gl;
-    std::unique_ptr<Textures> m_Textures;
+    std::unique_ptr<SeparableTextures> m_Textures;
     std::unique_ptr<CPictureCopy> m_pCopy;
     std::unique_ptr<CSeparableResampler> m_pResampler;
     std::unique_ptr<CPolarProgram> m_pPolar;
