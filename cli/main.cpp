@@ -5,13 +5,11 @@
 
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QList>
 #include <QLoggingCategory>
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
@@ -25,7 +23,7 @@
 #include "CFrameTimes.h"
 #include "CHeadlessScene.h"
 #include "CImageIO.h"
-#include "CImageLoadJob.h"
+#include "CPictureDecode.h"
 #include "CProbeJson.h"
 #include "CRenderCommandLine.h"
 #include "CRoundTripScore.h"
@@ -121,87 +119,6 @@ CFrameTimes TimeFrames(CHeadlessScene& scene, int frames, bool readBack) {
     }
     return times;
 }
-
-// The largest of 8, 4 and 2 that the view shrinks a width x height picture by along both axes (at
-// the fit or the region asked for), which a draft decode reduces it by; 1 where it shrinks less.
-int DraftReductionFor(const RenderOptions& options, int width, int height) {
-    double shrink = 0.0;
-    if (options.fit) {
-        // Square texels: the axis that fills the view sets the shrink of both.
-        shrink = std::max(double(width) / options.mainWidth, double(height) / options.mainHeight);
-    } else if (options.hasRegion) {
-        shrink = options.regionSize * width / options.mainWidth;
-    }
-    for (const int reduction : {8, 4, 2}) {
-        if (shrink >= reduction) {
-            return reduction;
-        }
-    }
-    return 1;
-}
-
-// Decodes on a worker, started before the context is made so that the two overlap, and takes its
-// bands into the texture as they come, for at most the --timeout. A decoder does not always stop
-// when asked (it checks between reads, and one read can take long), so on expiry the program
-// tells why and ends at once instead of waiting for it.
-class CPictureDecode {
-public:
-    explicit CPictureDecode(const RenderOptions& options)
-        : m_Options(options),
-          m_Job(options.picturePath, Limits(options, m_Draft), CImageLoadJob::Bands{true}) {
-        m_Started.start();
-    }
-
-    // What a draft decode asked of the decoder: the picture's own width and the reduction.
-    struct Draft {
-        std::atomic<int> width{0};
-        std::atomic<int> reduction{1};
-    };
-    // The reduction the picture shown was decoded with, 1 for none.
-    int DraftReduction(const CHeadlessScene& scene) const {
-        const int reduction = m_Draft->reduction.load();
-        return reduction > 1 && scene.ImageWidth() < m_Draft->width.load() ? reduction : 1;
-    }
-
-    // With the scene's context made.
-    QString Show(CHeadlessScene& scene) {
-        m_Job.SetDriverMaxSide(CHeadlessScene::PictureLimits().maxSide);
-        const qint64 limit = static_cast<qint64>(
-            std::min<double>(std::ceil(m_Options.timeoutSeconds * 1000.0), 1e15));
-        while (!m_Job.DeliverBands(scene.Bands(), 20)) {
-            if (m_Started.elapsed() >= limit) {
-                m_Job.Cancel();
-                Print(stderr,
-                      QStringLiteral("texelscope-render: decoding %1 took longer than %2 s\n")
-                          .arg(m_Options.picture, QString::number(m_Options.timeoutSeconds)));
-                std::fflush(stdout);
-                std::_Exit(kExitFailure);
-            }
-        }
-        return scene.ShowDecoded(m_Job.TakeResult(), m_Options.picture);
-    }
-
-private:
-    static ImageLoadLimits Limits(const RenderOptions& options,
-                                  const std::shared_ptr<Draft>& draft) {
-        ImageLoadLimits limits = CHeadlessScene::ProvisionalLimits(options.maxPixels);
-        if (options.draft) {
-            // On the decoding thread, once the header is read.
-            limits.draftReduction = [&options, draft](std::int32_t width, std::int32_t height) {
-                const int reduction = DraftReductionFor(options, width, height);
-                draft->width = width;
-                draft->reduction = reduction;
-                return reduction;
-            };
-        }
-        return limits;
-    }
-
-    const RenderOptions& m_Options;
-    std::shared_ptr<Draft> m_Draft = std::make_shared<Draft>();
-    CImageLoadJob m_Job;
-    QElapsedTimer m_Started;
-};
 
 // One line per method, NAME psnr P, for the round trip at the --score factor; the picture is read
 // back from the texture, so the score is of what the methods are given to draw.
