@@ -127,7 +127,7 @@ QVariant CComparePanel::Data(const ::MethodChoice& method) {
 }
 
 QString CComparePanel::Text(const ::MethodChoice& method) {
-    return QString::fromStdString(method.IsFamily() ? method.Key() : method.Caption());
+    return QString::fromStdString(method.Caption());
 }
 
 ::MethodChoice CComparePanel::MethodOf(const QVariant& data) {

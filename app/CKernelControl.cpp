@@ -23,7 +23,7 @@ bool NeedsShaders(const MethodChoice& method) {
 }
 
 QString Text(const MethodChoice& method) {
-    return QString::fromStdString(method.IsFamily() ? method.Key() : method.Caption());
+    return QString::fromStdString(method.Caption());
 }
 
 }  // namespace

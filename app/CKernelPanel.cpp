@@ -61,13 +61,13 @@ const KernelEntry* RowEntry(const KernelFamily& kernel) {
     return kernel.Kind() == FamilyKind::Cubic ? nullptr : ParametricEntry(kernel);
 }
 
-// What the list shows for an entry of any parameters: "cubic (B, C)", "lanczos (r)".
+// What the list shows for an entry of any parameters: "Cubic (B, C)", "Lanczos (r)".
 QString FreeText(const KernelEntry& entry) {
     QStringList labels;
     for (const kernels::KernelParameter& parameter : entry.parameters) {
         labels << QString::fromLatin1(parameter.label);
     }
-    return QString::fromLatin1(entry.name) + QStringLiteral(" (") +
+    return QString::fromLatin1(entry.caption) + QStringLiteral(" (") +
            labels.join(QStringLiteral(", ")) + QStringLiteral(")");
 }
 
@@ -149,7 +149,10 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
     for (const QString& name : Names()) {
         const KernelEntry* entry = kernels::FindKernelEntry(name.toStdString());
         const bool free = entry != nullptr && !IsPresetName(entry->name);
-        m_pName->addItem(free ? FreeText(*entry) : name, name);
+        m_pName->addItem(free               ? FreeText(*entry)
+                         : entry != nullptr ? QString::fromLatin1(entry->caption)
+                                            : name,
+                         name);
     }
     first->addWidget(m_pName, 1);
 
@@ -171,8 +174,13 @@ CKernelPanel::CKernelPanel(QWidget* parent) : QGroupBox(QStringLiteral("Kernel f
     m_pCubicPreset->addItem(QStringLiteral("(own)"), QString());
     for (const kernels::KernelPreset& preset : kernels::KernelPresets()) {
         if (preset.kernel.Kind() == FamilyKind::Cubic) {
-            m_pCubicPreset->addItem(QString::fromLatin1(preset.name),
-                                    QString::fromLatin1(preset.name));
+            // The two that are fixed methods go by their curve's name: these fill the family's
+            // cubic, not the method's shader.
+            const KernelEntry* entry = kernels::FindKernelEntry(preset.name);
+            const char* text = entry == nullptr   ? preset.name
+                               : entry->IsFixed() ? entry->fixed.curveName
+                                                  : entry->caption;
+            m_pCubicPreset->addItem(QString::fromLatin1(text), QString::fromLatin1(preset.name));
         }
     }
     second->addWidget(m_pCubicPreset, 1);

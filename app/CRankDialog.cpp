@@ -91,7 +91,7 @@ void CRankDialog::ShowRows() {
         const CReferenceRank::Row& row = m_Rows[r];
         const double psnr = row.figures.psnr;
         const QString cells[] = {
-            QString::fromStdString(row.settings.method.Name()),
+            QString::fromStdString(row.settings.method.Caption()),
             row.settings.linearLight ? QStringLiteral("linear") : QStringLiteral("gamma"),
             row.settings.phase == kernels::ResizePhase::Centre ? QStringLiteral("centre")
                                                                : QStringLiteral("corner"),

@@ -166,8 +166,8 @@ void CReportCardDialog::Open(QWidget* parent, CGLSetup& setup, const CGLTexture&
 
 MethodChoice CReportCardDialog::MethodOfRow(int row) const {
     const QTableWidgetItem* item = m_pTable->item(row, 0);
-    const MethodParse parse =
-        ParseMethodKey(item != nullptr ? item->text().toStdString() : std::string());
+    const MethodParse parse = ParseMethodKey(
+        item != nullptr ? item->data(Qt::UserRole).toString().toStdString() : std::string());
     return parse.method.value_or(MethodChoice());
 }
 
@@ -186,7 +186,10 @@ void CReportCardDialog::OnFinished(const std::vector<ReportRow>& rows, const QSt
     m_pTable->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
         const ReportRow& row = rows[static_cast<std::size_t>(r)];
-        m_pTable->setItem(r, 0, new QTableWidgetItem(QString::fromStdString(row.method.Key())));
+        // Shown by its caption, known by its key.
+        auto* method = new QTableWidgetItem(QString::fromStdString(row.method.Caption()));
+        method->setData(Qt::UserRole, QString::fromStdString(row.method.Key()));
+        m_pTable->setItem(r, 0, method);
         const std::vector<double> figures = Figures(row);
         for (int c = 0; c < kFigureColumns; ++c) {
             auto* item =

@@ -93,16 +93,8 @@ QString MethodHelpText() {
 QString MethodListText() {
     QString text;
     for (const KernelEntry& entry : kernels::KernelTable()) {
-        // A family entry is captioned as a view of it at its defaults is, under the entry's
-        // own name ("lanczos r 3", not lanczos3's).
-        QString caption;
-        if (entry.IsFixed()) {
-            caption = QString::fromLatin1(entry.caption);
-        } else if (const auto kernel = kernels::KernelFamily::FromEntry(entry)) {
-            const QString parameters = QString::fromStdString(kernel->ParameterText());
-            caption = QString::fromLatin1(entry.name) +
-                      (parameters.isEmpty() ? QString() : QLatin1Char(' ') + parameters);
-        }
+        // As the window names it ("Lanczos 3"); the parameters have their own column.
+        const QString caption = QString::fromLatin1(entry.caption);
         QStringList parameters;
         for (std::size_t i = 0; i < entry.parameters.size(); ++i) {
             const kernels::KernelParameter& parameter = entry.parameters[i];

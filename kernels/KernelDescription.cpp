@@ -55,7 +55,7 @@ KernelDescription DescribeFamilyKernel(const KernelFamily& kernel) {
     if (kernel.Antiring() != 0.0) {
         identity += " antiring " + exact(kernel.Antiring());
     }
-    return {kernel.Name(),    kernel.Radius(),     [kernel](double x) { return kernel.Weight(x); },
+    return {kernel.Caption(), kernel.Radius(),     [kernel](double x) { return kernel.Weight(x); },
             kernel.Joins(),   std::move(identity), kernel.Polar(),
             kernel.Antiring()};
 }

@@ -40,7 +40,7 @@ struct KernelDescription {
 // no method.
 const KernelDescription* FindMethodKernelDescription(int method);
 
-// A family kernel for the plots: captioned with its Name(), over its support, its pieces joined
+// A family kernel for the plots: captioned with its Caption(), over its support, its pieces joined
 // at the integers only.
 KernelDescription DescribeFamilyKernel(const KernelFamily& kernel);
 

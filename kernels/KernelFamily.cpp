@@ -275,34 +275,76 @@ std::string KernelFamily::Name() const {
     return name;
 }
 
-std::string KernelFamily::ParameterText() const {
+namespace {
+
+void AppendNumber(std::string& text, const char* label, double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, " %s %.4g", label, value);
+    text += buffer;
+}
+
+}  // namespace
+
+std::string KernelFamily::DrawingText() const {
     std::string text;
-    const auto append = [&text](const char* label, double value) {
-        char buffer[64];
-        std::snprintf(buffer, sizeof buffer, "%s%s %.4g", text.empty() ? "" : " ", label, value);
-        text += buffer;
-    };
-    if (const KernelEntry* general = GeneralEntry(*this)) {
-        for (std::size_t i = 0; i < general->parameters.size(); ++i) {
-            append(general->parameters[i].label, m_Args[i]);
-        }
-    }
     // What the named entry draws by default goes unsaid.
     const KernelFamily defaults = NamedDefaults();
     if (m_fBlur != defaults.m_fBlur) {
-        append("blur", m_fBlur);
+        AppendNumber(text, "blur", m_fBlur);
     }
     if (m_fTaper != 0.0) {
-        append("taper", m_fTaper);
+        AppendNumber(text, "taper", m_fTaper);
     }
     if (m_fAntiring != defaults.m_fAntiring) {
-        append("antiring", m_fAntiring);
+        AppendNumber(text, "antiring", m_fAntiring);
     }
     if (m_bPolar != defaults.m_bPolar) {
-        text += text.empty() ? (m_bPolar ? "polar" : "separable")
-                             : (m_bPolar ? " polar" : " separable");
+        text += m_bPolar ? " polar" : " separable";
     }
     return text;
+}
+
+std::string KernelFamily::ParameterText() const {
+    std::string text;
+    if (const KernelEntry* general = GeneralEntry(*this)) {
+        for (std::size_t i = 0; i < general->parameters.size(); ++i) {
+            AppendNumber(text, general->parameters[i].label, m_Args[i]);
+        }
+    }
+    text += DrawingText();
+    return text.empty() ? text : text.substr(1);
+}
+
+const KernelEntry* KernelFamily::CaptionEntry(bool& own) const {
+    const std::string name = Name();
+    const KernelEntry* entry = FindKernelEntry(name.substr(0, name.find(':')));
+    own = entry != nullptr && name.find(':') == std::string::npos;
+    // bspline and catmull-rom name fixed methods; the family's cubic of theirs is "Cubic".
+    if (entry == nullptr || entry->IsFixed()) {
+        own = false;
+        entry = GeneralEntry(*this);
+    }
+    return entry;
+}
+
+std::string KernelFamily::EntryCaption() const {
+    bool own = false;
+    const KernelEntry* entry = CaptionEntry(own);
+    return entry != nullptr ? entry->caption : m_pFunction->name;
+}
+
+std::string KernelFamily::Caption() const {
+    bool own = false;
+    const KernelEntry* entry = CaptionEntry(own);
+    std::string text = entry != nullptr ? entry->caption : m_pFunction->name;
+    if (entry != nullptr && !own) {
+        for (std::size_t i = 0; i < entry->parameters.size(); ++i) {
+            if (entry->parametersRequired || m_Args[i] != entry->args[i]) {
+                AppendNumber(text, entry->parameters[i].label, m_Args[i]);
+            }
+        }
+    }
+    return text + DrawingText();
 }
 
 KernelFamily KernelFamily::NamedDefaults() const {

@@ -101,6 +101,13 @@ public:
     // 0.5", empty for the splines; then "blur 0.9" and "taper 0.5" where they are not 1 and 0,
     // "antiring 0.5" where it is not 0 and "polar" for a separable entry drawn polar.
     std::string ParameterText() const;
+    // What the window calls it: its entry's caption ("Lanczos 3", "Mitchell"), then the
+    // parameters where they are not that entry's own, in ParameterText()'s form: "Lanczos r 5",
+    // "Kaiser beta 8", "Cubic B 0.3 C 0.3" (the cubic's always; a cubic of a fixed method's
+    // parameters is the family's cubic, not that method), "Lanczos 3 blur 1.25 polar".
+    std::string Caption() const;
+    // Caption() without its parameters: "Lanczos", "Cubic", "Lanczos 3".
+    std::string EntryCaption() const;
     // The kernel Name() reads back to: this one with the blur, anti-ringing and polar drawing of
     // the entry it names (no taper).
     KernelFamily NamedDefaults() const;
@@ -113,6 +120,12 @@ public:
     bool operator==(const KernelFamily& other) const;
 
 private:
+    // Caption()'s entry and whether it is that entry with its own arguments.
+    const KernelEntry* CaptionEntry(bool& own) const;
+    // Blur, taper, anti-ringing and polar drawing where they are not the named entry's, each
+    // after a blank: " blur 0.9 taper 0.5".
+    std::string DrawingText() const;
+
     const KernelFunction* m_pFunction;
     const WindowFunction* m_pWindow = nullptr;
     KernelArgs m_Args{};

@@ -53,8 +53,9 @@ struct FixedMethod {
 struct KernelEntry {
     // The command-line name; a family entry with parameters takes them after it, NAME:P1:P2.
     const char* name;
-    // A fixed method's caption ("GLSL CatMull rom Spline"); null for the family, whose captions
-    // are made from the name and the parameters ("lanczos3 r 3").
+    // What every list, tile, probe and status line calls it: a fixed method's caption ("GLSL
+    // CatMull rom Spline"), a family entry's ("Lanczos 3"), which parameters other than the
+    // entry's own follow (KernelFamily::Caption).
     const char* caption;
     // One line for --help, --list-methods and the man page.
     const char* description;

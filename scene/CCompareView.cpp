@@ -400,8 +400,8 @@ void CCompareView::DrawLabel(const std::u16string& text, int x, bool alignRight)
 void CCompareView::DrawDecorations() {
     glViewport(0, 0, m_nWidth, m_nHeight);
     glDisable(GL_TEXTURE_2D);
-    const std::u16string labelA = m_ViewMethodA.Label();
-    const std::u16string labelB = m_ViewMethodB.Label();
+    const std::u16string labelA = LabelA();
+    const std::u16string labelB = LabelB();
     switch (m_Settings.mode) {
         case CompareMode::Split: {
             DrawLabel(labelA, 10, false);

@@ -52,6 +52,9 @@ public:
     // family kernel keeps its program); the rest takes effect next frame.
     void SetSettings(const CompareSettings& settings);
     const CompareSettings& Settings() const { return m_Settings; }
+    // The labels drawn over A's and B's views (each method's tile label), as last drawn.
+    std::u16string LabelA() const { return m_ViewMethodA.Label(); }
+    std::u16string LabelB() const { return m_ViewMethodB.Label(); }
     void SetImage(CGLTexture* texture, int imageWidth, int imageHeight);
     void SetQuad(const QuadTable* quad);
     // What a side of MethodChoice::Reference() shows (CReferenceImage::Show); not owned.

@@ -86,22 +86,14 @@ std::u16string MethodChoice::Label() const {
 }
 
 std::u16string MethodChoice::ShortLabel() const {
-    return IsFamily() ? LabelText(Name()) : Label();
+    return IsFamily() ? LabelText(m_Kernel.EntryCaption()) : Label();
 }
 
 std::string MethodChoice::Caption() const {
     if (IsReference()) {
         return "Reference";
     }
-    if (IsFixed()) {
-        return InterpolationType::Info(m_nType).caption;
-    }
-    // An entry's parameters are named in the caption, not repeated in the name ("lanczos r 5",
-    // not "lanczos:5 r 5").
-    std::string name = Name();
-    name = name.substr(0, name.find(':'));
-    const std::string parameters = ParameterText();
-    return parameters.empty() ? name : name + " " + parameters;
+    return IsFixed() ? InterpolationType::Info(m_nType).caption : m_Kernel.Caption();
 }
 
 int MethodChoice::ShaderResource() const {

@@ -68,16 +68,16 @@ public:
     // The parameters of a family kernel for a label ("B 0.3333 C 0.3333", "r 3"); empty for the
     // splines and the fixed methods.
     std::string ParameterText() const;
-    // For lists and the status line: a fixed method's caption ("GLSL CatMull rom Spline"); for a
-    // family kernel its name and parameters ("Reference" for the reference), "lanczos3 r 3",
-    // "mitchell B 0.3333 C 0.3333", "cubic B 0.3 C 0.3" (a cubic that is no preset is not named
-    // twice), "spline36".
+    // What the window calls it wherever it names it: a fixed method's caption ("GLSL CatMull rom
+    // Spline"); a family kernel's caption with the parameters that are not its entry's own,
+    // "Lanczos 3", "Lanczos r 5", "Cubic B 0.3 C 0.3", "Lanczos 3 blur 1.25"
+    // (kernels::KernelFamily::Caption); "Reference" for the reference.
     std::string Caption() const;
     // A tile's label, in capitals as the table's are: a fixed method's table label ("GLSL BI-CUBIC
-    // CATMULL"); a family kernel's caption, "LANCZOS3 R 3", "CUBIC B 0.3 C 0.3", "SPLINE36".
+    // CATMULL"); a family kernel's caption in capitals, "LANCZOS 3", "CUBIC B 0.3 C 0.3".
     std::u16string Label() const;
-    // The label without the parameters where Label() is too wide for a tile: Name() in capitals
-    // for a family kernel ("ROBIDOUX-SHARP"); a fixed method's Label().
+    // The label without the parameters where Label() is too wide for a tile: the entry's caption
+    // in capitals for a family kernel ("ROBIDOUX SHARP"); a fixed method's Label().
     std::u16string ShortLabel() const;
 
     // The shader resource of a fixed shader method; 0 for the fixed-function methods and the

@@ -134,14 +134,14 @@ TEST_F(CompareGuiTest, TheStripStaysInsideTheEnvelopeAndOverlapsNoOtherControl) 
     EXPECT_GE(own.size(), 9) << "four modes, two methods, swap, gain and signed";
 
     // Both lists hold every method of the table by its caption, then the family's presets and
-    // the "More kernels" choice (mitchell at first, a preset) by their names.
+    // the "More kernels" choice (mitchell at first, a preset), also by their captions.
     for (const char* name : {"compareMethodA", "compareMethodB"}) {
         auto* choice = Child<QComboBox>(name);
         ASSERT_EQ(int(MethodPresets().size()), choice->count());
         for (const InterpolationTypeInfo& info : InterpolationType::Table()) {
             EXPECT_EQ(QString::fromLatin1(info.caption), choice->itemText(info.type));
         }
-        for (const char* family : {"mitchell", "robidoux-sharp", "lanczos4", "spline36"}) {
+        for (const char* family : {"Mitchell", "Robidoux Sharp", "Lanczos 4", "Spline 36"}) {
             EXPECT_GE(choice->findText(QString::fromLatin1(family)), InterpolationType::kCount)
                 << family;
         }

@@ -178,7 +178,7 @@ TEST_F(KernelFamilyGuiTest, TheChosenKernelIsDrawnAtOnceAndBAndCRedrawWithoutARe
     }
     // The curve follows, over the kernel's support, and the frequency response with it.
     ASSERT_TRUE(dialog.Curve().Kernel().has_value());
-    EXPECT_EQ("lanczos4", dialog.Curve().Kernel()->caption);
+    EXPECT_EQ("Lanczos 4", dialog.Curve().Kernel()->caption);
     EXPECT_EQ(4.0, dialog.Curve().Kernel()->support);
     EXPECT_EQ(QStringLiteral("+4.0"),
               CInterpolationCurve::Labels(*dialog.Curve().Kernel(), 165)[1].text);
@@ -198,7 +198,7 @@ TEST_F(KernelFamilyGuiTest, TheChosenKernelIsDrawnAtOnceAndBAndCRedrawWithoutARe
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_EQ(program, FamilyProgram()) << "the same program, given new weights";
     EXPECT_EQ(builds, dialog.Layout().BuildCount());
-    EXPECT_EQ(KernelFamily::Cubic(0.0, 1.0).Name(), program->Kernel().caption);
+    EXPECT_EQ("Cubic B 0 C 1", program->Kernel().caption);
     EXPECT_EQ(KernelFamily::Cubic(0.0, 1.0).Weight(0.75), program->Kernel().weight(0.75));
     EXPECT_EQ(QStringLiteral("cubic"), Child<QComboBox>("kernelName")->currentData().toString());
     const View sharp = MainView(dialog);
@@ -211,7 +211,7 @@ TEST_F(KernelFamilyGuiTest, TheChosenKernelIsDrawnAtOnceAndBAndCRedrawWithoutARe
     Child<QDoubleSpinBox>("kernelRadius")->setValue(3);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_EQ(KernelFamily::Lanczos(3), dialog.Layout().Method().Kernel());
-    EXPECT_EQ(QStringLiteral("lanczos3"), Child<QComboBox>("kernelName")->currentText());
+    EXPECT_EQ(QStringLiteral("Lanczos 3"), Child<QComboBox>("kernelName")->currentText());
     EXPECT_FALSE(b->isEnabled());
 
     // A method button leaves the family; the More kernels entry brings the kernel back.
@@ -237,7 +237,7 @@ TEST_F(KernelFamilyGuiTest, ThePresetsFillBAndCAndTheFieldsKeepTheirKeys) {
     EXPECT_EQ(MethodChoice::Family(KernelFamily::Cubic(0.0, 0.5)), dialog.Layout().Method())
         << "the family's cubic, not the fixed Catmull-Rom method";
     Pick("kernelCubicPreset", QStringLiteral("robidoux-sharp"));
-    EXPECT_EQ(QStringLiteral("robidoux-sharp"), Child<QComboBox>("kernelName")->currentText());
+    EXPECT_EQ(QStringLiteral("Robidoux Sharp"), Child<QComboBox>("kernelName")->currentText());
 
     // Typed into C: "1", Enter. Neither the 1 (method key) nor an arrow (pan) reaches the window.
     const ZoomWindow before = dialog.CurrentZoomWindow();
@@ -317,14 +317,14 @@ TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
     ASSERT_TRUE(dialog.Layout().IsAllInOne()) << "the tiles are shown at once";
     EXPECT_TRUE(Child<QRadioButton>("control1008")->isChecked());
     ASSERT_EQ(7u, dialog.Layout().Views().size());
-    // Each tile's label names its kernel and parameters, in capitals as the fixed methods' are.
+    // Each tile's label is its kernel's caption, in capitals as the fixed methods' are.
     const std::u16string labels[] = {u"GLSL BI-CUBIC CATMULL",
-                                     u"MITCHELL B 0.3333 C 0.3333",
-                                     u"LANCZOS2 R 2",
-                                     u"LANCZOS3 R 3",
-                                     u"LANCZOS4 R 4",
-                                     u"SPLINE36",
-                                     u"ROBIDOUX B 0.3782 C 0.3109"};
+                                     u"MITCHELL",
+                                     u"LANCZOS 2",
+                                     u"LANCZOS 3",
+                                     u"LANCZOS 4",
+                                     u"SPLINE 36",
+                                     u"ROBIDOUX"};
     for (std::size_t tile = 0; tile < 7; ++tile) {
         EXPECT_EQ(wanted[int(tile)].toStdString(), dialog.Layout().Tiles()[tile].Name());
         const CGLText* label = dialog.Layout().Views()[tile]->Label();
@@ -350,7 +350,7 @@ TEST_F(KernelFamilyGuiTest, TheTileSetDialogSetsTheSevenTilesAndTheirLabels) {
     // the closed dialog and menu can leave a crossing event in the queue that takes the pointer
     // off the render area after the first move.
     EXPECT_TRUE(WaitUntil([&] {
-        if (dialog.StatusText().contains(QStringLiteral("lanczos4 r 4"))) {
+        if (dialog.StatusText().contains(QStringLiteral("Lanczos 4"))) {
             return true;
         }
         MoveOverRenderArea(dialog, *over, Qt::NoButton);
@@ -581,7 +581,7 @@ TEST_F(KernelFamilyGuiTest, TheNextRunShowsTheKernelAndTheTilesOfThisOne) {
     ClickControl(next, 1008);
     ASSERT_TRUE(WaitForFrames(next, 2));
     ASSERT_EQ(7u, next.Layout().Views().size());
-    EXPECT_EQ(u"LANCZOS3 R 3", next.Layout().Views()[2]->Label()->Text());
+    EXPECT_EQ(u"LANCZOS 3", next.Layout().Views()[2]->Label()->Text());
 }
 
 // Every entry of the kernel table is in each of the window's lists: the method group's seven in
@@ -695,7 +695,7 @@ TEST_F(KernelFamilyGuiTest, TheEntrysOwnParametersAreEditedInTheRowThatFollowsIt
     boxes[0]->setValue(4.5);
     ASSERT_TRUE(WaitForFrames(dialog, 1));
     EXPECT_EQ("hann:4.5", dialog.Layout().Method().Name());
-    EXPECT_EQ(QStringLiteral("hann r 4.5"),
+    EXPECT_EQ(QStringLiteral("Hann r 4.5"),
               QString::fromStdString(dialog.Layout().Method().Caption()));
     Pick("kernelName", QStringLiteral("lanczos3"));
     EXPECT_EQ(1.0, boxes[0]->minimum());
@@ -706,7 +706,7 @@ TEST_F(KernelFamilyGuiTest, TheEntrysOwnParametersAreEditedInTheRowThatFollowsIt
     EXPECT_EQ(QStringLiteral("lanczos"), Child<QComboBox>("kernelName")->currentData().toString());
     boxes[0]->setValue(2.0);
     ASSERT_TRUE(WaitForFrames(dialog, 1));
-    EXPECT_EQ(QStringLiteral("lanczos2"), Child<QComboBox>("kernelName")->currentText());
+    EXPECT_EQ(QStringLiteral("Lanczos 2"), Child<QComboBox>("kernelName")->currentText());
     // A kernel without parameters greys the row and keeps the last ones shown.
     Pick("kernelName", QStringLiteral("spline36"));
     EXPECT_FALSE(boxes[0]->isEnabled());

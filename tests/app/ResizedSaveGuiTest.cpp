@@ -153,7 +153,7 @@ TEST(ResizedSaveGuiTest, TheReferenceIsMeasuredAgainstATheRankFindsItsMethodAndC
     });
     ChooseFromWindowMenu(window, QStringLiteral("Ra&nk..."));
     ASSERT_TRUE(WaitUntil([&] { return ranked->seen && !rows.empty(); }, 60000));
-    EXPECT_EQ(QStringLiteral("mitchell"), firstCell);
+    EXPECT_EQ(QStringLiteral("Mitchell"), firstCell) << "the window names it by its caption";
     EXPECT_EQ("mitchell light gamma phase corner psnr inf ssim 1.00000 max 0", rows[0].Line());
     ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
 

@@ -258,7 +258,7 @@ TEST(CliReportTest, PlotsAreWrittenAsSvg) {
     EXPECT_TRUE(text.contains("<title>lanczos3</title>"));
     // The three plots' captions, and the step's overshoot.
     for (const char* caption :
-         {">lanczos3<", ">|H(f)| lanczos3<", ">step lanczos3<", ">overshoot 11.78 %<"}) {
+         {">Lanczos 3<", ">|H(f)| Lanczos 3<", ">step Lanczos 3<", ">overshoot 11.78 %<"}) {
         EXPECT_TRUE(text.contains(caption)) << caption;
     }
 

@@ -54,10 +54,9 @@ TEST(MethodListTest, ListsEveryEntryWithItsCaptionAndParameters) {
         const QStringList fields = lines[static_cast<qsizetype>(i)].split(QLatin1Char('\t'));
         ASSERT_EQ(3, fields.size()) << lines[static_cast<qsizetype>(i)].toStdString();
         EXPECT_EQ(QString::fromLatin1(entry.name), fields[0]);
+        // The caption the window names the entry by.
+        EXPECT_EQ(QString::fromLatin1(entry.caption), fields[1]) << entry.name;
         EXPECT_FALSE(fields[1].isEmpty()) << entry.name;
-        if (entry.IsFixed()) {
-            EXPECT_EQ(QString::fromLatin1(entry.caption), fields[1]);
-        }
         EXPECT_EQ(entry.parameters.empty(), fields[2].isEmpty()) << entry.name;
         for (const kernels::KernelParameter& parameter : entry.parameters) {
             EXPECT_TRUE(fields[2].contains(QLatin1String(parameter.name))) << entry.name;
@@ -67,10 +66,10 @@ TEST(MethodListTest, ListsEveryEntryWithItsCaptionAndParameters) {
             << entry.name;
     }
     EXPECT_TRUE(
-        lines.contains(QStringLiteral("kaiser\tkaiser r 3 beta 6.33\tR=3 [1, 8] beta=6.33 "
+        lines.contains(QStringLiteral("kaiser\tKaiser\tR=3 [1, 8] beta=6.33 "
                                       "[0, 20]")));
     EXPECT_TRUE(
-        lines.contains(QStringLiteral("cubic\tcubic B 0.3333 C 0.3333\tB [-1, 2] C [-1, "
+        lines.contains(QStringLiteral("cubic\tCubic\tB [-1, 2] C [-1, "
                                       "2]")));
 
     const RenderRun run = RenderProcess::Run({QStringLiteral("--list-methods")});

@@ -203,8 +203,11 @@ TEST(FrequencyResponsePlot, LabelsStayClearOfTheCurveAndTheMarker) {
 TEST(FrequencyResponsePlot, FamilyCaptionsFitBothPlots) {
     const KernelFamily kernels[] = {KernelFamily::Cubic(0.2620145123990142, 0.3689927438004929),
                                     KernelFamily::Cubic(-0.3782, -0.3109),
-                                    KernelFamily::Cubic(0.3, 0.3), KernelFamily::Lanczos(4),
-                                    KernelFamily::Spline36()};
+                                    KernelFamily::Cubic(0.3, 0.3),
+                                    KernelFamily::Lanczos(4),
+                                    KernelFamily::Spline36(),
+                                    KernelFamily::Lanczos(3).WithBlur(1.25).WithTaper(0.5),
+                                    ParseKernelName("ewa_lanczos4sharpest").kernel->WithBlur(1.5)};
     for (const KernelFamily& family : kernels) {
         const KernelDescription kernel = DescribeFamilyKernel(family);
         const std::vector<plotpainting::Label> captions = {
@@ -212,9 +215,13 @@ TEST(FrequencyResponsePlot, FamilyCaptionsFitBothPlots) {
             CFrequencyResponsePlot::Labels(kernel, kWidth).back()};
         for (const plotpainting::Label& caption : captions) {
             const std::string name = caption.text.toStdString();
-            QString joined = caption.text;
-            joined.remove(QLatin1Char('\n'));
-            EXPECT_TRUE(joined.endsWith(QString::fromStdString(family.Name()))) << name;
+            // A caption may break at a blank (which the break takes), a minus or a colon.
+            const auto joined = [](QString text) {
+                return text.remove(QLatin1Char('\n')).remove(QLatin1Char(' '));
+            };
+            EXPECT_TRUE(
+                joined(caption.text).endsWith(joined(QString::fromStdString(family.Caption()))))
+                << name;
             // Drawn without its clip on a larger white page: no ink outside its box.
             QImage page(kWidth + 200, 250, QImage::Format_RGB32);
             page.fill(kWhite);

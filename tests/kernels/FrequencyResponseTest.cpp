@@ -52,13 +52,13 @@ TEST(MethodKernelDescription, RowsFollowTheMethodsKernels) {
     EXPECT_EQ(nullptr, FindMethodKernelDescription(7));
 }
 
-// The family's descriptions: captioned with the kernel's name, over its support, weighing as the
-// kernel does, their responses 1 at f = 0; the two bicubic methods that are family cubics take
-// the family's weights.
+// The family's descriptions: captioned as the window names the kernel, over its support, weighing
+// as the kernel does, their responses 1 at f = 0; the two bicubic methods that are family cubics
+// take the family's weights.
 TEST(MethodKernelDescription, FamilyKernelsAreDescribedByTheirOwnWeights) {
     for (const KernelPreset& preset : KernelPresets()) {
         const KernelDescription kernel = DescribeFamilyKernel(preset.kernel);
-        EXPECT_EQ(preset.name, kernel.caption);
+        EXPECT_EQ(preset.kernel.Caption(), kernel.caption) << preset.name;
         EXPECT_EQ(preset.kernel.Radius(), kernel.support) << preset.name;
         for (int step = -4100; step <= 4100; step += 7) {
             const double x = step / 1000.0;
@@ -66,7 +66,7 @@ TEST(MethodKernelDescription, FamilyKernelsAreDescribedByTheirOwnWeights) {
         }
         EXPECT_NEAR(1.0, CFrequencyResponse(kernel).At(0.0), 1e-14) << preset.name;
     }
-    EXPECT_EQ("cubic:0.3:0.6", DescribeFamilyKernel(KernelFamily::Cubic(0.3, 0.6)).caption);
+    EXPECT_EQ("Cubic B 0.3 C 0.6", DescribeFamilyKernel(KernelFamily::Cubic(0.3, 0.6)).caption);
     for (const auto& [method, b, c] :
          {std::tuple{kBiCubicBSpline, 1.0, 0.0}, std::tuple{kBiCubicCatmullRom, 0.0, 0.5}}) {
         const KernelFamily cubic = KernelFamily::Cubic(b, c);

@@ -42,16 +42,19 @@ std::string Describe(const KernelFamily& kernel) {
 
 TEST(KernelTableTest, NamesAreUniqueAndTheFixedMethodsComeFirstInTheirOrder) {
     std::set<std::string> names;
+    std::set<std::string> captions;
     int index = 0;
     for (const KernelEntry& entry : KernelTable()) {
         EXPECT_TRUE(names.insert(entry.name).second) << entry.name << " twice";
+        // Every entry has a caption of its own, so that no two read alike in a list.
+        ASSERT_NE(nullptr, entry.caption) << entry.name;
+        EXPECT_TRUE(captions.insert(entry.caption).second) << entry.caption << " twice";
         EXPECT_EQ(&entry, kernels::FindKernelEntry(entry.name));
         EXPECT_NE(nullptr, entry.description) << entry.name;
         EXPECT_EQ(index < 7, entry.IsFixed()) << entry.name;
         if (entry.IsFixed()) {
             EXPECT_EQ(index, entry.fixed.method) << entry.name;
             EXPECT_EQ(&entry, kernels::FixedKernelEntry(index));
-            EXPECT_NE(nullptr, entry.caption);
             EXPECT_NE(nullptr, entry.fixed.label);
         }
         ++index;

@@ -98,15 +98,31 @@ TEST(MethodChoiceTest, LabelsCaptionsAndFiltersFollowTheMethod) {
         const char* caption;
         const char16_t* label;
     } family[] = {
-        {MethodChoice(KernelFamily::Lanczos(3)), "lanczos3 r 3", u"LANCZOS3 R 3"},
-        {MethodChoice(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0)), "mitchell B 0.3333 C 0.3333",
-         u"MITCHELL B 0.3333 C 0.3333"},
-        {MethodChoice(KernelFamily::Cubic(0.3, 0.25)), "cubic B 0.3 C 0.25", u"CUBIC B 0.3 C 0.25"},
-        {MethodChoice(KernelFamily::Cubic(0.0, 0.5)), "cubic B 0 C 0.5", u"CUBIC B 0 C 0.5"},
-        {MethodChoice(KernelFamily::Cubic(-1.0, 0.0)), "cubic B -1 C 0", u"CUBIC B -1 C 0"},
-        {MethodChoice(KernelFamily::Spline36()), "spline36", u"SPLINE36"},
+        {MethodChoice(KernelFamily::Lanczos(3)), "Lanczos 3", u"LANCZOS 3"},
+        {MethodChoice(KernelFamily::Cubic(1.0 / 3.0, 1.0 / 3.0)), "Mitchell", u"MITCHELL"},
+        {MethodChoice(KernelFamily::Cubic(0.3, 0.25)), "Cubic B 0.3 C 0.25", u"CUBIC B 0.3 C 0.25"},
+        // The family's cubics of the two fixed methods are the family's, not the methods'.
+        {MethodChoice(KernelFamily::Cubic(0.0, 0.5)), "Cubic B 0 C 0.5", u"CUBIC B 0 C 0.5"},
+        {MethodChoice(KernelFamily::Cubic(1.0, 0.0)), "Cubic B 1 C 0", u"CUBIC B 1 C 0"},
+        {MethodChoice(KernelFamily::Cubic(-1.0, 0.0)), "Cubic B -1 C 0", u"CUBIC B -1 C 0"},
+        {MethodChoice(KernelFamily::Spline36()), "Spline 36", u"SPLINE 36"},
         {MethodChoice(KernelFamily::Cubic(0.2620145123990142, 0.3689927438004929)),
-         "robidoux-sharp B 0.262 C 0.369", u"ROBIDOUX-SHARP B 0.262 C 0.369"},
+         "Robidoux Sharp", u"ROBIDOUX SHARP"},
+        // Parameters other than the entry's own follow its caption; its own go unsaid.
+        {MethodChoice(KernelFamily::Lanczos(5)), "Lanczos r 5", u"LANCZOS R 5"},
+        {*ParseMethod("kaiser:3:8").method, "Kaiser beta 8", u"KAISER BETA 8"},
+        {*ParseMethod("kaiser:4").method, "Kaiser r 4", u"KAISER R 4"},
+        {*ParseMethod("hann").method, "Hann", u"HANN"},
+        {*ParseMethod("gaussian:0.75").method, "Gaussian sigma 0.75", u"GAUSSIAN SIGMA 0.75"},
+        {MethodChoice(KernelFamily::Lanczos(3).WithBlur(1.25).WithTaper(0.5).WithPolar(true)),
+         "Lanczos 3 blur 1.25 taper 0.5 polar", u"LANCZOS 3 BLUR 1.25 TAPER 0.5 POLAR"},
+        {MethodChoice(ParseMethod("ewa_lanczos4sharpest").method->Kernel().WithAntiring(0.5)),
+         "EWA Lanczos 4 Sharpest antiring 0.5", u"EWA LANCZOS 4 SHARPEST ANTIRING 0.5"},
+        // Named as the command line names it: ewa_lanczos at the sharp one's blur.
+        {MethodChoice(ParseMethod("ewa_lanczossharp").method->Kernel().WithAntiring(0.5)),
+         "EWA Lanczos blur 0.9813 antiring 0.5", u"EWA LANCZOS BLUR 0.9813 ANTIRING 0.5"},
+        {MethodChoice(ParseMethod("ewa_lanczos4sharpest").method->Kernel()),
+         "EWA Lanczos 4 Sharpest", u"EWA LANCZOS 4 SHARPEST"},
     };
     for (const auto& c : family) {
         EXPECT_EQ(c.label, c.method.Label()) << c.method;
