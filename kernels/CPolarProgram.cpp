@@ -94,20 +94,7 @@ QString CPolarProgram::FailureText() const {
 }
 
 std::vector<float> CPolarProgram::Profile(const kernels::KernelDescription& kernel) {
-    std::vector<double> weights(kProfileSize, 0.0);
-    for (int i = 0; i + 1 < kProfileSize; ++i) {
-        const double q = static_cast<double>(i) / (kProfileSize - 1);
-        weights[i] = kernel.weight ? kernel.weight(kernel.support * std::sqrt(q)) : 0.0;
-    }
-    // The last step reaches the weight just inside the radius; past it the shader weighs 0.
-    const double last = kernel.weight ? kernel.weight(std::nextafter(kernel.support, 0.0)) : 0.0;
-    std::vector<float> rgba(static_cast<std::size_t>(kProfileSize) * 4, 0.0f);
-    for (int i = 0; i < kProfileSize; ++i) {
-        const double next = i + 1 < kProfileSize - 1 ? weights[i + 1] : last;
-        rgba[4 * i] = static_cast<float>(weights[i]);
-        rgba[4 * i + 1] = i + 1 < kProfileSize ? static_cast<float>(next - weights[i]) : 0.0f;
-    }
-    return rgba;
+    return kernels::PolarProfile(kernel, kProfileSize);
 }
 
 bool CPolarProgram::Draw(const QuadTable& quad, const GLint viewport[4], GLuint texture, int width,

@@ -50,6 +50,23 @@ PolarTaps PolarTapsAt(const KernelDescription& kernel, double u, double v, doubl
     return result;
 }
 
+std::vector<float> PolarProfile(const KernelDescription& kernel, int entries) {
+    std::vector<double> weights(static_cast<std::size_t>(entries), 0.0);
+    for (int i = 0; i + 1 < entries; ++i) {
+        const double q = static_cast<double>(i) / (entries - 1);
+        weights[i] = kernel.weight ? kernel.weight(kernel.support * std::sqrt(q)) : 0.0;
+    }
+    // The last step reaches the weight just inside the radius; past it the lookup weighs 0.
+    const double last = kernel.weight ? kernel.weight(std::nextafter(kernel.support, 0.0)) : 0.0;
+    std::vector<float> rgba(static_cast<std::size_t>(entries) * 4, 0.0f);
+    for (int i = 0; i < entries; ++i) {
+        const double next = i + 1 < entries - 1 ? weights[i + 1] : last;
+        rgba[4 * i] = static_cast<float>(weights[i]);
+        rgba[4 * i + 1] = i + 1 < entries ? static_cast<float>(next - weights[i]) : 0.0f;
+    }
+    return rgba;
+}
+
 double Antiring(double value, double lo, double hi, double strength) {
     return value + strength * (std::clamp(value, lo, hi) - value);
 }

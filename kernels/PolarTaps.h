@@ -42,6 +42,11 @@ PolarTaps PolarTapsAt(const KernelDescription& kernel, double u, double v, doubl
 // The texels a polar kernel of that radius reaches along each side of its square.
 int PolarSide(double radius);
 
+// A polar kernel's weights as the polar program and the CPU resampler read them: `entries` RGBA
+// entries, k at q = i / (entries - 1) of the radius squared (d = radius sqrt q) and the step to
+// the next entry, so that a lookup at q needs no square root.
+std::vector<float> PolarProfile(const KernelDescription& kernel, int entries);
+
 // v + s (clamp(v, lo, hi) - v): the anti-ringing of one value.
 double Antiring(double value, double lo, double hi, double strength);
 

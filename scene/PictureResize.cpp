@@ -7,7 +7,9 @@
 
 #include "CLevelEncoder.h"
 #include "CPictureResizer.h"
+#include "CPolarResampler.h"
 #include "KernelWeights.h"
+#include "PolarTaps.h"
 
 namespace PictureResize {
 
@@ -32,6 +34,41 @@ void PackRows(const ImageBuffer& picture, std::vector<Sample>& rgba) {
             to[3] = channels == 4 ? row[3] : opaque;
         }
     }
+}
+
+// The weights a polar kernel is looked up in: as fine as the polar program's.
+constexpr int kPolarProfileEntries = 4096;
+
+// A polar kernel weighs a disc, so it is widened alike along both axes, by the larger shrink.
+bool ResizePolarBands(const CSeparableResampler::Picture& picture, const Settings& settings,
+                      const kernels::KernelDescription& kernel, bool widen, int threads,
+                      const BandSink& sink) {
+    const double factor = widen
+                              ? std::max({1.0, kernels::ResizeFactor(picture.width, settings.width),
+                                          kernels::ResizeFactor(picture.height, settings.height)})
+                              : 1.0;
+    const std::vector<float> profile = kernels::PolarProfile(kernel, kPolarProfileEntries);
+    CPolarResampler::Disc disc;
+    disc.radius = kernel.support * factor;
+    disc.profile = &profile;
+    disc.antiring = kernel.antiring;
+    disc.u.resize(static_cast<std::size_t>(settings.width));
+    for (int x = 0; x < settings.width; ++x) {
+        disc.u[static_cast<std::size_t>(x)] = static_cast<float>(
+            kernels::ResizeSourcePosition(x, picture.width, settings.width, settings.phase));
+    }
+    CPolarResampler resampler;
+    const int band = kBandRowsPerThread * std::max(threads, 1);
+    for (int first = 0; first < settings.height; first += band) {
+        const int count = std::min(band, settings.height - first);
+        disc.v.resize(static_cast<std::size_t>(count));
+        for (int y = 0; y < count; ++y) {
+            disc.v[static_cast<std::size_t>(y)] = static_cast<float>(kernels::ResizeSourcePosition(
+                first + y, picture.height, settings.height, settings.phase));
+        }
+        sink(first, count, resampler.Run(picture, disc, threads));
+    }
+    return true;
 }
 
 }  // namespace
@@ -113,9 +150,12 @@ bool ResizeBands(const CSeparableResampler::Picture& picture, const Settings& se
     resize.height = settings.height;
     resize.phase = settings.phase;
     const kernels::KernelDescription kernel = ResizeKernel(settings.method, resize.widen);
-    CPictureResizer resizer(kernel, picture.width, picture.height, resize);
     CSeparableResampler::Picture view = picture;
     view.linearLight = settings.linearLight;
+    if (kernel.polar) {
+        return ResizePolarBands(view, settings, kernel, resize.widen, threads, sink);
+    }
+    CPictureResizer resizer(kernel, picture.width, picture.height, resize);
     const int band = kBandRowsPerThread * std::max(threads, 1);
     for (int first = 0; first < settings.height; first += band) {
         const int count = std::min(band, settings.height - first);

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "CLevelEncoder.h"
+#include "CPolarReference.h"
 #include "CReferenceRank.h"
+#include "CReferenceRenderer.h"
 #include "CSsimReference.h"
 #include "ImageBuffer.h"
 #include "PictureResize.h"
@@ -198,6 +200,55 @@ TEST(PictureResizeTest, EveryKindOfMethodIsTheDirectEvaluationWithinALevel) {
         }
         // A level of the picture's depth; 16-bit sums are in single precision.
         EXPECT_LE(worst, c.wide ? 4 : 1);
+    }
+}
+
+// A polar entry resizes through its disc, widened by the larger shrink on both axes, with its
+// anti-ringing: the CPU polar reference at each output pixel's position.
+TEST(PictureResizeTest, PolarEntriesAreThePolarReferenceWithinALevel) {
+    const struct {
+        const char* method;
+        int width, height;
+        ResizePhase phase;
+    } cases[] = {
+        {"ewa_lanczos", 61, 45, ResizePhase::Centre},
+        {"ewa_lanczos4sharpest", 40, 33, ResizePhase::Corner},
+        {"ewa_robidoux", 9, 14, ResizePhase::Centre},
+        {"lanczos3 polar antiring 0.5", 12, 50, ResizePhase::Centre},
+    };
+    const ImageBuffer picture = NoisePicture(23, 19, false, 11);
+    const CReferenceRenderer source(picture.width, picture.height, picture.pixels.get());
+    PictureResize::Packed packed;
+    ASSERT_TRUE(PictureResize::Pack(picture, packed));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.method << " " << c.width << "x" << c.height);
+        PictureResize::Settings settings;
+        settings.method = Method(c.method);
+        ASSERT_TRUE(settings.method.Description().polar);
+        settings.width = c.width;
+        settings.height = c.height;
+        settings.phase = c.phase;
+        ImageBuffer resized;
+        ASSERT_TRUE(PictureResize::Resize(packed, settings, false, 3, resized));
+        const CPolarReference polar(source, settings.method.Description());
+        const double factor = std::max({1.0, static_cast<double>(picture.width) / c.width,
+                                        static_cast<double>(picture.height) / c.height});
+        int worst = 0;
+        for (int y = 0; y < c.height; ++y) {
+            const double v = Position(y, picture.height, c.height, c.phase);
+            for (int x = 0; x < c.width; ++x) {
+                const double u = Position(x, picture.width, c.width, c.phase);
+                const CPolarReference::Rgb rgb =
+                    polar.Shade(static_cast<float>((u + 0.5) / picture.width),
+                                static_cast<float>((v + 0.5) / picture.height), factor);
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int expected =
+                        static_cast<int>(std::lround(std::clamp(rgb[2 - ch], 0.0f, 1.0f) * 255));
+                    worst = std::max(worst, std::abs(Level(resized, x, y, ch) - expected));
+                }
+            }
+        }
+        EXPECT_LE(worst, 1);
     }
 }
 
