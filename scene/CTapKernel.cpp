@@ -12,7 +12,14 @@ CTapKernel::CTapKernel(const MethodChoice& method) : CTapKernel(method.Descripti
 CTapKernel::CTapKernel(const kernels::KernelDescription& kernel)
     : m_Weight(kernel.weight),
       m_dRadius(kernel.support),
-      m_nSupport(std::max(1, static_cast<int>(std::ceil(kernel.support)))) {}
+      m_nSupport(std::max(1, static_cast<int>(std::ceil(kernel.support - 1e-9)))),
+      m_bPolar(kernel.polar) {
+    // The square that bounds a polar kernel's disc, as PolarTapsAt takes it; a separable kernel
+    // keeps its own reach.
+    if (!m_bPolar) {
+        m_nSupport = std::max(1, static_cast<int>(std::ceil(kernel.support)));
+    }
+}
 
 double CTapKernel::Weight(double x) const {
     // The box is not even at its halfway points, so it is asked with the sign of x.
@@ -25,7 +32,19 @@ double CTapKernel::Weight(double x) const {
 std::vector<double> CTapKernel::RawTaps(double a) const {
     std::vector<double> taps(static_cast<std::size_t>(Taps()));
     for (int t = 0; t < Taps(); ++t) {
-        taps[static_cast<std::size_t>(t)] = Weight(static_cast<double>(Offset(t)) - a);
+        const double x = static_cast<double>(Offset(t)) - a;
+        if (!m_bPolar) {
+            taps[static_cast<std::size_t>(t)] = Weight(x);
+            continue;
+        }
+        double column = 0.0;
+        for (int dy = 1 - m_nSupport; dy <= m_nSupport; ++dy) {
+            const double distance = std::hypot(x, static_cast<double>(dy));
+            if (distance < m_dRadius) {
+                column += m_Weight ? m_Weight(distance) : 0.0;
+            }
+        }
+        taps[static_cast<std::size_t>(t)] = column;
     }
     return taps;
 }

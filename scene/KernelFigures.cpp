@@ -3,14 +3,22 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
 #include "CFrequencyResponse.h"
+#include "CPlaneResponse.h"
+#include "CRadialResponse.h"
 #include "CTapKernel.h"
+#include "PolarTaps.h"
 #include "StepResponse.h"
 
 namespace {
+
+// H along one line through 0: a separable kernel's H1(f), a polar one's radial H(rho).
+using Response = std::function<double(double)>;
 
 constexpr double kPassbandFrequency = 0.25;
 constexpr double kNyquist = 0.5;
@@ -19,18 +27,18 @@ constexpr double kHighestFrequency = 4.0;
 constexpr int kFrequencySteps = 1024;
 constexpr int kFractions = 1024;
 
-double Mtf50(const CFrequencyResponse& response) {
+double Mtf50(const Response& response) {
     const double step = 1.0 / kFrequencySteps;
     double previous = 0.0;
     for (int i = 1; i <= kHighestFrequency * kFrequencySteps; ++i) {
         const double f = i * step;
-        if (std::fabs(response.At(f)) <= 0.5) {
+        if (std::fabs(response(f)) <= 0.5) {
             // Halve the last step down to the crossing.
             double low = previous;
             double high = f;
             for (int k = 0; k < 40; ++k) {
                 const double middle = 0.5 * (low + high);
-                (std::fabs(response.At(middle)) <= 0.5 ? high : low) = middle;
+                (std::fabs(response(middle)) <= 0.5 ? high : low) = middle;
             }
             return high;
         }
@@ -40,24 +48,25 @@ double Mtf50(const CFrequencyResponse& response) {
 }
 
 // The integral of |H|^2 from a to b by Simpson's rule on the scan's steps.
-double Energy(const CFrequencyResponse& response, double a, double b) {
+double Energy(const Response& response, double a, double b) {
     const int steps = static_cast<int>(std::lround((b - a) * kFrequencySteps));
     const double h = (b - a) / steps;
     double sum = 0.0;
     for (int i = 0; i <= steps; ++i) {
-        const double value = response.At(a + i * h);
+        const double value = response(a + i * h);
         const double weight = (i == 0 || i == steps) ? 1.0 : (i % 2 == 1 ? 4.0 : 2.0);
         sum += weight * value * value;
     }
     return sum * h / 3.0;
 }
 
-double Anisotropy(const CFrequencyResponse& response) {
+// H(f, 0) against H(f / sqrt 2, f / sqrt 2) over the plane's response: a separable kernel's
+// H1(f) against H1(f / sqrt 2)^2, a polar one's radial response at two points of one circle.
+double Anisotropy(const CPlaneResponse& response) {
     double largest = 0.0;
     for (int i = 0; i <= kNyquist * kFrequencySteps; ++i) {
         const double f = static_cast<double>(i) / kFrequencySteps;
-        const double diagonal = response.At(f / std::numbers::sqrt2);
-        largest = std::max(largest, std::fabs(response.At(f) - diagonal * diagonal));
+        largest = std::max(largest, std::fabs(response.AlongAxis(f) - response.AlongDiagonal(f)));
     }
     return largest;
 }
@@ -72,6 +81,44 @@ double DcRipple(const CTapKernel& kernel) {
         largest = std::max(largest, std::fabs(sum / kernel.Blur() - 1.0));
     }
     return largest;
+}
+
+// The raw weights of a polar kernel's disc, summed, against its volume (the sum a dense grid of
+// texels would give), over a grid of the sample's fractions on both axes.
+double PolarDcRipple(const kernels::KernelDescription& kernel) {
+    const double volume = CRadialResponse(kernel).Volume();
+    if (!(volume > 0.0) || !kernel.weight) {
+        return 0.0;
+    }
+    constexpr int kPolarFractions = 32;
+    const int half = kernels::PolarSide(kernel.support) / 2;
+    double largest = 0.0;
+    for (int i = 0; i < kPolarFractions; ++i) {
+        for (int j = 0; j <= i; ++j) {
+            const double a = static_cast<double>(i) / kPolarFractions;
+            const double b = static_cast<double>(j) / kPolarFractions;
+            double sum = 0.0;
+            for (int dy = 1 - half; dy <= half; ++dy) {
+                for (int dx = 1 - half; dx <= half; ++dx) {
+                    const double distance = std::hypot(dx - a, dy - b);
+                    sum += distance < kernel.support ? kernel.weight(distance) : 0.0;
+                }
+            }
+            largest = std::max(largest, std::fabs(sum / volume - 1.0));
+        }
+    }
+    return largest;
+}
+
+bool PolarInterpolating(const kernels::KernelDescription& kernel) {
+    constexpr double kTolerance = 1e-9;
+    for (const kernels::PolarTap& tap : kernels::PolarTapsAt(kernel, 0.0, 0.0).taps) {
+        const double expected = tap.dx == 0 && tap.dy == 0 ? 1.0 : 0.0;
+        if (std::fabs(tap.weight - expected) > kTolerance) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool Interpolating(const CTapKernel& kernel) {
@@ -141,15 +188,26 @@ KernelFigures MeasureKernelFigures(const MethodChoice& method) {
     figures.undershoot = 100.0 * edge.undershoot;
     figures.rise = edge.rise;
 
-    const CFrequencyResponse response(method.Description());
-    figures.passband = std::fabs(response.At(kPassbandFrequency));
+    const kernels::KernelDescription description = method.Description();
+    const CPlaneResponse plane(description);
+    // A polar kernel's figures come from its radial response, the same along every direction.
+    Response response;
+    if (description.polar) {
+        const auto radial = std::make_shared<CRadialResponse>(description);
+        response = [radial](double rho) { return radial->At(rho); };
+    } else {
+        const auto separable = std::make_shared<CFrequencyResponse>(description);
+        response = [separable](double f) { return separable->At(f); };
+    }
+    figures.passband = std::fabs(response(kPassbandFrequency));
     figures.mtf50 = Mtf50(response);
     const double total = Energy(response, 0.0, kHighestFrequency);
     figures.leakage = total > 0.0 ? Energy(response, kNyquist, kHighestFrequency) / total : 0.0;
-    figures.anisotropy = Anisotropy(response);
+    figures.anisotropy = Anisotropy(plane);
 
-    figures.dcRipple = DcRipple(kernel);
-    figures.interpolating = Interpolating(kernel);
+    figures.dcRipple = description.polar ? PolarDcRipple(description) : DcRipple(kernel);
+    figures.interpolating =
+        description.polar ? PolarInterpolating(description) : Interpolating(kernel);
     figures.order = KernelOrder(method);
     return figures;
 }

@@ -9,8 +9,12 @@
 //   energy of |H|^2 over 0..4 cycles per texel that lies above 0.5 (what aliases);
 // - DC ripple: the largest |sum of the raw taps / blur - 1| over the fractions (0 for partitions
 //   of unity; the blur divided out, since a kernel blurred by b sums to about b);
-// - anisotropy: the largest |H(f) - H(f / sqrt 2)^2| for f from 0 to 0.5, the separable
-//   response along an axis against along the diagonal;
+// - anisotropy: the largest |H(f, 0) - H(f / sqrt 2, f / sqrt 2)| for f from 0 to 0.5, the
+//   response along an axis against along the diagonal (for a separable kernel H1(f) against
+//   H1(f / sqrt 2)^2; 0 for a polar one, up to rounding);
+// A polar kernel's figures are measured through its disc: the step and the order along a row of
+// texels (CTapKernel's column sums), the frequency figures on its radial response, the DC ripple
+// and interpolation over the disc's two-dimensional taps.
 // - interpolating: the taps at fraction 0 are 1 on the texel itself and 0 elsewhere;
 // - order: Keys' convergence order (KernelOrder).
 struct KernelFigures {

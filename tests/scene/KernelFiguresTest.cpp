@@ -8,6 +8,7 @@
 
 #include "CTapKernel.h"
 #include "KernelFigures.h"
+#include "PolarTaps.h"
 #include "StepResponse.h"
 
 namespace {
@@ -102,6 +103,56 @@ TEST(KernelFigures, OvershootMatchesTheFieldAndTheDirectStepResponse) {
         EXPECT_NEAR(figures.overshoot, direct, 0.005) << c.name;
         // The step is symmetric: 1 - y(1 - x) = y(x).
         EXPECT_NEAR(figures.undershoot, figures.overshoot, 1e-9) << c.name;
+    }
+}
+
+// A polar kernel weighs a disc: the same along every direction, so its anisotropy vanishes where
+// the same kernel drawn separable has one; its edge is the disc's weights summed over the texels
+// past the edge (PolarTapsAt on a picture that is 0 left of texel 1 and 1 from it), which the
+// kernel's profile used as a separable kernel is not.
+TEST(KernelFigures, PolarEntriesAreRoundAndTheirEdgeIsTheDiscs) {
+    const struct {
+        const char* polar;
+        const char* separable;
+    } cases[] = {
+        {"lanczos3 polar", "lanczos3"},
+        {"ewa_robidoux", "ewa_robidoux separable"},
+        {"mitchell polar blur 1.25", "mitchell blur 1.25"},
+        // Jinc has no separable drawing.
+        {"ewa_lanczos", nullptr},
+        {"ewa_lanczos4sharpest", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.polar);
+        const MethodChoice polar = ParseMethodKey(c.polar).method.value_or(MethodChoice());
+        ASSERT_TRUE(polar.Description().polar);
+        const KernelFigures round = MeasureKernelFigures(polar);
+        EXPECT_LT(round.anisotropy, 1e-9);
+        if (c.separable != nullptr) {
+            const MethodChoice separable =
+                ParseMethodKey(c.separable).method.value_or(MethodChoice());
+            ASSERT_FALSE(separable.Description().polar);
+            EXPECT_GT(MeasureKernelFigures(separable).anisotropy, 0.01);
+        }
+
+        // The edge sampled where the 64 times enlargement samples it, one texel row through it.
+        const kernels::KernelDescription kernel = polar.Description();
+        const int margin = static_cast<int>(std::ceil(kernel.support)) + 1;
+        double highest = 0.0;
+        double lowest = 1.0;
+        for (int p = 0; p < (2 * margin + 2) * StepResponse::kFactor; ++p) {
+            const double x = -margin + (p + 0.5) / StepResponse::kFactor - 0.5;
+            const kernels::PolarTaps taps = kernels::PolarTapsAt(kernel, x, 0.0);
+            double value = 0.0;
+            for (const kernels::PolarTap& tap : taps.taps) {
+                value += taps.baseX + tap.dx >= 1 ? tap.weight : 0.0;
+            }
+            highest = std::max(highest, value);
+            lowest = std::min(lowest, value);
+        }
+        EXPECT_NEAR(round.overshoot, 100.0 * std::max(0.0, highest - 1.0), 1e-6);
+        EXPECT_NEAR(round.undershoot, 100.0 * std::max(0.0, -lowest), 1e-6);
+        EXPECT_FALSE(round.interpolating);
     }
 }
 
