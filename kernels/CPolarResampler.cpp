@@ -7,7 +7,52 @@
 
 #include "SrgbCurve.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define TEXELSCOPE_HAS_AVX2_PATH 1
+#endif
+
 namespace {
+
+bool HasAvx2() {
+#if TEXELSCOPE_HAS_AVX2_PATH
+    static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+    return has;
+#else
+    return false;
+#endif
+}
+
+// sum += w[k] * texel k's four stored values, for `count` contiguous RGBA8 texels.
+void AddRowPlain(const std::uint8_t* p, const float* w, int count, float sum[4]) {
+    for (int k = 0; k < count; ++k, p += 4) {
+        sum[0] += w[k] * static_cast<float>(p[0]);
+        sum[1] += w[k] * static_cast<float>(p[1]);
+        sum[2] += w[k] * static_cast<float>(p[2]);
+        sum[3] += w[k] * static_cast<float>(p[3]);
+    }
+}
+
+#if TEXELSCOPE_HAS_AVX2_PATH
+// The same two texels at a time: eight bytes widened to floats, each half times its weight.
+__attribute__((target("avx2,fma"))) void AddRowAvx2(const std::uint8_t* p, const float* w,
+                                                    int count, float sum[4]) {
+    __m256 acc = _mm256_setzero_ps();
+    int k = 0;
+    for (; k + 2 <= count; k += 2, p += 8) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+        const __m256 values = _mm256_cvtepi32_ps(_mm256_cvtepu8_epi32(bytes));
+        const __m256 weights = _mm256_set_m128(_mm_set1_ps(w[k + 1]), _mm_set1_ps(w[k]));
+        acc = _mm256_fmadd_ps(values, weights, acc);
+    }
+    float lanes[8];
+    _mm256_storeu_ps(lanes, acc);
+    for (int c = 0; c < 4; ++c) {
+        sum[c] += lanes[c] + lanes[4 + c];
+    }
+    AddRowPlain(p, w + k, count - k, sum);
+}
+#endif
 
 void MakeLevels(std::vector<float>& levels, bool& linear, int count, bool linearLight) {
     if (!levels.empty() && linear == linearLight) {
@@ -71,9 +116,18 @@ const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Pictur
     const float scale = static_cast<float>(entries - 1) / radius2;
     const float strength = static_cast<float>(disc.antiring);
     const float* colour = texels.levels;
+    // In gamma, 8 bits a channel, every level is its stored value / 255: the sums take the
+    // stored values as they are and scale once a pixel.
+    const bool raw8 = eight && !picture.linearLight;
+    constexpr float kStoredToLevel = 1.0f / 255.0f;
+    const bool avx2 = HasAvx2();
+    const float last = static_cast<float>(entries - 1);
+    // The longest row of the disc's square.
+    const std::size_t longest = static_cast<std::size_t>(2.0 * disc.radius) + 3;
     const float* opacity = texels.alphaLevels;
     const auto rows = [&](int firstRow, int endRow) {
         float texel[4];
+        std::vector<float> weights(longest);
         for (int py = firstRow; py < endRow; ++py) {
             const float v = disc.v[static_cast<std::size_t>(py)];
             const int baseY = static_cast<int>(std::floor(v));
@@ -98,31 +152,59 @@ const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Pictur
                     const int j = std::clamp(baseY + dy, 0, picture.height - 1);
                     const std::size_t rowStart = static_cast<std::size_t>(j) * picture.width;
                     const float ey2 = ey * ey;
-                    for (int dx = lowX; dx <= highX; ++dx) {
-                        const float ex = static_cast<float>(dx) - a;
+                    const int count = highX - lowX + 1;
+                    if (count <= 0) {
+                        continue;
+                    }
+                    // The row's weights first, so that their lookups do not wait on the sums.
+                    float* w = weights.data();
+                    float ex = static_cast<float>(lowX) - a;
+                    for (int k = 0; k < count; ++k, ex += 1.0f) {
                         const float q = (ex * ex + ey2) * scale;
-                        if (q >= static_cast<float>(entries - 1)) {
-                            continue;
+                        const int entry = static_cast<int>(std::min(q, last));
+                        const float value =
+                            profile[4 * entry] +
+                            profile[4 * entry + 1] * (q - static_cast<float>(entry));
+                        w[k] = q < last ? value : 0.0f;
+                        total += w[k];
+                    }
+                    const int firstColumn = baseX + lowX;
+                    if (raw8 && firstColumn >= 0 && firstColumn + count <= picture.width) {
+                        const std::uint8_t* p =
+                            picture.rgba8 + (rowStart + static_cast<std::size_t>(firstColumn)) * 4;
+                        if (avx2) {
+#if TEXELSCOPE_HAS_AVX2_PATH
+                            AddRowAvx2(p, w, count, sum);
+#endif
+                        } else {
+                            AddRowPlain(p, w, count, sum);
                         }
-                        const int entry = static_cast<int>(q);
-                        const float w = profile[4 * entry] +
-                                        profile[4 * entry + 1] * (q - static_cast<float>(entry));
-                        const int i = std::clamp(baseX + dx, 0, picture.width - 1);
+                        continue;
+                    }
+                    for (int k = 0; k < count; ++k) {
+                        const int i = std::clamp(firstColumn + k, 0, picture.width - 1);
                         const std::size_t at = (rowStart + static_cast<std::size_t>(i)) * 4;
-                        if (eight) {
+                        if (raw8) {
+                            AddRowPlain(picture.rgba8 + at, w + k, 1, sum);
+                        } else if (eight) {
                             const std::uint8_t* p = picture.rgba8 + at;
-                            sum[0] += w * colour[p[0]];
-                            sum[1] += w * colour[p[1]];
-                            sum[2] += w * colour[p[2]];
-                            sum[3] += w * opacity[p[3]];
+                            sum[0] += w[k] * colour[p[0]];
+                            sum[1] += w[k] * colour[p[1]];
+                            sum[2] += w[k] * colour[p[2]];
+                            sum[3] += w[k] * opacity[p[3]];
                         } else {
                             const std::uint16_t* p = picture.rgba16 + at;
-                            sum[0] += w * colour[p[0]];
-                            sum[1] += w * colour[p[1]];
-                            sum[2] += w * colour[p[2]];
-                            sum[3] += w * opacity[p[3]];
+                            sum[0] += w[k] * colour[p[0]];
+                            sum[1] += w[k] * colour[p[1]];
+                            sum[2] += w[k] * colour[p[2]];
+                            sum[3] += w[k] * opacity[p[3]];
                         }
-                        total += w;
+                    }
+                }
+                if (raw8) {
+                    // Stored values were summed: onto the levels' scale once.
+                    for (float& channel : sum) {
+                        channel *= kStoredToLevel;
                     }
                 }
                 float* out = &m_View[(static_cast<std::size_t>(py) * width + px) * 4];
