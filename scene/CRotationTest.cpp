@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "CTapKernel.h"
+#include "PolarTaps.h"
 
 namespace {
 
@@ -39,6 +40,58 @@ struct TapTable {
 
 }  // namespace
 
+// A polar kernel's weights by q = (d / radius)^2, interpolated linearly between the entries of
+// kernels::PolarProfile; none for a separable kernel.
+struct CRotationTest::PolarTable {
+    std::vector<float> profile;
+    double inverseRadius2 = 0.0;
+
+    PolarTable(const kernels::KernelDescription& kernel, bool polar) {
+        if (polar && kernel.support > 0.0) {
+            profile = kernels::PolarProfile(kernel, CRotationTest::kTableSteps);
+            inverseRadius2 = 1.0 / (kernel.support * kernel.support);
+        }
+    }
+
+    double At(double ex, double ey) const {
+        const double q = (ex * ex + ey * ey) * inverseRadius2;
+        if (q >= 1.0) {
+            return 0.0;
+        }
+        const double x = q * (CRotationTest::kTableSteps - 1);
+        const int entry = static_cast<int>(x);
+        return profile[4 * static_cast<std::size_t>(entry)] +
+               profile[4 * static_cast<std::size_t>(entry) + 1] * (x - entry);
+    }
+};
+
+void CRotationTest::PolarSample(const std::vector<float>& previous, double u, double v, double bu,
+                                double bv, int taps, int first, const PolarTable& polar,
+                                float* out) const {
+    double sum[3] = {0.0, 0.0, 0.0};
+    double total = 0.0;
+    for (int j = 0; j < taps; ++j) {
+        const double ty = bv + first + j;
+        const int row = std::clamp(static_cast<int>(ty), 0, m_nHeight - 1);
+        const float* source = &previous[static_cast<std::size_t>(row) * m_nWidth * 3];
+        for (int i = 0; i < taps; ++i) {
+            const double tx = bu + first + i;
+            const double w = polar.At(tx - u, ty - v);
+            if (w == 0.0) {
+                continue;
+            }
+            const float* texel = source + std::clamp(static_cast<int>(tx), 0, m_nWidth - 1) * 3;
+            sum[0] += w * texel[0];
+            sum[1] += w * texel[1];
+            sum[2] += w * texel[2];
+            total += w;
+        }
+    }
+    for (int c = 0; c < 3; ++c) {
+        out[c] = static_cast<float>(total != 0.0 ? sum[c] / total : 0.0);
+    }
+}
+
 CRotationTest::CRotationTest(const RoundTrip::Picture& picture)
     : m_nWidth(picture.width), m_nHeight(picture.height) {
     m_Original.resize(static_cast<std::size_t>(m_nWidth) * m_nHeight * 3);
@@ -67,6 +120,7 @@ double CRotationTest::Psnr(const MethodChoice& method) const {
     }
     const CTapKernel kernel(method);
     const TapTable table(kernel);
+    const PolarTable polar(method.Description(), kernel.Polar());
     const int taps = kernel.Taps();
     const int first = 1 - kernel.Support();
     const double cx = 0.5 * (m_nWidth - 1);
@@ -103,6 +157,11 @@ double CRotationTest::Psnr(const MethodChoice& method) const {
                     const double v = cy - sine * dx + cosine * dy;
                     const double bu = std::floor(u);
                     const double bv = std::floor(v);
+                    float* out = &next[(static_cast<std::size_t>(y) * m_nWidth + x) * 3];
+                    if (kernel.Polar()) {
+                        PolarSample(previous, u, v, bu, bv, taps, first, polar, out);
+                        continue;
+                    }
                     table.At(u - bu, wx.data());
                     table.At(v - bv, wy.data());
                     double sum[3] = {0.0, 0.0, 0.0};
@@ -124,7 +183,6 @@ double CRotationTest::Psnr(const MethodChoice& method) const {
                         sum[1] += wy[j] * line[1];
                         sum[2] += wy[j] * line[2];
                     }
-                    float* out = &next[(static_cast<std::size_t>(y) * m_nWidth + x) * 3];
                     for (int c = 0; c < 3; ++c) {
                         out[c] = static_cast<float>(sum[c]);
                     }

@@ -8,9 +8,9 @@
 // The cumulative rotation test: a picture rotated N times by 360 / N degrees about its centre
 // ((W - 1) / 2, (H - 1) / 2, texel centres at whole numbers) through a method, each pixel of a
 // step sampling the previous step at its rotated position through the method's normalised taps
-// (edges clamped, float between steps), then the PSNR (peak 1, R, G and B unrounded) against the
-// original over the pixels whose centres lie in the central disc of diameter 0.8 min(W, H).
-// On the CPU, in rows spread over threads; no GL.
+// (edges clamped, float between steps; a polar kernel's over its disc), then the PSNR (peak 1, R, G
+// and B unrounded) against the original over the pixels whose centres lie in the central disc of
+// diameter 0.8 min(W, H). On the CPU, in rows spread over threads; no GL.
 class CRotationTest {
 public:
     static constexpr int kDefaultRotations = 15;
@@ -33,6 +33,12 @@ public:
     bool InDisc(int x, int y) const;
 
 private:
+    struct PolarTable;
+    // One sample of a polar kernel's step: every texel of the disc's square weighed by its
+    // distance from (u, v), normalised.
+    void PolarSample(const std::vector<float>& previous, double u, double v, double bu, double bv,
+                     int taps, int first, const PolarTable& polar, float* out) const;
+
     int m_nWidth = 0;
     int m_nHeight = 0;
     // Three floats per pixel.

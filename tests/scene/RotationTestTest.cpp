@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "CRotationTest.h"
+#include "KernelDescription.h"
+#include "PolarTaps.h"
 
 namespace {
 
@@ -123,6 +125,74 @@ TEST(RotationTest, MatchesAnIndependentRotation) {
     }
     // Catmull-Rom keeps a smooth picture far better than the tent does.
     EXPECT_GT(test.Psnr(6), test.Psnr(1) + 10.0);
+}
+
+// The same rotation through a polar kernel's disc, its weights from PolarTapsAt in double.
+double IndependentPolarPsnr(const RoundTrip::Picture& picture, int n,
+                            const kernels::KernelDescription& kernel) {
+    const int w = picture.width;
+    const int h = picture.height;
+    std::vector<float> image(static_cast<std::size_t>(w * h * 3));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                image[(y * w + x) * 3 + c] = picture.Row(y)[3 * x + 2 - c] / 255.0f;
+            }
+        }
+    }
+    const std::vector<float> original = image;
+    const double cx = (w - 1) / 2.0;
+    const double cy = (h - 1) / 2.0;
+    const double angle = 2 * std::numbers::pi / n;
+    for (int step = 0; step < n; ++step) {
+        std::vector<float> next(image.size());
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const double u = cx + std::cos(angle) * (x - cx) + std::sin(angle) * (y - cy);
+                const double v = cy - std::sin(angle) * (x - cx) + std::cos(angle) * (y - cy);
+                const kernels::PolarTaps taps = kernels::PolarTapsAt(kernel, u, v);
+                for (int c = 0; c < 3; ++c) {
+                    double sum = 0.0;
+                    for (const kernels::PolarTap& tap : taps.taps) {
+                        const int sx = std::clamp(taps.baseX + tap.dx, 0, w - 1);
+                        const int sy = std::clamp(taps.baseY + tap.dy, 0, h - 1);
+                        sum += tap.weight * image[(sy * w + sx) * 3 + c];
+                    }
+                    next[(y * w + x) * 3 + c] = static_cast<float>(sum);
+                }
+            }
+        }
+        image = next;
+    }
+    const double radius = 0.4 * std::min(w, h);
+    double squared = 0.0;
+    double samples = 0.0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > radius * radius) {
+                continue;
+            }
+            for (int c = 0; c < 3; ++c) {
+                const double d = image[(y * w + x) * 3 + c] - original[(y * w + x) * 3 + c];
+                squared += d * d;
+                samples += 1.0;
+            }
+        }
+    }
+    return 10.0 * std::log10(samples / squared);
+}
+
+// A polar entry rotates through its disc, not through its profile used as a separable kernel.
+TEST(RotationTest, PolarEntriesRotateThroughTheirDisc) {
+    const RoundTrip::Picture picture = Smooth(48, 40);
+    CRotationTest test(picture);
+    test.SetRotations(6);
+    for (const char* key : {"ewa_robidoux", "mitchell polar"}) {
+        const MethodChoice method = ParseMethodKey(key).method.value_or(MethodChoice());
+        ASSERT_TRUE(method.Description().polar) << key;
+        const double expected = IndependentPolarPsnr(picture, 6, method.Description());
+        EXPECT_NEAR(test.Psnr(method), expected, 0.01) << key;
+    }
 }
 
 TEST(RotationTest, ThreadsChangeNothing) {
