@@ -42,7 +42,13 @@ bool CPictureFiles::Load(const NativePath& file) {
     if (!m_Hooks.ready()) {
         return false;
     }
-    const CPictureLoader::Outcome outcome = m_Picture.Load(file, m_Hooks.loaded);
+    const CPictureLoader::Outcome outcome =
+        m_Picture.Load(file, m_Hooks.loaded,
+                       m_Hooks.draftReduction ? m_Hooks.draftReduction(file)
+                                              : std::function<int(std::int32_t, std::int32_t)>{});
+    if (outcome != CPictureLoader::Outcome::Loaded && m_Hooks.notLoaded) {
+        m_Hooks.notLoaded();
+    }
     if (outcome == CPictureLoader::Outcome::Cancelled) {
         RebuildAllInOne();
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 #include "NativePath.h"
@@ -24,6 +25,11 @@ public:
         // A new picture of that size is shown.
         std::function<void(int width, int height)> loaded;
         std::function<void()> repaint;
+        // Before a load: what may reduce a JPEG while it decodes (ImageLoadLimits), or nothing.
+        std::function<std::function<int(std::int32_t, std::int32_t)>(const NativePath& file)>
+            draftReduction;
+        // After a load that brought no picture.
+        std::function<void()> notLoaded;
     };
 
     CPictureFiles(QWidget* window, CPictureLoader& picture, CViewLayout& layout, CGLSetup& setup,

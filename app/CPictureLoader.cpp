@@ -53,7 +53,9 @@ void CPictureLoader::LoadBuiltIn() {
     m_Name = QString::fromLatin1(kBuiltInName);
 }
 
-CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const LoadedHandler& loaded) {
+CPictureLoader::Outcome CPictureLoader::Load(
+    const NativePath& file, const LoadedHandler& loaded,
+    std::function<int(std::int32_t, std::int32_t)> draftReduction) {
     // What the messages and the title call the file.
     const QString path = file.Display();
     m_GLSetup.MakeCurrent();
@@ -62,6 +64,7 @@ CPictureLoader::Outcome CPictureLoader::Load(const NativePath& file, const Loade
     limits.maxSide = CGLTexture::kLargestPictureSide;
     limits.maxPixels = CGLTexture::WholeDecodePixels();
     limits.bytesPerPixel = CGLTexture::kWholeDecodeBytesPerPixel;
+    limits.draftReduction = std::move(draftReduction);
     // The new texture is built beside the one on screen while the file decodes; any left over
     // goes with the context current.
     CTextureBands bands;

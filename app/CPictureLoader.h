@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <functional>
 
 #include "CImageIO.h"
@@ -23,7 +24,9 @@ public:
 
     // The built-in chart, into a fresh texture; with the context current.
     void LoadBuiltIn();
-    Outcome Load(const NativePath& file, const LoadedHandler& loaded);
+    // `draftReduction`, where set, may have a JPEG reduced while it decodes (ImageLoadLimits).
+    Outcome Load(const NativePath& file, const LoadedHandler& loaded,
+                 std::function<int(std::int32_t, std::int32_t)> draftReduction = {});
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }

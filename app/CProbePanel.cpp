@@ -127,6 +127,11 @@ QStringList CProbePanel::Lines() const {
     // In linear light the texels' values are the decoded ones the method weighs.
     lines << Caption(reading->method) +
                  (reading->linearLight ? QStringLiteral(", in linear light") : QString());
+    if (reading->draftReduction > 1) {
+        // The taps are the reduced picture's texels.
+        lines << QStringLiteral("draft decode 1/%1: texels of the reduced picture")
+                     .arg(reading->draftReduction);
+    }
     lines << QStringLiteral("view pixel %1, %2   point %3, %4")
                  .arg(reading->pixelX)
                  .arg(reading->pixelY)

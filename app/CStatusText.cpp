@@ -67,6 +67,9 @@ QString CStatusText::RegionPart(const StatusInfo& info) {
     if (info.clippedPixels >= 0) {
         text += QStringLiteral("   Clipped %1 px").arg(info.clippedPixels);
     }
+    if (!info.draft.isEmpty()) {
+        text += QStringLiteral("   ") + info.draft;
+    }
     return text;
 }
 

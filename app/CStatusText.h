@@ -22,6 +22,8 @@ struct StatusInfo {
     double minification = 0;
     // Whether minified views are prefiltered.
     bool prefiltered = false;
+    // Where a draft decode reduced the picture: what it was reduced by and what that means.
+    QString draft;
 
     // The view's pixels painted as clipped in the last frame; -1 while clipping is not shown.
     std::int64_t clippedPixels = -1;

@@ -9,6 +9,7 @@
 #include "CCompareControl.h"
 #include "CComparePanel.h"
 #include "CCurveArea.h"
+#include "CDraftDecode.h"
 #include "CFileDialogFolders.h"
 #include "CFramePainter.h"
 #include "CKernelControl.h"
@@ -81,7 +82,13 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
         this, m_Picture, m_Layout, m_GLSetup, m_Settings, m_Export,
         CPictureFiles::Hooks{[this] { return m_bInitialised; },
                              [this](int width, int height) { OnPictureLoaded(width, height); },
-                             [this] { RequestRepaint(); }});
+                             [this] { RequestRepaint(); },
+                             [this](const NativePath& file) {
+                                 const RegionGeometry& view = m_Navigator.Geometry();
+                                 return m_pDraft->Hook(file, m_Navigator.Zoom(), view.ViewWidth(),
+                                                       view.ViewHeight());
+                             },
+                             [this] { m_pDraft->LoadEnded(); }});
 }
 
 void CTexelscopeDlg::BuildControls() {
@@ -139,6 +146,8 @@ void CTexelscopeDlg::BuildControls() {
         CWindowDialogs::Parts{m_GLSetup, m_Texture, m_Navigator, m_Layout, m_Picture, m_Reference,
                               *m_pReferenceEntry, m_pKernels, m_pCompare},
         [this] { RequestRepaint(); });
+    m_pDraft =
+        new CDraftDecode(this, m_Settings, [this](const NativePath& file) { LoadPicture(file); });
     m_pRenderArea->onInitialize = [this] { OnInitDialog(); };
     m_pRenderArea->onPaint = [this] { RenderScene(); };
     m_pRenderArea->onMouse = [this](QPointF position, Qt::MouseButtons buttons,
@@ -252,6 +261,7 @@ void CTexelscopeDlg::DrawFrame() {
         ShowPictureName();
     }
     m_pCompare->FrameDrawn(m_Navigator.Zoom(), m_Texture.Name());
+    m_pDraft->FrameDrawn(m_Navigator.Zoom(), m_Navigator.Geometry().ViewWidth());
     // Read before the grid and the cross-hair go over the picture: the status and the probe
     // report what the method drew.
     m_Probe.FrameDrawn();
@@ -389,11 +399,13 @@ void CTexelscopeDlg::UpdateStatus() {
         StatusInfo info = m_Probe.Describe();
         m_pCompare->Describe(info, m_pPointer->Pointer());
         m_pOptions->Describe(info);
+        m_pDraft->Describe(info);
         m_pStatusLine->Show(info);
         // The pinned pixel, else the one under the pointer.
         const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_pPointer->Pointer();
-        m_pProbePanel->ShowReadout(pixel ? m_Readout.Read(*pixel) : CProbeReadout::Result{},
-                                   m_Pin.IsPinned());
+        m_pProbePanel->ShowReadout(
+            m_pDraft->Marked(pixel ? m_Readout.Read(*pixel) : CProbeReadout::Result{}),
+            m_Pin.IsPinned());
     }
 }
 
@@ -479,6 +491,7 @@ bool CTexelscopeDlg::LoadPicture(const NativePath& file) {
 }
 
 void CTexelscopeDlg::OnPictureLoaded(int width, int height) {
+    m_pDraft->Loaded(width, height);
     m_Navigator.SetPicture(width, height);
     m_pReferenceEntry->Drop();
     m_Layout.OnPictureLoaded(width, height);

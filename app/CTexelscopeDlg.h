@@ -39,6 +39,7 @@ class CCompareControl;
 class CKernelPanel;
 class CKernelControl;
 class CPrefilterBox;
+class CDraftDecode;
 class CViewOptions;
 class CViewPointer;
 class CWindowDialogs;
@@ -201,6 +202,7 @@ private:
     std::unique_ptr<CWindowDialogs> m_pDialogs;
     std::unique_ptr<CKeyCommands> m_pKeys;
     std::unique_ptr<CPictureFiles> m_pFiles;
+    CDraftDecode* m_pDraft = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     bool m_bTitlePending = false;

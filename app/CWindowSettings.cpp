@@ -25,6 +25,7 @@ const QString kMoreKernelBlur = QStringLiteral("view/moreKernelBlur");
 const QString kMoreKernelTaper = QStringLiteral("view/moreKernelTaper");
 const QString kTiles = QStringLiteral("view/tiles");
 const QString kPrefilter = QStringLiteral("view/prefilter");
+const QString kDraftDecode = QStringLiteral("view/draftDecode");
 const QString kSaveFrame = QStringLiteral("save/frame");
 const QString kBackground = QStringLiteral("view/background");
 const QString kLinearLight = QStringLiteral("view/linearLight");
@@ -192,6 +193,14 @@ bool CWindowSettings::Prefilter() const {
 
 void CWindowSettings::SetPrefilter(bool on) {
     m_pStore->setValue(kPrefilter, on);
+}
+
+bool CWindowSettings::DraftDecode() const {
+    return m_pStore->value(kDraftDecode, false).toBool();
+}
+
+void CWindowSettings::SetDraftDecode(bool on) {
+    m_pStore->setValue(kDraftDecode, on);
 }
 
 bool CWindowSettings::SaveFrame() const {

@@ -55,6 +55,9 @@ public:
     // The "Prefilter" switch, off unless it was left on.
     bool Prefilter() const;
     void SetPrefilter(bool on);
+    // The "Draft decode" switch, off unless it was left on.
+    bool DraftDecode() const;
+    void SetDraftDecode(bool on);
     // Whether Save Image and Ctrl+C keep the views' frame line; on unless it was left off.
     bool SaveFrame() const;
     void SetSaveFrame(bool on);
