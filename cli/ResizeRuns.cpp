@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -11,6 +12,7 @@
 #include "CHeadlessScene.h"
 #include "CImageLoadJob.h"
 #include "CReferenceRank.h"
+#include "CResizeBands.h"
 #include "CSeparableResampler.h"
 #include "PictureMessage.h"
 #include "PictureResize.h"
@@ -88,19 +90,105 @@ PictureResize::Settings SettingsOf(const RenderOptions& options) {
     return settings;
 }
 
+// What a decode's result says: false, told, where it failed (`pixels`: whether it had to bring
+// them); a damaged picture that decoded is used, and the script hears what is wrong with it.
+bool Told(const CImageLoadJob::Result& result, const QString& name, bool pixels) {
+    QString message = PictureMessage::Text(result.status, name);
+    if (!result.status.Loaded() || (pixels && !result.buffer.pixels)) {
+        if (message.isEmpty()) {
+            LoadStatus noMemory;
+            noMemory.failure = LoadFailure::NoMemory;
+            message = PictureMessage::Text(noMemory, name);
+        }
+        Fail(PictureMessage::OneLine(message));
+        return false;
+    }
+    if (!message.isEmpty()) {
+        Print(stderr, QStringLiteral("texelscope-render: ") + PictureMessage::OneLine(message) +
+                          QLatin1Char('\n'));
+    }
+    return true;
+}
+
+// Decodes the picture for --resize, in bands where its format allows: a reduction is filtered
+// as the bands arrive (CResizeBands), so no copy of the picture is made, and `resized` is the
+// result (`done`); any other banded picture is resized whole from its bands. A file that does
+// not decode in bands comes whole in `whole`. False, told, where it failed.
+bool DecodeForResize(const RenderOptions& options, ImageBuffer& whole, ImageBuffer& resized,
+                     bool& done) {
+    done = false;
+    const PictureResize::Settings settings = SettingsOf(options);
+    CResizeBands bands(settings);
+    CImageLoadJob job(options.picturePath, CHeadlessScene::ProvisionalLimits(options.maxPixels),
+                      CImageLoadJob::Bands{});
+    QElapsedTimer started;
+    started.start();
+    const double limit = std::min(std::ceil(options.timeoutSeconds * 1000.0), 2.0e9);
+    while (!job.DeliverBands(bands, 20)) {
+        if (started.elapsed() >= static_cast<qint64>(limit)) {
+            job.Cancel();
+            Print(stderr, QStringLiteral("texelscope-render: decoding %1 took longer than %2 s\n")
+                              .arg(options.picture, QString::number(options.timeoutSeconds)));
+            std::fflush(stdout);
+            std::_Exit(kExitFailure);
+        }
+    }
+    CImageLoadJob::Result result = job.TakeResult();
+    if (!result.banded) {
+        if (!Told(result, options.picture, true)) {
+            return false;
+        }
+        whole = std::move(result.buffer);
+        return true;
+    }
+    if (!Told(result, options.picture, false)) {
+        return false;
+    }
+    const int threads = CSeparableResampler::AvailableThreads();
+    if (bands.Streaming() && bands.Complete()) {
+        done = PictureResize::Encode(bands.TakeView(), settings, false, threads, resized);
+    } else if (!bands.Streaming() && !bands.Gathered().rgba8.empty()) {
+        done = PictureResize::Resize(bands.Gathered(), settings, false, threads, resized);
+    } else {
+        Fail(QStringLiteral("there is not enough memory to resize %1").arg(options.picture));
+        return false;
+    }
+    if (!done) {
+        Fail(QStringLiteral("there is not enough memory for a %1 x %2 picture")
+                 .arg(options.resizeWidth)
+                 .arg(options.resizeHeight));
+    }
+    return done;
+}
+
 }  // namespace
 
 int Resize(const RenderOptions& options) {
-    PictureResize::Packed packed;
-    if (!LoadPicture(options, packed)) {
-        return kExitFailure;
-    }
     const int threads = CSeparableResampler::AvailableThreads();
     ImageBuffer resized;
-    if (!PictureResize::Resize(packed, SettingsOf(options), packed.Wide(), threads, resized)) {
-        return Fail(QStringLiteral("there is not enough memory for a %1 x %2 picture")
-                        .arg(options.resizeWidth)
-                        .arg(options.resizeHeight));
+    ImageBuffer whole;
+    bool done = false;
+    if (options.colour.linearLight) {
+        // The streaming passes weigh the values as they are: linear light goes the whole way.
+        QString message;
+        if (!Load(options.picturePath, options.picture, options, whole, message)) {
+            return Fail(PictureMessage::OneLine(message));
+        }
+    } else if (!DecodeForResize(options, whole, resized, done)) {
+        return kExitFailure;
+    }
+    if (!done) {
+        PictureResize::Packed packed;
+        if (!PictureResize::Pack(whole, packed)) {
+            return Fail(
+                QStringLiteral("there is not enough memory to resize %1").arg(options.picture));
+        }
+        whole = ImageBuffer{};
+        if (!PictureResize::Resize(packed, SettingsOf(options), packed.Wide(), threads, resized)) {
+            return Fail(QStringLiteral("there is not enough memory for a %1 x %2 picture")
+                            .arg(options.resizeWidth)
+                            .arg(options.resizeHeight));
+        }
     }
     const bool toStandardOutput = options.output == QLatin1String(RenderOptions::kStandardOutput);
     CImageIO io;

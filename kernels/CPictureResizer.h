@@ -28,6 +28,9 @@ public:
 
     int Width() const { return m_Columns.pixels; }
     int Height() const { return m_Rows.pixels; }
+    // The tables of the two axes, for a resampler that takes the picture in bands.
+    const SeparableAxisTable& ColumnTable() const { return m_Columns; }
+    const SeparableAxisTable& RowTable() const { return m_Rows; }
 
     // Output rows [begin, end), counted as the picture's rows are (the bottom row first), as
     // RGBA floats, 1 for the picture's full scale, unclamped; with the picture weighed in linear

@@ -71,6 +71,41 @@ bool ResizePolarBands(const CSeparableResampler::Picture& picture, const Setting
     return true;
 }
 
+// The opaque output picture of the settings' size; false when it is empty or not allocated.
+bool Allocate(const Settings& settings, bool wide, ImageBuffer& out) {
+    out.width = settings.width;
+    out.height = settings.height;
+    out.layout = wide ? PixelLayout::Bgr16 : PixelLayout::Bgr8;
+    if (settings.width <= 0 || settings.height <= 0) {
+        return false;
+    }
+    out.pixels.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(out.ByteCount())]);
+    return out.pixels != nullptr;
+}
+
+// Output rows [first, first + count) from their RGBA floats to the picture's levels.
+void EncodeRows(const CLevelEncoder& encoder, const std::vector<float>& rgba, int first, int count,
+                int threads, ImageBuffer& out) {
+    const bool wide = out.layout == PixelLayout::Bgr16;
+    ParallelRanges(count, threads, [&](int begin, int end) {
+        for (int r = begin; r < end; ++r) {
+            const float* from = rgba.data() + static_cast<std::size_t>(r) * out.width * 4;
+            std::uint8_t* row = out.pixels.get() + (first + r) * out.RowBytes();
+            std::memset(row, 0, static_cast<std::size_t>(out.RowBytes()));
+            for (int x = 0; x < out.width; ++x, from += 4) {
+                for (int c = 0; c < 3; ++c) {
+                    const std::uint16_t level = encoder.Colour(from[2 - c]);
+                    if (wide) {
+                        reinterpret_cast<std::uint16_t*>(row)[3 * x + c] = level;
+                    } else {
+                        row[3 * x + c] = static_cast<std::uint8_t>(level);
+                    }
+                }
+            }
+        }
+    });
+}
+
 }  // namespace
 
 CSeparableResampler::Picture Packed::View(bool linearLight) const {
@@ -173,40 +208,31 @@ bool Resize(const CSeparableResampler::Picture& picture, const Settings& setting
             int threads, ImageBuffer& resized) {
     resized = ImageBuffer{};
     ImageBuffer out;
-    out.width = settings.width;
-    out.height = settings.height;
-    out.layout = wide ? PixelLayout::Bgr16 : PixelLayout::Bgr8;
-    if (settings.width <= 0 || settings.height <= 0) {
-        return false;
-    }
-    out.pixels.reset(new (std::nothrow) std::uint8_t[static_cast<std::size_t>(out.ByteCount())]);
-    if (!out.pixels) {
+    if (!Allocate(settings, wide, out)) {
         return false;
     }
     const CLevelEncoder encoder(wide ? 65535 : 255, settings.linearLight);
     const auto sink = [&](int first, int count, const std::vector<float>& rgba) {
-        ParallelRanges(count, threads, [&](int begin, int end) {
-            for (int r = begin; r < end; ++r) {
-                const float* from = rgba.data() + static_cast<std::size_t>(r) * out.width * 4;
-                std::uint8_t* row = out.pixels.get() + (first + r) * out.RowBytes();
-                std::memset(row, 0, static_cast<std::size_t>(out.RowBytes()));
-                for (int x = 0; x < out.width; ++x, from += 4) {
-                    for (int c = 0; c < 3; ++c) {
-                        const std::uint16_t level = encoder.Colour(from[2 - c]);
-                        if (wide) {
-                            reinterpret_cast<std::uint16_t*>(row)[3 * x + c] = level;
-                        } else {
-                            row[3 * x + c] = static_cast<std::uint8_t>(level);
-                        }
-                    }
-                }
-            }
-        });
+        EncodeRows(encoder, rgba, first, count, threads, out);
     };
     CSeparableResampler resampler;
     if (!ResizeBands(picture, settings, threads, sink, resampler)) {
         return false;
     }
+    resized = std::move(out);
+    return true;
+}
+
+bool Encode(const std::vector<float>& rgba, const Settings& settings, bool wide, int threads,
+            ImageBuffer& resized) {
+    resized = ImageBuffer{};
+    ImageBuffer out;
+    if (rgba.size() != static_cast<std::size_t>(settings.width) * settings.height * 4 ||
+        !Allocate(settings, wide, out)) {
+        return false;
+    }
+    EncodeRows(CLevelEncoder(wide ? 65535 : 255, settings.linearLight), rgba, 0, settings.height,
+               threads, out);
     resized = std::move(out);
     return true;
 }

@@ -61,4 +61,10 @@ bool Resize(const CSeparableResampler::Picture& picture, const Settings& setting
 bool Resize(const Packed& picture, const Settings& settings, bool wide, int threads,
             ImageBuffer& resized);
 
+// The whole output's RGBA floats (as CPictureResizer::Rows gives them, e.g. from a resampler fed
+// in bands) encoded as Resize encodes them; false when they are not of the settings' size or the
+// rows could not be allocated.
+bool Encode(const std::vector<float>& rgba, const Settings& settings, bool wide, int threads,
+            ImageBuffer& resized);
+
 }  // namespace PictureResize
