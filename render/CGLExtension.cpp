@@ -35,6 +35,7 @@ bool CGLExtension::LoadEntryPoints(const Resolver& resolve, std::wstring& missin
         m_FramebufferSlots[slot] = resolve ? resolve(framebufferNames[slot]) : nullptr;
     }
     m_GenerateMipmap = resolve ? resolve("glGenerateMipmap") : nullptr;
+    m_GetTextureSubImage = resolve ? resolve("glGetTextureSubImage") : nullptr;
     return loaded;
 }
 
@@ -177,5 +178,12 @@ GLenum CGLExtension::glCheckFramebufferStatus(GLenum target) {
 void CGLExtension::glGenerateMipmap(GLenum target) {
     if (auto fn = As<PFNGLGENERATEMIPMAPPROC>(m_GenerateMipmap)) {
         fn(target);
+    }
+}
+
+void CGLExtension::glGetTextureSubImage(GLuint texture, GLint y, GLsizei width, GLsizei height,
+                                        GLenum format, GLenum type, GLsizei bufSize, void* pixels) {
+    if (auto fn = As<PFNGLGETTEXTURESUBIMAGEPROC>(m_GetTextureSubImage)) {
+        fn(texture, 0, 0, y, 0, width, height, 1, format, type, bufSize, pixels);
     }
 }

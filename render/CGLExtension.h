@@ -84,6 +84,11 @@ public:
     // ask (CGLTexture::EnsureMipmaps does).
     bool HasGenerateMipmap() const { return m_GenerateMipmap != nullptr; }
     void glGenerateMipmap(GLenum target);
+    // glGetTextureSubImage (OpenGL 4.5 and ARB_get_texture_sub_image), resolved likewise; the
+    // caller asks whether the context has it.
+    bool HasGetTextureSubImage() const { return m_GetTextureSubImage != nullptr; }
+    void glGetTextureSubImage(GLuint texture, GLint y, GLsizei width, GLsizei height, GLenum format,
+                              GLenum type, GLsizei bufSize, void* pixels);
 
 private:
     enum FramebufferSlot {
@@ -100,4 +105,5 @@ private:
     void* m_GetObjectParameteriv = nullptr;
     std::array<void*, kFramebufferSlotCount> m_FramebufferSlots{};
     void* m_GenerateMipmap = nullptr;
+    void* m_GetTextureSubImage = nullptr;
 };

@@ -69,6 +69,19 @@ bool HasGenerateMipmap() {
            (ContextVersion() >= 3.0 || HasExtension("GL_ARB_framebuffer_object"));
 }
 
+// glGetTextureSubImage is core from 4.5 and part of ARB_get_texture_sub_image.
+bool HasGetTextureSubImage() {
+    return CGLExtension::GetInstance().HasGetTextureSubImage() &&
+           (ContextVersion() >= 4.5 || HasExtension("GL_ARB_get_texture_sub_image"));
+}
+
+// Rows read back at once for the overview: whole cells of `factor` rows, about 8 MiB.
+int OverviewStripRows(int width, int factor) {
+    constexpr std::int64_t kStripBytes = std::int64_t{8} << 20;
+    const std::int64_t cellRowBytes = std::int64_t{width} * 4 * factor;
+    return factor * static_cast<int>(std::max<std::int64_t>(1, kStripBytes / cellRowBytes));
+}
+
 // GL_GENERATE_MIPMAP, core from 1.4.
 bool HasAutomaticMipmaps() {
     return ContextVersion() >= 1.4 || HasExtension("GL_SGIS_generate_mipmap");
@@ -114,8 +127,8 @@ bool CGLTexture::AllocateTexture(int width, int height, GLint internalFormat) {
     ClearErrors();
     DeleteTexture();
     glEnable(GL_TEXTURE_2D);
-    m_hTexture = NewTexture(width, height, internalFormat, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                            nullptr);
+    m_hTexture =
+        NewTexture(width, height, internalFormat, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, nullptr);
     m_bMipmaps = false;
     TakeFormat(internalFormat);
     return glGetError() == GL_NO_ERROR;
@@ -274,7 +287,8 @@ bool CGLTexture::ReplaceImage(int width, int height, const void* pixels, GLenum 
     } else {
         // Bottom-up rows of 3-byte pixels, padded to 4 bytes, as every opaque 8-bit picture
         // comes; other layouts are not tiled.
-        if (pixelFormat != GL_BGR || pixelType != GL_UNSIGNED_BYTE || !CanHoldTiled(width, height) ||
+        if (pixelFormat != GL_BGR || pixelType != GL_UNSIGNED_BYTE ||
+            !CanHoldTiled(width, height) ||
             !incoming.AllocateTiles(width, height, internalFormat) ||
             !incoming.UploadToTiles(0, width, height, pixels, GL_BGR, GL_UNSIGNED_BYTE, width)) {
             return false;
@@ -360,15 +374,33 @@ GLuint CGLTexture::OverviewCopy(int maxWidth, int maxHeight) {
         return 0;
     }
     // The stored values, as the views read them: an sRGB texture's decoding is skipped here, so
-    // the copy holds what the picture holds.
-    std::vector<std::uint8_t> texels(static_cast<std::size_t>(width) * height * 4);
+    // the copy holds what the picture holds. Where the driver reads part of a texture, strips of
+    // whole cells are read and reduced one at a time (no cell straddles two, so the copy is the
+    // same), and no second copy of the picture is made.
+    BoxReduction::Copy copy;
     ClearErrors();
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
-    if (glGetError() != GL_NO_ERROR) {
-        return 0;
+    const int strip = HasGetTextureSubImage() ? OverviewStripRows(width, factor) : height;
+    std::vector<std::uint8_t> texels;
+    for (int bottom = 0; bottom < height; bottom += strip) {
+        const int rows = std::min(strip, height - bottom);
+        texels.resize(static_cast<std::size_t>(width) * rows * 4);
+        if (rows == height) {
+            glGetTexImage(GL_TEXTURE_2D, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, texels.data());
+        } else {
+            CGLExtension::GetInstance().glGetTextureSubImage(
+                m_hTexture, bottom, width, rows, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                static_cast<GLsizei>(texels.size()), texels.data());
+        }
+        if (glGetError() != GL_NO_ERROR) {
+            return 0;
+        }
+        const BoxReduction::Copy part = BoxReduction::Reduce(texels.data(), width, rows, factor);
+        copy.width = part.width;
+        copy.factor = part.factor;
+        copy.height += part.height;
+        copy.bgra.insert(copy.bgra.end(), part.bgra.begin(), part.bgra.end());
     }
-    const BoxReduction::Copy copy = BoxReduction::Reduce(texels.data(), width, height, factor);
     texels = {};
     if (m_hOverview != 0) {
         glDeleteTextures(1, &m_hOverview);
