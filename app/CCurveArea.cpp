@@ -5,6 +5,7 @@
 
 #include "CInterpolationCurve.h"
 #include "CStepResponsePlot.h"
+#include "PlotPainting.h"
 
 CCurveArea::CCurveArea(QWidget* parent, CInterpolationCurve* curve)
     : QWidget(parent), m_pCurve(curve) {
@@ -16,6 +17,24 @@ CCurveArea::CCurveArea(QWidget* parent, CInterpolationCurve* curve)
                        "response (f in cycles per texel; a separable kernel's along an\n"
                        "axis in black and the diagonal in green, a polar one's radial),\n"
                        "its step response and its response over -1..1 in both directions"));
+}
+
+void CCurveArea::SetHeading(const QString& heading) {
+    if (heading != m_Heading) {
+        m_Heading = heading;
+        update();
+    }
+}
+
+QString CCurveArea::CaptionText() const {
+    if (!m_Heading.isEmpty()) {
+        return m_Heading;
+    }
+    return m_pCurve->Kernel() ? QString::fromStdString(m_pCurve->Kernel()->caption) : QString();
+}
+
+QFont CCurveArea::CaptionFont() const {
+    return plotpainting::LabelFont(this, plotpainting::kLabelCellHeight);
 }
 
 void CCurveArea::TogglePlot() {
@@ -35,9 +54,19 @@ void CCurveArea::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (m_bStep && m_pCurve->Kernel()) {
         CStepResponsePlot::Draw(painter, *m_pCurve->Kernel(), width());
-        return;
+    } else {
+        m_pCurve->Draw(painter, width(), false);
     }
-    m_pCurve->Draw(painter, width());
+    const QRect line(0, CInterpolationCurve::kPlotHeight, width(),
+                     height() - CInterpolationCurve::kPlotHeight);
+    painter.fillRect(line, Qt::white);
+    const QFont font = CaptionFont();
+    painter.setFont(font);
+    painter.setPen(plotpainting::kLabelColour);
+    // One pixel each side: "Tile 5: GLSL BiCubic Bell Shaped" just fits whole.
+    const QRect text = line.adjusted(1, 0, -1, 0);
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(CaptionText(), Qt::ElideRight, text.width()));
 }
 
 void CCurveArea::mousePressEvent(QMouseEvent* event) {

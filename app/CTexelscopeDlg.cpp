@@ -401,6 +401,7 @@ void CTexelscopeDlg::UpdateStatus() {
         m_pOptions->Describe(info);
         m_pDraft->Describe(info);
         m_pStatusLine->Show(info);
+        m_CurveTile.Follow(m_pPointer->Pointer(), *m_pCurveArea);
         // The pinned pixel, else the one under the pointer.
         const std::optional<QPoint> pixel = m_Pin.Pinned() ? m_Pin.Pinned() : m_pPointer->Pointer();
         m_pProbePanel->ShowReadout(

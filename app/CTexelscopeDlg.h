@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "CCurveTile.h"
 #include "CFrameLoop.h"
 #include "CGLFont.h"
 #include "CGLSetup.h"
@@ -186,6 +187,7 @@ private:
     std::unique_ptr<CViewArea> m_pArea;
     std::unique_ptr<CFramePainter> m_pPainter;
     std::unique_ptr<CViewPointer> m_pPointer;
+    CCurveTile m_CurveTile{m_Layout, m_Curve};
 
     CRenderArea* m_pRenderArea = nullptr;
     QWidget* m_pRenderContainer = nullptr;

@@ -1,6 +1,7 @@
 #include "WindowGeometry.h"
 
 #include "CComparePanel.h"
+#include "CCurveArea.h"
 #include "CGLSetup.h"
 #include "CKernelPanel.h"
 #include "CProbePanel.h"
@@ -46,7 +47,10 @@ QRect ComparePanel() {
 }
 
 QRect CurveArea() {
-    return DialogUnits::Rect(688, 176, 110, 80);
+    // The plot's 130 rows, then the caption line, which ends above Load Image.
+    QRect place = DialogUnits::Rect(688, 176, 110, 80);
+    place.setHeight(place.height() + CCurveArea::kCaptionRows);
+    return place;
 }
 
 }  // namespace WindowGeometry

@@ -157,7 +157,7 @@ std::vector<CInterpolationCurve::Label> CInterpolationCurve::Labels(
     };
 }
 
-void CInterpolationCurve::Draw(QPainter& painter, int width) const {
+void CInterpolationCurve::Draw(QPainter& painter, int width, bool withCaption) const {
     if (m_Kernel && m_Plot == Plot::Response) {
         CFrequencyResponsePlot::Draw(painter, *m_Kernel, width);
         return;
@@ -187,6 +187,10 @@ void CInterpolationCurve::Draw(QPainter& painter, int width) const {
     painter.drawLine(QPoint(centre, 0), QPoint(centre, kPlotHeight - 1));
 
     plotpainting::DrawPolyline(painter, CurvePoints(*m_Kernel, width), plotpainting::kCurveColour);
-    plotpainting::DrawLabels(painter, Labels(*m_Kernel, width));
+    std::vector<Label> labels = Labels(*m_Kernel, width);
+    if (!withCaption) {
+        labels.pop_back();  // the caption is the last label
+    }
+    plotpainting::DrawLabels(painter, labels);
     painter.restore();
 }

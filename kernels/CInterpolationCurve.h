@@ -77,8 +77,10 @@ public:
     static std::vector<Label> Labels(const kernels::KernelDescription& kernel, int width);
 
     // Repaints the whole plot shown, width x 130 pixels from the painter's origin. Called from
-    // the curve widget's paint event; keeps no drawing state between calls.
-    void Draw(QPainter& painter, int width) const;
+    // the curve widget's paint event; keeps no drawing state between calls. Without
+    // `withCaption` the weight curve leaves out its caption, for a widget that names the kernel
+    // on a line of its own.
+    void Draw(QPainter& painter, int width, bool withCaption = true) const;
 
 private:
     int m_nType = -1;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -12,17 +14,20 @@
 #include "CResponseMapPlot.h"
 #include "CStepResponsePlot.h"
 #include "CTexelscopeDlg.h"
+#include "CViewLayout.h"
 #include "GuiTestSupport.h"
+#include "MethodChoice.h"
 
 namespace {
 
-// What the plot of `type` looks like when drawn on its own, 165 x 130.
+// What the plot of `type` looks like when drawn on its own, 165 x 130, its caption left to the
+// area's caption line.
 QImage ExpectedPlot(int type) {
     QImage image(165, CInterpolationCurve::kPlotHeight, QImage::Format_RGB32);
     CInterpolationCurve curve;
     curve.SetCurveType(type);
     QPainter painter(&image);
-    curve.Draw(painter, image.width());
+    curve.Draw(painter, image.width(), false);
     painter.end();
     return image;
 }
@@ -42,8 +47,10 @@ TEST(CurveAreaGuiTest, ShowsThePlotOfTheChosenMethod) {
     for (const ButtonCase& c : cases) {
         ClickControl(dialog, c.id);
         ASSERT_TRUE(WaitForFrames(dialog, 1));
-        const QImage shown = area->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        ASSERT_EQ(QSize(165, 130), shown.size());
+        ASSERT_EQ(QSize(165, 130 + CCurveArea::kCaptionRows), area->size());
+        const QImage shown = area->grab(QRect(0, 0, 165, CInterpolationCurve::kPlotHeight))
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
         const QImage expected = ExpectedPlot(c.type);
         int differing = 0;
         for (int y = 0; y < shown.height(); ++y) {
@@ -54,6 +61,12 @@ TEST(CurveAreaGuiTest, ShowsThePlotOfTheChosenMethod) {
         EXPECT_EQ(0, differing) << "button " << c.id << " should show the plot of type " << c.type
                                 << " (" << CInterpolationCurve::Caption(c.type).toStdString()
                                 << ")";
+        // The caption line names the kernel; All In One's names Tile 1 and its method.
+        const QString tile1 = QString::fromStdString(dialog.Layout().Tiles().front().Caption());
+        EXPECT_EQ(c.id == 1008 ? QStringLiteral("Tile 1: ") + tile1
+                               : CInterpolationCurve::Caption(c.type),
+                  area->CaptionText())
+            << "button " << c.id;
     }
 }
 
@@ -93,8 +106,54 @@ QImage ExpectedMap(int type) {
     return image;
 }
 
+// The plot's rows of the area, above its caption line.
 QImage Shown(CCurveArea* area) {
-    return area->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return area->grab(QRect(0, 0, area->width(), CInterpolationCurve::kPlotHeight))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// In All In One the curve and its caption line follow the tile under the pointer, Tile 1 off
+// the tiles, in a face at least 11 pixels high that holds each of the seven whole.
+TEST(CurveAreaGuiTest, AllInOneNamesTheTileUnderThePointer) {
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    auto* area = dialog.findChild<CCurveArea*>(QStringLiteral("control1010"));
+    ASSERT_NE(nullptr, area);
+    ClickControl(dialog, 1008);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    const CViewLayout& layout = dialog.Layout();
+    ASSERT_EQ(layout.Tiles().size(), layout.Views().size());
+    const QFont font = area->CaptionFont();
+    EXPECT_GE(QFontInfo(font).pixelSize(), 11);
+    const QFontMetrics metrics(font, area);
+    // Backwards, so that no tile is named for being the one before.
+    for (int i = int(layout.Views().size()) - 1; i >= 0; --i) {
+        const PixelRect place = layout.TileRect(*layout.Views()[std::size_t(i)]);
+        const QPoint centre(place.x + place.width / 2,
+                            layout.MainHeight() - place.y - place.height / 2);
+        MoveOverRenderArea(dialog, centre, Qt::NoButton, Qt::NoModifier);
+        ASSERT_TRUE(WaitForFrames(dialog, 1));
+        const MethodChoice& method = layout.Tiles()[std::size_t(i)];
+        const QString heading =
+            QStringLiteral("Tile %1: %2").arg(i + 1).arg(QString::fromStdString(method.Caption()));
+        EXPECT_EQ(heading, area->CaptionText()) << "over tile " << i + 1;
+        EXPECT_LE(metrics.horizontalAdvance(heading), area->width() - 2) << "cut: " << i + 1;
+        ASSERT_TRUE(method.IsFixed());
+        EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedPlot(method.Type())))
+            << "the plot of tile " << i + 1;
+    }
+    // Off the tiles: Tile 1 again.
+    MoveOverRenderArea(dialog, QPoint(layout.MainWidth() - 2, 2), Qt::NoButton, Qt::NoModifier);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    ASSERT_EQ(nullptr, layout.ViewAt(layout.MainWidth() - 2, 2));
+    EXPECT_EQ(QStringLiteral("Tile 1: ") + QString::fromStdString(layout.Tiles().front().Caption()),
+              area->CaptionText());
+    EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedPlot(layout.Tiles().front().Type())));
+    // A single view names its method's curve alone.
+    ClickControl(dialog, 1007);
+    ASSERT_TRUE(WaitForFrames(dialog, 1));
+    EXPECT_EQ(CInterpolationCurve::Caption(6), area->CaptionText());
 }
 
 // A click on the curve area or the R key, wherever the focus is, cycles through the weights,

@@ -128,7 +128,11 @@ TEST(WindowTest, ComesUpWithEveryControlAtItsPlace) {
     EXPECT_EQ(QStringLiteral("Interpolation Curve"), caption->text());
     auto* curve = dialog.findChild<CCurveArea*>(QStringLiteral("control1010"));
     ASSERT_NE(nullptr, curve);
-    EXPECT_EQ(QSize(165, 130), curve->size());
+    // The plot's 130 rows and its caption line, which ends above Load Image.
+    EXPECT_EQ(QSize(165, 130 + CCurveArea::kCaptionRows), curve->size());
+    auto* load = dialog.findChild<QWidget*>(QStringLiteral("control1009"));
+    ASSERT_NE(nullptr, load);
+    EXPECT_LT(curve->geometry().bottom(), load->geometry().top());
 }
 
 TEST(WindowTest, AboutOpensFromTheButtonAndTheWindowMenuAndFramesGoOn) {
