@@ -132,8 +132,9 @@ TEST(CurveAreaGuiTest, AllInOneNamesTheTileUnderThePointer) {
         const PixelRect place = layout.TileRect(*layout.Views()[std::size_t(i)]);
         const QPoint centre(place.x + place.width / 2,
                             layout.MainHeight() - place.y - place.height / 2);
+        // Read at once, the status being told with the move: a wait for frames would let a
+        // window of a test beside this one on the same display send a leave first.
         MoveOverRenderArea(dialog, centre, Qt::NoButton, Qt::NoModifier);
-        ASSERT_TRUE(WaitForFrames(dialog, 1));
         const MethodChoice& method = layout.Tiles()[std::size_t(i)];
         const QString heading =
             QStringLiteral("Tile %1: %2").arg(i + 1).arg(QString::fromStdString(method.Caption()));
@@ -145,7 +146,6 @@ TEST(CurveAreaGuiTest, AllInOneNamesTheTileUnderThePointer) {
     }
     // Off the tiles: Tile 1 again.
     MoveOverRenderArea(dialog, QPoint(layout.MainWidth() - 2, 2), Qt::NoButton, Qt::NoModifier);
-    ASSERT_TRUE(WaitForFrames(dialog, 1));
     ASSERT_EQ(nullptr, layout.ViewAt(layout.MainWidth() - 2, 2));
     EXPECT_EQ(QStringLiteral("Tile 1: ") + QString::fromStdString(layout.Tiles().front().Caption()),
               area->CaptionText());
