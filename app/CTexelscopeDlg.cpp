@@ -29,7 +29,6 @@
 #include "CWindowKeys.h"
 #include "CWindowLayout.h"
 #include "ControlTable.h"
-#include "Notice.h"
 #include "ViewLayoutHooks.h"
 #include "WindowGeometry.h"
 
@@ -186,14 +185,7 @@ void CTexelscopeDlg::OnInitDialog() {
 
     const CShaderSupport shaders = CShaderSupport::Check(m_GLSetup);
     if (!shaders.usable) {
-        // Told once the render area is up: the notice's own event loop must not run inside the
-        // context's first initialisation.
-        QTimer::singleShot(0, this, [this, shaders] {
-            ShowNotice(this, shaders.Notice());
-            for (unsigned id : ControlTable::ShaderButtons()) {
-                m_pMethodButtons->button(static_cast<int>(id))->setEnabled(false);
-            }
-        });
+        ControlTable::RefuseShaderMethods(this, m_pMethodButtons, shaders.Notice());
     }
 
     m_Curve.SetCurveType(m_Layout.InterpolationType());

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <algorithm>
 #include <deque>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "DialogUnits.h"
 #include "InterpolationType.h"
+#include "Notice.h"
 
 namespace ControlTable {
 
@@ -120,6 +122,15 @@ QIcon WindowIcon() {
     icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
     icon.addFile(QStringLiteral(":/icons/texelscope.svg"));
     return icon;
+}
+
+void RefuseShaderMethods(QWidget* window, QButtonGroup* methods, const QString& notice) {
+    QTimer::singleShot(0, window, [window, methods, notice] {
+        ShowNotice(window, notice);
+        for (unsigned id : ShaderButtons()) {
+            methods->button(static_cast<int>(id))->setEnabled(false);
+        }
+    });
 }
 
 void BuildCurveCaption(QWidget* window) {

@@ -41,5 +41,9 @@ void BuildPushButtons(QWidget* window, const std::function<void(unsigned id)>& c
 QIcon WindowIcon();
 // The "Interpolation Curve" caption above the curve area.
 void BuildCurveCaption(QWidget* window);
+// Without shader support: greys out the shader methods' buttons and shows `notice`, once the
+// window's event loop runs (the notice's own loop must not run inside the context's first
+// initialisation).
+void RefuseShaderMethods(QWidget* window, QButtonGroup* methods, const QString& notice);
 
 }  // namespace ControlTable
