@@ -1,5 +1,6 @@
 #include "CCurveArea.h"
 
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -37,6 +38,16 @@ QFont CCurveArea::CaptionFont() const {
     return plotpainting::LabelFont(this, plotpainting::kLabelCellHeight);
 }
 
+QFont CCurveArea::CaptionFontFor(const QString& caption) const {
+    QFont font = CaptionFont();
+    for (int spacing = 95;
+         spacing >= 80 && QFontMetricsF(font, this).horizontalAdvance(caption) > CaptionWidth();
+         spacing -= 5) {
+        font.setLetterSpacing(QFont::PercentageSpacing, spacing);
+    }
+    return font;
+}
+
 void CCurveArea::TogglePlot() {
     if (m_bStep) {
         // The response in two dimensions follows the step's.
@@ -60,13 +71,13 @@ void CCurveArea::paintEvent(QPaintEvent*) {
     const QRect line(0, CInterpolationCurve::kPlotHeight, width(),
                      height() - CInterpolationCurve::kPlotHeight);
     painter.fillRect(line, Qt::white);
-    const QFont font = CaptionFont();
-    painter.setFont(font);
-    painter.setPen(plotpainting::kLabelColour);
-    // One pixel each side: "Tile 5: GLSL BiCubic Bell Shaped" just fits whole.
+    // One pixel each side.
     const QRect text = line.adjusted(1, 0, -1, 0);
+    const QString caption = CaptionText();
+    painter.setFont(CaptionFontFor(caption));
+    painter.setPen(plotpainting::kLabelColour);
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                     painter.fontMetrics().elidedText(CaptionText(), Qt::ElideRight, text.width()));
+                     painter.fontMetrics().elidedText(caption, Qt::ElideRight, text.width()));
 }
 
 void CCurveArea::mousePressEvent(QMouseEvent* event) {

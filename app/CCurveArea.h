@@ -25,6 +25,11 @@ public:
     QString CaptionText() const;
     // The caption line's face.
     QFont CaptionFont() const;
+    // The face `caption` is drawn in: CaptionFont, set a little tighter (down to 80 %) where the
+    // caption would otherwise be cut, since faces differ in width between systems.
+    QFont CaptionFontFor(const QString& caption) const;
+    // The width the caption line has for its text.
+    int CaptionWidth() const { return width() - 2; }
 
     // Whether the step response is shown.
     bool ShowsStep() const { return m_bStep; }

@@ -2,6 +2,7 @@
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
@@ -126,7 +127,6 @@ TEST(CurveAreaGuiTest, AllInOneNamesTheTileUnderThePointer) {
     ASSERT_EQ(layout.Tiles().size(), layout.Views().size());
     const QFont font = area->CaptionFont();
     EXPECT_GE(QFontInfo(font).pixelSize(), 11);
-    const QFontMetrics metrics(font, area);
     // Backwards, so that no tile is named for being the one before.
     for (int i = int(layout.Views().size()) - 1; i >= 0; --i) {
         const PixelRect place = layout.TileRect(*layout.Views()[std::size_t(i)]);
@@ -139,7 +139,9 @@ TEST(CurveAreaGuiTest, AllInOneNamesTheTileUnderThePointer) {
         const QString heading =
             QStringLiteral("Tile %1: %2").arg(i + 1).arg(QString::fromStdString(method.Caption()));
         EXPECT_EQ(heading, area->CaptionText()) << "over tile " << i + 1;
-        EXPECT_LE(metrics.horizontalAdvance(heading), area->width() - 2) << "cut: " << i + 1;
+        const QFontMetricsF drawn(area->CaptionFontFor(heading), area);
+        EXPECT_EQ(heading, drawn.elidedText(heading, Qt::ElideRight, area->CaptionWidth()))
+            << "cut: " << i + 1;
         ASSERT_TRUE(method.IsFixed());
         EXPECT_EQ(0, DifferingPixels(Shown(area), ExpectedPlot(method.Type())))
             << "the plot of tile " << i + 1;
