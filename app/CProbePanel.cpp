@@ -13,6 +13,7 @@
 #include "CViewProbe.h"
 #include "CompareText.h"
 #include "InterpolationType.h"
+#include "ProbeTapText.h"
 #include "SrgbCurve.h"
 
 namespace {
@@ -235,6 +236,11 @@ CReferenceRenderer::Explanation CProbePanel::Central(const CReferenceRenderer::E
     return central;
 }
 
+QStringList CProbePanel::TapCells() const {
+    const ProbeReading* reading = CurrentReading();
+    return reading != nullptr ? ProbeTapText::Cells(*reading) : QStringList();
+}
+
 QString CProbePanel::TapList() const {
     const ProbeReading* reading = CurrentReading();
     if (reading == nullptr || reading->explanation.taps.empty()) {
@@ -350,7 +356,7 @@ void CProbePanel::paintEvent(QPaintEvent*) {
         line(lines[index++], kText);
         y = PaintWideGrid(painter, e, side, y + 2);
     } else {
-        y = PaintGrid(painter, e, side, y, reading->scale, reading->linearLight);
+        y = PaintGrid(painter, *reading, side, y);
     }
     if (e.taps.empty()) {
         y += 4;
@@ -388,8 +394,9 @@ QFont CProbePanel::CellFont(QFont font, const QString& text, int room) {
     return font;
 }
 
-int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
-                           int y, int scale, bool linearLight) const {
+int CProbePanel::PaintGrid(QPainter& painter, const ProbeReading& reading, int side, int y) const {
+    const CReferenceRenderer::Explanation& e = reading.explanation;
+    const bool linearLight = reading.linearLight;
     const int cellWidth = kCellRoom + 2 + 6;
     const int cellHeight = 44;
     const int gridLeft = (width() - side * cellWidth) / 2;
@@ -408,10 +415,7 @@ int CProbePanel::PaintGrid(QPainter& painter, const CReferenceRenderer::Explanat
         painter.fillRect(cell.adjusted(2, 2, -2, -2), QColor(255, 255, 255, 225));
         painter.setPen(QPen(negative ? kNegative : QColor(150, 150, 150), negative ? 2 : 1));
         painter.drawRect(cell);
-        const QString values = QStringLiteral("%1 %2 %3")
-                                   .arg(qRound(tap.value[0] * scale))
-                                   .arg(qRound(tap.value[1] * scale))
-                                   .arg(qRound(tap.value[2] * scale));
+        const QString values = ProbeTapText::Values(reading, tap);
         // 16-bit values take a smaller face where they would not fit the cell.
         painter.setFont(CellFont(small, values, cell.width() - 6));
         painter.setPen(kText);

@@ -51,6 +51,8 @@ public:
     bool IsPinned() const { return m_bPinned; }
     // The read-out as lines of text, as painted (for tests and the clipboard).
     QStringList Lines() const;
+    // The values each tap cell of the current reading shows, in the order of its taps.
+    QStringList TapCells() const;
     // The side of the taps' square grid: 1, 2, 4, or up to 8 for the family's wide kernels.
     static int GridSide(const CReferenceRenderer::Explanation& explanation);
     // The taps of the current reading, one line each (column, row, weight, red, green, blue,
@@ -81,8 +83,7 @@ private:
     // A grid of up to 4 x 4 with each texel's place, value (on the picture's scale) and weight
     // in its cell, the cell rimmed in the texel's colour (encoded back when the values are linear
     // light); returns the first row below it.
-    int PaintGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side, int y,
-                  int scale, bool linearLight) const;
+    int PaintGrid(QPainter& painter, const ProbeReading& reading, int side, int y) const;
     // A wider one in smaller cells, with the columns and rows along its edges.
     int PaintWideGrid(QPainter& painter, const CReferenceRenderer::Explanation& e, int side,
                       int y) const;

@@ -110,6 +110,20 @@ bool CTexelReader::ReadRgba16(const CGLTexture& picture, int column, int row, Rg
         [&out](std::size_t) -> void* { return out.data(); }, GL_RGBA);
 }
 
+bool CTexelReader::ReadBlockRgba16(const CGLTexture& picture, int column, int row, int width,
+                                   int height, std::vector<Rgba16>& out) {
+    int localColumn = 0;
+    int localRow = 0;
+    const GLuint texture = picture.Locate(column, row, width, height, localColumn, localRow);
+    return ReadInto(
+        texture, localColumn, localRow, width, height, GL_UNSIGNED_SHORT,
+        [&out](std::size_t count) -> void* {
+            out.assign(count, Rgba16{});
+            return out.data();
+        },
+        GL_RGBA);
+}
+
 bool CTexelReader::Read(const CGLTexture& picture, int column, int row, Rgb& out) {
     int localColumn = 0;
     int localRow = 0;

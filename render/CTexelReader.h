@@ -47,6 +47,9 @@ public:
     // (colour premultiplied where the picture has alpha).
     using Rgba16 = std::array<std::uint16_t, 4>;
     bool ReadRgba16(const CGLTexture& picture, int column, int row, Rgba16& out);
+    // The same for a block of the picture's texels, row by row from the bottom.
+    bool ReadBlockRgba16(const CGLTexture& picture, int column, int row, int width, int height,
+                         std::vector<Rgba16>& out);
 
 private:
     // Reads the block in `type` (GL_UNSIGNED_BYTE or GL_UNSIGNED_SHORT) into what `allocate`

@@ -175,6 +175,12 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
     if (texels.size() != static_cast<std::size_t>(block.width) * block.height) {
         return readings;
     }
+    std::vector<Rgba16> withAlpha;
+    if (m_AlphaReader &&
+        (!m_AlphaReader(block.column, block.row, block.width, block.height, withAlpha) ||
+         withAlpha.size() != texels.size())) {
+        return readings;
+    }
     // Every tap of every method lies in the block once clamped to the picture.
     CReferenceRenderer reference(
         m_nPictureWidth, m_nPictureHeight, [&block, &texels, scale](int i, int j) {
@@ -224,6 +230,16 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             reading.explanation.taps.clear();
         }
         reading.linearLight = linearLight;
+        if (!withAlpha.empty()) {
+            for (const CReferenceRenderer::Tap& tap : reading.explanation.taps) {
+                // Taps count rows from the top, the block from the bottom.
+                const int column = std::clamp(tap.column - block.column, 0, block.width - 1);
+                const int row =
+                    std::clamp(m_nPictureHeight - 1 - tap.row - block.row, 0, block.height - 1);
+                reading.tapTexels[{tap.column, tap.row}] =
+                    withAlpha[static_cast<std::size_t>(row) * block.width + column];
+            }
+        }
         for (float& channel : reading.explanation.value) {
             channel = reference.OutputValue(channel);
         }

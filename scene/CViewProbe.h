@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "MethodChoice.h"
@@ -27,6 +28,11 @@ public:
     using BlockReader16 =
         std::function<bool(int column, int row, int width, int height, std::vector<Rgb16>& out)>;
 
+    // The same with alpha, as the texture holds them (16-bit, colour premultiplied).
+    using Rgba16 = std::array<std::uint16_t, 4>;
+    using BlockReaderRgba16 =
+        std::function<bool(int column, int row, int width, int height, std::vector<Rgba16>& out)>;
+
     // Where view pixel (px, py) of a viewWidth x viewHeight view of `zoom` samples, py counted from
     // the view's top row: the texture coordinates the rasteriser gives its centre, and whether
     // that lies on the picture.
@@ -44,6 +50,9 @@ public:
     // The reference that readings of MethodChoice::Reference() read: its pixel under the point
     // and that pixel's value (not owned). Without one, the reference gets no reading.
     void SetReference(const CReferenceImage* reference) { m_pReference = reference; }
+    // For a picture with alpha: the taps' texels with their alpha, read from the same block
+    // (ProbeReading::tapTexels). The taps' values stay premultiplied, as the methods weigh them.
+    void SetAlphaReader(BlockReaderRgba16 reader) { m_AlphaReader = std::move(reader); }
 
     // How far the GPU may stray from the CPU's value, in 8-bit levels: 0 for nearest, 2 for the
     // fixed-function linear filter (8 fractional bits of the texel position), 1 for the shaders
@@ -74,5 +83,6 @@ private:
     int m_nPictureHeight;
     BlockReader m_Reader;
     BlockReader16 m_Reader16;
+    BlockReaderRgba16 m_AlphaReader;
     const CReferenceImage* m_pReference = nullptr;
 };

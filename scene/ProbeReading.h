@@ -1,7 +1,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <optional>
+#include <utility>
 
 #include "CReferenceRenderer.h"
 #include "MethodChoice.h"
@@ -50,6 +53,9 @@ struct ProbeReading {
         double y = 0.0;
     };
     std::optional<ReferencePixel> reference;
+    // Where the picture has alpha: the texel of each tap, keyed by its column and row, as the
+    // texture holds it (16-bit, colour premultiplied) with its alpha; empty otherwise.
+    std::map<std::pair<int, int>, std::array<std::uint16_t, 4>> tapTexels;
     // Red, green, blue as the frame holds them, 0 to `scale`.
     std::array<int, 3> rendered{};
     // The picture's largest value: 255, or 65535 for a picture of 16 bits a channel, whose views

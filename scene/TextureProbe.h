@@ -8,8 +8,9 @@ class CTexelReader;
 namespace TextureProbe {
 
 // A probe of the picture in `texture`, its texels read back through `reader` (from whichever tile
-// holds them), with their 16 bits when `wide`. Both must outlive the probe.
+// holds them), with their 16 bits when `wide`; with `alpha` (a picture with alpha), the taps'
+// texels also with their alpha. Both must outlive the probe.
 CViewProbe Of(CTexelReader& reader, const CGLTexture& texture, int pictureWidth, int pictureHeight,
-              bool wide);
+              bool wide, bool alpha = false);
 
 }  // namespace TextureProbe

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdint>
 #include <memory>
@@ -192,6 +194,68 @@ TEST(ProbeCellTest, SixteenBitValuesFitTheirCells) {
     EXPECT_EQ(10,
               CProbePanel::CellFont(small, QStringLiteral("255 255 255"), CProbePanel::kCellRoom)
                   .pixelSize());
+}
+
+// The tap cells of a transparent picture tell each texel as the file holds it, straight with its
+// alpha, and a fully transparent one as "A 0"; an opaque picture's keep their three values.
+TEST_F(ProbeGuiTest, TapCellsOfATransparentPictureReadStraightWithTheirAlpha) {
+    MoveOverRenderArea(dialog, {125, 75}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {125, 75}, Qt::NoButton);
+    ASSERT_TRUE(WaitUntil([&] { return dialog.IsProbePinned() && !Panel().TapCells().empty(); }));
+    const ProbeReading* opaque = nullptr;
+    for (const ProbeReading& reading : Panel().Readings()) {
+        opaque = reading.method == *Panel().Current() ? &reading : opaque;
+    }
+    ASSERT_NE(nullptr, opaque);
+    ASSERT_EQ(opaque->explanation.taps.size(), static_cast<std::size_t>(Panel().TapCells().size()));
+    for (std::size_t i = 0; i < opaque->explanation.taps.size(); ++i) {
+        const CReferenceRenderer::Tap& tap = opaque->explanation.taps[i];
+        const std::array<int, 3> texel = ChartTexel(tap.column, tap.row);
+        EXPECT_EQ(
+            QStringLiteral("%1 %2 %3").arg(texel[0]).arg(texel[1]).arg(texel[2]).toStdString(),
+            Panel().TapCells()[static_cast<qsizetype>(i)].toStdString());
+    }
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+
+    // Columns 0 to 3 half transparent, 4 to 7 fully, with a colour the file still holds.
+    QTemporaryDir folder;
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(qRgba(255, 75, 56, 128));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            picture.setPixel(x, y, qRgba(200, 10, 30, 0));
+        }
+    }
+    const QString path = folder.filePath(QStringLiteral("half.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(dialog.LoadPicture(path));
+    dialog.SetZoomWindow(ZoomWindow{0.0f, 0.0f, 1.0f, 1.0f});
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    // 100 view pixels a texel: x 375 samples 3.755 texels in, between columns 3 and 4, so
+    // Catmull-Rom's taps take columns 2 to 5.
+    MoveOverRenderArea(dialog, {375, 300}, Qt::LeftButton);
+    MoveOverRenderArea(dialog, {375, 300}, Qt::NoButton);
+    ASSERT_TRUE(WaitUntil([&] {
+        return dialog.IsProbePinned() && !Panel().Readings().empty() &&
+               Panel().Readings().front().pixelX == 375 && !Panel().TapCells().empty();
+    }));
+    const ProbeReading* transparent = nullptr;
+    for (const ProbeReading& reading : Panel().Readings()) {
+        transparent = reading.method == *Panel().Current() ? &reading : transparent;
+    }
+    ASSERT_NE(nullptr, transparent);
+    ASSERT_EQ(16u, transparent->explanation.taps.size());
+    const QStringList cells = Panel().TapCells();
+    ASSERT_EQ(16, cells.size());
+    int half = 0;
+    for (std::size_t i = 0; i < transparent->explanation.taps.size(); ++i) {
+        const CReferenceRenderer::Tap& tap = transparent->explanation.taps[i];
+        half += tap.column < 4 ? 1 : 0;
+        EXPECT_EQ(tap.column < 4 ? "255 75 56 A 128" : "A 0",
+                  cells[static_cast<qsizetype>(i)].toStdString())
+            << tap.column << "," << tap.row;
+    }
+    EXPECT_EQ(8, half) << "both kinds of texel under the taps";
 }
 
 // A press that moves more than 3 pixels is a drag: it pans and pins nothing.

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "ProbeReading.h"
+
+namespace ProbeTapText {
+
+// The values a tap's cell of `reading` shows: its texel's red, green and blue on the reading's
+// scale; where the picture has alpha, the straight colour with the alpha beside it ("255 75 56
+// A 128"), and "A 0" alone for a texel with no colour to tell.
+QString Values(const ProbeReading& reading, const CReferenceRenderer::Tap& tap);
+// Values() of every tap of `reading`, in the order of its taps.
+QStringList Cells(const ProbeReading& reading);
+
+}  // namespace ProbeTapText
