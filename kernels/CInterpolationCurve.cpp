@@ -177,10 +177,7 @@ void CInterpolationCurve::Draw(QPainter& painter, int width, bool withCaption) c
     // Axes, each leaving out its end pixel: the zero line and the line x = 0.
     const Scale scale = ScaleOf(*m_Kernel, width);
     const int centre = width / 2;
-    QPen axisPen(plotpainting::kAxisColour, 1, Qt::DotLine);
-    axisPen.setCosmetic(true);
-    painter.setPen(axisPen);
-    painter.setBrush(Qt::NoBrush);
+    plotpainting::UseAxisPen(painter);
     if (width > 1) {
         painter.drawLine(QPoint(0, scale.zeroRow), QPoint(width - 1, scale.zeroRow));
     }

@@ -304,6 +304,11 @@ std::vector<float> CReferenceRenderer::RenderRgb(int method, const ZoomWindow& z
 std::vector<std::uint8_t> CReferenceRenderer::RenderBgr(int method, const ZoomWindow& zoom,
                                                         int viewWidth, int viewHeight) const {
     const std::vector<float> rgb = RenderRgb(method, zoom, viewWidth, viewHeight);
+    return ToBgrRows(rgb, viewWidth, viewHeight);
+}
+
+std::vector<std::uint8_t> CReferenceRenderer::ToBgrRows(const std::vector<float>& rgb,
+                                                        int viewWidth, int viewHeight) {
     const std::int64_t rowSize = RowSize(std::max(viewWidth, 0));
     std::vector<std::uint8_t> bgr(static_cast<std::size_t>(rowSize * std::max(viewHeight, 0)), 0);
     for (int py = 0; py < viewHeight; ++py) {

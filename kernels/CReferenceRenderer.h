@@ -111,6 +111,10 @@ public:
 
     // What an 8-bit colour buffer stores for a channel value: clamped to [0, 1], scaled, rounded.
     static std::uint8_t ToUnorm8(float value);
+    // RenderRgb's floats as an 8-bit colour buffer stores them: bottom-up BGR rows of
+    // RowSize(viewWidth) bytes with zero padding. Every reference's RenderBgr ends here.
+    static std::vector<std::uint8_t> ToBgrRows(const std::vector<float>& rgb, int viewWidth,
+                                               int viewHeight);
 
 private:
     // The taps of one method at (s, t), the grid's top row first, with the weights the method

@@ -210,16 +210,5 @@ std::vector<float> CSeparableReference::RenderRgb(const ZoomWindow& zoom, int vi
 std::vector<std::uint8_t> CSeparableReference::RenderBgr(const ZoomWindow& zoom, int viewWidth,
                                                          int viewHeight) const {
     const std::vector<float> rgb = RenderRgb(zoom, viewWidth, viewHeight);
-    const std::int64_t rowSize = RowSize(std::max(viewWidth, 0));
-    std::vector<std::uint8_t> bgr(static_cast<std::size_t>(rowSize * std::max(viewHeight, 0)), 0);
-    for (int py = 0; py < viewHeight; ++py) {
-        for (int px = 0; px < viewWidth; ++px) {
-            const float* colour = &rgb[(static_cast<std::size_t>(py) * viewWidth + px) * 3];
-            std::uint8_t* out = &bgr[static_cast<std::size_t>(rowSize * py + 3 * px)];
-            out[0] = CReferenceRenderer::ToUnorm8(colour[2]);
-            out[1] = CReferenceRenderer::ToUnorm8(colour[1]);
-            out[2] = CReferenceRenderer::ToUnorm8(colour[0]);
-        }
-    }
-    return bgr;
+    return CReferenceRenderer::ToBgrRows(rgb, viewWidth, viewHeight);
 }

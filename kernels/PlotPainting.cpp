@@ -155,4 +155,11 @@ void DrawLabels(QPainter& painter, const std::vector<Label>& labels) {
     }
 }
 
+void UseAxisPen(QPainter& painter) {
+    QPen axisPen(kAxisColour, 1, Qt::DotLine);
+    axisPen.setCosmetic(true);
+    painter.setPen(axisPen);
+    painter.setBrush(Qt::NoBrush);
+}
+
 }  // namespace plotpainting

@@ -45,6 +45,9 @@ void DrawLineWithoutEnd(QPainter& painter, QPoint from, QPoint to, const QColor&
 // The polyline through `points`, its last point left out as by DrawLineWithoutEnd.
 void DrawPolyline(QPainter& painter, const std::vector<QPoint>& points, const QColor& colour);
 
+// Sets the painter up for the plots' axes: the dotted one-pixel axis pen, no brush.
+void UseAxisPen(QPainter& painter);
+
 // Arial (or a metric-compatible stand-in) with the given cell height: ascent plus descent,
 // whereas a Qt pixel size is the em height.
 QFont LabelFont(const QPaintDevice* device, double cellHeight);

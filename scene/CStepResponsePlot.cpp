@@ -72,10 +72,7 @@ void CStepResponsePlot::Draw(QPainter& painter, const kernels::KernelDescription
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.fillRect(QRect(0, 0, width, kPlotHeight), Qt::white);
-    QPen axisPen(plotpainting::kAxisColour, 1, Qt::DotLine);
-    axisPen.setCosmetic(true);
-    painter.setPen(axisPen);
-    painter.setBrush(Qt::NoBrush);
+    plotpainting::UseAxisPen(painter);
     if (width > 1) {
         painter.drawLine(QPoint(0, kZeroRow), QPoint(width - 1, kZeroRow));
         painter.drawLine(QPoint(0, kOneRow), QPoint(width - 1, kOneRow));
