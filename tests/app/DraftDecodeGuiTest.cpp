@@ -72,12 +72,15 @@ TEST(DraftDecodeGuiTest, AShrunkJpegIsDecodedReducedUntilTheViewNoLongerShrinksI
             QStringLiteral("draft decode 1/4 of 3200 x 2400: not the kernel on its own texels")))
             << dialog.StatusText().toStdString();
         EXPECT_NE(whole, MainView(dialog));
-        // The probe says whose texels its taps are.
+        // The probe says whose texels its taps are. Pinned at once: a window of a test beside
+        // this one on the same display could otherwise send a leave before the panel is read.
         MoveOverRenderArea(dialog, QPoint(400, 300), Qt::NoButton);
-        ASSERT_TRUE(WaitForFrames(dialog, 2));
-        EXPECT_TRUE(dialog.ProbePanel()->Lines().contains(
-            QStringLiteral("draft decode 1/4: texels of the reduced picture")))
-            << dialog.ProbePanel()->Lines().join(QLatin1Char('\n')).toStdString();
+        QTest::keyClick(&dialog, Qt::Key_P);
+        const QString draftLine = QStringLiteral("draft decode 1/4: texels of the reduced picture");
+        EXPECT_TRUE(WaitUntil([&] {
+            return dialog.IsProbePinned() && dialog.ProbePanel()->Lines().contains(draftLine);
+        })) << dialog.ProbePanel()->Lines().join(QLatin1Char('\n')).toStdString();
+        QTest::keyClick(&dialog, Qt::Key_P);
 
         // Zoomed in to 2 texels a pixel: decoded again at a half, the place kept.
         dialog.SetRegion(0.25, 0.25, 0.5f);
