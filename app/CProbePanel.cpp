@@ -186,9 +186,10 @@ QStringList CProbePanel::Lines() const {
                      .arg(m_Compared.shown[2]);
     } else {
         lines << QStringLiteral("on screen %1  %2  %3")
-                     .arg(reading->rendered[0])
-                     .arg(reading->rendered[1])
-                     .arg(reading->rendered[2]);
+                         .arg(reading->rendered[0])
+                         .arg(reading->rendered[1])
+                         .arg(reading->rendered[2]) +
+                     ProbeTapText::ViewAlpha(*reading);
         const int differs = CViewProbe::Disagreement(*reading);
         if (differs > CViewProbe::Tolerance(reading->method)) {
             lines << QStringLiteral("GPU differs from the CPU by %1 levels").arg(differs);

@@ -56,6 +56,20 @@ std::optional<QPoint> CProbeReadout::PixelOf(std::pair<float, float> point, QPoi
     return QPoint(x, m_Layout.MainHeight() - 1 - y);
 }
 
+std::optional<MethodChoice> CProbeReadout::ShownAt(const CViewLayout& layout, QPoint pixel) {
+    if (!layout.IsComparing()) {
+        return CTexelProbe::MethodAt(layout, pixel);
+    }
+    const CompareSettings& compare = layout.Compare();
+    if (compare.mode == CompareMode::Difference) {
+        return std::nullopt;
+    }
+    const bool showsB = compare.mode == CompareMode::Split
+                            ? pixel.x() >= layout.CompareDividerX()
+                            : compare.mode == CompareMode::Flicker && compare.showingB;
+    return showsB ? compare.methodB : compare.methodA;
+}
+
 CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
     Result result;
     const ProbePoint point = CTexelProbe::Under(m_Layout, m_Navigator, pixel);
@@ -72,10 +86,8 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
         result.methodA = compare.methodA;
         result.methodB = compare.methodB;
         result.difference = compare.mode == CompareMode::Difference;
-        const bool showsB = compare.mode == CompareMode::Split
-                                ? pixel.x() >= m_Layout.CompareDividerX()
-                                : compare.mode == CompareMode::Flicker && compare.showingB;
-        result.method = showsB ? compare.methodB : compare.methodA;
+        // The difference view is explained as A's.
+        result.method = result.difference ? compare.methodA : ShownAt(m_Layout, pixel);
     }
     const RegionGeometry& geometry = m_Navigator.Geometry();
     // A 16-bit picture's views have a 16-bit frame; it is explained with its 16 bits.

@@ -40,6 +40,11 @@ public:
     bool Create();
     void Delete();
 
+    // The method whose value is on screen at render-area pixel `pixel`: the view's, or while two
+    // are compared the side shown there; none over no view and over a difference, which no
+    // method drew.
+    static std::optional<MethodChoice> ShownAt(const CViewLayout& layout, QPoint pixel);
+
     Result Read(QPoint pixel);
     // The picture point the pixel samples, for the cross-hair; none when it is over no view.
     std::optional<std::pair<float, float>> PointOf(QPoint pixel) const;

@@ -1,15 +1,18 @@
 #include "CStatusProbe.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "CFrameBuffer.h"
 #include "CGLSetup.h"
 #include "CGLTexture.h"
+#include "CProbeReadout.h"
 #include "CViewLayout.h"
 #include "InterpolationType.h"
 #include "RegionGeometry.h"
+#include "TextureProbe.h"
 #include "ZoomNavigator.h"
 
 bool CStatusProbe::State::operator==(const State& other) const {
@@ -136,5 +139,29 @@ StatusInfo CStatusProbe::Describe() {
         info.viewKnown = frame->ReadBgr(point.frameX, point.frameY, 1, 1, bgr);
         info.view = {bgr[2], bgr[1], bgr[0]};
     }
+    if (info.viewKnown && point.onPicture && m_Layout.ViewBackdrop().pictureHasAlpha) {
+        DescribeViewAlpha(point, info);
+    }
     return info;
+}
+
+void CStatusProbe::DescribeViewAlpha(const ProbePoint& point, StatusInfo& info) {
+    // The frame holds the view over its background; the view's own alpha is the CPU's, the
+    // method run on the texels' alpha at this one pixel.
+    const std::optional<MethodChoice> method = CProbeReadout::ShownAt(m_Layout, *m_Pointer);
+    if (!method) {
+        return;
+    }
+    const RegionGeometry& geometry = m_Navigator.Geometry();
+    const CViewProbe probe = TextureProbe::Of(m_Reader, m_Texture, geometry.PictureWidth(),
+                                              geometry.PictureHeight(), info.wide, true);
+    const std::vector<ProbeReading> readings = probe.Explain(
+        {*method}, m_Navigator.Zoom(), point.tileWidth, point.tileHeight, point.tileX,
+        point.tileHeight - 1 - point.tileY, m_Layout.Prefilter(), m_Layout.Colour().linearLight);
+    if (readings.empty() || !readings.front().viewAlpha) {
+        return;
+    }
+    info.viewAlphaKnown = true;
+    info.viewAlpha =
+        static_cast<int>(std::lround(*readings.front().viewAlpha * (info.wide ? 65535 : 255)));
 }

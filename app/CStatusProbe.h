@@ -51,6 +51,9 @@ private:
         bool operator==(const State& other) const;
     };
     State Current() const;
+    // For a transparent picture, the view's alpha at the pointer's pixel, which the frame does
+    // not hold.
+    void DescribeViewAlpha(const ProbePoint& point, StatusInfo& info);
 
     CGLSetup& m_GLSetup;
     const CGLTexture& m_Texture;

@@ -98,6 +98,9 @@ QString CStatusText::PointerPart(const StatusInfo& info) {
     }
     text += info.viewKnown ? QStringLiteral(", view shows ") + Rgb(info.view)
                            : QStringLiteral(", view unreadable");
+    if (info.viewKnown && info.viewAlphaKnown) {
+        text += QStringLiteral(" A %1").arg(info.viewAlpha);
+    }
     if (info.wide && (info.texelKnown || info.viewKnown)) {
         text += QStringLiteral(" (16-bit)");
     }

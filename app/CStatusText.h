@@ -42,7 +42,11 @@ struct StatusInfo {
     bool alpha = false;
     int texelAlpha = 0;
     bool viewKnown = false;
+    // What the frame shows: over the background where the picture has alpha, with the view's
+    // own alpha (on the texel's scale) where it is known.
     Rgb view{};
+    bool viewAlphaKnown = false;
+    int viewAlpha = 0;
     // Whether the texel and the view are 16-bit values, as a 16-bit picture's frame holds them.
     bool wide = false;
 

@@ -21,6 +21,13 @@ QString Values(const ProbeReading& reading, const CReferenceRenderer::Tap& tap) 
     return QStringLiteral("%1 %2 %3 A %4").arg(rgb[0]).arg(rgb[1]).arg(rgb[2]).arg(alpha);
 }
 
+QString ViewAlpha(const ProbeReading& reading) {
+    if (!reading.viewAlpha) {
+        return QString();
+    }
+    return QStringLiteral("  A %1").arg(qRound(*reading.viewAlpha * reading.scale));
+}
+
 QStringList Cells(const ProbeReading& reading) {
     QStringList cells;
     for (const CReferenceRenderer::Tap& tap : reading.explanation.taps) {

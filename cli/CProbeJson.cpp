@@ -153,14 +153,19 @@ QString CProbeJson::FormatOne(const ProbeReading& reading, bool allTaps) {
     text +=
         QStringLiteral(
             "\"texel\": [%1, %2], \"fraction\": %3, \"taps\": [%4], \"value\": %5, "
-            "\"rendered\": [%6, %7, %8]}")
+            "\"rendered\": [%6, %7, %8]")
             .arg(e.baseColumn)
             .arg(e.baseRow)
             .arg(Pair(e.a, e.b), taps.join(QStringLiteral(", ")), Colour(e.value, reading.scale))
             .arg(reading.rendered[0])
             .arg(reading.rendered[1])
             .arg(reading.rendered[2]);
-    return text;
+    if (reading.viewAlpha) {
+        // "rendered" is the view over its background; this is the view's own alpha there.
+        text += QStringLiteral(", \"alpha\": %1")
+                    .arg(Number(double(*reading.viewAlpha) * reading.scale));
+    }
+    return text + QLatin1Char('}');
 }
 
 QString CProbeJson::Format(const std::vector<ProbeReading>& readings, bool allTaps) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "CPolarReference.h"
 #include "CReferenceImage.h"
@@ -191,6 +192,41 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
         });
     reference.SetLinearLight(linearLight);
     const bool minified = reference.IsMinified(zoom, viewWidth, viewHeight);
+    // The alpha as a grey picture of its own: every method weighs it as it weighs the colour, and
+    // it is never decoded, in linear light or not.
+    std::optional<CReferenceRenderer> coverage;
+    if (!withAlpha.empty()) {
+        coverage.emplace(m_nPictureWidth, m_nPictureHeight, [&block, &withAlpha](int i, int j) {
+            const int column = std::clamp(i - block.column, 0, block.width - 1);
+            const int row = std::clamp(j - block.row, 0, block.height - 1);
+            const float alpha =
+                withAlpha[static_cast<std::size_t>(row) * block.width + column][3] / 65535.0f;
+            return CReferenceRenderer::Rgb{alpha, alpha, alpha};
+        });
+    }
+    // One method's explanation from `source`, the colour's or the alpha's renderer.
+    const auto explain = [&](const MethodChoice& method, const CReferenceRenderer& source,
+                             double* widenedBy) {
+        const kernels::KernelDescription description =
+            method.IsFamily() ? method.Description() : kernels::KernelDescription{};
+        if (description.polar) {
+            const CPolarReference polar(source, description, widened(method));
+            const double factor = polar.FactorFor(zoom, viewWidth, viewHeight);
+            if (widened(method)) {
+                *widenedBy = factor;
+            }
+            return polar.Explain(sample.s, sample.t, factor);
+        }
+        if (widened(method)) {
+            const CSeparableReference wide(source, method.Description());
+            const CSeparableReference::Widening w = wide.WideningFor(zoom, viewWidth, viewHeight);
+            *widenedBy = CSeparableReference::Minification(w);
+            return wide.Explain(w, sample.s, sample.t);
+        }
+        return method.IsFamily() ? CSeparableReference(source, method.Description(), false)
+                                       .Explain(sample.s, sample.t)
+                                 : source.Explain(method.Type(), sample.s, sample.t, minified);
+    };
     for (const MethodChoice& method : methods) {
         ProbeReading reading;
         reading.method = method;
@@ -204,26 +240,7 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             }
             continue;
         }
-        const kernels::KernelDescription description =
-            method.IsFamily() ? method.Description() : kernels::KernelDescription{};
-        if (description.polar) {
-            const CPolarReference polar(reference, description, widened(method));
-            const double factor = polar.FactorFor(zoom, viewWidth, viewHeight);
-            reading.explanation = polar.Explain(sample.s, sample.t, factor);
-            if (widened(method)) {
-                reading.widenedBy = factor;
-            }
-        } else if (widened(method)) {
-            const CSeparableReference wide(reference, method.Description());
-            const CSeparableReference::Widening w = wide.WideningFor(zoom, viewWidth, viewHeight);
-            reading.explanation = wide.Explain(w, sample.s, sample.t);
-            reading.widenedBy = CSeparableReference::Minification(w);
-        } else {
-            reading.explanation =
-                method.IsFamily() ? CSeparableReference(reference, method.Description(), false)
-                                        .Explain(sample.s, sample.t)
-                                  : reference.Explain(method.Type(), sample.s, sample.t, minified);
-        }
+        reading.explanation = explain(method, reference, &reading.widenedBy);
         if (prefilter && method.IsFixed() && method.ShaderResource() == 0 &&
             CSeparableReference::Widens(widening(method))) {
             reading.mipmapped = true;
@@ -249,6 +266,11 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             for (float& channel : *values) {
                 channel = reference.OutputValue(channel);
             }
+        }
+        if (coverage && !reading.mipmapped && !reading.outside) {
+            double unused = 0.0;
+            const float alpha = explain(method, *coverage, &unused).value[0];
+            reading.viewAlpha = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
         }
         if (reading.outside) {
             reading.explanation.antiring = false;

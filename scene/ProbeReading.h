@@ -56,6 +56,11 @@ struct ProbeReading {
     // Where the picture has alpha: the texel of each tap, keyed by its column and row, as the
     // texture holds it (16-bit, colour premultiplied) with its alpha; empty otherwise.
     std::map<std::pair<int, int>, std::array<std::uint16_t, 4>> tapTexels;
+    // Where the picture has alpha: the view's own alpha at the pixel, 0 to 1 as a frame clamps
+    // it, the method run on the texels' alpha as it runs on their premultiplied colour. The frame
+    // cannot hold it, since the view is drawn over its background. None for an opaque picture,
+    // past the picture's edge, for the reference and for a mipmapped reading.
+    std::optional<float> viewAlpha;
     // Red, green, blue as the frame holds them, 0 to `scale`.
     std::array<int, 3> rendered{};
     // The picture's largest value: 255, or 65535 for a picture of 16 bits a channel, whose views

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -12,9 +13,12 @@
 
 #include "Background.h"
 #include "CAlphaReference.h"
+#include "CFrameBuffer.h"
 #include "CGLExtension.h"
 #include "CHeadlessScene.h"
+#include "CViewProbe.h"
 #include "ColourSettings.h"
+#include "GLHeaders.h"
 #include "ImageBuffer.h"
 #include "PixelLayout.h"
 
@@ -241,6 +245,106 @@ TEST_F(AlphaGlTest, EachMethodOverEachBackgroundIsTheReference) {
             EXPECT_LE(worst, method.Type() == 1 ? 3 : 2) << "at " << at;
         }
     }
+}
+
+// The probe's view alpha, the CPU's method run on the texels' alpha, is what the GPU draws at
+// that pixel: each view drawn without its background (as an opaque picture is drawn, no blend)
+// leaves its own alpha in the frame, which the probe's must match within the method's
+// tolerance, in linear light and with the prefilter too.
+TEST_F(AlphaGlTest, TheProbesViewAlphaIsWhatTheViewDrawsWithoutItsBackground) {
+    std::mt19937 random(41);
+    const auto randomPicture = [&random](int width, int height) {
+        QImage picture(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int roll = static_cast<int>(random() % 4);
+                const int alpha = roll == 0   ? 0
+                                  : roll == 1 ? 255
+                                              : static_cast<int>(random() % 256);
+                picture.setPixel(x, y,
+                                 qRgba(random() % 256, random() % 256, random() % 256, alpha));
+            }
+        }
+        return picture;
+    };
+    const auto parse = [](const char* key) {
+        return ParseMethodKey(key).method.value_or(MethodChoice{});
+    };
+    const struct {
+        MethodChoice method;
+        bool linearLight;
+        // A picture 4 times the view's size at its fit: the prefilter widens the shader methods.
+        bool minifiedAndPrefiltered;
+    } cases[] = {
+        {MethodChoice(0), false, false},
+        {MethodChoice(1), false, false},
+        {MethodChoice(2), false, false},
+        {MethodChoice(3), false, false},
+        {MethodChoice(4), false, false},
+        {MethodChoice(5), false, false},
+        {MethodChoice(6), false, false},
+        {parse("lanczos3"), false, false},
+        {parse("spline36 antiring 1"), false, false},
+        {parse("ewa_lanczossharp"), false, false},
+        {MethodChoice(6), true, false},
+        {parse("lanczos3"), true, false},
+        {MethodChoice(6), false, true},
+        {parse("lanczos3"), false, true},
+    };
+    CFrameBuffer* frame = s_Scene->Setup().Frame();
+    ASSERT_NE(nullptr, frame);
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kViewWidth) * kViewHeight * 4);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.method.Name() + (c.linearLight ? " in linear light" : "") +
+                     (c.minifiedAndPrefiltered ? " prefiltered" : ""));
+        if (c.minifiedAndPrefiltered) {
+            Load(randomPicture(4 * kViewWidth, 4 * kViewHeight), "probe-alpha-large.png");
+            s_Scene->Fit();
+        } else {
+            Load(randomPicture(29, 23), "probe-alpha.png");
+            ASSERT_TRUE(s_Scene->SetRegion(-0.1, -0.1, 0.6).isEmpty());
+        }
+        ASSERT_TRUE(s_Scene->SetColour(ColourSettings{c.linearLight, false}).isEmpty());
+        s_Scene->Layout().SetPrefilter(c.minifiedAndPrefiltered);
+        s_Scene->SetMethod(c.method);
+        s_Scene->Layout().SetPictureAlpha(false);
+        s_Scene->DrawFrame();
+        ASSERT_TRUE(s_Scene->ShaderFailures().isEmpty());
+        frame->Bind();
+        glReadPixels(0, 0, kViewWidth, kViewHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        s_Scene->Layout().SetPictureAlpha(true);
+        int compared = 0;
+        int between = 0;
+        int worst = 0;
+        std::string at;
+        // Inside the frame line.
+        for (int py = 1; py < kViewHeight - 1; py += 2) {
+            for (int px = 1; px < kViewWidth - 1; px += 2) {
+                ProbeReading reading;
+                ASSERT_TRUE(s_Scene->Probe(c.method, px, py, reading));
+                if (reading.outside) {
+                    EXPECT_FALSE(reading.viewAlpha);
+                    continue;
+                }
+                ASSERT_TRUE(reading.viewAlpha) << px << "," << py;
+                const int drawn =
+                    rgba[(static_cast<std::size_t>(kViewHeight - 1 - py) * kViewWidth + px) * 4 +
+                         3];
+                const int probed = static_cast<int>(std::lround(*reading.viewAlpha * 255.0f));
+                ++compared;
+                between += probed > 8 && probed < 247 ? 1 : 0;
+                if (std::abs(drawn - probed) > worst) {
+                    worst = std::abs(drawn - probed);
+                    at = std::to_string(px) + "," + std::to_string(py);
+                }
+            }
+        }
+        EXPECT_LE(worst, CViewProbe::Tolerance(c.method)) << "at " << at;
+        EXPECT_GT(compared, 50);
+        EXPECT_GT(between, 10);
+    }
+    s_Scene->Layout().SetPrefilter(false);
+    ASSERT_TRUE(s_Scene->SetColour(ColourSettings{}).isEmpty());
 }
 
 // An 8-bit picture with alpha loses no colour level on its way into the texture: every method's

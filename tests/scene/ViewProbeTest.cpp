@@ -1,14 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
 
+#include "CPolarReference.h"
 #include "CReferenceRenderer.h"
 #include "CSeparableReference.h"
 #include "CViewProbe.h"
 #include "ImageBuffer.h"
 #include "KernelWeights.h"
+#include "MethodChoice.h"
 #include "RegionGeometry.h"
 #include "SrgbCurve.h"
 
@@ -203,6 +206,103 @@ TEST(ViewProbeTest, SamplesLieAtPixelCentresCountedFromTheTop) {
     const ZoomWindow fit = RegionGeometry(400, 100).Fit();
     EXPECT_FALSE(CViewProbe::SampleOf(fit, 800, 600, 400, 5).inside);
     EXPECT_TRUE(CViewProbe::SampleOf(fit, 800, 600, 400, 300).inside);
+}
+
+// A picture with alpha: each method's view alpha is the method run on the texels' alpha as a
+// grey picture of its own (a renderer of the whole alpha plane), clamped as a frame clamps it,
+// and never decoded in linear light; past the picture's edge, and for an opaque picture, there
+// is none.
+TEST(ViewProbeTest, TheViewsAlphaIsTheMethodRunOnTheTexelsAlpha) {
+    constexpr int kW = 23;
+    constexpr int kH = 17;
+    Picture picture(kW, kH);
+    // The alpha plane as a grey picture; 0 and 255 among the levels.
+    std::vector<std::uint8_t> alphaRows(static_cast<std::size_t>(RowSize(kW) * kH));
+    std::mt19937 random(29);
+    for (int j = 0; j < kH; ++j) {
+        for (int i = 0; i < kW; ++i) {
+            const int roll = static_cast<int>(random() % 4);
+            const auto alpha = static_cast<std::uint8_t>(roll == 0   ? 0
+                                                         : roll == 1 ? 255
+                                                                     : random() % 256);
+            for (int c = 0; c < 3; ++c) {
+                alphaRows[static_cast<std::size_t>(RowSize(kW) * j + 3 * i + c)] = alpha;
+            }
+        }
+    }
+    const CReferenceRenderer alphaPlane(kW, kH, alphaRows.data());
+    CViewProbe probe(kW, kH, picture.Reader());
+    probe.SetAlphaReader(
+        [&](int column, int row, int w, int h, std::vector<CViewProbe::Rgba16>& out) {
+            out.clear();
+            for (int j = row; j < row + h; ++j) {
+                for (int i = column; i < column + w; ++i) {
+                    const std::uint8_t* p =
+                        &picture.bytes[static_cast<std::size_t>(RowSize(kW) * j + 3 * i)];
+                    const auto alpha = static_cast<std::uint16_t>(
+                        alphaRows[static_cast<std::size_t>(RowSize(kW) * j + 3 * i)] * 257);
+                    out.push_back({static_cast<std::uint16_t>(p[2] * 257),
+                                   static_cast<std::uint16_t>(p[1] * 257),
+                                   static_cast<std::uint16_t>(p[0] * 257), alpha});
+                }
+            }
+            return true;
+        });
+    const auto parse = [](const char* key) {
+        return ParseMethodKey(key).method.value_or(MethodChoice{});
+    };
+    const std::vector<MethodChoice> methods = {0,
+                                               1,
+                                               2,
+                                               3,
+                                               4,
+                                               5,
+                                               6,
+                                               parse("lanczos3"),
+                                               parse("lanczos3 antiring 1"),
+                                               parse("ewa_lanczossharp")};
+    // Reaching past the picture's lower-left corner, at about 4 view pixels a texel.
+    const ZoomWindow zoom = RegionGeometry(kW, kH).Shaped(-0.05f, -0.05f, 0.9f);
+    constexpr int kViewW = 80;
+    constexpr int kViewH = 60;
+    for (const MethodChoice& method : methods) {
+        const kernels::KernelDescription description =
+            method.IsFamily() ? method.Description() : kernels::KernelDescription{};
+        const std::vector<float> expected =
+            description.polar
+                ? CPolarReference(alphaPlane, description).RenderRgb(zoom, kViewW, kViewH)
+            : method.IsFamily() ? CSeparableReference(alphaPlane, description, false)
+                                      .RenderRgb(zoom, kViewW, kViewH)
+                                : alphaPlane.RenderRgb(method.Type(), zoom, kViewW, kViewH);
+        int outside = 0;
+        for (const bool linearLight : {false, true}) {
+            for (int py = 0; py < kViewH; py += 3) {
+                for (int px = 0; px < kViewW; px += 3) {
+                    const std::vector<ProbeReading> readings =
+                        probe.Explain({method}, zoom, kViewW, kViewH, px, py, false, linearLight);
+                    ASSERT_EQ(1u, readings.size());
+                    const ProbeReading& reading = readings.front();
+                    if (reading.outside) {
+                        EXPECT_FALSE(reading.viewAlpha);
+                        ++outside;
+                        continue;
+                    }
+                    ASSERT_TRUE(reading.viewAlpha) << method.Name();
+                    const float value =
+                        expected[(static_cast<std::size_t>(kViewH - 1 - py) * kViewW + px) * 3];
+                    EXPECT_NEAR(std::clamp(value, 0.0f, 1.0f), *reading.viewAlpha, 1e-5f)
+                        << method.Name() << " at " << px << "," << py
+                        << (linearLight ? " in linear light" : "");
+                }
+            }
+        }
+        EXPECT_GT(outside, 0);
+    }
+    // An opaque picture has no alpha to tell.
+    const CViewProbe opaque(kW, kH, picture.Reader());
+    for (const ProbeReading& reading : opaque.Explain(methods, zoom, kViewW, kViewH, 40, 30)) {
+        EXPECT_FALSE(reading.viewAlpha) << reading.method.Name();
+    }
 }
 
 TEST(ViewProbeTest, AnUnreadableBlockGivesNoReading) {
