@@ -2,8 +2,12 @@
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -256,6 +260,98 @@ TEST_F(ProbeGuiTest, TapCellsOfATransparentPictureReadStraightWithTheirAlpha) {
             << tap.column << "," << tap.row;
     }
     EXPECT_EQ(8, half) << "both kinds of texel under the taps";
+}
+
+// Over a transparent picture's view pixel the status line and the probe give what is shown (the
+// view over its background) and the view's own alpha: 128 within a level inside the half
+// transparent half, 0 in the transparent half, between the two on their boundary through
+// Catmull-Rom; an opaque picture's view pixel has no alpha.
+TEST_F(ProbeGuiTest, AViewPixelOfATransparentPictureGivesWhatIsShownAndTheViewsAlpha) {
+    static const QRegularExpression statusView(
+        QStringLiteral("view shows R (\\d+) G (\\d+) B (\\d+)( A (\\d+))?$"));
+    static const QRegularExpression panelView(
+        QStringLiteral("^on screen (\\d+)  (\\d+)  (\\d+)(  A (\\d+))?$"));
+    struct Shown {
+        std::array<int, 3> rgb{};
+        int alpha = -1;  // none
+    };
+    // What the status line and the panel say the pinned pixel shows; false until both read it.
+    const auto read = [&](QPoint pointer, Shown& status, Shown& panel) {
+        MoveOverRenderArea(dialog, pointer, Qt::NoButton);
+        const QRegularExpressionMatch s = statusView.match(dialog.StatusText());
+        QRegularExpressionMatch p;
+        for (const QString& line : Panel().Lines()) {
+            p = panelView.match(line).hasMatch() ? panelView.match(line) : p;
+        }
+        if (!s.hasMatch() || !p.hasMatch() || Panel().Readings().empty() ||
+            Panel().Readings().front().pixelX != pointer.x()) {
+            return false;
+        }
+        for (int c = 0; c < 3; ++c) {
+            status.rgb[static_cast<std::size_t>(c)] = s.captured(c + 1).toInt();
+            panel.rgb[static_cast<std::size_t>(c)] = p.captured(c + 1).toInt();
+        }
+        status.alpha = s.captured(5).isEmpty() ? -1 : s.captured(5).toInt();
+        panel.alpha = p.captured(5).isEmpty() ? -1 : p.captured(5).toInt();
+        return true;
+    };
+    const auto pinAndRead = [&](QPoint pointer, Shown& status, Shown& panel) {
+        if (dialog.IsProbePinned()) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);  // with none pinned it would close
+        }
+        MoveOverRenderArea(dialog, pointer, Qt::LeftButton);
+        MoveOverRenderArea(dialog, pointer, Qt::NoButton);
+        return WaitUntil([&] { return dialog.IsProbePinned() && read(pointer, status, panel); });
+    };
+    Shown status;
+    Shown panel;
+    ASSERT_TRUE(pinAndRead({125, 75}, status, panel)) << dialog.StatusText().toStdString();
+    EXPECT_EQ(-1, status.alpha) << "an opaque picture's view has no alpha to tell";
+    EXPECT_EQ(-1, panel.alpha);
+
+    QTemporaryDir folder;
+    QImage picture(8, 8, QImage::Format_ARGB32);
+    picture.fill(qRgba(255, 75, 56, 128));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 4; x < 8; ++x) {
+            picture.setPixel(x, y, qRgba(200, 10, 30, 0));
+        }
+    }
+    const QString path = folder.filePath(QStringLiteral("half.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(dialog.LoadPicture(path));
+    dialog.SetZoomWindow(ZoomWindow{0.0f, 0.0f, 1.0f, 1.0f});
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    // 100 view pixels a texel: x 100 is deep in column 1, x 400 on the boundary of columns 3 and
+    // 4, x 700 deep in column 7.
+    const struct {
+        QPoint pointer;
+        int lowest;
+        int highest;
+    } cases[] = {{{100, 300}, 127, 129}, {{400, 300}, 20, 108}, {{700, 300}, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pointer.x());
+        ASSERT_TRUE(pinAndRead(c.pointer, status, panel)) << dialog.StatusText().toStdString();
+        EXPECT_GE(status.alpha, c.lowest);
+        EXPECT_LE(status.alpha, c.highest);
+        EXPECT_EQ(status.alpha, panel.alpha);
+        EXPECT_EQ(status.rgb, panel.rgb);
+        // What is shown is the view over the checkerboard's light or dark grey: the premultiplied
+        // colour plus what the view's alpha leaves of the grey.
+        const double a = status.alpha / 255.0;
+        const double premultiplied[3] = {255 * a, 75 * a, 56 * a};
+        int nearest = 255;
+        for (const int grey : {153, 204}) {
+            int worst = 0;
+            for (int k = 0; k < 3; ++k) {
+                const double shown = premultiplied[k] + (1.0 - a) * grey;
+                worst = std::max(worst, static_cast<int>(std::ceil(std::abs(
+                                            shown - status.rgb[static_cast<std::size_t>(k)]))));
+            }
+            nearest = std::min(nearest, worst);
+        }
+        EXPECT_LE(nearest, 2) << status.rgb[0] << " " << status.rgb[1] << " " << status.rgb[2];
+    }
 }
 
 // A press that moves more than 3 pixels is a drag: it pans and pins nothing.
