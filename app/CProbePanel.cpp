@@ -191,7 +191,7 @@ QStringList CProbePanel::Lines() const {
                          .arg(reading->rendered[2]) +
                      ProbeTapText::ViewAlpha(*reading);
         const int differs = CViewProbe::Disagreement(*reading);
-        if (differs > CViewProbe::Tolerance(reading->method)) {
+        if (differs > CViewProbe::Tolerance(*reading)) {
             lines << QStringLiteral("GPU differs from the CPU by %1 levels").arg(differs);
         }
     }

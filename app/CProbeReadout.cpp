@@ -92,9 +92,9 @@ CProbeReadout::Result CProbeReadout::Read(QPoint pixel) {
     const RegionGeometry& geometry = m_Navigator.Geometry();
     // A 16-bit picture's views have a 16-bit frame; it is explained with its 16 bits.
     const bool wide = m_GLSetup.Frame()->ColourFormat() == GL_RGBA16;
-    CViewProbe probe =
-        TextureProbe::Of(m_Reader, m_Texture, geometry.PictureWidth(), geometry.PictureHeight(),
-                         wide, m_Layout.ViewBackdrop().pictureHasAlpha);
+    CViewProbe probe = TextureProbe::Of(
+        m_Reader, m_Texture, geometry.PictureWidth(), geometry.PictureHeight(), wide,
+        m_Layout.ViewBackdrop().pictureHasAlpha, m_Layout.ViewBackdrop().background);
     probe.SetReference(m_Layout.Reference());
     // All In One's own tiles; else the seven, and the family kernels on screen after them.
     std::vector<MethodChoice> methods;

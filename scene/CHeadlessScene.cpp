@@ -411,9 +411,9 @@ bool CHeadlessScene::Probe(const MethodChoice& method, int px, int py, ProbeRead
         reading.frame = true;
         reading.scale = wide ? 65535 : 255;
     } else {
-        const CViewProbe probe =
-            TextureProbe::Of(m_TexelReader, m_Texture, m_nImageWidth, m_nImageHeight, wide,
-                             m_Layout.ViewBackdrop().pictureHasAlpha);
+        const CViewProbe probe = TextureProbe::Of(
+            m_TexelReader, m_Texture, m_nImageWidth, m_nImageHeight, wide,
+            m_Layout.ViewBackdrop().pictureHasAlpha, m_Layout.ViewBackdrop().background);
         const std::vector<ProbeReading> readings =
             probe.Explain({method}, m_Navigator.Zoom(), m_nMainWidth, m_nMainHeight, px, py,
                           m_Layout.Prefilter(), m_Layout.Colour().linearLight);

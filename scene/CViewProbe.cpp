@@ -57,14 +57,23 @@ int CViewProbe::Tolerance(const MethodChoice& method) {
     return method.Type() == 0 ? 0 : method.Type() == 1 ? 2 : 1;
 }
 
+int CViewProbe::Tolerance(const ProbeReading& reading) {
+    return std::max(Tolerance(reading.method), reading.shown ? 1 : 0);
+}
+
 int CViewProbe::Disagreement(const ProbeReading& reading) {
     if (reading.mipmapped) {
         return 0;
     }
+    // Over a background, the frame holds the view over it.
+    const auto shown = [&reading](int c) {
+        return reading.shown ? (*reading.shown)[static_cast<std::size_t>(c)]
+                             : reading.explanation.value[static_cast<std::size_t>(c)];
+    };
     if (reading.scale == 255) {
         int largest = 0;
         for (int c = 0; c < 3; ++c) {
-            const int stored = CReferenceRenderer::ToUnorm8(reading.explanation.value[c]);
+            const int stored = CReferenceRenderer::ToUnorm8(shown(c));
             largest = std::max(largest, std::abs(stored - reading.rendered[c]));
         }
         return largest;
@@ -72,7 +81,7 @@ int CViewProbe::Disagreement(const ProbeReading& reading) {
     const double scale = std::max(reading.scale, 1);
     double largest = 0.0;
     for (int c = 0; c < 3; ++c) {
-        const float value = reading.explanation.value[c];
+        const float value = shown(c);
         const double stored = std::lround((value > 0.0f ? std::min(value, 1.0f) : 0.0f) * scale);
         largest = std::max(largest, std::abs(stored - reading.rendered[c]));
     }
@@ -193,16 +202,26 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
     reference.SetLinearLight(linearLight);
     const bool minified = reference.IsMinified(zoom, viewWidth, viewHeight);
     // The alpha as a grey picture of its own: every method weighs it as it weighs the colour, and
-    // it is never decoded, in linear light or not.
+    // it is never decoded, in linear light or not. The colour with it, at the texture's 16 bits,
+    // tells what the frame shows over the background, which the colour's 8 bits would tell only
+    // within a few levels in linear light.
     std::optional<CReferenceRenderer> coverage;
+    std::optional<CReferenceRenderer> premultiplied;
     if (!withAlpha.empty()) {
-        coverage.emplace(m_nPictureWidth, m_nPictureHeight, [&block, &withAlpha](int i, int j) {
+        const auto texel = [&block, &withAlpha](int i, int j) -> const Rgba16& {
             const int column = std::clamp(i - block.column, 0, block.width - 1);
             const int row = std::clamp(j - block.row, 0, block.height - 1);
-            const float alpha =
-                withAlpha[static_cast<std::size_t>(row) * block.width + column][3] / 65535.0f;
+            return withAlpha[static_cast<std::size_t>(row) * block.width + column];
+        };
+        coverage.emplace(m_nPictureWidth, m_nPictureHeight, [texel](int i, int j) {
+            const float alpha = texel(i, j)[3] / 65535.0f;
             return CReferenceRenderer::Rgb{alpha, alpha, alpha};
         });
+        premultiplied.emplace(m_nPictureWidth, m_nPictureHeight, [texel](int i, int j) {
+            const Rgba16& t = texel(i, j);
+            return CReferenceRenderer::Rgb{t[0] / 65535.0f, t[1] / 65535.0f, t[2] / 65535.0f};
+        });
+        premultiplied->SetLinearLight(linearLight);
     }
     // One method's explanation from `source`, the colour's or the alpha's renderer.
     const auto explain = [&](const MethodChoice& method, const CReferenceRenderer& source,
@@ -271,6 +290,17 @@ std::vector<ProbeReading> CViewProbe::Explain(const std::vector<MethodChoice>& m
             double unused = 0.0;
             const float alpha = explain(method, *coverage, &unused).value[0];
             reading.viewAlpha = alpha > 0.0f ? std::min(alpha, 1.0f) : 0.0f;
+            const float behind =
+                Backgrounds::LevelAt(m_Background, px, viewHeight - 1 - py) / 255.0f;
+            const CReferenceRenderer::Rgb colour = explain(method, *premultiplied, &unused).value;
+            std::array<float, 3> shown{};
+            for (std::size_t c = 0; c < 3; ++c) {
+                // The blend adds the background to the colour as the frame clamps it.
+                const float value = premultiplied->OutputValue(colour[c]);
+                shown[c] = (value > 0.0f ? std::min(value, 1.0f) : 0.0f) +
+                           (1.0f - *reading.viewAlpha) * behind;
+            }
+            reading.shown = shown;
         }
         if (reading.outside) {
             reading.explanation.antiring = false;

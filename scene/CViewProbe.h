@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "Background.h"
 #include "MethodChoice.h"
 #include "ProbeReading.h"
 #include "ZoomWindow.h"
@@ -53,14 +54,20 @@ public:
     // For a picture with alpha: the taps' texels with their alpha, read from the same block
     // (ProbeReading::tapTexels). The taps' values stay premultiplied, as the methods weigh them.
     void SetAlphaReader(BlockReaderRgba16 reader) { m_AlphaReader = std::move(reader); }
+    // What such a picture is shown over (ProbeReading::behind).
+    void SetBackground(Background background) { m_Background = background; }
 
     // How far the GPU may stray from the CPU's value, in 8-bit levels: 0 for nearest, 2 for the
     // fixed-function linear filter (8 fractional bits of the texel position), 1 for the shaders
     // and the family.
     static int Tolerance(const MethodChoice& method);
+    // The same for a reading: over a background (ProbeReading::shown) the blend rounds once
+    // more, so never below 1.
+    static int Tolerance(const ProbeReading& reading);
     // The largest difference, in 8-bit levels (rounded up from the reading's own scale), between
-    // the CPU's value as the frame would store it (clamped, rounded) and what the frame holds; 0
-    // for a mipmapped reading, which the CPU cannot check.
+    // the CPU's value as the frame would store it (clamped, over the background where the
+    // reading has a view alpha, rounded) and what the frame holds; 0 for a mipmapped reading,
+    // which the CPU cannot check.
     static int Disagreement(const ProbeReading& reading);
 
     // The readings of each method in `methods` at pixel (px, py) of a view, py from its top row;
@@ -84,5 +91,6 @@ private:
     BlockReader m_Reader;
     BlockReader16 m_Reader16;
     BlockReaderRgba16 m_AlphaReader;
+    Background m_Background = Background::Checker;
     const CReferenceImage* m_pReference = nullptr;
 };

@@ -61,6 +61,11 @@ struct ProbeReading {
     // cannot hold it, since the view is drawn over its background. None for an opaque picture,
     // past the picture's edge, for the reference and for a mipmapped reading.
     std::optional<float> viewAlpha;
+    // With viewAlpha: what the CPU says the frame shows, red, green, blue 0 to 1, the method on
+    // the texels' premultiplied colour as the texture holds it (16-bit), clamped, plus what the
+    // view's alpha leaves of the background's grey at the pixel. The explanation's value stays
+    // the one of its taps.
+    std::optional<std::array<float, 3>> shown;
     // Red, green, blue as the frame holds them, 0 to `scale`.
     std::array<int, 3> rendered{};
     // The picture's largest value: 255, or 65535 for a picture of 16 bits a channel, whose views

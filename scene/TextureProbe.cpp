@@ -29,8 +29,9 @@ CViewProbe Plain(CTexelReader& reader, const CGLTexture& texture, int pictureWid
 }  // namespace
 
 CViewProbe Of(CTexelReader& reader, const CGLTexture& texture, int pictureWidth, int pictureHeight,
-              bool wide, bool alpha) {
+              bool wide, bool alpha, Background background) {
     CViewProbe probe = Plain(reader, texture, pictureWidth, pictureHeight, wide);
+    probe.SetBackground(background);
     if (alpha) {
         probe.SetAlphaReader([&reader, &texture](int column, int row, int width, int height,
                                                  std::vector<CViewProbe::Rgba16>& out) {

@@ -265,7 +265,8 @@ TEST_F(ProbeGuiTest, TapCellsOfATransparentPictureReadStraightWithTheirAlpha) {
 // Over a transparent picture's view pixel the status line and the probe give what is shown (the
 // view over its background) and the view's own alpha: 128 within a level inside the half
 // transparent half, 0 in the transparent half, between the two on their boundary through
-// Catmull-Rom; an opaque picture's view pixel has no alpha.
+// Catmull-Rom, with no alarm of the GPU differing from the CPU; an opaque picture's view pixel
+// has no alpha.
 TEST_F(ProbeGuiTest, AViewPixelOfATransparentPictureGivesWhatIsShownAndTheViewsAlpha) {
     static const QRegularExpression statusView(
         QStringLiteral("view shows R (\\d+) G (\\d+) B (\\d+)( A (\\d+))?$"));
@@ -336,6 +337,10 @@ TEST_F(ProbeGuiTest, AViewPixelOfATransparentPictureGivesWhatIsShownAndTheViewsA
         EXPECT_LE(status.alpha, c.highest);
         EXPECT_EQ(status.alpha, panel.alpha);
         EXPECT_EQ(status.rgb, panel.rgb);
+        // The CPU's value over the same background agrees with the frame: no alarm.
+        EXPECT_FALSE(
+            Panel().Lines().join(QLatin1Char('\n')).contains(QStringLiteral("GPU differs")))
+            << Panel().Lines().join(QLatin1Char('\n')).toStdString();
         // What is shown is the view over the checkerboard's light or dark grey: the premultiplied
         // colour plus what the view's alpha leaves of the grey.
         const double a = status.alpha / 255.0;

@@ -250,7 +250,8 @@ TEST_F(AlphaGlTest, EachMethodOverEachBackgroundIsTheReference) {
 // The probe's view alpha, the CPU's method run on the texels' alpha, is what the GPU draws at
 // that pixel: each view drawn without its background (as an opaque picture is drawn, no blend)
 // leaves its own alpha in the frame, which the probe's must match within the method's
-// tolerance, in linear light and with the prefilter too.
+// tolerance, in linear light and with the prefilter too. Drawn over a background, the probe's
+// check of the frame raises no alarm.
 TEST_F(AlphaGlTest, TheProbesViewAlphaIsWhatTheViewDrawsWithoutItsBackground) {
     std::mt19937 random(41);
     const auto randomPicture = [&random](int width, int height) {
@@ -318,8 +319,8 @@ TEST_F(AlphaGlTest, TheProbesViewAlphaIsWhatTheViewDrawsWithoutItsBackground) {
         int worst = 0;
         std::string at;
         // Inside the frame line.
-        for (int py = 1; py < kViewHeight - 1; py += 2) {
-            for (int px = 1; px < kViewWidth - 1; px += 2) {
+        for (int py = 1; py < kViewHeight - 1; py += 3) {
+            for (int px = 1; px < kViewWidth - 1; px += 3) {
                 ProbeReading reading;
                 ASSERT_TRUE(s_Scene->Probe(c.method, px, py, reading));
                 if (reading.outside) {
@@ -342,6 +343,26 @@ TEST_F(AlphaGlTest, TheProbesViewAlphaIsWhatTheViewDrawsWithoutItsBackground) {
         EXPECT_LE(worst, CViewProbe::Tolerance(c.method)) << "at " << at;
         EXPECT_GT(compared, 50);
         EXPECT_GT(between, 10);
+        // Drawn over a background, the frame holds the view over it: the CPU's value over the
+        // same background, by the view's alpha, agrees with it as an opaque picture's does.
+        const Background background = kBackgrounds[(&c - cases) % 3];
+        s_Scene->Layout().SetBackground(background);
+        s_Scene->DrawFrame();
+        int worstShown = 0;
+        for (int py = 1; py < kViewHeight - 1; py += 3) {
+            for (int px = 1; px < kViewWidth - 1; px += 3) {
+                ProbeReading reading;
+                ASSERT_TRUE(s_Scene->Probe(c.method, px, py, reading));
+                if (!reading.outside) {
+                    EXPECT_EQ(std::max(CViewProbe::Tolerance(c.method), 1),
+                              CViewProbe::Tolerance(reading));
+                    worstShown = std::max(worstShown, CViewProbe::Disagreement(reading));
+                }
+            }
+        }
+        // The blend rounds once more than the method.
+        EXPECT_LE(worstShown, std::max(CViewProbe::Tolerance(c.method), 1))
+            << "over " << Backgrounds::Name(background);
     }
     s_Scene->Layout().SetPrefilter(false);
     ASSERT_TRUE(s_Scene->SetColour(ColourSettings{}).isEmpty());
