@@ -93,6 +93,13 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
     StatusInfo clear = transparent;
     clear.texel = {0, 0, 0};
     clear.texelAlpha = 0;
+    StatusInfo shownOver = transparent;
+    shownOver.viewAlphaKnown = true;
+    shownOver.viewAlpha = 128;
+    StatusInfo shownClear = clear;
+    shownClear.view = {204, 204, 204};
+    shownClear.viewAlphaKnown = true;
+    shownClear.viewAlpha = 0;
     StatusInfo frame = hovering;
     frame.onFrame = true;
 
@@ -120,6 +127,12 @@ TEST(StatusTextTest, SaysWhatIsUnderThePointerOnlyWhileItIsOverAView) {
         {"a fully transparent texel", clear,
          region + QStringLiteral("   OpenGL Linear: texel 512, 0 = A 0, view shows R 250 G 127 "
                                  "B 3")},
+        {"a view pixel over the background, with the view's alpha", shownOver,
+         region + QStringLiteral("   OpenGL Linear: texel 512, 0 = R 255 G 75 B 56 A 128, view "
+                                 "shows R 250 G 127 B 3 A 128")},
+        {"a view pixel showing only the background", shownClear,
+         region + QStringLiteral("   OpenGL Linear: texel 512, 0 = A 0, view shows R 204 G 204 "
+                                 "B 204 A 0")},
         {"the frame line", frame, region + QStringLiteral("   frame")},
         {"past the edge", outside,
          region + QStringLiteral("   OpenGL Linear: outside the picture, view shows "
