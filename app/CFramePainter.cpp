@@ -15,7 +15,8 @@ CFramePainter::CFramePainter(CGLSetup& setup, CViewLayout& layout, CViewArea& ar
       m_Area(area),
       m_Texture(texture),
       m_Navigator(navigator),
-      m_Picture(picture) {
+      m_Picture(picture),
+      m_Hold(setup, layout) {
     m_FullQuad.SetFullQuad();
 }
 
@@ -24,11 +25,16 @@ void CFramePainter::DrawPicture() {
     m_Area.Sync();
     m_Area.FitFrame();
     m_Setup.BindFrame();
+    m_Hold.Begin();
     m_Layout.DrawFrame(m_Texture, m_FullQuad, m_Navigator.Zoom(),
                        m_Area.Geometry(m_Picture.Width(), m_Picture.Height()));
+    m_bHeld = m_Hold.End();
 }
 
 void CFramePainter::DrawOverlays() {
+    if (m_bHeld) {
+        return;
+    }
     m_Layout.DrawOverlays(m_Area.Geometry(m_Picture.Width(), m_Picture.Height()));
 }
 
@@ -36,6 +42,11 @@ bool CFramePainter::ReadMainView(std::uint8_t* out, bool wide, bool frame) {
     if (m_Setup.Frame() == nullptr || !m_Setup.MakeCurrent() ||
         (wide && m_Setup.Frame()->ColourFormat() != GL_RGBA16)) {
         return false;
+    }
+    if (m_Hold.Computing()) {
+        m_Hold.Wait();
+        DrawPicture();
+        DrawOverlays();
     }
     const int width = m_Layout.MainWidth();
     const int height = m_Layout.MainHeight();

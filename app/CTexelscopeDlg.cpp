@@ -123,6 +123,8 @@ void CTexelscopeDlg::BuildControls() {
     m_pProbePanel->move(WindowGeometry::ProbePanel());
     m_pStatusLine = new CStatusLine(this);
     m_pStatusLine->setGeometry(WindowGeometry::StatusLine());
+    m_pPainter->Hold().SetHooks(
+        m_pStatusLine, this, [this] { RequestRepaint(); }, [this] { UpdateStatus(); });
     m_pComparePanel = new CComparePanel(this);
     m_pComparePanel->setGeometry(WindowGeometry::ComparePanel());
     m_pCompare = new CCompareControl(m_pComparePanel, m_Layout, m_GLSetup, m_Settings,

@@ -6,10 +6,12 @@
 
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
+#include "CPendingView.h"
 #include "CPictureCopy.h"
 #include "CPolarResampler.h"
 #include "FloatTexture.h"
 #include "PolarTaps.h"
+#include "PolarViewJob.h"
 #include "QuadTable.h"
 #include "RegionGeometry.h"
 #include "ShaderSources.h"
@@ -198,7 +200,7 @@ void CPolarProgram::UpdatePositions(const QuadTable& quad, int viewWidth, int vi
 bool CPolarProgram::DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
                                 const CSeparableResampler::Picture& picture,
                                 const kernels::KernelDescription& kernel, double factor,
-                                bool encode, int threads) {
+                                bool encode, int threads, std::uint64_t content) {
     if (!m_bBuilt || m_Uniform2f == nullptr) {
         return false;
     }
@@ -230,7 +232,21 @@ bool CPolarProgram::DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
     disc.radius = RadiusOf(kernel, factor);
     disc.profile = &m_Profile;
     disc.antiring = kernel.antiring;
-    const std::vector<float>& view = m_pResampler->Run(picture, disc, threads);
+    const std::vector<float>* computed = nullptr;
+    if (m_pWorker != nullptr && content != 0) {
+        // Each place a view is drawn keeps its own newest request.
+        const std::string slot = std::to_string(viewport[0]) + ' ' + std::to_string(viewport[1]) +
+                                 ' ' + std::to_string(viewport[2]) + ' ' +
+                                 std::to_string(viewport[3]) + ' ' + kernel.identity;
+        computed = m_pWorker->Obtain(slot, PolarViewJob::Make(picture, content, disc, threads));
+        if (computed == nullptr) {
+            gl.glActiveTexture(GL_TEXTURE0);
+            return true;
+        }
+    } else {
+        computed = &m_pResampler->Run(picture, disc, threads);
+    }
+    const std::vector<float>& view = *computed;
     if (view.size() != static_cast<std::size_t>(viewport[2]) * viewport[3] * 4) {
         return false;
     }
@@ -251,6 +267,13 @@ bool CPolarProgram::DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
     return true;
 }
 
+void CPolarProgram::SetViewWorker(CPendingView* worker) {
+    if (m_pWorker != nullptr && worker != m_pWorker) {
+        m_pWorker->Settle(0);
+    }
+    m_pWorker = worker;
+}
+
 bool CPolarProgram::DrawView(const QuadTable& quad, const GLint viewport[4], const View& view,
                              bool& onCpu) {
     onCpu = false;
@@ -262,10 +285,15 @@ bool CPolarProgram::DrawView(const QuadTable& quad, const GLint viewport[4], con
                                                          view.height, viewport[3]));
         factor = RegionGeometry::Minifies(factor) ? factor : 1.0;
         if (view.copy != nullptr) {
+            if (m_pWorker != nullptr) {
+                // The copy is read anew for another picture: no job may read the old one then.
+                m_pWorker->Settle(view.source.content);
+            }
             onCpu = view.copy->Ensure(view.source.texture, view.width, view.height,
                                       view.source.content) &&
                     DrawFromCpu(quad, viewport, view.copy->Picture(view.source.linearLight),
-                                *view.kernel, factor, view.source.linearLight, view.threads);
+                                *view.kernel, factor, view.source.linearLight, view.threads,
+                                view.source.content);
             if (onCpu) {
                 return true;
             }

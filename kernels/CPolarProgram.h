@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "PictureCopySource.h"
 
 class CGLSLShader;
+class CPendingView;
 class CPictureCopy;
 class CPolarResampler;
 class QuadTable;
@@ -75,11 +77,17 @@ public:
 
     // The same view computed on the CPU from `picture` (CPolarResampler, up to `threads` workers)
     // and drawn into the viewport as it is, encoded to sRGB where `encode`. False, drawing
-    // nothing, when the copy pass does not work.
+    // nothing, when the copy pass does not work. Where a worker is set and `content` names the
+    // picture (its content id), the view is computed by the worker: until its result is there the
+    // draw draws nothing and is counted as waiting (CPendingView::Misses).
     bool DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
                      const CSeparableResampler::Picture& picture,
                      const kernels::KernelDescription& kernel, double factor, bool encode,
-                     int threads);
+                     int threads, std::uint64_t content = 0);
+    // The worker that computes widened views off this thread (not owned; null: computed in the
+    // draw). It must outlive its use here; a new one settles the old one's jobs first.
+    void SetViewWorker(CPendingView* worker);
+    CPendingView* ViewWorker() const { return m_pWorker; }
 
     // How many times the profile was uploaded, for tests of what a change of kernel costs.
     int ProfileUploads() const { return m_nProfileUploads; }
@@ -101,6 +109,7 @@ private:
     std::map<bool, std::unique_ptr<CGLSLShader>> m_Programs;
     std::unique_ptr<CGLSLShader> m_pCopy;
     std::unique_ptr<CPolarResampler> m_pResampler;
+    CPendingView* m_pWorker = nullptr;
     PFNGLUNIFORM2FARBPROC m_Uniform2f = nullptr;
     GLuint m_hResult = 0;
     int m_nResultWidth = 0;

@@ -6,6 +6,7 @@
 
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
+#include "CPendingView.h"
 #include "CPictureCopy.h"
 #include "CPolarProgram.h"
 #include "CSeparableResampler.h"
@@ -57,6 +58,7 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &m_nMaxTextureSize);
     m_pPolar = std::make_unique<CPolarProgram>();
     m_pPolar->Build(m_bVersion130, m_Gl->uniform2f);
+    m_pPolar->SetViewWorker(m_pWorker);
     m_Textures = std::make_unique<SeparableTextures>();
     m_bTwoPassAvailable = m_Textures->Create(*m_Gl);
     // The texts are built by the first draw that runs them (or by LinkProgram): a view that the
@@ -66,6 +68,10 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
 }
 
 void CSeparableProgram::Delete() {
+    // No job may read the copy once it goes.
+    if (m_pWorker != nullptr) {
+        m_pWorker->Settle(0);
+    }
     if (m_Textures) {
         m_Textures->Delete(*m_Gl);
         m_Textures.reset();
@@ -77,7 +83,19 @@ void CSeparableProgram::Delete() {
     ReleasePictureCopy();
 }
 
+void CSeparableProgram::SetViewWorker(CPendingView* worker) {
+    if (m_pPolar) {
+        m_pPolar->SetViewWorker(worker);
+    } else if (m_pWorker != nullptr && worker != m_pWorker) {
+        m_pWorker->Settle(0);
+    }
+    m_pWorker = worker;
+}
+
 void CSeparableProgram::ReleasePictureCopy() {
+    if (m_pWorker != nullptr) {
+        m_pWorker->Settle(0);
+    }
     if (m_pCopy) {
         m_pCopy->Release();
     }
@@ -337,6 +355,9 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
     } else if (twoPass && job.widened && m_bCpuAllowed && copy.content != 0) {
         if (!m_pCopy) {
             m_pCopy = std::make_unique<CPictureCopy>();
+        }
+        if (m_pWorker != nullptr) {
+            m_pWorker->Settle(copy.content);
         }
         m_bLastOnCpu = m_pCopy->Ensure(copy.texture, job.width, job.height, copy.content) &&
                        DrawOnCpu(viewport, copy.linearLight);

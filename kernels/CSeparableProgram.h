@@ -14,6 +14,7 @@
 #include "SeparableAxisTable.h"
 
 class CGLSLShader;
+class CPendingView;
 class CPictureCopy;
 class CPolarProgram;
 class CSeparableResampler;
@@ -136,6 +137,10 @@ public:
     // Lets go of the CPU's copy of the picture, which is read back again when next needed.
     void ReleasePictureCopy();
     bool HoldsPictureCopy() const;
+    // Where set, widened polar views filtered on the CPU are computed by `worker` off this thread
+    // (CPolarProgram::SetViewWorker); not owned, it must outlive the program or be unset first.
+    // Null (the default): they are computed in the draw.
+    void SetViewWorker(CPendingView* worker);
     // The program polar kernels are drawn by; null before Build.
     const CPolarProgram* Polar() const { return m_pPolar.get(); }
     // How many program texts have been built (each compiled and linked once), working or not.
@@ -198,6 +203,7 @@ private:
     std::unique_ptr<CSeparableResampler> m_pResampler;
     std::unique_ptr<CPolarProgram> m_pPolar;
     std::unique_ptr<Precomputed> m_pPrecomputed;
+    CPendingView* m_pWorker = nullptr;
     bool m_bEntryPoints = false;
     bool m_bTwoPassAvailable = false;
     bool m_bLastTwoPass = false;

@@ -18,8 +18,7 @@ public:
     CFrameBuffer& operator=(const CFrameBuffer&) = delete;
 
     // `colourFormat`: GL_RGBA8, or GL_RGBA16 for views of 16-bit pictures.
-    bool Create(const ProcLookup& lookup, int width, int height,
-                GLenum colourFormat = GL_RGBA8);
+    bool Create(const ProcLookup& lookup, int width, int height, GLenum colourFormat = GL_RGBA8);
     void Delete();
     void Bind();
     // Copies the frame into framebuffer `target` scaled to targetWidth x targetHeight pixels.
@@ -33,6 +32,8 @@ public:
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
     bool IsValid() const { return m_hFramebuffer != 0; }
+    // The frame buffer object's name, for copying frames between frame buffers (BlitTo).
+    GLuint Name() const { return m_hFramebuffer; }
 
 private:
     PFNGLGENFRAMEBUFFERSPROC m_GenFramebuffers = nullptr;

@@ -68,6 +68,10 @@ void CGLSetup::DeleteGL() {
         m_Frame->Delete();
         m_Frame.reset();
     }
+    if (m_Spare) {
+        m_Spare->Delete();
+        m_Spare.reset();
+    }
     m_Surface->DoneCurrent();
     m_Surface->Release();
     m_Surface.reset();
@@ -119,6 +123,28 @@ void CGLSetup::BindFrame() {
     if (m_Frame) {
         m_Frame->Bind();
     }
+}
+
+CFrameBuffer* CGLSetup::SpareFrame() {
+    if (!m_Frame || !m_Frame->IsValid()) {
+        return nullptr;
+    }
+    if (!m_Spare) {
+        m_Spare = std::make_unique<CFrameBuffer>();
+    }
+    if (!m_Spare->IsValid() || m_Spare->Width() != m_Frame->Width() ||
+        m_Spare->Height() != m_Frame->Height() ||
+        m_Spare->ColourFormat() != m_Frame->ColourFormat()) {
+        const auto lookup = [this](const char* name) { return GetProcAddress(name); };
+        if (!m_Spare->Create(lookup, m_Frame->Width(), m_Frame->Height(),
+                             m_Frame->ColourFormat())) {
+            m_Spare.reset();
+            return nullptr;
+        }
+    }
+    // Making it binds it: the frame is bound again, as it was.
+    m_Frame->Bind();
+    return m_Spare.get();
 }
 
 void* CGLSetup::GetProcAddress(const char* name) const {

@@ -67,10 +67,15 @@ public:
     bool ResizeFrame(int width, int height);
     // Binds the frame buffer for drawing and reading.
     void BindFrame();
+    // A second frame buffer of the frame's size and colour format, to keep a frame that is shown
+    // while another is drawn: made or remade to match on call, deleted with the frame; null where
+    // it cannot be made.
+    CFrameBuffer* SpareFrame();
 
 private:
     std::unique_ptr<IGLSurface> m_Surface;
     std::unique_ptr<CFrameBuffer> m_Frame;
+    std::unique_ptr<CFrameBuffer> m_Spare;
 };
 
 // True when the space-separated list holds `name` as a whole entry.

@@ -44,8 +44,18 @@ CSeparableProgram* CViewLayout::WideProgram() {
         if (m_Hooks.createWide) {
             m_pWide.reset(m_Hooks.createWide());
         }
+        if (m_pWide) {
+            m_pWide->SetViewWorker(m_pWorker);
+        }
     }
     return m_pWide.get();
+}
+
+void CViewLayout::SetViewWorker(CPendingView* worker) {
+    m_pWorker = worker;
+    if (m_pWide) {
+        m_pWide->SetViewWorker(worker);
+    }
 }
 
 MethodPrograms CViewLayout::Programs() {

@@ -15,6 +15,7 @@
 #include "MethodPrograms.h"
 
 class CCompareView;
+class CPendingView;
 class CReferenceImage;
 class CGLFont;
 class CGLText;
@@ -139,6 +140,11 @@ public:
     // The shared program of the prefiltered shader views, built on first call; null without the
     // hook or when it could not be built.
     CSeparableProgram* WideProgram();
+    // The worker that computes the prefilter's widened polar views off the drawing thread, for
+    // the shared program now and when it is built (CSeparableProgram::SetViewWorker); not owned,
+    // unset before it goes. None (the default): they are computed in the draw.
+    void SetViewWorker(CPendingView* worker);
+    CPendingView* ViewWorker() const { return m_pWorker; }
     // How many times the tiles have been built, so a rebuild can be told from none.
     int BuildCount() const { return m_nBuildCount; }
 
@@ -222,6 +228,7 @@ private:
     bool m_bCompareLegend = true;
     bool m_bPrefilter = false;
     std::unique_ptr<CSeparableProgram> m_pWide;
+    CPendingView* m_pWorker = nullptr;
     bool m_bWideTried = false;
     IViewColour* m_pColourStages = nullptr;
     ColourSettings m_Colour;
