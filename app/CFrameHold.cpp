@@ -4,11 +4,13 @@
 #include <QObject>
 
 #include "CFrameBuffer.h"
+#include "CGLFont.h"
 #include "CGLSetup.h"
 #include "CStatusLine.h"
 #include "CViewLayout.h"
 
-CFrameHold::CFrameHold(CGLSetup& setup, CViewLayout& layout) : m_Setup(setup), m_Layout(layout) {
+CFrameHold::CFrameHold(CGLSetup& setup, CViewLayout& layout, CGLFont& font)
+    : m_Setup(setup), m_Layout(layout), m_Font(font) {
     m_Layout.SetViewWorker(&m_Worker);
 }
 
@@ -38,6 +40,10 @@ void CFrameHold::Begin() {
         frame->Width() != m_nShownWidth || frame->Height() != m_nShownHeight) {
         return;
     }
+    if (m_bHeld) {
+        m_bKept = true;
+        return;
+    }
     if (CFrameBuffer* spare = m_Setup.SpareFrame()) {
         frame->BlitTo(spare->Name(), frame->Width(), frame->Height());
         m_bKept = true;
@@ -52,6 +58,7 @@ bool CFrameHold::End() {
         if (CFrameBuffer* spare = m_Setup.SpareFrame()) {
             spare->BlitTo(frame->Name(), frame->Width(), frame->Height());
             m_Setup.BindFrame();
+            DrawNote();
             held = true;
         }
     }
@@ -59,6 +66,7 @@ bool CFrameHold::End() {
         m_nShownWidth = frame->Width();
         m_nShownHeight = frame->Height();
     }
+    m_bHeld = held;
     const bool ended = m_bComputing && !computing;
     m_bComputing = computing;
     if (m_pStatus != nullptr) {
@@ -68,4 +76,18 @@ bool CFrameHold::End() {
         m_Shown();
     }
     return held;
+}
+
+void CFrameHold::DrawNote() {
+    const int width = m_Layout.MainWidth();
+    const int height = m_Layout.MainHeight();
+    if (width <= 0 || height <= 0 || !m_Font.HasLists()) {
+        return;
+    }
+    glViewport(0, 0, width, height);
+    glColor3f(1.0f, 1.0f, 1.0f);
+    // Clear of the frame line, at the main view's upper-left corner.
+    constexpr int kMargin = 8;
+    m_Font.PrintBackedTextAt(-1.0 + 2.0 * kMargin / width,
+                             1.0 - 2.0 * (kMargin + m_Font.Ascent()) / height, kNote);
 }

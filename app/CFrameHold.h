@@ -4,6 +4,7 @@
 
 #include "CPendingView.h"
 
+class CGLFont;
 class CGLSetup;
 class CStatusLine;
 class CViewLayout;
@@ -13,12 +14,13 @@ class QObject;
 // prefilter hands such views to a worker (CPendingView), and a frame that has to wait for one is
 // not shown. Before a frame is drawn with the prefilter on, the frame on show is kept in a spare
 // frame buffer; where the new frame waits for a view, that frame is put back, so the window shows
-// the previous frame whole while the status line says "computing". When the result is there the
+// the previous frame whole, with a small "computing" label over the main view's upper-left corner,
+// while the status line says "computing" too. When the result is there the
 // window is asked for a frame, which shows it. A newer frame's request supersedes an older one's,
 // so a result is shown only for the region it was computed for.
 class CFrameHold {
 public:
-    CFrameHold(CGLSetup& setup, CViewLayout& layout);
+    CFrameHold(CGLSetup& setup, CViewLayout& layout, CGLFont& font);
     // Stops the worker's jobs and takes the worker back from the layout.
     ~CFrameHold();
     CFrameHold(const CFrameHold&) = delete;
@@ -31,7 +33,7 @@ public:
                   std::function<void()> shown);
 
     // Around the drawing of a frame's picture into the bound frame buffer. End puts the frame on
-    // show back where the new one waits for a view, and says so.
+    // show back, labelled, where the new one waits for a view, and says so.
     void Begin();
     bool End();
     // Whether the last frame waited for a view.
@@ -40,13 +42,20 @@ public:
     void Wait() { m_Worker.Wait(); }
     CPendingView& Worker() { return m_Worker; }
 
+    static constexpr char16_t kNote[] = u"computing";
+
 private:
+    void DrawNote();
+
     CGLSetup& m_Setup;
     CViewLayout& m_Layout;
+    CGLFont& m_Font;
     CPendingView m_Worker;
     CStatusLine* m_pStatus = nullptr;
     std::function<void()> m_Shown;
     bool m_bKept = false;
+    // The last frame was put back: the spare still holds it without the label.
+    bool m_bHeld = false;
     bool m_bComputing = false;
     // The size of the frame last shown whole, which a frame buffer that was remade lost.
     int m_nShownWidth = 0;

@@ -16,7 +16,7 @@ CFramePainter::CFramePainter(CGLSetup& setup, CViewLayout& layout, CViewArea& ar
       m_Texture(texture),
       m_Navigator(navigator),
       m_Picture(picture),
-      m_Hold(setup, layout) {
+      m_Hold(setup, layout, area.Font()) {
     m_FullQuad.SetFullQuad();
 }
 

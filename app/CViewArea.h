@@ -35,6 +35,8 @@ public:
     // The area's size in frame pixels.
     QSize FrameSize() const { return {m_Layout.areaWidth, m_Layout.areaHeight}; }
     const RenderAreaLayout& Layout() const { return m_Layout; }
+    // The labels' font.
+    CGLFont& Font() const { return m_Font; }
 
 private:
     QWindow* m_pArea;

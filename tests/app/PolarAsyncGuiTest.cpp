@@ -83,6 +83,28 @@ protected:
         dialog.GLSetup().Frame()->ReadBgr(0, 0, size.width(), size.height(), frame.data());
         return frame;
     }
+    // Whether `shown` is `before` with the "computing" label over its upper-left corner: the same
+    // outside a box there, and not the same inside it.
+    bool PreviousFrameWithNote(const std::vector<std::uint8_t>& shown,
+                               const std::vector<std::uint8_t>& before) {
+        const QSize size = dialog.MainViewSize();
+        const std::size_t stride = static_cast<std::size_t>((size.width() * 3 + 3) / 4 * 4);
+        constexpr int kBoxWidth = 160;
+        constexpr int kBoxHeight = 40;
+        bool outsideSame = shown.size() == before.size();
+        bool insideDiffers = false;
+        for (int y = 0; y < size.height() && outsideSame; ++y) {
+            for (int x = 0; x < size.width() * 3; ++x) {
+                const std::size_t at = static_cast<std::size_t>(y) * stride + x;
+                const bool inBox = x < kBoxWidth * 3 && y >= size.height() - kBoxHeight;
+                if (shown[at] != before[at]) {
+                    insideDiffers = insideDiffers || inBox;
+                    outsideSame = outsideSame && inBox;
+                }
+            }
+        }
+        return outsideSame && insideDiffers;
+    }
     static QByteArray ReadAll(const QString& path) {
         QFile file(path);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -116,7 +138,7 @@ TEST_F(PolarAsyncGuiTest, TheWindowAnswersAndShowsThePreviousFrameWhileAWidenedV
     dialog.SetRegion(0.08, 0.05, 0.8f);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_TRUE(Computing()) << dialog.StatusText().toStdString();
-    EXPECT_TRUE(ShownFrame() == before) << "the previous frame, whole";
+    EXPECT_TRUE(PreviousFrameWithNote(ShownFrame(), before)) << "the previous frame, labelled";
     // Keys and the pointer are answered while it is computed: a pan, and the probe's status.
     const float x = dialog.CurrentZoomWindow().x;
     QTest::keyClick(dialog.RenderArea(), Qt::Key_Right);
@@ -131,7 +153,7 @@ TEST_F(PolarAsyncGuiTest, TheWindowAnswersAndShowsThePreviousFrameWhileAWidenedV
     ASSERT_TRUE(WaitForFrames(dialog, 2));
     EXPECT_GT(dialog.FramesDrawn(), frames);
     EXPECT_TRUE(Computing());
-    EXPECT_TRUE(ShownFrame() == before);
+    EXPECT_TRUE(PreviousFrameWithNote(ShownFrame(), before));
     EXPECT_EQ(jobsBefore, worker->JobsRun()) << "the test's gate still holds the worker";
 
     open = true;
