@@ -4,6 +4,7 @@
 
 #include "CCompareView.h"
 #include "CGLFont.h"
+#include "CPendingView.h"
 #include "CReferenceImage.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
@@ -445,7 +446,9 @@ void CViewLayout::SetCompareLegend(bool shown) {
 }
 
 bool CViewLayout::ReadCompareViews(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b) {
-    return IsComparing() && m_pCompare && m_pCompare->ReadViews(a, b);
+    // A frame that waited for a view computed off this thread holds no whole A or B.
+    const bool waited = m_pWorker != nullptr && m_pWorker->Misses() > 0;
+    return IsComparing() && m_pCompare && !waited && m_pCompare->ReadViews(a, b);
 }
 
 bool CViewLayout::LastCompareStats(CompareStats& stats) {

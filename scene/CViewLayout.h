@@ -180,7 +180,8 @@ public:
     void SetCompareLegend(bool shown);
     // A's and B's views of the last comparison frame, each bottom-up BGR rows of RowSize(width)
     // bytes of the main view's size (800 x 600 in the window). False when no comparison frame was
-    // drawn since the comparison was set, or when they could not be read.
+    // drawn since the comparison was set, when the last frame waited for a view of the worker
+    // (SetViewWorker), or when they could not be read.
     bool ReadCompareViews(std::vector<std::uint8_t>& a, std::vector<std::uint8_t>& b);
     // The figures of those two views (CompareImages::Stats). False as ReadCompareViews.
     bool LastCompareStats(CompareStats& stats);

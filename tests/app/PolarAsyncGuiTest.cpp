@@ -4,12 +4,14 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
 #include <random>
 #include <thread>
 
+#include "CCompareControl.h"
 #include "CFrameBuffer.h"
 #include "CGLSetup.h"
 #include "CPendingView.h"
@@ -189,6 +191,35 @@ TEST_F(PolarAsyncGuiTest, SavingWhileAViewIsComputedWaitsForIt) {
     ASSERT_TRUE(written);
     EXPECT_FALSE(Computing());
     EXPECT_TRUE(ReadAll(saved) == Rendered("ewa_robidoux", QStringLiteral("0.1,0.1,0.8")));
+}
+
+// Compare's figures are measured from whole views only: never from a frame that waited for one.
+TEST_F(PolarAsyncGuiTest, CompareMeasuresOnlyFramesThatShowTheirViews) {
+    Start("ewa_lanczos");
+    const auto choose = [this](const char* name, const char* method) {
+        auto* list = dialog.findChild<QComboBox*>(QString::fromLatin1(name));
+        ASSERT_NE(nullptr, list);
+        const int index = list->findData(QString::fromLatin1(method));
+        ASSERT_GE(index, 0) << method;
+        list->setCurrentIndex(index);
+        emit list->activated(index);
+    };
+    choose("compareMethodA", "ewa_lanczos");
+    choose("compareMethodB", "lanczos3");
+    QTest::mouseClick(dialog.findChild<QRadioButton*>(QStringLiteral("compareSplit")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(WaitUntilComputed()) << dialog.StatusText().toStdString();
+    ASSERT_TRUE(WaitUntil([this] { return dialog.Compare()->FiguresCurrent(); }));
+
+    HoldWorker();
+    dialog.SetRegion(0.1, 0.1, 0.8f);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    ASSERT_TRUE(Computing());
+    ASSERT_TRUE(WaitForTicks(dialog, 4));
+    EXPECT_FALSE(dialog.Compare()->FiguresCurrent()) << "measured from a frame without A's view";
+    open = true;
+    ASSERT_TRUE(WaitUntilComputed()) << dialog.StatusText().toStdString();
+    EXPECT_TRUE(WaitUntil([this] { return dialog.Compare()->FiguresCurrent(); }));
 }
 
 }  // namespace
