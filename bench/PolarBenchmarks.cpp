@@ -1,7 +1,9 @@
 // The plain polar view computed on the CPU rather than by the GPU's polar program: the 800 x 600
 // start-up view of a 1024 x 768 picture (5.5 view pixels a texel) through ewa_lanczos and
-// ewa_lanczos4sharpest, by 2 and 8 workers, the weights from the same profile table. What the
-// GPU's frame costs is Family/NAME/start-up; this says whether the CPU would be faster here.
+// ewa_lanczos4sharpest, by 2 and 8 workers, the weights from the same profile table: by the
+// magnifier (planar rows, eight taps a vector; also its plain code without AVX2, and in 16 bits
+// in linear light) and by the prefilter's resampler. What a whole frame costs is
+// Family/NAME/start-up; this is the filtering alone.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "CPolarMagnifier.h"
 #include "CPolarProgram.h"
 #include "CPolarResampler.h"
 #include "KernelDescription.h"
@@ -18,7 +21,9 @@
 
 namespace {
 
-void CpuPolarView(benchmark::State& state, std::string name, int threads) {
+enum class Pass { Magnifier, MagnifierTable, MagnifierPlain, Magnifier16Linear, Resampler };
+
+void CpuPolarView(benchmark::State& state, std::string name, int threads, Pass pass) {
     constexpr int kWidth = 1024;
     constexpr int kHeight = 768;
     static const std::vector<std::uint8_t> picture = [] {
@@ -26,6 +31,13 @@ void CpuPolarView(benchmark::State& state, std::string name, int threads) {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kWidth) * kHeight * 4);
         for (std::uint8_t& value : rgba) {
             value = static_cast<std::uint8_t>(random());
+        }
+        return rgba;
+    }();
+    static const std::vector<std::uint16_t> picture16 = [] {
+        std::vector<std::uint16_t> rgba(picture.size());
+        for (std::size_t i = 0; i < rgba.size(); ++i) {
+            rgba[i] = static_cast<std::uint16_t>(picture[i] * 257 + (i % 251));
         }
         return rgba;
     }();
@@ -47,24 +59,47 @@ void CpuPolarView(benchmark::State& state, std::string name, int threads) {
     disc.profile = &profile;
     disc.antiring = kernel.antiring;
     CSeparableResampler::Picture source;
-    source.rgba8 = picture.data();
+    if (pass == Pass::Magnifier16Linear) {
+        source.rgba16 = picture16.data();
+        source.linearLight = true;
+    } else {
+        source.rgba8 = picture.data();
+    }
     source.width = kWidth;
     source.height = kHeight;
     CPolarResampler resampler;
+    CPolarMagnifier magnifier;
+    magnifier.SetVectorised(pass != Pass::MagnifierPlain);
+    magnifier.SetPolynomial(pass != Pass::MagnifierTable);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(resampler.Run(source, disc, threads).data());
+        benchmark::DoNotOptimize(pass == Pass::Resampler
+                                     ? resampler.Run(source, disc, threads).data()
+                                     : magnifier.Run(source, disc, threads).data());
     }
 }
 
 const bool g_Registered = [] {
     for (const char* name : {"ewa_lanczos", "ewa_lanczos4sharpest"}) {
-        for (const int threads : {2, 8}) {
-            benchmark::RegisterBenchmark(("Polar/" + std::string(name) + "/start-up on the CPU/" +
-                                          std::to_string(threads) + " threads")
-                                             .c_str(),
-                                         CpuPolarView, name, threads)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime();
+        const struct {
+            const char* label;
+            Pass pass;
+        } passes[] = {
+            {"magnifier", Pass::Magnifier},
+            {"magnifier, weights from the table", Pass::MagnifierTable},
+            {"magnifier without AVX2", Pass::MagnifierPlain},
+            {"magnifier, 16 bits in linear light", Pass::Magnifier16Linear},
+            {"prefilter's resampler", Pass::Resampler},
+        };
+        for (const auto& p : passes) {
+            for (const int threads : {2, 8}) {
+                benchmark::RegisterBenchmark(
+                    ("Polar/" + std::string(name) + "/start-up on the CPU/" + p.label + "/" +
+                     std::to_string(threads) + " threads")
+                        .c_str(),
+                    CpuPolarView, name, threads, p.pass)
+                    ->Unit(benchmark::kMillisecond)
+                    ->UseRealTime();
+            }
         }
     }
     return true;
