@@ -3,11 +3,14 @@
 #include <QByteArray>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
 #include "CPendingView.h"
 #include "CPictureCopy.h"
+#include "CPolarMagnifier.h"
 #include "CPolarResampler.h"
 #include "FloatTexture.h"
 #include "PolarTaps.h"
@@ -37,7 +40,31 @@ bool CPolarProgram::Build(bool version130, PFNGLUNIFORM2FARBPROC uniform2f) {
     glGenTextures(1, &m_hPositions);
     glGenTextures(1, &m_hResult);
     m_bBuilt = m_hProfile != 0 && m_hPositions != 0 && m_hResult != 0;
+    m_bSoftwareDriver = IsSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     return m_bBuilt;
+}
+
+bool CPolarProgram::IsSoftwareRenderer(const char* renderer) {
+    if (renderer == nullptr) {
+        return false;
+    }
+    for (const char* name : {"llvmpipe", "softpipe", "swrast"}) {
+        if (std::strstr(renderer, name) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CPolarProgram::ForcedOnGpu() {
+    const char* value = std::getenv("TEXELSCOPE_POLAR_ON_GPU");
+    return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
+}
+
+int CPolarProgram::PlainThreads(int most) {
+    const char* value = std::getenv("LP_NUM_THREADS");
+    const int given = value != nullptr ? std::atoi(value) : 0;
+    return std::clamp(given > 0 ? given : CSeparableResampler::AvailableThreads(), 1, most);
 }
 
 void CPolarProgram::Delete() {
@@ -222,9 +249,7 @@ bool CPolarProgram::DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
     if (kernel.identity.empty() || kernel.identity != m_CpuProfileIdentity) {
         m_Profile = Profile(kernel);
         m_CpuProfileIdentity = kernel.identity;
-    }
-    if (!m_pResampler) {
-        m_pResampler = std::make_unique<CPolarResampler>();
+        ++m_nProfileUploads;
     }
     CPolarResampler::Disc disc;
     disc.u = m_U;
@@ -232,8 +257,17 @@ bool CPolarProgram::DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
     disc.radius = RadiusOf(kernel, factor);
     disc.profile = &m_Profile;
     disc.antiring = kernel.antiring;
+    // A view that magnifies reaches few texels, which the magnifier takes eight at a time, within
+    // the draw.
+    const bool magnify =
+        factor <= 1.0 && CPolarMagnifier::Suits(disc, picture.width, picture.height);
     const std::vector<float>* computed = nullptr;
-    if (m_pWorker != nullptr && content != 0) {
+    if (magnify) {
+        if (!m_pMagnifier) {
+            m_pMagnifier = std::make_unique<CPolarMagnifier>();
+        }
+        computed = &m_pMagnifier->Run(picture, disc, threads);
+    } else if (m_pWorker != nullptr && content != 0) {
         // Each place a view is drawn keeps its own newest request.
         const std::string slot = std::to_string(viewport[0]) + ' ' + std::to_string(viewport[1]) +
                                  ' ' + std::to_string(viewport[2]) + ' ' +
@@ -244,6 +278,9 @@ bool CPolarProgram::DrawFromCpu(const QuadTable& quad, const GLint viewport[4],
             return true;
         }
     } else {
+        if (!m_pResampler) {
+            m_pResampler = std::make_unique<CPolarResampler>();
+        }
         computed = &m_pResampler->Run(picture, disc, threads);
     }
     const std::vector<float>& view = *computed;
@@ -284,19 +321,23 @@ bool CPolarProgram::DrawView(const QuadTable& quad, const GLint viewport[4], con
                           RegionGeometry::TexelsPerPixel(quad.Corner(1).t, quad.Corner(0).t,
                                                          view.height, viewport[3]));
         factor = RegionGeometry::Minifies(factor) ? factor : 1.0;
-        if (view.copy != nullptr) {
-            if (m_pWorker != nullptr) {
-                // The copy is read anew for another picture: no job may read the old one then.
-                m_pWorker->Settle(view.source.content);
-            }
-            onCpu = view.copy->Ensure(view.source.texture, view.width, view.height,
-                                      view.source.content) &&
-                    DrawFromCpu(quad, viewport, view.copy->Picture(view.source.linearLight),
-                                *view.kernel, factor, view.source.linearLight, view.threads,
-                                view.source.content);
-            if (onCpu) {
-                return true;
-            }
+    }
+    if (view.copy != nullptr) {
+        if (m_pWorker != nullptr) {
+            // The copy is read anew for another picture: no job may read the old one then.
+            m_pWorker->Settle(view.source.content);
+        }
+        // Reading the copy back binds the picture; what the caller bound stays bound.
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        const bool copied =
+            view.copy->Ensure(view.source.texture, view.width, view.height, view.source.content);
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        onCpu = copied && DrawFromCpu(quad, viewport, view.copy->Picture(view.source.linearLight),
+                                      *view.kernel, factor, view.source.linearLight, view.threads,
+                                      view.source.content);
+        if (onCpu) {
+            return true;
         }
     }
     return Link(view.decode) && Draw(quad, viewport, view.texture, view.width, view.height,

@@ -15,6 +15,7 @@
 class CGLSLShader;
 class CPendingView;
 class CPictureCopy;
+class CPolarMagnifier;
 class CPolarResampler;
 class QuadTable;
 
@@ -71,12 +72,27 @@ public:
         PictureCopySource source = {};
         int threads = 1;
     };
+    // Whether a plain view is better drawn on the CPU (DrawView, given a copy): where the driver
+    // is a software rasteriser, which gathers a disc's taps one by one where the CPU's pass takes
+    // eight at once, unless the environment variable TEXELSCOPE_POLAR_ON_GPU is set (not "0").
+    // Valid after Build.
+    bool PlainOnCpu() const { return m_bSoftwareDriver && !ForcedOnGpu(); }
+    static bool ForcedOnGpu();
+    // Whether GL_RENDERER names a software rasteriser (llvmpipe, softpipe, swrast).
+    static bool IsSoftwareRenderer(const char* renderer);
+    // The workers a plain view on the CPU takes: as many as the software rasteriser was given
+    // (LP_NUM_THREADS) where that is set, else the processors, at most `most`.
+    static int PlainThreads(int most);
+
     // Draws `view` into the current viewport (`viewport`), on the CPU where it says so and that
-    // works (`onCpu` tells), else on the GPU.
+    // works (`onCpu` tells), else on the GPU. A widened view with a copy is computed on the CPU
+    // by CPolarResampler; a plain one with a copy by CPolarMagnifier where it magnifies (else by
+    // CPolarResampler); both go through the same output stage as the GPU's.
     bool DrawView(const QuadTable& quad, const GLint viewport[4], const View& view, bool& onCpu);
 
-    // The same view computed on the CPU from `picture` (CPolarResampler, up to `threads` workers)
-    // and drawn into the viewport as it is, encoded to sRGB where `encode`. False, drawing
+    // The same view computed on the CPU from `picture` (CPolarMagnifier where `factor` is 1 and
+    // the view magnifies, else CPolarResampler; up to `threads` workers) and drawn into the
+    // viewport as it is, encoded to sRGB where `encode`. False, drawing
     // nothing, when the copy pass does not work. Where a worker is set and `content` names the
     // picture (its content id), the view is computed by the worker: until its result is there the
     // draw draws nothing and is counted as waiting (CPendingView::Misses).
@@ -89,7 +105,8 @@ public:
     void SetViewWorker(CPendingView* worker);
     CPendingView* ViewWorker() const { return m_pWorker; }
 
-    // How many times the profile was uploaded, for tests of what a change of kernel costs.
+    // How many times a profile was made for a draw (uploaded, or made for the CPU's pass), for
+    // tests of what a change of kernel costs.
     int ProfileUploads() const { return m_nProfileUploads; }
     // How many texts were built.
     int ProgramCount() const { return static_cast<int>(m_Programs.size()); }
@@ -109,6 +126,8 @@ private:
     std::map<bool, std::unique_ptr<CGLSLShader>> m_Programs;
     std::unique_ptr<CGLSLShader> m_pCopy;
     std::unique_ptr<CPolarResampler> m_pResampler;
+    std::unique_ptr<CPolarMagnifier> m_pMagnifier;
+    bool m_bSoftwareDriver = false;
     CPendingView* m_pWorker = nullptr;
     PFNGLUNIFORM2FARBPROC m_Uniform2f = nullptr;
     GLuint m_hResult = 0;

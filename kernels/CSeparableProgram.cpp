@@ -15,6 +15,7 @@
 #include "QuadTable.h"
 #include "SeparableAxisTable.h"
 #include "SeparableTextures.h"
+#include "SharedPictureCopy.h"
 #include "TwoPassCalls.h"
 #include "WidenedKernel.h"
 
@@ -99,6 +100,7 @@ void CSeparableProgram::ReleasePictureCopy() {
     if (m_pCopy) {
         m_pCopy->Release();
     }
+    m_pPlainCopy.reset();
     m_pPrecomputed.reset();
 }
 
@@ -262,7 +264,7 @@ void CSeparableProgram::DrawQuad(const QuadTable& quad) {
     job.decode = m_bShaderDecode;
     job.encode = m_fEncodeSrgb > 0.5f;
     if (m_Kernel.polar) {
-        DrawPolar(quad, job, {});
+        DrawPolar(quad, job, m_PlainSource);
         return;
     }
     DrawJob(quad, job, {});
@@ -287,6 +289,18 @@ bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job,
         view.copy = m_pCopy.get();
         view.source = copy;
         view.threads = std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers);
+    }
+    // A plain one, where a software rasteriser would gather its taps one by one, on the CPU with
+    // the threads the rasteriser would have had.
+    if (!job.widened && m_bCpuAllowed && !m_bPlainPolarOnGpu && copy.content != 0 &&
+        m_pPolar->PlainOnCpu()) {
+        if (!m_pPlainCopy || copy.content != m_nPlainContent) {
+            m_pPlainCopy = SharedPictureCopy(copy.content);
+            m_nPlainContent = copy.content;
+        }
+        view.copy = m_pPlainCopy.get();
+        view.source = copy;
+        view.threads = CPolarProgram::PlainThreads(kMaxCpuWorkers);
     }
     return m_pPolar->DrawView(quad, viewport, view, m_bLastOnCpu);
 }

@@ -92,6 +92,8 @@ public:
     void SetShaderDecode(bool decode) override { m_bShaderDecode = decode; }
     // Two passes fetch the picture only in the first, along the rows the view covers.
     bool DecodesCheaply() const override { return UsesTwoPasses(); }
+    // The picture a plain polar view may read back and draw on the CPU.
+    void SetPictureCopy(const PictureCopySource& copy) override { m_PlainSource = copy; }
     // Whether the driver lets the program draw into a float texture.
     bool TwoPassAvailable() const { return m_bTwoPassAvailable; }
     // Whether the last draw drew two passes (on the GPU or on the CPU).
@@ -101,6 +103,10 @@ public:
     // Whether widened draws of pictures with a content id may be filtered on the CPU (the
     // default); off, every view takes the GPU's passes.
     void SetCpuPasses(bool allowed) { m_bCpuAllowed = allowed; }
+    // Where a plain polar view of a picture the CPU may read is drawn: by default on the CPU
+    // where the GL driver is a software rasteriser (CPolarProgram::PlainOnCpu), which the CPU's
+    // pass outruns there; forced to the GPU for tests of the GPU's polar program.
+    void SetPlainPolarOnGpu(bool forced) { m_bPlainPolarOnGpu = forced; }
 
     // Builds the programs the current settings need if they are not there yet; never relinks.
     bool LinkProgram() override;
@@ -200,6 +206,11 @@ private:
     std::unique_ptr<Entry> m_Gl;
     std::unique_ptr<SeparableTextures> m_Textures;
     std::unique_ptr<CPictureCopy> m_pCopy;
+    // The plain polar views' copy, shared with every program that draws that picture.
+    std::shared_ptr<CPictureCopy> m_pPlainCopy;
+    PictureCopySource m_PlainSource;
+    std::uint64_t m_nPlainContent = 0;
+    bool m_bPlainPolarOnGpu = false;
     std::unique_ptr<CSeparableResampler> m_pResampler;
     std::unique_ptr<CPolarProgram> m_pPolar;
     std::unique_ptr<Precomputed> m_pPrecomputed;

@@ -195,6 +195,7 @@ void CRenderView::Draw(double sx, double sy) {
         // view the prefilter does not draw.
         const PictureCopySource copy{m_pTexture->Name(), m_pTexture->ContentId(),
                                      colour.linearLight};
+        m_pShader->SetPictureCopy(copy);
         const bool prefiltered =
             widened &&
             m_pPrefilter->DrawMinified(*m_pQuad, picture, m_nImageWidth, m_nImageHeight, copy);
@@ -269,6 +270,8 @@ bool CRenderView::DrawTiles(int left, int bottom, int width, int height) {
         layout.RowCores(), lowerLeft.t, m_pQuad->Corner(0).t, height, layout.Height());
     bool usable = true;
     if (m_pShader != nullptr) {
+        // A tile is not the picture a copy could be read from.
+        m_pShader->SetPictureCopy({});
         m_pShader->LinkProgram();
         usable = m_pShader->IsUsable();
     }

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "GLHeaders.h"
+#include "PictureCopySource.h"
 #include "QuadTable.h"
 
 // What a view tile needs from a fragment program while it draws. The kernels library provides
@@ -27,6 +28,10 @@ public:
     // filter a decoded copy: one that fetches each texel a few times a view column, not a few
     // times a pixel, decodes for little.
     virtual bool DecodesCheaply() const { return false; }
+    // The picture the draws that follow show, where the program may read it back and filter it on
+    // the CPU instead of sampling its texture (content 0: it may not). A program that cannot
+    // ignores it.
+    virtual void SetPictureCopy(const PictureCopySource& /*copy*/) {}
 
     // False when the program did not compile or link: such a program must never pass for a
     // working method. Valid after LinkProgram.

@@ -108,6 +108,9 @@ protected:
             [](const char* name) { return setup->ResolveEntryPoint(name); }, missing);
         program = std::make_unique<CSeparableProgram>();
         program->Build([](const char* name) { return setup->ResolveEntryPoint(name); });
+        // These test the GPU's polar program; a software rasteriser's plain views would otherwise
+        // be drawn on the CPU (PolarCpuGlTest compares the two).
+        program->SetPlainPolarOnGpu(true);
     }
     static void TearDownTestSuite() {
         if (setup != nullptr) {
