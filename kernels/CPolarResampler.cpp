@@ -54,6 +54,63 @@ __attribute__((target("avx2,fma"))) void AddRowAvx2(const std::uint8_t* p, const
 }
 #endif
 
+#if TEXELSCOPE_HAS_AVX2_PATH
+// sum += w[k] * texel k's four values for `count` contiguous RGBA16 texels, as stored.
+__attribute__((target("avx2,fma"))) void AddRow16Avx2(const std::uint16_t* p, const float* w,
+                                                      int count, float sum[4]) {
+    __m256 acc = _mm256_setzero_ps();
+    int k = 0;
+    for (; k + 2 <= count; k += 2, p += 8) {
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m256 floats = _mm256_cvtepi32_ps(_mm256_cvtepu16_epi32(values));
+        const __m256 weights = _mm256_set_m128(_mm_set1_ps(w[k + 1]), _mm_set1_ps(w[k]));
+        acc = _mm256_fmadd_ps(floats, weights, acc);
+    }
+    float lanes[8];
+    _mm256_storeu_ps(lanes, acc);
+    for (int c = 0; c < 4; ++c) {
+        sum[c] += lanes[c] + lanes[4 + c];
+    }
+    for (; k < count; ++k, p += 4) {
+        for (int c = 0; c < 4; ++c) {
+            sum[c] += w[k] * static_cast<float>(p[c]);
+        }
+    }
+}
+
+// The same through a table of what each value weighs as (`levels`: the colour's entries, then
+// alpha's), two texels a gather, for decoded (linear-light) texels of 8 or 16 bits.
+template <typename Value>
+__attribute__((target("avx2,fma"))) void AddRowTableAvx2(const Value* p, const float* w, int count,
+                                                         const float* levels, int alphaOffset,
+                                                         float sum[4]) {
+    __m256 acc = _mm256_setzero_ps();
+    const __m256i offsets = _mm256_setr_epi32(0, 0, 0, alphaOffset, 0, 0, 0, alphaOffset);
+    int k = 0;
+    for (; k + 2 <= count; k += 2, p += 8) {
+        __m256i values;
+        if constexpr (sizeof(Value) == 1) {
+            values = _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+        } else {
+            values = _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+        }
+        const __m256 floats = _mm256_i32gather_ps(levels, _mm256_add_epi32(values, offsets), 4);
+        const __m256 weights = _mm256_set_m128(_mm_set1_ps(w[k + 1]), _mm_set1_ps(w[k]));
+        acc = _mm256_fmadd_ps(floats, weights, acc);
+    }
+    float lanes[8];
+    _mm256_storeu_ps(lanes, acc);
+    for (int c = 0; c < 4; ++c) {
+        sum[c] += lanes[c] + lanes[4 + c];
+    }
+    for (; k < count; ++k, p += 4) {
+        for (int c = 0; c < 4; ++c) {
+            sum[c] += w[k] * levels[p[c] + (c == 3 ? alphaOffset : 0)];
+        }
+    }
+}
+#endif
+
 void MakeLevels(std::vector<float>& levels, bool& linear, int count, bool linearLight) {
     if (!levels.empty() && linear == linearLight) {
         return;
@@ -108,6 +165,12 @@ const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Pictur
         MakeLevels(alpha, unused, eight ? 256 : 65536, false);
     }
     const Texels texels{picture, levels.data(), picture.linearLight ? alpha.data() : levels.data()};
+    // Linear light: the colour's levels, then alpha's, for the vector lookups.
+    const int levelsCount = eight ? 256 : 65536;
+    if (picture.linearLight) {
+        m_Table.assign(levels.begin(), levels.end());
+        m_Table.insert(m_Table.end(), alpha.begin(), alpha.end());
+    }
     m_View.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
     const float* profile = disc.profile->data();
     const int entries = static_cast<int>(disc.profile->size() / 4);
@@ -119,8 +182,10 @@ const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Pictur
     // In gamma, 8 bits a channel, every level is its stored value / 255: the sums take the
     // stored values as they are and scale once a pixel.
     const bool raw8 = eight && !picture.linearLight;
-    constexpr float kStoredToLevel = 1.0f / 255.0f;
-    const bool avx2 = HasAvx2();
+    // So in 16 bits, with a scale of their own.
+    const bool raw16 = !eight && !picture.linearLight;
+    const float storedToLevel = eight ? 1.0f / 255.0f : 1.0f / 65535.0f;
+    const bool avx2 = m_bVectorAllowed && HasAvx2();
     const float last = static_cast<float>(entries - 1);
     // The longest row of the disc's square.
     const std::size_t longest = static_cast<std::size_t>(2.0 * disc.radius) + 3;
@@ -181,11 +246,31 @@ const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Pictur
                         }
                         continue;
                     }
+#if TEXELSCOPE_HAS_AVX2_PATH
+                    if (avx2 && firstColumn >= 0 && firstColumn + count <= picture.width) {
+                        const std::size_t at =
+                            (rowStart + static_cast<std::size_t>(firstColumn)) * 4;
+                        if (raw16) {
+                            AddRow16Avx2(picture.rgba16 + at, w, count, sum);
+                        } else if (eight) {
+                            AddRowTableAvx2(picture.rgba8 + at, w, count, m_Table.data(),
+                                            levelsCount, sum);
+                        } else {
+                            AddRowTableAvx2(picture.rgba16 + at, w, count, m_Table.data(),
+                                            levelsCount, sum);
+                        }
+                        continue;
+                    }
+#endif
                     for (int k = 0; k < count; ++k) {
                         const int i = std::clamp(firstColumn + k, 0, picture.width - 1);
                         const std::size_t at = (rowStart + static_cast<std::size_t>(i)) * 4;
                         if (raw8) {
                             AddRowPlain(picture.rgba8 + at, w + k, 1, sum);
+                        } else if (raw16) {
+                            for (int c = 0; c < 4; ++c) {
+                                sum[c] += w[k] * static_cast<float>(picture.rgba16[at + c]);
+                            }
                         } else if (eight) {
                             const std::uint8_t* p = picture.rgba8 + at;
                             sum[0] += w[k] * colour[p[0]];
@@ -201,10 +286,10 @@ const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Pictur
                         }
                     }
                 }
-                if (raw8) {
+                if (raw8 || raw16) {
                     // Stored values were summed: onto the levels' scale once.
                     for (float& channel : sum) {
-                        channel *= kStoredToLevel;
+                        channel *= storedToLevel;
                     }
                 }
                 float* out = &m_View[(static_cast<std::size_t>(py) * width + px) * 4];

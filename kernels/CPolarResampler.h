@@ -11,7 +11,8 @@
 // the profile's weight at q = (d / radius)^2 (CPolarProgram::Profile: kProfileSize entries of
 // the weight and the step to the next), normalised to sum 1; texels beyond the picture repeat
 // its edge; a strength above 0 pulls each channel towards the range of the 2 x 2 texels around
-// the sample. Sums in single precision, as on the GPU. No GL.
+// the sample. Sums in single precision, as on the GPU; AVX2 where the processor has it, for 8 and
+// 16 bits, gamma and linear light. No GL.
 class CPolarResampler {
 public:
     struct Disc {
@@ -30,8 +31,14 @@ public:
     const std::vector<float>& Run(const CSeparableResampler::Picture& picture, const Disc& disc,
                                   int threads);
 
+    // Takes the plain code even where the processor has AVX2 (for tests of the two).
+    void SetVectorised(bool allowed) { m_bVectorAllowed = allowed; }
+
 private:
     std::vector<float> m_View;
+    // Linear light: the colour's levels, then alpha's, as the vector code looks them up.
+    std::vector<float> m_Table;
+    bool m_bVectorAllowed = true;
     // Each 8- or 16-bit value as weighed: decoded from sRGB in linear light, scaled to 1.
     std::vector<float> m_Levels8;
     std::vector<float> m_Levels16;

@@ -15,6 +15,7 @@
 
 #include "CPolarMagnifier.h"
 #include "CPolarReference.h"
+#include "CPolarResampler.h"
 #include "CReferenceRenderer.h"
 #include "KernelDescription.h"
 #include "KernelFamily.h"
@@ -294,6 +295,59 @@ TEST_F(PolarMagnifierTest, AViewThatShrinksAPictureDoesNotSuit) {
         v *= 50.0f;
     }
     EXPECT_FALSE(CPolarMagnifier::Suits(disc, 1000, 1000));
+}
+
+// The prefilter's resampler: its vector code and its plain code agree in 8 and 16 bits, gamma and
+// linear light, on a widened disc over a corner (rows past the edge and rows inside); and at the
+// plain radius it gives the magnifier's view.
+TEST(PolarResamplerTest, VectorAndPlainCodeAgreeAndThePlainDiscIsTheMagnifiers) {
+    const Picture& picture = Pictures()[0];
+    const kernels::KernelDescription kernel =
+        kernels::DescribeFamilyKernel(Named("ewa_lanczos").WithAntiring(0.5));
+    const std::vector<float> profile = kernels::PolarProfile(kernel, kProfileEntries);
+    for (const bool sixteen : {false, true}) {
+        for (const bool linear : {false, true}) {
+            SCOPED_TRACE(std::string(sixteen ? "16 bits" : "8 bits") +
+                         (linear ? ", linear" : ", gamma"));
+            CSeparableResampler::Picture input;
+            input.rgba8 = sixteen ? nullptr : picture.rgba8.data();
+            input.rgba16 = sixteen ? picture.rgba16.data() : nullptr;
+            input.width = picture.width;
+            input.height = picture.height;
+            input.linearLight = linear;
+            CPolarMagnifier::Disc disc;
+            for (int px = 0; px < kViewWidth; ++px) {
+                disc.u.push_back(CReferenceRenderer::FragmentS(kViews[1].zoom, px, kViewWidth) *
+                                     static_cast<float>(picture.width) -
+                                 0.5f);
+            }
+            for (int py = 0; py < kViewHeight; ++py) {
+                disc.v.push_back(CReferenceRenderer::FragmentT(kViews[1].zoom, py, kViewHeight) *
+                                     static_cast<float>(picture.height) -
+                                 0.5f);
+            }
+            disc.profile = &profile;
+            disc.antiring = kernel.antiring;
+            const auto largest = [](const std::vector<float>& a, const std::vector<float>& b) {
+                EXPECT_EQ(a.size(), b.size());
+                float most = a.size() == b.size() && !a.empty() ? 0.0f : 1.0f;
+                for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+                    most = std::max(most, std::abs(a[i] - b[i]));
+                }
+                return most;
+            };
+            // Widened: rows of 25 taps, most of them inside the picture.
+            disc.radius = kernel.support * 3.7;
+            CPolarResampler vector;
+            CPolarResampler plain;
+            plain.SetVectorised(false);
+            EXPECT_LT(largest(vector.Run(input, disc, 2), plain.Run(input, disc, 1)), 2e-6f);
+            disc.radius = kernel.support;
+            CPolarMagnifier magnifier;
+            magnifier.SetPolynomial(false);
+            EXPECT_LT(largest(vector.Run(input, disc, 2), magnifier.Run(input, disc, 2)), 1e-4f);
+        }
+    }
 }
 
 // The jinc-based entries fit one polynomial closely; the cubics, pieces in d, keep their table.
