@@ -193,6 +193,10 @@ bool ReachOf(const CPolarResampler::Disc& disc, Rect& rect) {
 
 }  // namespace
 
+bool CPolarMagnifier::HasVectorCode() {
+    return HasAvx2();
+}
+
 bool CPolarMagnifier::Suits(const Disc& disc, int width, int height) {
     Rect rect;
     if (width < 1 || height < 1 || !ReachOf(disc, rect)) {

@@ -29,6 +29,10 @@ public:
     const std::vector<float>& Run(const CSeparableResampler::Picture& picture, const Disc& disc,
                                   int threads);
 
+    // Whether this processor runs the vector code (AVX2 and FMA). The plain code is several times
+    // slower, slower here than a software rasteriser's polar program.
+    static bool HasVectorCode();
+
     // Takes the plain code even where the processor has AVX2 (for tests of the two).
     void SetVectorised(bool allowed) { m_bVectorAllowed = allowed; }
     // Looks every weight up in the table even where the profile fits a polynomial.

@@ -56,6 +56,10 @@ bool CPolarProgram::IsSoftwareRenderer(const char* renderer) {
     return false;
 }
 
+bool CPolarProgram::PlainOnCpu() const {
+    return m_bSoftwareDriver && CPolarMagnifier::HasVectorCode() && !ForcedOnGpu();
+}
+
 bool CPolarProgram::ForcedOnGpu() {
     const char* value = std::getenv("TEXELSCOPE_POLAR_ON_GPU");
     return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;

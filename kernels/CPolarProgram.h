@@ -74,9 +74,9 @@ public:
     };
     // Whether a plain view is better drawn on the CPU (DrawView, given a copy): where the driver
     // is a software rasteriser, which gathers a disc's taps one by one where the CPU's pass takes
-    // eight at once, unless the environment variable TEXELSCOPE_POLAR_ON_GPU is set (not "0").
-    // Valid after Build.
-    bool PlainOnCpu() const { return m_bSoftwareDriver && !ForcedOnGpu(); }
+    // eight at once (where the processor runs its vector code), unless the environment variable
+    // TEXELSCOPE_POLAR_ON_GPU is set (not "0"). Valid after Build.
+    bool PlainOnCpu() const;
     static bool ForcedOnGpu();
     // Whether GL_RENDERER names a software rasteriser (llvmpipe, softpipe, swrast).
     static bool IsSoftwareRenderer(const char* renderer);

@@ -8,12 +8,14 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <iostream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "CPolarMagnifier.h"
+#include "CPolarProgram.h"
 #include "CPolarReference.h"
 #include "CPolarResampler.h"
 #include "CReferenceRenderer.h"
@@ -348,6 +350,36 @@ TEST(PolarResamplerTest, VectorAndPlainCodeAgreeAndThePlainDiscIsTheMagnifiers) 
             EXPECT_LT(largest(vector.Run(input, disc, 2), magnifier.Run(input, disc, 2)), 1e-4f);
         }
     }
+}
+
+// Plain polar views go to the CPU on software rasterisers only, and not when the environment
+// asks for the GPU.
+TEST(PolarPlaceTest, SoftwareRasterisersAreToldByTheirRendererString) {
+    const struct {
+        const char* renderer;
+        bool software;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+        {"softpipe", true},
+        {"Software Rasterizer (swrast)", true},
+        {"AMD Radeon RX 6800 (navi21, LLVM 15.0.6, DRM 3.49)", false},
+        {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+        {nullptr, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.software, CPolarProgram::IsSoftwareRenderer(c.renderer))
+            << (c.renderer != nullptr ? c.renderer : "null");
+    }
+    for (const char* value : {"1", "yes"}) {
+        setenv("TEXELSCOPE_POLAR_ON_GPU", value, 1);
+        EXPECT_TRUE(CPolarProgram::ForcedOnGpu()) << value;
+    }
+    for (const char* value : {"0", ""}) {
+        setenv("TEXELSCOPE_POLAR_ON_GPU", value, 1);
+        EXPECT_FALSE(CPolarProgram::ForcedOnGpu()) << value;
+    }
+    unsetenv("TEXELSCOPE_POLAR_ON_GPU");
+    EXPECT_FALSE(CPolarProgram::ForcedOnGpu());
 }
 
 // The jinc-based entries fit one polynomial closely; the cubics, pieces in d, keep their table.

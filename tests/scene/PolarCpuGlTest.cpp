@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "CHeadlessScene.h"
+#include "CPolarMagnifier.h"
 #include "CPolarProgram.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
@@ -81,8 +82,9 @@ protected:
 
 TEST_F(PolarCpuGlTest, ThePlainViewOnTheCpuIsTheGpusWithinALevel) {
     if (!CPolarProgram::IsSoftwareRenderer(
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)))) {
-        GTEST_SKIP() << "a hardware GPU draws polar views itself";
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER))) ||
+        !CPolarMagnifier::HasVectorCode()) {
+        GTEST_SKIP() << "polar views stay on the GPU here";
     }
     const struct {
         const char* label;
