@@ -107,8 +107,8 @@ __attribute__((target("avx2,fma"))) float HorizontalSum(__m256 v) {
 // their multiply-adds do not wait on each other) or gathered from the table, the texels loaded.
 // The rows come in fours (Rows::count a multiple of 4, the padding weighing 0).
 template <bool kPolynomial>
-__attribute__((target("avx2,fma"))) void SumAvx2(const Rows& rows, const float* ex2,
-                                                 std::ptrdiff_t offset, float sums[5]) {
+__attribute__((target("avx2,fma"))) inline void SumAvx2(const Rows& rows, const float* ex2,
+                                                        std::ptrdiff_t offset, float sums[5]) {
     constexpr int kGroup = 4;
     __m256 r = _mm256_setzero_ps();
     __m256 g = _mm256_setzero_ps();
@@ -166,7 +166,26 @@ __attribute__((target("avx2,fma"))) void SumAvx2(const Rows& rows, const float* 
     _mm_storeu_ps(sums, _mm_add_ps(_mm256_castps256_ps128(pairs), _mm256_extractf128_ps(pairs, 1)));
     sums[4] = HorizontalSum(total);
 }
+
+// A view row's sums, five a pixel, in one function so that the vector code's constants stay put.
+template <bool kPolynomial>
+__attribute__((target("avx2,fma"))) void SumRowAvx2(const Rows& rows, const float* columns,
+                                                    int lanes, const int* baseX,
+                                                    std::ptrdiff_t shift, int width, float* sums) {
+    for (int px = 0; px < width; ++px) {
+        SumAvx2<kPolynomial>(rows, columns + static_cast<std::ptrdiff_t>(px) * lanes,
+                             baseX[px] + shift, sums + 5 * static_cast<std::ptrdiff_t>(px));
+    }
+}
 #endif
+
+void SumRowPlain(const Rows& rows, const float* columns, int lanes, const int* baseX,
+                 std::ptrdiff_t shift, int width, float* sums) {
+    for (int px = 0; px < width; ++px) {
+        SumPlain(rows, columns + static_cast<std::ptrdiff_t>(px) * lanes, baseX[px] + shift,
+                 sums + 5 * static_cast<std::ptrdiff_t>(px));
+    }
+}
 
 // The texels the discs of the view's pixels reach; false where that is not a sensible size.
 bool ReachOf(const CPolarResampler::Disc& disc, Rect& rect) {
@@ -208,13 +227,13 @@ bool CPolarMagnifier::Suits(const Disc& disc, int width, int height) {
 
 const std::vector<float>& CPolarMagnifier::Run(const CSeparableResampler::Picture& picture,
                                                const Disc& disc, int threads) {
-    m_View.clear();
     m_bUsedPolynomial = false;
     const int width = static_cast<int>(disc.u.size());
     const int height = static_cast<int>(disc.v.size());
     if ((picture.rgba8 == nullptr && picture.rgba16 == nullptr) || picture.width < 1 ||
         picture.height < 1 || disc.profile == nullptr || disc.profile->size() < 8 ||
         !Suits(disc, picture.width, picture.height)) {
+        m_View.clear();
         return m_View;
     }
     Rect rect;
@@ -286,7 +305,8 @@ const std::vector<float>& CPolarMagnifier::Run(const CSeparableResampler::Pictur
         }
     }
 
-    m_View.assign(static_cast<std::size_t>(width) * height * 4, 0.0f);
+    // Every pixel is written: the view is not cleared first.
+    m_View.resize(static_cast<std::size_t>(width) * height * 4);
     const float strength = static_cast<float>(disc.antiring);
     const bool avx2 = m_bVectorAllowed && HasAvx2();
     const float* planes = m_Planes.data();
@@ -297,6 +317,7 @@ const std::vector<float>& CPolarMagnifier::Run(const CSeparableResampler::Pictur
         // Room for the padding to a multiple of four rows.
         std::vector<const float*> texels(static_cast<std::size_t>(side) + 3);
         std::vector<float> ey2(static_cast<std::size_t>(side) + 3);
+        std::vector<float> rowSums(static_cast<std::size_t>(width) * 5);
         Rows sums{texels.data(),
                   ey2.data(),
                   0,
@@ -327,21 +348,23 @@ const std::vector<float>& CPolarMagnifier::Run(const CSeparableResampler::Pictur
                 texels[sums.count] = planes;
                 ++sums.count;
             }
-            for (int px = 0; px < width; ++px) {
-                const std::ptrdiff_t offset = baseX[px] + first - rect.x0;
-                const float* ex2 = &m_Columns[static_cast<std::size_t>(px) * lanes];
-                float sum[5];
+            const std::ptrdiff_t shift = first - rect.x0;
 #if TEXELSCOPE_HAS_AVX2_PATH
-                if (avx2 && polynomial) {
-                    SumAvx2<true>(sums, ex2, offset, sum);
-                } else if (avx2) {
-                    SumAvx2<false>(sums, ex2, offset, sum);
-                } else {
-                    SumPlain(sums, ex2, offset, sum);
-                }
+            if (avx2 && polynomial) {
+                SumRowAvx2<true>(sums, m_Columns.data(), lanes, baseX.data(), shift, width,
+                                 rowSums.data());
+            } else if (avx2) {
+                SumRowAvx2<false>(sums, m_Columns.data(), lanes, baseX.data(), shift, width,
+                                  rowSums.data());
+            } else {
+                SumRowPlain(sums, m_Columns.data(), lanes, baseX.data(), shift, width,
+                            rowSums.data());
+            }
 #else
-                SumPlain(sums, ex2, offset, sum);
+            SumRowPlain(sums, m_Columns.data(), lanes, baseX.data(), shift, width, rowSums.data());
 #endif
+            for (int px = 0; px < width; ++px) {
+                const float* sum = &rowSums[static_cast<std::size_t>(px) * 5];
                 float* out = &m_View[(static_cast<std::size_t>(py) * width + px) * 4];
                 const float a = fractionX[px];
                 if (sum[4] != 0.0f) {
