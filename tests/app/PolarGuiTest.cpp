@@ -61,6 +61,10 @@ TEST_F(PolarGuiTest, ThePolarEntriesShowTheirOwnSettingsAndAreDrawnPolar) {
     ASSERT_NE(nullptr, Program());
     EXPECT_TRUE(Program()->Kernel().polar);
     EXPECT_EQ(0.8, Program()->Kernel().antiring);
+    // The window's start-up picture can be read back: on a software rasteriser its plain polar
+    // view is drawn on the CPU, elsewhere by the GPU.
+    ASSERT_NE(nullptr, Program()->Polar());
+    EXPECT_EQ(Program()->Polar()->PlainOnCpu(), Program()->LastDrawWasOnCpu());
     // The next entry takes its own blur and strength, not the last one's.
     Pick("ewa_lanczossharp");
     EXPECT_EQ(MethodChoice::Family(Named("ewa_lanczossharp")), dialog.Layout().Method());
