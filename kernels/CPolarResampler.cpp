@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "ProfilePolynomial.h"
 #include "SrgbCurve.h"
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -13,6 +14,9 @@
 #endif
 
 namespace {
+
+// How far a profile's polynomial may stray from its table, as in the magnifier.
+constexpr double kFitTolerance = 1e-5;
 
 bool HasAvx2() {
 #if TEXELSCOPE_HAS_AVX2_PATH
@@ -111,6 +115,39 @@ __attribute__((target("avx2,fma"))) void AddRowTableAvx2(const Value* p, const f
 }
 #endif
 
+#if TEXELSCOPE_HAS_AVX2_PATH
+// A disc row's `count` weights from the profile's polynomial in 2 q - 1 (ProfilePolynomial), eight
+// at a time, q = ((ex + k)^2 + ey2) / r^2; 0 past the disc. `w` has room for a whole last vector.
+// Their sum.
+__attribute__((target("avx2,fma"))) float RowWeightsAvx2(float ex, float ey2, int count,
+                                                         float inverse2, const float* polynomial,
+                                                         int degree, float* w) {
+    const __m256 one = _mm256_set1_ps(1.0f);
+    const __m256 two = _mm256_set1_ps(2.0f);
+    const __m256 lane = _mm256_setr_ps(0.0f, 1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f, 7.0f);
+    __m256 total = _mm256_setzero_ps();
+    for (int k = 0; k < count; k += 8) {
+        const __m256 x = _mm256_add_ps(_mm256_set1_ps(ex + static_cast<float>(k)), lane);
+        const __m256 q =
+            _mm256_mul_ps(_mm256_fmadd_ps(x, x, _mm256_set1_ps(ey2)), _mm256_set1_ps(inverse2));
+        const __m256 t = _mm256_fmsub_ps(q, two, one);
+        __m256 value = _mm256_set1_ps(polynomial[degree]);
+        for (int i = degree - 1; i >= 0; --i) {
+            value = _mm256_fmadd_ps(value, t, _mm256_set1_ps(polynomial[i]));
+        }
+        const __m256 inside = _mm256_and_ps(
+            _mm256_cmp_ps(q, one, _CMP_LT_OQ),
+            _mm256_cmp_ps(lane, _mm256_set1_ps(static_cast<float>(count - k)), _CMP_LT_OQ));
+        const __m256 weight = _mm256_and_ps(value, inside);
+        _mm256_storeu_ps(w + k, weight);
+        total = _mm256_add_ps(total, weight);
+    }
+    const __m128 half = _mm_add_ps(_mm256_castps256_ps128(total), _mm256_extractf128_ps(total, 1));
+    const __m128 pairs = _mm_add_ps(half, _mm_movehl_ps(half, half));
+    return _mm_cvtss_f32(_mm_add_ss(pairs, _mm_shuffle_ps(pairs, pairs, 1)));
+}
+#endif
+
 void MakeLevels(std::vector<float>& levels, bool& linear, int count, bool linearLight) {
     if (!levels.empty() && linear == linearLight) {
         return;
@@ -190,9 +227,19 @@ const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Pictur
     // The longest row of the disc's square.
     const std::size_t longest = static_cast<std::size_t>(2.0 * disc.radius) + 3;
     const float* opacity = texels.alphaLevels;
+    // The profile's polynomial where it fits one (ProfilePolynomial), as the magnifier takes it.
+    if (m_FittedProfile != *disc.profile) {
+        m_FittedProfile = *disc.profile;
+        m_Polynomial = kernels::FitProfile(m_FittedProfile, kFitTolerance);
+    }
+    const float* polynomial =
+        m_bPolynomialAllowed && !m_Polynomial.empty() ? m_Polynomial.data() : nullptr;
+    const int degree = static_cast<int>(m_Polynomial.size()) - 1;
+    const float inverse2 = 1.0f / radius2;
     const auto rows = [&](int firstRow, int endRow) {
         float texel[4];
-        std::vector<float> weights(longest);
+        // Room for the vector code's whole last eight.
+        std::vector<float> weights(longest + 8);
         for (int py = firstRow; py < endRow; ++py) {
             const float v = disc.v[static_cast<std::size_t>(py)];
             const int baseY = static_cast<int>(std::floor(v));
@@ -224,7 +271,13 @@ const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Pictur
                     // The row's weights first, so that their lookups do not wait on the sums.
                     float* w = weights.data();
                     float ex = static_cast<float>(lowX) - a;
-                    for (int k = 0; k < count; ++k, ex += 1.0f) {
+                    const bool vectorWeights = avx2 && polynomial != nullptr;
+#if TEXELSCOPE_HAS_AVX2_PATH
+                    if (vectorWeights) {
+                        total += RowWeightsAvx2(ex, ey2, count, inverse2, polynomial, degree, w);
+                    }
+#endif
+                    for (int k = 0; !vectorWeights && k < count; ++k, ex += 1.0f) {
                         const float q = (ex * ex + ey2) * scale;
                         const int entry = static_cast<int>(std::min(q, last));
                         const float value =

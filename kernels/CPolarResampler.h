@@ -33,12 +33,18 @@ public:
 
     // Takes the plain code even where the processor has AVX2 (for tests of the two).
     void SetVectorised(bool allowed) { m_bVectorAllowed = allowed; }
+    // Looks every weight up in the table even where the profile fits a polynomial.
+    void SetPolynomial(bool allowed) { m_bPolynomialAllowed = allowed; }
 
 private:
     std::vector<float> m_View;
     // Linear light: the colour's levels, then alpha's, as the vector code looks them up.
     std::vector<float> m_Table;
     bool m_bVectorAllowed = true;
+    bool m_bPolynomialAllowed = true;
+    // The profile the polynomial was fitted to, and the polynomial (empty: none fits).
+    std::vector<float> m_FittedProfile;
+    std::vector<float> m_Polynomial;
     // Each 8- or 16-bit value as weighed: decoded from sRGB in linear light, scaled to 1.
     std::vector<float> m_Levels8;
     std::vector<float> m_Levels16;

@@ -299,9 +299,9 @@ TEST_F(PolarMagnifierTest, AViewThatShrinksAPictureDoesNotSuit) {
     EXPECT_FALSE(CPolarMagnifier::Suits(disc, 1000, 1000));
 }
 
-// The prefilter's resampler: its vector code and its plain code agree in 8 and 16 bits, gamma and
-// linear light, on a widened disc over a corner (rows past the edge and rows inside); and at the
-// plain radius it gives the magnifier's view.
+// The prefilter's resampler: its vector code (weights from the table or the polynomial) and its
+// plain code agree in 8 and 16 bits, gamma and linear light, on a widened disc over a corner (rows
+// past the edge and rows inside); and at the plain radius it gives the magnifier's view.
 TEST(PolarResamplerTest, VectorAndPlainCodeAgreeAndThePlainDiscIsTheMagnifiers) {
     const Picture& picture = Pictures()[0];
     const kernels::KernelDescription kernel =
@@ -341,9 +341,14 @@ TEST(PolarResamplerTest, VectorAndPlainCodeAgreeAndThePlainDiscIsTheMagnifiers) 
             // Widened: rows of 25 taps, most of them inside the picture.
             disc.radius = kernel.support * 3.7;
             CPolarResampler vector;
+            CPolarResampler vectorTable;
+            vectorTable.SetPolynomial(false);
             CPolarResampler plain;
             plain.SetVectorised(false);
-            EXPECT_LT(largest(vector.Run(input, disc, 2), plain.Run(input, disc, 1)), 2e-6f);
+            const std::vector<float> expected = plain.Run(input, disc, 1);
+            EXPECT_LT(largest(vectorTable.Run(input, disc, 2), expected), 2e-6f);
+            // The polynomial's weights stray from the table's by up to 1e-5.
+            EXPECT_LT(largest(vector.Run(input, disc, 2), expected), 2e-5f);
             disc.radius = kernel.support;
             CPolarMagnifier magnifier;
             magnifier.SetPolynomial(false);
