@@ -4,12 +4,14 @@
 
 #include "CGLSetup.h"
 #include "CGLTexture.h"
+#include "CImageLoadJob.h"
 #include "CProgressiveDecode.h"
 #include "CTextureBands.h"
 #include "Notice.h"
 #include "PictureMessage.h"
 #include "PictureTexture.h"
 #include "PictureTextureFormat.h"
+#include "TestChart.h"
 
 namespace {
 
@@ -38,10 +40,22 @@ private:
     CTextureBands& m_Bands;
 };
 
+ImageLoadLimits WindowLimits(std::function<int(std::int32_t, std::int32_t)> draftReduction) {
+    ImageLoadLimits limits;
+    // Pictures past the driver's largest texture are held in tiles.
+    limits.maxSide = CGLTexture::kLargestPictureSide;
+    limits.maxPixels = CGLTexture::WholeDecodePixels();
+    limits.bytesPerPixel = CGLTexture::kWholeDecodeBytesPerPixel;
+    limits.draftReduction = std::move(draftReduction);
+    return limits;
+}
+
 }  // namespace
 
 CPictureLoader::CPictureLoader(QWidget* window, CGLSetup& setup, CGLTexture& texture)
     : m_pWindow(window), m_GLSetup(setup), m_Texture(texture) {}
+
+CPictureLoader::~CPictureLoader() = default;
 
 void CPictureLoader::LoadBuiltIn() {
     CImageIO io([this](const QString& text) { ShowNotice(m_pWindow, text); });
@@ -51,20 +65,60 @@ void CPictureLoader::LoadBuiltIn() {
                             PictureTextureFormat::Internal());
     m_Layout = PixelLayout::Bgr8;
     m_Name = QString::fromLatin1(kBuiltInName);
+    m_bBuiltInDeferred = false;
+}
+
+void CPictureLoader::NameBuiltIn() {
+    // The chart's own size, without unpacking it.
+    m_nWidth = TestChart::kWidth;
+    m_nHeight = TestChart::kHeight;
+    m_Layout = PixelLayout::Bgr8;
+    m_Name = QString::fromLatin1(kBuiltInName);
+    m_bBuiltInDeferred = true;
+}
+
+void CPictureLoader::EnsureBuiltIn() {
+    if (m_bBuiltInDeferred) {
+        m_GLSetup.MakeCurrent();
+        LoadBuiltIn();
+    }
+}
+
+void CPictureLoader::Notify(const QString& text) {
+    EnsureBuiltIn();
+    ShowNotice(m_pWindow, text);
+}
+
+void CPictureLoader::Prefetch(const NativePath& file) {
+    m_pPrefetch = std::make_unique<CImageLoadJob>(file, WindowLimits({}), CImageLoadJob::Bands{});
+    m_PrefetchFile = file;
 }
 
 CPictureLoader::Outcome CPictureLoader::Load(
     const NativePath& file, const LoadedHandler& loaded,
     std::function<int(std::int32_t, std::int32_t)> draftReduction) {
+    const Outcome outcome = Decode(file, loaded, std::move(draftReduction));
+    if (outcome == Outcome::Cancelled) {
+        EnsureBuiltIn();
+    }
+    return outcome;
+}
+
+CPictureLoader::Outcome CPictureLoader::Decode(
+    const NativePath& file, const LoadedHandler& loaded,
+    std::function<int(std::int32_t, std::int32_t)> draftReduction) {
     // What the messages and the title call the file.
     const QString path = file.Display();
     m_GLSetup.MakeCurrent();
-    ImageLoadLimits limits;
-    // Pictures past the driver's largest texture are held in tiles.
-    limits.maxSide = CGLTexture::kLargestPictureSide;
-    limits.maxPixels = CGLTexture::WholeDecodePixels();
-    limits.bytesPerPixel = CGLTexture::kWholeDecodeBytesPerPixel;
-    limits.draftReduction = std::move(draftReduction);
+    // A decode started before the window had a context is taken where it fits this load.
+    std::unique_ptr<CImageLoadJob> job = std::move(m_pPrefetch);
+    if (job && (draftReduction || file.bytes != m_PrefetchFile.bytes)) {
+        job.reset();
+    }
+    if (!job) {
+        job = std::make_unique<CImageLoadJob>(file, WindowLimits(std::move(draftReduction)),
+                                              CImageLoadJob::Bands{});
+    }
     // The new texture is built beside the one on screen while the file decodes; any left over
     // goes with the context current.
     CTextureBands bands;
@@ -77,8 +131,7 @@ CPictureLoader::Outcome CPictureLoader::Load(
             bands.Discard();
         }
     } release{m_GLSetup, bands};
-    CProgressiveDecode::Outcome outcome =
-        CProgressiveDecode::Run(m_pWindow, file, limits, &current);
+    CProgressiveDecode::Outcome outcome = CProgressiveDecode::Run(m_pWindow, file, *job, &current);
     if (outcome.cancelled) {
         return Outcome::Cancelled;
     }
@@ -89,7 +142,7 @@ CPictureLoader::Outcome CPictureLoader::Load(
         const QString format = status.format;
         status = bands.Refusal();
         status.format = format;
-        ShowNotice(m_pWindow, PictureMessage::Text(status, path));
+        Notify(PictureMessage::Text(status, path));
         return Outcome::Failed;
     }
     if (status.Loaded() && outcome.result.banded) {
@@ -99,7 +152,7 @@ CPictureLoader::Outcome CPictureLoader::Load(
             status.failure = LoadFailure::TextureRefused;
             status.width = width;
             status.height = height;
-            ShowNotice(m_pWindow, PictureMessage::Text(status, path));
+            Notify(PictureMessage::Text(status, path));
             return Outcome::Failed;
         }
         return Shown(width, height, PixelLayout::Bgr8, path, status, loaded);
@@ -113,7 +166,7 @@ CPictureLoader::Outcome CPictureLoader::Load(
         if (status.Loaded()) {
             status.failure = LoadFailure::NoMemory;
         }
-        ShowNotice(m_pWindow, PictureMessage::Text(status, path));
+        Notify(PictureMessage::Text(status, path));
         return Outcome::Failed;
     }
     m_GLSetup.MakeCurrent();
@@ -126,7 +179,7 @@ CPictureLoader::Outcome CPictureLoader::Load(
                                                                : LoadFailure::NoMemory;
         status.width = width;
         status.height = height;
-        ShowNotice(m_pWindow, PictureMessage::Text(status, path));
+        Notify(PictureMessage::Text(status, path));
         return Outcome::Failed;
     }
     return Shown(width, height, picture.layout, path, status, loaded);
@@ -138,6 +191,7 @@ CPictureLoader::Outcome CPictureLoader::Shown(int width, int height, PixelLayout
     m_nWidth = width;
     m_nHeight = height;
     m_Layout = layout;
+    m_bBuiltInDeferred = false;
     // A 16-bit picture's views keep its 16 bits up to the read-back.
     m_GLSetup.MakeCurrent();
     m_GLSetup.SetFrameFormat(PixelLayouts::IsWide(layout) ? GL_RGBA16 : GL_RGBA8);
@@ -147,7 +201,7 @@ CPictureLoader::Outcome CPictureLoader::Shown(int width, int height, PixelLayout
     // A damaged picture stays on screen; the notice says what is wrong with it.
     const QString warning = PictureMessage::Text(status, path);
     if (!warning.isEmpty()) {
-        ShowNotice(m_pWindow, warning);
+        Notify(warning);
     }
     return Outcome::Loaded;
 }

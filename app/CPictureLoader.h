@@ -3,11 +3,13 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "CImageIO.h"
 
 class CGLSetup;
 class CGLTexture;
+class CImageLoadJob;
 class QWidget;
 
 // Puts pictures into the window's texture: the built-in chart at start, and files decoded on a
@@ -21,9 +23,20 @@ public:
     using LoadedHandler = std::function<void(int width, int height)>;
 
     CPictureLoader(QWidget* window, CGLSetup& setup, CGLTexture& texture);
+    ~CPictureLoader();
 
     // The built-in chart, into a fresh texture; with the context current.
     void LoadBuiltIn();
+    // The chart's size and name only: its texture is made by the first failed or cancelled Load
+    // (EnsureBuiltIn), as a start picture that loads never needs it.
+    void NameBuiltIn();
+    // Uploads the chart where NameBuiltIn left it out; with the context current.
+    void EnsureBuiltIn();
+    // Whether the chart named is not in the texture yet.
+    bool BuiltInDeferred() const { return m_bBuiltInDeferred; }
+    // Starts decoding `file` now, before there is a context, for the Load of the same file that
+    // follows without a draft reduction.
+    void Prefetch(const NativePath& file);
     // `draftReduction`, where set, may have a JPEG reduced while it decodes (ImageLoadLimits).
     Outcome Load(const NativePath& file, const LoadedHandler& loaded,
                  std::function<int(std::int32_t, std::int32_t)> draftReduction = {});
@@ -41,9 +54,17 @@ private:
     Outcome Shown(int width, int height, PixelLayout layout, const QString& path,
                   const LoadStatus& status, const LoadedHandler& loaded);
 
+    Outcome Decode(const NativePath& file, const LoadedHandler& loaded,
+                   std::function<int(std::int32_t, std::int32_t)> draftReduction);
+    // A failure is told with the chart in the texture at least.
+    void Notify(const QString& text);
+
     QWidget* m_pWindow;
     CGLSetup& m_GLSetup;
     CGLTexture& m_Texture;
+    std::unique_ptr<CImageLoadJob> m_pPrefetch;
+    NativePath m_PrefetchFile;
+    bool m_bBuiltInDeferred = false;
     int m_nWidth = 0;
     int m_nHeight = 0;
     PixelLayout m_Layout = PixelLayout::Bgr8;

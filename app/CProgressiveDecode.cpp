@@ -8,17 +8,22 @@
 CProgressiveDecode::Outcome CProgressiveDecode::Run(QWidget* parent, const NativePath& path,
                                                     const ImageLoadLimits& limits,
                                                     IBandReceiver* bands) {
-    Outcome outcome;
     std::optional<CImageLoadJob> job;
     if (bands != nullptr) {
         job.emplace(path, limits, CImageLoadJob::Bands{});
     } else {
         job.emplace(path, limits);
     }
+    return Run(parent, path, *job, bands);
+}
+
+CProgressiveDecode::Outcome CProgressiveDecode::Run(QWidget* parent, const NativePath& path,
+                                                    CImageLoadJob& job, IBandReceiver* bands) {
+    Outcome outcome;
     // Waits up to `milliseconds` for the decode, taking the bands that come; true once it is over.
     const auto waitFor = [&](int milliseconds) {
-        return bands != nullptr ? job->DeliverBands(*bands, milliseconds)
-                                : job->WaitFor(milliseconds);
+        return bands != nullptr ? job.DeliverBands(*bands, milliseconds)
+                                : job.WaitFor(milliseconds);
     };
     QElapsedTimer waited;
     waited.start();
@@ -38,13 +43,13 @@ CProgressiveDecode::Outcome CProgressiveDecode::Run(QWidget* parent, const Nativ
             QApplication::processEvents(QEventLoop::AllEvents, 20);
             if (progress.wasCanceled()) {
                 // The job stops its decoder at the next read and discards what it made.
-                job->Cancel();
+                job.Cancel();
                 outcome.cancelled = true;
                 return outcome;
             }
             done = waitFor(10);
         }
     }
-    outcome.result = job->TakeResult();
+    outcome.result = job.TakeResult();
     return outcome;
 }

@@ -24,4 +24,7 @@ public:
     // decode (the result then says `banded`), on this thread, between the events.
     static Outcome Run(QWidget* parent, const NativePath& path, const ImageLoadLimits& limits,
                        IBandReceiver* bands = nullptr);
+    // The same for a job started earlier (made with Bands where `bands` is given).
+    static Outcome Run(QWidget* parent, const NativePath& path, CImageLoadJob& job,
+                       IBandReceiver* bands = nullptr);
 };

@@ -4,7 +4,6 @@
 #include <QContextMenuEvent>
 #include <QOpenGLContext>
 #include <QRadioButton>
-#include <QTimer>
 
 #include "CCompareControl.h"
 #include "CComparePanel.h"
@@ -21,13 +20,13 @@
 #include "CProbePanel.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
-#include "CShaderSupport.h"
 #include "CStatusLine.h"
 #include "CViewOptions.h"
 #include "CViewPointer.h"
 #include "CWindowDialogs.h"
 #include "CWindowKeys.h"
 #include "CWindowLayout.h"
+#include "CWindowStart.h"
 #include "ControlTable.h"
 #include "ViewLayoutHooks.h"
 #include "WindowGeometry.h"
@@ -88,6 +87,15 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
                                                        view.ViewHeight());
                              },
                              [this] { m_pDraft->LoadEnded(); }});
+    m_pStart = std::make_unique<CWindowStart>(
+        this,
+        CWindowStart::Parts{m_GLSetup, m_pRenderArea, m_Picture, m_Navigator, m_pMethodButtons,
+                            m_Probe, m_Readout, m_Curve, m_Layout, m_Frames, m_Font, m_pKernels,
+                            m_pCompare, *m_pOptions},
+        CWindowStart::Hooks{[this] { ShowPictureName(); }, [this] { m_bInitialised = true; },
+                            [this](unsigned method) { OnInterpolationType(method); },
+                            [this](bool usable) { return m_Settings.MethodToRestore(usable); },
+                            [this](const NativePath& file) { LoadPicture(file); }});
 }
 
 void CTexelscopeDlg::BuildControls() {
@@ -172,44 +180,15 @@ void CTexelscopeDlg::BuildControls() {
 // Runs once, when the render area's context first exists: the window has been built but is not
 // shown yet.
 void CTexelscopeDlg::OnInitDialog() {
-    if (m_bInitialised) {
-        return;
+    if (!m_bInitialised) {
+        m_rcRender = m_pRenderContainer->geometry();
+        m_pStart->Run();
     }
-    m_GLSetup.InitGL(std::make_unique<CWidgetSurface>(m_pRenderArea));
+}
 
-    m_Picture.LoadBuiltIn();
-    m_Navigator.SetPicture(m_Picture.Width(), m_Picture.Height());
-    m_Navigator.Reset();
-    m_pMethodButtons->button(1002)->setChecked(true);
-    m_Probe.Create();
-    m_Readout.Create();
-    ShowPictureName();
-
-    const CShaderSupport shaders = CShaderSupport::Check(m_GLSetup);
-    if (!shaders.usable) {
-        ControlTable::RefuseShaderMethods(this, m_pMethodButtons, shaders.Notice());
-    }
-
-    m_Curve.SetCurveType(m_Layout.InterpolationType());
-    m_rcRender = m_pRenderContainer->geometry();
-    m_Frames.Start();
-    m_Font.SetScale(ViewPixelRatio());
-    m_Font.CreateFontLists();
-    m_Layout.SetMagFilter(GL_LINEAR);
-    m_Layout.SetImageSize(m_Picture.Width(), m_Picture.Height());
-    m_Layout.CreateSingleView();
-    m_bInitialised = true;
-    m_pKernels->Start(shaders.usable);
-    if (const unsigned method = m_Settings.MethodToRestore(shaders.usable)) {
-        m_pMethodButtons->button(static_cast<int>(method))->setChecked(true);
-        OnInterpolationType(method);
-    }
-    m_pCompare->Start(shaders.usable);
-    m_pOptions->Start(shaders.usable);
-
-    if (!m_StartPicture.bytes.isEmpty()) {
-        QTimer::singleShot(0, this, [this] { LoadPicture(m_StartPicture); });
-    }
+void CTexelscopeDlg::SetStartPicture(const NativePath& path) {
+    // A draft decode needs the start region, which the picture's size sets.
+    m_pStart->SetStartPicture(path, !m_pDraft->isChecked());
 }
 
 CTexelscopeDlg::~CTexelscopeDlg() {
@@ -242,7 +221,8 @@ void CTexelscopeDlg::Released(const char* what) {
 }
 
 void CTexelscopeDlg::RenderScene() {
-    if (m_bInitialised && !m_bClosing) {
+    // Nothing is drawn while the start picture is on its way and the chart was left out.
+    if (m_bInitialised && !m_bClosing && !m_Picture.BuiltInDeferred()) {
         m_Frames.Paint();
     }
 }

@@ -48,6 +48,7 @@ class CWindowLayout;
 class CKeyCommands;
 class CPictureFiles;
 class CFramePainter;
+class CWindowStart;
 
 // The main window: wiring from the controls, the mouse, the timer and painting to the classes
 // that hold the state (the layout of views, the zoom navigator) and draw it.
@@ -60,9 +61,10 @@ public:
     explicit CTexelscopeDlg(QWidget* parent = nullptr);
     ~CTexelscopeDlg() override;
 
-    // A picture to show instead of the built-in one once the window is up.
-    void SetStartPicture(const NativePath& path) { m_StartPicture = path; }
-    void SetStartPicture(const QString& path) { m_StartPicture = NativePath::FromString(path); }
+    // A picture to show instead of the built-in one once the window is up; it starts decoding
+    // now, and no frame is drawn before it unless it fails to load.
+    void SetStartPicture(const NativePath& path);
+    void SetStartPicture(const QString& path) { SetStartPicture(NativePath::FromString(path)); }
     void SetReleaseObserver(ReleaseObserver observer) { m_ReleaseObserver = std::move(observer); }
 
     // Handlers, public so that the window can be driven like a user would, and tested.
@@ -204,10 +206,10 @@ private:
     std::unique_ptr<CWindowDialogs> m_pDialogs;
     std::unique_ptr<CKeyCommands> m_pKeys;
     std::unique_ptr<CPictureFiles> m_pFiles;
+    std::unique_ptr<CWindowStart> m_pStart;
     CDraftDecode* m_pDraft = nullptr;
     bool m_bInitialised = false;
     bool m_bClosing = false;
     bool m_bTitlePending = false;
-    NativePath m_StartPicture;
     ReleaseObserver m_ReleaseObserver;
 };

@@ -573,8 +573,11 @@ TEST(StartPictureTest, ThePictureGivenAtStartReplacesTheBuiltInOne) {
     CTexelscopeDlg dialog;
     dialog.SetStartPicture(picture);
     ASSERT_TRUE(ShowAndWait(dialog));
-    EXPECT_TRUE(WaitUntil([&] { return dialog.ImageWidth() == 320; }));
+    // The picture decodes while the window starts and no frame shows the built-in chart first:
+    // the first frame is the picture's.
+    EXPECT_EQ(320, dialog.ImageWidth());
     EXPECT_EQ(240, dialog.ImageHeight());
+    EXPECT_TRUE(dialog.windowTitle().contains(QStringLiteral("start.png")));
 }
 
 // `texelscope PICTURE` hands the name's bytes on as they are: a Latin-1 name, not valid UTF-8,
@@ -605,6 +608,11 @@ TEST(StartPictureTest, AnUnreadableStartPictureSaysSoAndKeepsTheBuiltInOne) {
     EXPECT_EQ(QStringLiteral("Picture loading failed\nnothing-here.png\nfile not found"),
               script.Seen().value(0));
     EXPECT_EQ(1024, dialog.ImageWidth());
+    // The chart left out while the picture was awaited is made then: the view is a plain start's.
+    CTexelscopeDlg plain;
+    ASSERT_TRUE(ShowAndWait(plain));
+    ASSERT_TRUE(WaitUntil([&] { return dialog.FramesDrawn() > 0; }));
+    EXPECT_TRUE(MainView(dialog) == MainView(plain));
 }
 
 TEST(DropTest, APictureDroppedOnTheWindowIsLoaded) {
