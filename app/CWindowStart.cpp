@@ -55,7 +55,8 @@ void CWindowStart::Run() {
     m_Parts.curve.SetCurveType(m_Parts.layout.InterpolationType());
     m_Parts.frames.Start();
     m_Parts.font.SetScale(m_Parts.area->devicePixelRatio());
-    m_Parts.font.CreateFontLists();
+    // The glyphs are built by the first frame that shows a text: the first view may have none.
+    m_Parts.font.CreateOnFirstUse();
     m_Parts.layout.SetMagFilter(GL_LINEAR);
     m_Parts.layout.SetImageSize(width, height);
     m_Parts.layout.CreateSingleView();

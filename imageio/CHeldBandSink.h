@@ -12,7 +12,7 @@
 // pass straight through. Remembers the picture's size.
 class CHeldBandSink : public IBandSink {
 public:
-    static constexpr std::int64_t kDefaultHeldBytes = std::int64_t{64} << 20;
+    static constexpr std::int64_t kDefaultHeldBytes = std::int64_t{8} << 20;
 
     explicit CHeldBandSink(IBandSink& target, std::int64_t heldBytes = kDefaultHeldBytes)
         : m_Target(target), m_nHeldLimit(heldBytes) {}

@@ -77,7 +77,7 @@ bool HasGetTextureSubImage() {
 
 // Rows read back at once for the overview: whole cells of `factor` rows, about 8 MiB.
 int OverviewStripRows(int width, int factor) {
-    constexpr std::int64_t kStripBytes = std::int64_t{8} << 20;
+    constexpr std::int64_t kStripBytes = std::int64_t{2} << 20;
     const std::int64_t cellRowBytes = std::int64_t{width} * 4 * factor;
     return factor * static_cast<int>(std::max<std::int64_t>(1, kStripBytes / cellRowBytes));
 }

@@ -94,8 +94,8 @@ QByteArray TgaBytes(const QImage& image, bool topDown, int claimedWidth = 0,
     PutLittleEndian(tga, 0, 2);                           // y origin
     PutLittleEndian(tga, static_cast<std::uint32_t>(claimedWidth ? claimedWidth : image.width()),
                     2);
-    PutLittleEndian(tga,
-                    static_cast<std::uint32_t>(claimedHeight ? claimedHeight : image.height()), 2);
+    PutLittleEndian(tga, static_cast<std::uint32_t>(claimedHeight ? claimedHeight : image.height()),
+                    2);
     tga.append(char(24)).append(char(topDown ? 0x20 : 0x00));
     for (int row = 0; row < image.height(); ++row) {
         const int y = topDown ? row : image.height() - 1 - row;
@@ -129,23 +129,22 @@ QByteArray HugeBmpHeader(std::int32_t width, std::int32_t height) {
 QStringList MakeFixtures(const QString& folder) {
     QStringList files;
     std::mt19937 random(4242);
-    const QSize shapes[] = {{1, 1},   {2, 3},   {17, 5},  {64, 64},  {150, 100},
+    const QSize shapes[] = {{1, 1},   {2, 3},   {17, 5},  {64, 64},   {150, 100},
                             {1, 700}, {513, 1}, {97, 61}, {160, 120}, {33, 250}};
     int index = 0;
     for (const QSize shape : shapes) {
         QImage image(shape, QImage::Format_RGB32);
         for (int y = 0; y < shape.height(); ++y) {
             for (int x = 0; x < shape.width(); ++x) {
-                image.setPixel(x, y,
-                               qRgb(x * 255 / shape.width(), int(random() % 256),
-                                    y * 255 / shape.height()));
+                image.setPixel(
+                    x, y,
+                    qRgb(x * 255 / shape.width(), int(random() % 256), y * 255 / shape.height()));
             }
         }
         ++index;
-        const QString stem = folder + QStringLiteral("/picture-%1-%2x%3")
-                                          .arg(index)
-                                          .arg(shape.width())
-                                          .arg(shape.height());
+        const QString stem =
+            folder +
+            QStringLiteral("/picture-%1-%2x%3").arg(index).arg(shape.width()).arg(shape.height());
         QStringList good;
         for (const char* format : {"png", "bmp", "jpg"}) {
             const QString path = stem + "." + format;
@@ -158,8 +157,8 @@ QStringList MakeFixtures(const QString& folder) {
             good << tga;
         }
         files << good;
-        // Each good file again, cut after a third of its bytes, and its header (up to 64 bytes, at most
-        // half the file) before noise.
+        // Each good file again, cut after a third of its bytes, and its header (up to 64 bytes, at
+        // most half the file) before noise.
         for (const QString& path : std::as_const(good)) {
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly)) {
@@ -247,7 +246,8 @@ TEST(SoakTest, ThousandsOfRandomActionsLeaveNothingBehind) {
         return objects;
     };
     const LiveObjects atStart = live();
-    EXPECT_EQ(512, atStart.lists);
+    // The glyphs' lists wait for the first text a frame shows; the first view has none.
+    EXPECT_EQ(0, atStart.lists);
     EXPECT_EQ(1, atStart.textures);
 
     std::mt19937 random(20261221);
@@ -309,7 +309,11 @@ TEST(SoakTest, ThousandsOfRandomActionsLeaveNothingBehind) {
     // Back to the start-up layout: one linear view, no program of its own.
     dialog.OnInterpolationType(1002);
     ASSERT_TRUE(WaitForFrames(dialog, 2));
-    EXPECT_EQ(atStart, live());
+    // The glyphs are built once at most, whatever showed texts since.
+    LiveObjects atEnd = live();
+    EXPECT_TRUE(atEnd.lists == 0 || atEnd.lists == 512) << atEnd.lists << " lists";
+    atEnd.lists = atStart.lists;
+    EXPECT_EQ(atStart, atEnd);
     EXPECT_GT(loads, actionCount / 30);
     // Good and bad files alike came up, and every refusal was told.
     EXPECT_GT(loaded, 0);
