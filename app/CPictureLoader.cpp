@@ -122,6 +122,10 @@ CPictureLoader::Outcome CPictureLoader::Decode(
     // The new texture is built beside the one on screen while the file decodes; any left over
     // goes with the context current.
     CTextureBands bands;
+    if (m_OverviewPlace) {
+        const auto [width, height] = m_OverviewPlace();
+        bands.SetOverviewPlace(width, height);
+    }
     CurrentBands current(m_GLSetup, bands);
     struct Release {
         CGLSetup& setup;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 #include "CImageIO.h"
 
@@ -34,6 +35,11 @@ public:
     void EnsureBuiltIn();
     // Whether the chart named is not in the texture yet.
     bool BuiltInDeferred() const { return m_bBuiltInDeferred; }
+    // The overview's place (width, height) in frame pixels, asked at every load: the overview's
+    // copy of a picture it shrinks is made from the bands as they arrive.
+    void SetOverviewPlace(std::function<std::pair<int, int>()> place) {
+        m_OverviewPlace = std::move(place);
+    }
     // Starts decoding `file` now, before there is a context, for the Load of the same file that
     // follows without a draft reduction.
     void Prefetch(const NativePath& file);
@@ -65,6 +71,7 @@ private:
     std::unique_ptr<CImageLoadJob> m_pPrefetch;
     NativePath m_PrefetchFile;
     bool m_bBuiltInDeferred = false;
+    std::function<std::pair<int, int>()> m_OverviewPlace;
     int m_nWidth = 0;
     int m_nHeight = 0;
     PixelLayout m_Layout = PixelLayout::Bgr8;

@@ -59,7 +59,8 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
     setWindowTitle(QStringLiteral("Texelscope"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint | Qt::WindowMinMaxButtonsHint);
-    setWindowIcon(ControlTable::WindowIcon());
+    // The scalable icon follows the first frame (CWindowStart): its plugin takes a while to load.
+    setWindowIcon(ControlTable::WindowIcon(false));
     setMouseTracking(true);
     setAcceptDrops(true);
     BuildControls();
@@ -87,6 +88,10 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
                                                        view.ViewHeight());
                              },
                              [this] { m_pDraft->LoadEnded(); }});
+    m_Picture.SetOverviewPlace([this] {
+        const PixelRect& place = m_Navigator.Area().overview;
+        return std::pair<int, int>{place.width, place.height};
+    });
     m_pStart = std::make_unique<CWindowStart>(
         this,
         CWindowStart::Parts{m_GLSetup, m_pRenderArea, m_Picture, m_Navigator, m_pMethodButtons,
@@ -228,6 +233,7 @@ void CTexelscopeDlg::RenderScene() {
 }
 
 void CTexelscopeDlg::DrawFrame() {
+    m_pStart->FrameDrawn();
     const bool pinMoved = m_PinnedPoint.PlaceCrossHair();
     m_pPainter->DrawPicture();
     if (m_bTitlePending) {

@@ -73,3 +73,12 @@ void CWindowStart::Run() {
         QTimer::singleShot(0, m_pWindow, [this] { m_Hooks.load(m_StartPicture); });
     }
 }
+
+void CWindowStart::FrameDrawn() {
+    if (m_bFrameDrawn) {
+        return;
+    }
+    m_bFrameDrawn = true;
+    QTimer::singleShot(0, m_pWindow,
+                       [window = m_pWindow] { window->setWindowIcon(ControlTable::WindowIcon()); });
+}

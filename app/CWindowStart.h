@@ -59,6 +59,8 @@ public:
     const NativePath& StartPicture() const { return m_StartPicture; }
     // With the render area's context current, once.
     void Run();
+    // Told of every frame drawn: the work that no first frame needs follows the first.
+    void FrameDrawn();
 
 private:
     QWidget* m_pWindow;
@@ -66,4 +68,5 @@ private:
     Hooks m_Hooks;
     NativePath m_StartPicture;
     bool m_bPrefetched = false;
+    bool m_bFrameDrawn = false;
 };

@@ -116,11 +116,13 @@ void BuildPushButtons(QWidget* window, const std::function<void(unsigned id)>& c
     }
 }
 
-QIcon WindowIcon() {
+QIcon WindowIcon(bool scalable) {
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/texelscope-16.png"), QSize(16, 16));
     icon.addFile(QStringLiteral(":/icons/texelscope-32.png"), QSize(32, 32));
-    icon.addFile(QStringLiteral(":/icons/texelscope.svg"));
+    if (scalable) {
+        icon.addFile(QStringLiteral(":/icons/texelscope.svg"));
+    }
     return icon;
 }
 

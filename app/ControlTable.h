@@ -37,8 +37,9 @@ QButtonGroup* BuildMethodGroup(QWidget* window);
 // Builds the push buttons on `window`; a click (or, for the zoom buttons, a held button's repeat)
 // calls `clicked` with the button's number.
 void BuildPushButtons(QWidget* window, const std::function<void(unsigned id)>& clicked);
-// The program's icon in its three sizes.
-QIcon WindowIcon();
+// The program's icon in its three sizes; without `scalable`, the two bitmaps only, which need no
+// plugin to read.
+QIcon WindowIcon(bool scalable = true);
 // The "Interpolation Curve" caption above the curve area.
 void BuildCurveCaption(QWidget* window);
 // Without shader support: greys out the shader methods' buttons and shows `notice`, once the

@@ -419,6 +419,28 @@ GLuint CGLTexture::OverviewCopy(int maxWidth, int maxHeight) {
     return m_hOverview;
 }
 
+bool CGLTexture::SetOverviewCopy(int maxWidth, int maxHeight, const BoxReduction::Copy& copy) {
+    if (m_hTexture == 0 || copy.bgra.empty()) {
+        return false;
+    }
+    ClearErrors();
+    const GLuint overview = NewTexture(copy.width, copy.height, GL_RGBA8, GL_BGRA,
+                                       GL_UNSIGNED_INT_8_8_8_8_REV, copy.bgra.data());
+    glBindTexture(GL_TEXTURE_2D, m_hTexture);
+    if (glGetError() != GL_NO_ERROR) {
+        glDeleteTextures(1, &overview);
+        return false;
+    }
+    if (m_hOverview != 0) {
+        glDeleteTextures(1, &m_hOverview);
+    }
+    m_hOverview = overview;
+    m_nOverviewContent = m_nContent;
+    m_nOverviewMaxWidth = maxWidth;
+    m_nOverviewMaxHeight = maxHeight;
+    return true;
+}
+
 void CGLTexture::NewContent() {
     static std::atomic<std::uint64_t> s_nLast{0};
     m_nContent = ++s_nLast;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "BoxReduction.h"
 #include "GLHeaders.h"
 #include "TileLayout.h"
 
@@ -108,6 +109,9 @@ public:
     // per picture (the texels read back, every one counted) for the overview; 0 where the picture
     // fits already or the copy could not be made. Leaves the picture bound.
     GLuint OverviewCopy(int maxWidth, int maxHeight);
+    // The same copy made elsewhere from the picture's own rows (a box reduction of the picture
+    // to fit maxWidth x maxHeight), for the content the texture holds now: no read-back then.
+    bool SetOverviewCopy(int maxWidth, int maxHeight, const BoxReduction::Copy& copy);
     bool HasOverviewCopy() const { return m_hOverview != 0; }
 
     // The texture, for a tiled picture its reduced copy; it names the picture while it is shown.

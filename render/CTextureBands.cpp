@@ -10,6 +10,7 @@ bool CTextureBands::Start(std::int32_t width, std::int32_t height) {
         m_InternalFormat != 0 ? m_InternalFormat : PictureTextureFormat::Internal();
     if (CGLTexture::CanHold(width, height, format)) {
         m_bStarted = m_Incoming.AllocateTexture(width, height, format);
+        StartOverview(format);
     } else if (CGLTexture::CanHoldTiled(width, height)) {
         m_bStarted = m_Incoming.AllocateTiles(width, height, format);
         m_Reduction.Start(width, height);
@@ -33,6 +34,8 @@ bool CTextureBands::Band(std::int32_t bottomRow, std::int32_t rows, const std::u
     if (m_Incoming.IsTiled()) {
         m_Reduction.AddRows(bottomRow, rows, pixels, 4, static_cast<std::size_t>(m_nWidth) * 4);
     }
+    m_OverviewSums.AddRows(bottomRow, rows, pixels, static_cast<std::size_t>(m_nWidth) * 4,
+                           m_bOpaque);
     m_nRowsArrived += rows;
     return true;
 }
@@ -44,6 +47,24 @@ void CTextureBands::Discard() {
     m_bRefused = false;
     m_nRowsArrived = 0;
     m_Reduction = PictureReduction();
+    m_OverviewSums.Clear();
+}
+
+void CTextureBands::StartOverview(GLint format) {
+    if (m_nOverviewPlaceWidth <= 0 || m_nOverviewPlaceHeight <= 0) {
+        return;
+    }
+    // As the overview asks for it: the picture letterboxed into the place, reduced to fit.
+    m_OverviewPicture =
+        Letterbox(m_nWidth, m_nHeight, m_nOverviewPlaceWidth, m_nOverviewPlaceHeight);
+    const int factor = BoxReduction::FactorFor(m_nWidth, m_nHeight, m_OverviewPicture.width,
+                                               m_OverviewPicture.height);
+    if (factor > 1) {
+        // A texture without alpha reads back its fourth byte as 255.
+        m_bOpaque = format != GL_RGBA8 && format != GL_SRGB8_ALPHA8 && format != GL_RGBA16 &&
+                    format != GL_RGBA;
+        m_OverviewSums.Start(m_nWidth, m_nHeight, factor);
+    }
 }
 
 bool CTextureBands::Complete() const {
@@ -54,14 +75,20 @@ bool CTextureBands::ReplaceInto(CGLTexture& target) {
     if (!Complete()) {
         return false;
     }
-    if (m_Incoming.IsTiled() && !m_Incoming.SetReducedCopy(m_Reduction.Width(),
-                                                            m_Reduction.Height(),
-                                                            m_Reduction.Bgra().data())) {
+    if (m_Incoming.IsTiled() &&
+        !m_Incoming.SetReducedCopy(m_Reduction.Width(), m_Reduction.Height(),
+                                   m_Reduction.Bgra().data())) {
         return false;
     }
     target.Swap(m_Incoming);
     m_Incoming.DeleteTexture();
     m_bStarted = false;
+    if (m_OverviewSums.Started()) {
+        // Only a help: without it the overview reads the texture back as before.
+        target.SetOverviewCopy(m_OverviewPicture.width, m_OverviewPicture.height,
+                               m_OverviewSums.Finish());
+        m_OverviewSums.Clear();
+    }
     return true;
 }
 

@@ -3,10 +3,12 @@
 #include <cstdint>
 
 #include "CBandQueue.h"
+#include "CBoxSums.h"
 #include "CGLTexture.h"
 #include "GLHeaders.h"
 #include "LoadStatus.h"
 #include "PictureReduction.h"
+#include "RegionGeometry.h"
 
 // Builds a picture's texture from the bands a decoder hands over, beside the texture on screen,
 // which it replaces only once every row arrived: a picture refused or broken off costs nothing.
@@ -20,6 +22,13 @@ class CTextureBands : public IBandReceiver {
 public:
     // internalFormat 0: the picture's own (PictureTextureFormat::Internal), asked at Start.
     explicit CTextureBands(GLint internalFormat = 0) : m_InternalFormat(internalFormat) {}
+
+    // The overview's place, width x height: a picture it shrinks gets its reduced copy from the
+    // bands as they arrive (CGLTexture::SetOverviewCopy), the same as the texture's read-back.
+    void SetOverviewPlace(int width, int height) {
+        m_nOverviewPlaceWidth = width;
+        m_nOverviewPlaceHeight = height;
+    }
 
     bool Start(std::int32_t width, std::int32_t height) override;
     bool Band(std::int32_t bottomRow, std::int32_t rows, const std::uint8_t* pixels) override;
@@ -40,9 +49,16 @@ public:
     bool ReplaceInto(CGLTexture& target);
 
 private:
+    void StartOverview(GLint format);
+
     GLint m_InternalFormat;
     CGLTexture m_Incoming;
     PictureReduction m_Reduction;
+    CBoxSums m_OverviewSums;
+    PixelRect m_OverviewPicture;
+    bool m_bOpaque = true;
+    int m_nOverviewPlaceWidth = 0;
+    int m_nOverviewPlaceHeight = 0;
     std::int32_t m_nWidth = 0;
     std::int32_t m_nHeight = 0;
     std::int64_t m_nRowsArrived = 0;
