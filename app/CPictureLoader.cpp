@@ -126,6 +126,7 @@ CPictureLoader::Outcome CPictureLoader::Decode(
         const auto [width, height] = m_OverviewPlace();
         bands.SetOverviewPlace(width, height);
     }
+    bands.KeepTexels(m_KeepsTexels && m_KeepsTexels());
     CurrentBands current(m_GLSetup, bands);
     struct Release {
         CGLSetup& setup;

@@ -40,6 +40,9 @@ public:
     void SetOverviewPlace(std::function<std::pair<int, int>()> place) {
         m_OverviewPlace = std::move(place);
     }
+    // Whether a picture loading now keeps its texels on the CPU beside the texture (for the
+    // prefilter's CPU passes, which then read no texture back).
+    void SetKeepsTexels(std::function<bool()> keeps) { m_KeepsTexels = std::move(keeps); }
     // Starts decoding `file` now, before there is a context, for the Load of the same file that
     // follows without a draft reduction.
     void Prefetch(const NativePath& file);
@@ -72,6 +75,7 @@ private:
     NativePath m_PrefetchFile;
     bool m_bBuiltInDeferred = false;
     std::function<std::pair<int, int>()> m_OverviewPlace;
+    std::function<bool()> m_KeepsTexels;
     int m_nWidth = 0;
     int m_nHeight = 0;
     PixelLayout m_Layout = PixelLayout::Bgr8;

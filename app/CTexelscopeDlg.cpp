@@ -17,6 +17,7 @@
 #include "CMainViewExport.h"
 #include "CPictureFiles.h"
 #include "CPictureLoader.h"
+#include "CPrefilterBox.h"
 #include "CProbePanel.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
@@ -92,6 +93,7 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
         const PixelRect& place = m_Navigator.Area().overview;
         return std::pair<int, int>{place.width, place.height};
     });
+    m_Picture.SetKeepsTexels([this] { return Prefilter()->isChecked(); });
     m_pStart = std::make_unique<CWindowStart>(
         this,
         CWindowStart::Parts{m_GLSetup, m_pRenderArea, m_Picture, m_Navigator, m_pMethodButtons,

@@ -63,7 +63,22 @@ bool CPictureCopy::Ensure(GLuint texture, int width, int height, std::uint64_t c
     return true;
 }
 
+bool CPictureCopy::Ensure(const PictureCopySource& source, int width, int height) {
+    if (!source.texels || source.texels->width != width || source.texels->height != height) {
+        return Ensure(source.texture, width, height, source.content);
+    }
+    if (m_pKept != source.texels) {
+        Release();
+        m_pKept = source.texels;
+        m_nContent = source.content;
+        m_nWidth = width;
+        m_nHeight = height;
+    }
+    return true;
+}
+
 void CPictureCopy::Release() {
+    m_pKept.reset();
     m_Picture8 = {};
     m_Picture16 = {};
     m_nContent = 0;
@@ -73,7 +88,8 @@ void CPictureCopy::Release() {
 
 CSeparableResampler::Picture CPictureCopy::Picture(bool linearLight) const {
     CSeparableResampler::Picture picture;
-    picture.rgba8 = m_Picture8.empty() ? nullptr : m_Picture8.data();
+    picture.rgba8 =
+        m_pKept ? m_pKept->rgba8.data() : (m_Picture8.empty() ? nullptr : m_Picture8.data());
     picture.rgba16 = m_Picture16.empty() ? nullptr : m_Picture16.data();
     picture.width = m_nWidth;
     picture.height = m_nHeight;

@@ -373,8 +373,8 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
         if (m_pWorker != nullptr) {
             m_pWorker->Settle(copy.content);
         }
-        m_bLastOnCpu = m_pCopy->Ensure(copy.texture, job.width, job.height, copy.content) &&
-                       DrawOnCpu(viewport, copy.linearLight);
+        m_bLastOnCpu =
+            m_pCopy->Ensure(copy, job.width, job.height) && DrawOnCpu(viewport, copy.linearLight);
     }
     const bool gpuUsable = m_bLastOnCpu || !job.widened || Link(0, false);
     if (!gpuUsable) {

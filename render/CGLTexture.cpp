@@ -354,6 +354,7 @@ void CGLTexture::DeleteTexture() {
         m_hOverview = 0;
     }
     m_nOverviewContent = 0;
+    m_pTexels.reset();
 }
 
 GLuint CGLTexture::OverviewCopy(int maxWidth, int maxHeight) {
@@ -402,20 +403,9 @@ GLuint CGLTexture::OverviewCopy(int maxWidth, int maxHeight) {
         copy.bgra.insert(copy.bgra.end(), part.bgra.begin(), part.bgra.end());
     }
     texels = {};
-    if (m_hOverview != 0) {
-        glDeleteTextures(1, &m_hOverview);
-    }
-    m_hOverview = NewTexture(copy.width, copy.height, GL_RGBA8, GL_BGRA,
-                             GL_UNSIGNED_INT_8_8_8_8_REV, copy.bgra.data());
-    glBindTexture(GL_TEXTURE_2D, m_hTexture);
-    if (glGetError() != GL_NO_ERROR) {
-        glDeleteTextures(1, &m_hOverview);
-        m_hOverview = 0;
+    if (!SetOverviewCopy(maxWidth, maxHeight, copy)) {
         return 0;
     }
-    m_nOverviewContent = m_nContent;
-    m_nOverviewMaxWidth = maxWidth;
-    m_nOverviewMaxHeight = maxHeight;
     return m_hOverview;
 }
 

@@ -6,6 +6,7 @@
 
 #include "BoxReduction.h"
 #include "GLHeaders.h"
+#include "PictureCopySource.h"
 #include "TileLayout.h"
 
 // The texture that carries the current picture, in the format PictureTextureFormat (through
@@ -90,6 +91,8 @@ public:
         std::swap(m_nOverviewContent, other.m_nOverviewContent);
         std::swap(m_nOverviewMaxWidth, other.m_nOverviewMaxWidth);
         std::swap(m_nOverviewMaxHeight, other.m_nOverviewMaxHeight);
+        std::swap(m_pTexels, other.m_pTexels);
+        std::swap(m_nTexelsContent, other.m_nTexelsContent);
     }
     // Tells one content of a texture from another, process-wide: new with every creation and
     // every upload, so that a copy made from it knows when it is out of date (a texture name can
@@ -113,6 +116,15 @@ public:
     // to fit maxWidth x maxHeight), for the content the texture holds now: no read-back then.
     bool SetOverviewCopy(int maxWidth, int maxHeight, const BoxReduction::Copy& copy);
     bool HasOverviewCopy() const { return m_hOverview != 0; }
+    // The picture's texels on the CPU, made from its own rows, for the content held now; a later
+    // upload or a delete lets them go.
+    void SetTexels(std::shared_ptr<const PictureTexels> texels) {
+        m_pTexels = std::move(texels);
+        m_nTexelsContent = m_nContent;
+    }
+    std::shared_ptr<const PictureTexels> Texels() const {
+        return m_nTexelsContent == m_nContent ? m_pTexels : nullptr;
+    }
 
     // The texture, for a tiled picture its reduced copy; it names the picture while it is shown.
     GLuint Name() const { return m_hTexture; }
@@ -149,4 +161,6 @@ private:
     std::uint64_t m_nOverviewContent = 0;
     int m_nOverviewMaxWidth = 0;
     int m_nOverviewMaxHeight = 0;
+    std::shared_ptr<const PictureTexels> m_pTexels;
+    std::uint64_t m_nTexelsContent = 0;
 };

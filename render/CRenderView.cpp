@@ -194,7 +194,7 @@ void CRenderView::Draw(double sx, double sy) {
         // the CPU, decoding it itself in linear light); the method's program is built only for a
         // view the prefilter does not draw.
         const PictureCopySource copy{m_pTexture->Name(), m_pTexture->ContentId(),
-                                     colour.linearLight};
+                                     colour.linearLight, m_pTexture->Texels()};
         m_pShader->SetPictureCopy(copy);
         const bool prefiltered =
             widened &&

@@ -1,5 +1,8 @@
 #include "CTextureBands.h"
 
+#include <memory>
+#include <new>
+
 #include "PictureTextureFormat.h"
 
 bool CTextureBands::Start(std::int32_t width, std::int32_t height) {
@@ -10,7 +13,11 @@ bool CTextureBands::Start(std::int32_t width, std::int32_t height) {
         m_InternalFormat != 0 ? m_InternalFormat : PictureTextureFormat::Internal();
     if (CGLTexture::CanHold(width, height, format)) {
         m_bStarted = m_Incoming.AllocateTexture(width, height, format);
-        StartOverview(format);
+        // A texture without alpha reads back its fourth byte as 255.
+        m_bOpaque = format != GL_RGBA8 && format != GL_SRGB8_ALPHA8 && format != GL_RGBA16 &&
+                    format != GL_RGBA;
+        StartOverview();
+        StartTexels();
     } else if (CGLTexture::CanHoldTiled(width, height)) {
         m_bStarted = m_Incoming.AllocateTiles(width, height, format);
         m_Reduction.Start(width, height);
@@ -36,6 +43,18 @@ bool CTextureBands::Band(std::int32_t bottomRow, std::int32_t rows, const std::u
     }
     m_OverviewSums.AddRows(bottomRow, rows, pixels, static_cast<std::size_t>(m_nWidth) * 4,
                            m_bOpaque);
+    if (m_pTexels) {
+        // Blue-green-red-x to red-green-blue-alpha, as the texture is read back.
+        const std::size_t count = static_cast<std::size_t>(m_nWidth) * rows;
+        std::uint8_t* out = m_pTexels->rgba8.data() + static_cast<std::size_t>(bottomRow) *
+                                                          static_cast<std::size_t>(m_nWidth) * 4;
+        for (std::size_t i = 0; i < count; ++i) {
+            out[4 * i] = pixels[4 * i + 2];
+            out[4 * i + 1] = pixels[4 * i + 1];
+            out[4 * i + 2] = pixels[4 * i];
+            out[4 * i + 3] = m_bOpaque ? 255 : pixels[4 * i + 3];
+        }
+    }
     m_nRowsArrived += rows;
     return true;
 }
@@ -48,9 +67,25 @@ void CTextureBands::Discard() {
     m_nRowsArrived = 0;
     m_Reduction = PictureReduction();
     m_OverviewSums.Clear();
+    m_pTexels.reset();
 }
 
-void CTextureBands::StartOverview(GLint format) {
+void CTextureBands::StartTexels() {
+    if (!m_bKeepTexels || !m_bStarted) {
+        return;
+    }
+    try {
+        auto texels = std::make_shared<PictureTexels>();
+        texels->width = m_nWidth;
+        texels->height = m_nHeight;
+        texels->rgba8.resize(static_cast<std::size_t>(m_nWidth) * m_nHeight * 4);
+        m_pTexels = std::move(texels);
+    } catch (const std::bad_alloc&) {
+        // Without the copy the texture is read back where the texels are wanted.
+    }
+}
+
+void CTextureBands::StartOverview() {
     if (m_nOverviewPlaceWidth <= 0 || m_nOverviewPlaceHeight <= 0) {
         return;
     }
@@ -60,9 +95,6 @@ void CTextureBands::StartOverview(GLint format) {
     const int factor = BoxReduction::FactorFor(m_nWidth, m_nHeight, m_OverviewPicture.width,
                                                m_OverviewPicture.height);
     if (factor > 1) {
-        // A texture without alpha reads back its fourth byte as 255.
-        m_bOpaque = format != GL_RGBA8 && format != GL_SRGB8_ALPHA8 && format != GL_RGBA16 &&
-                    format != GL_RGBA;
         m_OverviewSums.Start(m_nWidth, m_nHeight, factor);
     }
 }
@@ -88,6 +120,9 @@ bool CTextureBands::ReplaceInto(CGLTexture& target) {
         target.SetOverviewCopy(m_OverviewPicture.width, m_OverviewPicture.height,
                                m_OverviewSums.Finish());
         m_OverviewSums.Clear();
+    }
+    if (m_pTexels) {
+        target.SetTexels(std::move(m_pTexels));
     }
     return true;
 }

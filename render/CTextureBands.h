@@ -25,6 +25,9 @@ public:
 
     // The overview's place, width x height: a picture it shrinks gets its reduced copy from the
     // bands as they arrive (CGLTexture::SetOverviewCopy), the same as the texture's read-back.
+    // Whether the picture's texels are also kept on the CPU, as the texture would give them back
+    // (CGLTexture::Texels), for a feature that filters them there.
+    void KeepTexels(bool keep) { m_bKeepTexels = keep; }
     void SetOverviewPlace(int width, int height) {
         m_nOverviewPlaceWidth = width;
         m_nOverviewPlaceHeight = height;
@@ -49,7 +52,8 @@ public:
     bool ReplaceInto(CGLTexture& target);
 
 private:
-    void StartOverview(GLint format);
+    void StartOverview();
+    void StartTexels();
 
     GLint m_InternalFormat;
     CGLTexture m_Incoming;
@@ -57,6 +61,8 @@ private:
     CBoxSums m_OverviewSums;
     PixelRect m_OverviewPicture;
     bool m_bOpaque = true;
+    bool m_bKeepTexels = false;
+    std::shared_ptr<PictureTexels> m_pTexels;
     int m_nOverviewPlaceWidth = 0;
     int m_nOverviewPlaceHeight = 0;
     std::int32_t m_nWidth = 0;

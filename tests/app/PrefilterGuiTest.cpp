@@ -85,6 +85,43 @@ TEST(PrefilterGuiTest, TheSwitchAndKeyMPrefilterTheViewAndTheNextRunKeepsIt) {
     EXPECT_TRUE(next.Layout().Prefilter());
 }
 
+// A picture loaded while the prefilter is on keeps its decoded texels for the CPU's passes, which
+// then read no texture back; the view is the one the read-back gives, to the byte.
+TEST(PrefilterGuiTest, APictureLoadedPrefilteredKeepsItsTexelsAndGivesTheSameView) {
+    QTemporaryDir dir;
+    QImage picture(2400, 1800, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, qRgb((x * 7 + y * 3) % 256, (x ^ y) % 256, (x * y) % 251));
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("bands.png"));
+    ASSERT_TRUE(picture.save(path));
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    QCheckBox* box = Box(dialog);
+    ASSERT_NE(nullptr, box);
+    ASSERT_FALSE(box->isChecked());
+    ASSERT_TRUE(dialog.LoadPicture(path));
+    EXPECT_EQ(nullptr, dialog.Texture().Texels()) << "nothing kept while no feature needs it";
+    ClickControl(dialog, 1007);  // Catmull-Rom
+    QTest::keyClick(dialog.RenderArea(), Qt::Key_F);
+    QTest::keyClick(dialog.RenderArea(), Qt::Key_M);
+    ASSERT_TRUE(box->isChecked());
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    const std::vector<std::uint8_t> readBack = MainView(dialog);
+
+    ASSERT_TRUE(dialog.LoadPicture(path));
+    EXPECT_NE(nullptr, dialog.Texture().Texels());
+    QTest::keyClick(dialog.RenderArea(), Qt::Key_F);
+    ASSERT_TRUE(WaitForFrames(dialog, 2));
+    EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("(prefiltered)")))
+        << dialog.StatusText().toStdString();
+    EXPECT_TRUE(MainView(dialog) == readBack);
+    QTest::keyClick(dialog.RenderArea(), Qt::Key_M);  // as the other runs expect it
+    EXPECT_FALSE(box->isChecked());
+}
+
 TEST(PrefilterGuiTest, TheProbeShowsTheMiddleOfAWidenedGridAndCopiesEveryTap) {
     QTemporaryDir dir;
     QImage picture(3200, 2400, QImage::Format_RGB32);
