@@ -6,14 +6,16 @@
 #
 #   bench/window-first-frame.sh [BUILD_DIR] [RUNS]
 #
-# Prints hyperfine's table and the ratio window / render of the medians. Needs hyperfine, Xvfb,
-# python3 and vips (libvips-tools) for the picture.
+# Prints hyperfine's table and the ratio window / render of the medians; then the window's load of
+# a 48-megapixel JPEG to its first frame, its time and its peak resident memory against
+# 1.15 x its RGBA bytes + 100 MiB. Needs hyperfine, Xvfb, python3, /usr/bin/time and vips
+# (libvips-tools) for the pictures.
 set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 build=$(cd "${1:-$(dirname "$here")/build}" && pwd)
 runs=${2:-10}
-for tool in hyperfine Xvfb python3 vips; do
+for tool in hyperfine Xvfb python3 vips /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "window-first-frame: $tool is missing" >&2; exit 1; }
 done
 
@@ -29,6 +31,10 @@ cd "$work"
 vips gaussnoise noise.v 1024 768 --sigma 40 --mean 128
 vips bandjoin "noise.v noise.v noise.v" rgb.v
 vips cast rgb.v picture.png uchar
+vips gaussnoise large.v 8000 6000 --sigma 40 --mean 128
+vips bandjoin "large.v large.v large.v" large3.v
+vips cast large3.v large.jpg[Q=90] uchar
+rm -f noise.v rgb.v large.v large3.v
 
 # A display of its own, its number free of the ones in use.
 display=99
@@ -47,3 +53,8 @@ import json
 r = json.load(open("times.json"))["results"]
 print("window / render: %.2f" % (r[1]["median"] / r[0]["median"]))
 PY
+hyperfine -N -w 1 -r 5 "env TEXELSCOPE_EXIT_AFTER_FIRST_FRAME=1 $build/app/texelscope large.jpg" |
+    grep -E 'Time|Range'
+peak=$(env TEXELSCOPE_EXIT_AFTER_FIRST_FRAME=1 /usr/bin/time -f %M "$build/app/texelscope" large.jpg \
+       2>&1 >/dev/null | tail -n 1)
+python3 -c "limit = (1.15 * 8000 * 6000 * 4 + 100 * 2**20) / 1024; print(f'48 MP JPEG in the window: peak {$peak} KB of at most {limit:.0f} KB, ratio {$peak / limit:.3f}')"
