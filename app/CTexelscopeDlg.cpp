@@ -17,7 +17,6 @@
 #include "CMainViewExport.h"
 #include "CPictureFiles.h"
 #include "CPictureLoader.h"
-#include "CPrefilterBox.h"
 #include "CProbePanel.h"
 #include "CRenderArea.h"
 #include "CRenderView.h"
@@ -89,11 +88,6 @@ CTexelscopeDlg::CTexelscopeDlg(QWidget* parent)
                                                        view.ViewHeight());
                              },
                              [this] { m_pDraft->LoadEnded(); }});
-    m_Picture.SetOverviewPlace([this] {
-        const PixelRect& place = m_Navigator.Area().overview;
-        return std::pair<int, int>{place.width, place.height};
-    });
-    m_Picture.SetKeepsTexels([this] { return Prefilter()->isChecked(); });
     m_pStart = std::make_unique<CWindowStart>(
         this,
         CWindowStart::Parts{m_GLSetup, m_pRenderArea, m_Picture, m_Navigator, m_pMethodButtons,

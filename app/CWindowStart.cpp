@@ -10,6 +10,7 @@
 #include "CInterpolationCurve.h"
 #include "CKernelControl.h"
 #include "CPictureLoader.h"
+#include "CPrefilterBox.h"
 #include "CProbeReadout.h"
 #include "CRenderArea.h"
 #include "CShaderSupport.h"
@@ -20,7 +21,16 @@
 #include "ZoomNavigator.h"
 
 CWindowStart::CWindowStart(QWidget* window, const Parts& parts, Hooks hooks)
-    : m_pWindow(window), m_Parts(parts), m_Hooks(std::move(hooks)) {}
+    : m_pWindow(window), m_Parts(parts), m_Hooks(std::move(hooks)) {
+    // What a load makes beside the texture from the picture's bands: the overview's copy for the
+    // overview's place, and the texels for the prefilter's CPU passes while it is on.
+    m_Parts.picture.SetOverviewPlace([&navigator = m_Parts.navigator] {
+        const PixelRect& place = navigator.Area().overview;
+        return std::pair<int, int>{place.width, place.height};
+    });
+    m_Parts.picture.SetKeepsTexels(
+        [&options = m_Parts.options] { return options.Prefilter()->isChecked(); });
+}
 
 void CWindowStart::SetStartPicture(const NativePath& file, bool prefetch) {
     m_StartPicture = file;
