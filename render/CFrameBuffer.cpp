@@ -47,10 +47,14 @@ bool CFrameBuffer::Create(const ProcLookup& lookup, int width, int height, GLenu
     }
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
+    // Without the strips the views draw their frame line as a line loop.
+    m_Line.Create(lookup, width, height, colourFormat);
+    m_Line.MakeCurrent();
     return true;
 }
 
 void CFrameBuffer::Delete() {
+    m_Line.Delete();
     if (m_hFramebuffer != 0) {
         m_BindFramebuffer(GL_FRAMEBUFFER, 0);
         m_DeleteFramebuffers(1, &m_hFramebuffer);
@@ -71,6 +75,7 @@ void CFrameBuffer::Delete() {
 void CFrameBuffer::Bind() {
     if (m_hFramebuffer != 0) {
         m_BindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
+        m_Line.MakeCurrent();
     }
 }
 

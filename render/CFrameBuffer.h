@@ -4,10 +4,12 @@
 #include <functional>
 #include <vector>
 
+#include "CFrameLine.h"
 #include "GLHeaders.h"
 
 // An off-screen colour and 16-bit depth target that frames are drawn into. It keeps the last
-// frame for read-back, whatever the window system does with presented buffers.
+// frame for read-back, whatever the window system does with presented buffers. While bound it
+// gives the views its frame line.
 class CFrameBuffer {
 public:
     using ProcLookup = std::function<void*(const char*)>;
@@ -53,4 +55,5 @@ private:
     int m_nWidth = 0;
     int m_nHeight = 0;
     GLenum m_ColourFormat = GL_RGBA8;
+    CFrameLine m_Line;
 };

@@ -1,5 +1,6 @@
 #include "CFrameComposer.h"
 
+#include "CFrameLine.h"
 #include "CGLTexture.h"
 #include "CRenderView.h"
 #include "GLHeaders.h"
@@ -118,8 +119,7 @@ void CFrameComposer::DrawOverview(CGLTexture& texture, const QuadTable& fullQuad
     FillViewportPixels(marker.x, top - 1, right, top, place.width, place.height);
     FillViewportPixels(marker.x, marker.y, marker.x + 1, top, place.width, place.height);
     FillViewportPixels(right - 1, marker.y, right, top, place.width, place.height);
-    glColor3f(0.0f, 0.0f, 1.0f);
-    CRenderView::DrawBorder();
+    CFrameLine::Draw();
     glEnable(GL_TEXTURE_2D);
     glColor3f(1.0f, 1.0f, 1.0f);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CFrameLine.h"
 #include "CGLFont.h"
 #include "CGLTexture.h"
 #include "CTexelGrid.h"
@@ -64,18 +65,6 @@ void CRenderView::SetLabel(CGLText* label) {
     m_pLabel = label;
 }
 
-void CRenderView::DrawBorder() {
-    const float c = 1.0f / 600.0f;
-    const float l = c - 1.0f;
-    glBegin(GL_LINE_LOOP);
-    glVertex2d(l, l);
-    glVertex3f(1.0f, l, 0.0f);
-    glVertex3f(1.0f, 1.0f, 0.0f);
-    glVertex3f(-1.0f, 1.0f, 0.0f);
-    glVertex3f(l, -1.0f, 0.0f);
-    glEnd();
-}
-
 PixelRect CRenderView::ScaledViewport(double sx, double sy) const {
     const auto scaled = [](int value, double scale) {
         return static_cast<int>(std::lround(value * scale));
@@ -99,8 +88,7 @@ int CRenderView::SetScaledViewport(double sx, double sy, int& width, int& height
 
 void CRenderView::DrawFrameLineAndLabel() {
     if (m_bFrameLine) {
-        glColor3f(0.0f, 0.0f, 1.0f);
-        DrawBorder();
+        CFrameLine::Draw();
     }
     glColor3f(1.0f, 1.0f, 1.0f);
     if (m_pLabel != nullptr) {

@@ -88,10 +88,8 @@ public:
         return m_pShader != nullptr && !m_bProgramSkipped && !m_pShader->IsUsable();
     }
 
-    // The blue border loop, in normalised device coordinates of the current viewport.
-    static void DrawBorder();
     // Whether pixel (x, y) of a view of width x height pixels, from its lower-left corner, lies
-    // on the frame line DrawBorder draws: the view's outermost ring.
+    // on the frame line CFrameLine draws: the view's outermost ring.
     static bool IsOnFrameLine(int x, int y, int width, int height) {
         return x == 0 || y == 0 || x == width - 1 || y == height - 1;
     }
