@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "CHeadlessScene.h"
+#include "DraftReduction.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ void Print(std::FILE* stream, const QString& text) {
     std::fflush(stream);
 }
 
-// The largest of 8, 4 and 2 that the view shrinks a width x height picture by along both axes (at
-// the fit or the region asked for), which a draft decode reduces it by; 1 where it shrinks less.
+// What a draft decode reduces a width x height picture by: the window's rule, on what the view
+// shrinks it by along both axes (at the fit or the region asked for).
 int DraftReductionFor(const RenderOptions& options, int width, int height) {
     double shrink = 0.0;
     if (options.fit) {
@@ -28,12 +29,7 @@ int DraftReductionFor(const RenderOptions& options, int width, int height) {
     } else if (options.hasRegion) {
         shrink = options.regionSize * width / options.mainWidth;
     }
-    for (const int reduction : {8, 4, 2}) {
-        if (shrink >= reduction) {
-            return reduction;
-        }
-    }
-    return 1;
+    return DraftReduction::For(shrink);
 }
 
 }  // namespace
