@@ -440,6 +440,12 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // A run draws a few quads, whose handful of vertices a software driver's vertex interpreter
+    // transforms at once; through its compiler they would cost a compile (some 20 ms) on every run
+    // whose shader cache is cold. Drivers with hardware vertex processing have no such setting.
+    if (!qEnvironmentVariableIsSet("DRAW_USE_LLVM")) {
+        qputenv("DRAW_USE_LLVM", "0");
+    }
     // A script's standard error is for failures; QT_LOGGING_RULES can still bring the shader
     // sizes back.
     QLoggingCategory::setFilterRules(QStringLiteral("texelscope.shader.debug=false"));
