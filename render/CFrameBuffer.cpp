@@ -4,6 +4,8 @@
 
 #include "ImageBuffer.h"
 
+CFrameBuffer* CFrameBuffer::s_pBound = nullptr;
+
 CFrameBuffer::~CFrameBuffer() {
     Delete();
 }
@@ -50,11 +52,15 @@ bool CFrameBuffer::Create(const ProcLookup& lookup, int width, int height, GLenu
     // Without the strips the views draw their frame line as a line loop.
     m_Line.Create(lookup, width, height, colourFormat);
     m_Line.MakeCurrent();
+    s_pBound = this;
     return true;
 }
 
 void CFrameBuffer::Delete() {
     m_Line.Delete();
+    if (s_pBound == this) {
+        s_pBound = nullptr;
+    }
     if (m_hFramebuffer != 0) {
         m_BindFramebuffer(GL_FRAMEBUFFER, 0);
         m_DeleteFramebuffers(1, &m_hFramebuffer);
@@ -76,7 +82,17 @@ void CFrameBuffer::Bind() {
     if (m_hFramebuffer != 0) {
         m_BindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
         m_Line.MakeCurrent();
+        s_pBound = this;
     }
+}
+
+bool CFrameBuffer::AlphaUnreadWhereDrawn() {
+    if (s_pBound == nullptr || s_pBound->m_bAlphaRead) {
+        return false;
+    }
+    GLint draw = 0;
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    return static_cast<GLuint>(draw) == s_pBound->m_hFramebuffer;
 }
 
 void CFrameBuffer::BlitTo(GLuint target, int targetWidth, int targetHeight) {

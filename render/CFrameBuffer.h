@@ -30,6 +30,12 @@ public:
     // The same as 16-bit samples: bottom-up rows of RowSize(width, Bgr16) bytes.
     bool ReadBgr16(int x, int y, int width, int height, std::uint8_t* out);
     GLenum ColourFormat() const { return m_ColourFormat; }
+    // Whether anything reads the frame's alpha (on unless its owner says; kept when the frame is
+    // made again). Where nothing does, draws through CColourOnlyDraw leave it.
+    void SetAlphaRead(bool read) { m_bAlphaRead = read; }
+    // Whether the draw frame buffer bound now is the last frame buffer bound and its alpha is
+    // read by nothing.
+    static bool AlphaUnreadWhereDrawn();
 
     int Width() const { return m_nWidth; }
     int Height() const { return m_nHeight; }
@@ -56,4 +62,7 @@ private:
     int m_nHeight = 0;
     GLenum m_ColourFormat = GL_RGBA8;
     CFrameLine m_Line;
+    bool m_bAlphaRead = true;
+
+    static CFrameBuffer* s_pBound;
 };

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "CColourOnlyDraw.h"
 #include "CFrameLine.h"
 #include "CGLFont.h"
 #include "CGLTexture.h"
@@ -129,6 +130,7 @@ void CRenderView::Draw(double sx, double sy) {
     const bool transparent = m_pBackdrop != nullptr && m_pBackdrop->pictureHasAlpha;
     if (transparent) {
         glDisable(GL_TEXTURE_2D);
+        const CColourOnlyDraw colourOnly;
         FillBackground(m_pBackdrop->background, width, height);
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -211,13 +213,17 @@ void CRenderView::Draw(double sx, double sy) {
         }
         m_pTexture->BindTexture();
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, m_nMinFilter);
-        m_pQuad->DrawQuad(GL_QUADS);
+        {
+            const CColourOnlyDraw colourOnly;
+            m_pQuad->DrawQuad(GL_QUADS);
+        }
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         if (colour.linearLight && !textureDecodes) {
             m_pTexture->SetSrgbDecode(false);
         }
     } else {
         glBindTexture(GL_TEXTURE_2D, picture);
+        const CColourOnlyDraw colourOnly;
         m_pQuad->DrawQuad(GL_QUADS);
     }
     if (stages != nullptr) {
@@ -240,8 +246,10 @@ void CRenderView::Draw(double sx, double sy) {
     }
     m_bShaderFailed = failed;
     if (failed) {
+        const CColourOnlyDraw colourOnly;
         DrawFailureNotice();
     } else {
+        const CColourOnlyDraw colourOnly;
         DrawOutsidePicture(width, height);
     }
     DrawFrameLineAndLabel();
@@ -294,6 +302,7 @@ bool CRenderView::DrawTiles(int left, int bottom, int width, int height) {
                 m_pShader->DrawQuad(inTile);
                 glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             } else {
+                const CColourOnlyDraw colourOnly;
                 inTile.DrawQuad(GL_QUADS);
             }
         }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "CColourOnlyDraw.h"
 #include "GLHeaders.h"
 #include "PictureCopySource.h"
 #include "QuadTable.h"
@@ -19,7 +20,13 @@ public:
     // Draws the view's quad through the program, once SetTexture and SetParam have prepared it.
     // A program that needs more than one pass draws them all here, and leaves the viewport, the
     // frame buffer and the texture on unit 0 as it found them.
-    virtual void DrawQuad(const QuadTable& quad) { quad.DrawQuad(GL_QUADS); }
+    virtual void DrawQuad(const QuadTable& quad) {
+        // One pass straight into the bound target: into a frame whose alpha nothing reads, colour
+        // alone. A program of several passes, whose targets between them keep their alpha, draws
+        // its last pass as it sees fit.
+        const CColourOnlyDraw colourOnly;
+        quad.DrawQuad(GL_QUADS);
+    }
     // Linear light: whether the program decodes the picture's texels from sRGB itself (exactly,
     // where a driver's sRGB sampling may only approximate the curve) for the draws that follow.
     // A program that cannot ignores it.

@@ -88,6 +88,8 @@ bool CHeadlessScene::Init(int mainWidth, int mainHeight) {
         m_GLSetup.DeleteGL();
         return false;
     }
+    // The views are read and written as colour: the frame's alpha is read by nothing.
+    m_GLSetup.Frame()->SetAlphaRead(false);
     m_FullQuad.SetFullQuad();
     m_Navigator.SetViewSize(mainWidth, mainHeight);
     m_Navigator.Reset();
