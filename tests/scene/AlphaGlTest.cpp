@@ -294,6 +294,8 @@ TEST_F(AlphaGlTest, TheProbesViewAlphaIsWhatTheViewDrawsWithoutItsBackground) {
     };
     CFrameBuffer* frame = s_Scene->Setup().Frame();
     ASSERT_NE(nullptr, frame);
+    // The frame's alpha is read here, which nothing of the command line does.
+    frame->SetAlphaRead(true);
     std::vector<std::uint8_t> rgba(static_cast<std::size_t>(kViewWidth) * kViewHeight * 4);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.method.Name() + (c.linearLight ? " in linear light" : "") +
@@ -366,6 +368,7 @@ TEST_F(AlphaGlTest, TheProbesViewAlphaIsWhatTheViewDrawsWithoutItsBackground) {
     }
     s_Scene->Layout().SetPrefilter(false);
     ASSERT_TRUE(s_Scene->SetColour(ColourSettings{}).isEmpty());
+    frame->SetAlphaRead(false);
 }
 
 // An 8-bit picture with alpha loses no colour level on its way into the texture: every method's
