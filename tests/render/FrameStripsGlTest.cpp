@@ -123,9 +123,11 @@ TEST_F(FrameLineTest, SixteenBitFrameGetsFullBlue) {
     CFrameLine::Draw();
     std::vector<std::uint16_t> pixels(static_cast<std::size_t>(RowSize(64, PixelLayout::Bgr16)) *
                                       48 / 2);
-    ASSERT_TRUE(
-        setup->Frame()->ReadBgr16(20, 30, 64, 48, reinterpret_cast<std::uint8_t*>(pixels.data())));
-    EXPECT_TRUE(setup->SetFrameFormat(GL_RGBA8));
+    const bool read =
+        setup->Frame()->ReadBgr16(20, 30, 64, 48, reinterpret_cast<std::uint8_t*>(pixels.data()));
+    // The other tests' frame, whatever happened.
+    ASSERT_TRUE(setup->SetFrameFormat(GL_RGBA8));
+    ASSERT_TRUE(read);
     const std::uint16_t* corner = pixels.data();
     EXPECT_EQ(65535, corner[0]);
     EXPECT_EQ(0, corner[1]);
