@@ -1,10 +1,10 @@
-// A polar kernel: every texel of the square around the sample that bounds the disc of radius r,
+// A polar kernel: every texel whose centre lies within the disc of radius r around the sample,
 // weighed by k(d), d its distance from the sample, and the weights normalised to sum 1. The
 // weights come from a table of the profile over q = (d / r)^2 from 0 to 1 (no square root per
 // tap), each entry holding k and the step to the next, so that one fetch interpolates linearly.
 // The sample's texel position of each view column and row comes from a table worked out on the
-// CPU, as the separable passes take theirs. The side of the square and r are uniforms: one text
-// serves every polar kernel, any blur and any widening.
+// CPU, as the separable passes take theirs. r and the side of the square that bounds the disc
+// are uniforms: one text serves every polar kernel, any blur and any widening.
 uniform sampler2D ImageTexture;
 uniform sampler2D Profile;
 uniform sampler2D Positions;
@@ -25,27 +25,24 @@ uniform float uAntiring;
     texture2D(sampler, vec2(((x) + 0.5) / (width), ((y) + 0.5) / (height)), -16.0)
 #endif
 
-// Texel (i, j) of the picture, the nearest edge texel beyond it. Through the sampler, as the
-// separable passes fetch theirs, so that an sRGB texture whose decoding is skipped hands over its
-// stored values.
-vec4 Texel(float i, float j)
+// The picture's texel at texture coordinates st. Through the sampler, as the separable passes
+// fetch theirs, not texelFetch: an sRGB texture whose decoding is skipped must hand over its
+// stored values, and texelFetch decodes sRGB whatever the texture's decode setting says.
+vec4 Sampled(vec2 st)
 {
-    i = clamp(i, 0.0, fWidth - 1.0);
-    j = clamp(j, 0.0, fHeight - 1.0);
-    vec4 texel = texture2D(ImageTexture, vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight), -16.0);
+    vec4 texel = texture2D(ImageTexture, st, -16.0);
 #ifdef DECODE_SRGB
     texel.rgb = LinearFromSrgb(texel.rgb);
 #endif
     return texel;
 }
 
-float Weight(vec2 offset)
+// Texel (i, j) of the picture, the nearest edge texel beyond it.
+vec4 Texel(float i, float j)
 {
-    float q = dot(offset, offset) * uInverseRadius2;
-    float x = min(q, 1.0) * (uProfileSize - 1.0);
-    float i = floor(x);
-    vec4 entry = FETCH(Profile, i, 0.0, uProfileSize, 1.0);
-    return q < 1.0 ? entry.x + entry.y * (x - i) : 0.0;
+    i = clamp(i, 0.0, fWidth - 1.0);
+    j = clamp(j, 0.0, fHeight - 1.0);
+    return Sampled(vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight));
 }
 
 void main()
@@ -56,10 +53,13 @@ void main()
                   FETCH(Positions, py, 1.0, uPositionsWidth, 2.0).x);
     vec2 base = floor(p);
     vec2 a = p - base;
-    // Each row of the square weighs only the texels whose centres lie within the disc: about
-    // pi / 4 of the square's taps.
     float first = 1.0 - float(uSide / 2);
+    float last = first + float(uSide) - 1.0;
     float radius2 = 1.0 / uInverseRadius2;
+    // The table's index per squared texel of distance, and the texture coordinates of a texel.
+    float scale = (uProfileSize - 1.0) * uInverseRadius2;
+    float lastEntry = uProfileSize - 1.0;
+    vec2 texelSize = vec2(1.0 / fWidth, 1.0 / fHeight);
     vec4 sum = vec4(0.0);
     float total = 0.0;
     for (int n = 0; n < MAX_SIDE; ++n)
@@ -71,17 +71,29 @@ void main()
         float reach2 = radius2 - ey * ey;
         if (reach2 <= 0.0)
             continue;
+        // Each row weighs only the texels whose centres lie within the disc, its own chord:
+        // about pi / 4 of the square's taps.
         float reach = sqrt(reach2);
         float left = max(first, ceil(a.x - reach));
-        float count = min(first + float(uSide) - 1.0, floor(a.x + reach)) - left + 1.0;
+        float count = min(last, floor(a.x + reach)) - left + 1.0;
+        float t = (clamp(base.y + dy, 0.0, fHeight - 1.0) + 0.5) * texelSize.y;
+        float rowIndex = ey * ey * scale;
+        float ex = left - a.x;
+        float i = base.x + left;
         for (int m = 0; m < MAX_SIDE; ++m)
         {
             if (float(m) >= count)
                 break;
-            float dx = left + float(m);
-            float w = Weight(vec2(dx, dy) - a);
-            sum += Texel(base.x + dx, base.y + dy) * w;
+            // Past the rim the last entry, which weighs 0.
+            float x = min(rowIndex + ex * ex * scale, lastEntry);
+            float entryIndex = floor(x);
+            vec4 entry = FETCH(Profile, entryIndex, 0.0, uProfileSize, 1.0);
+            float w = entry.x + entry.y * (x - entryIndex);
+            float s = (clamp(i, 0.0, fWidth - 1.0) + 0.5) * texelSize.x;
+            sum += Sampled(vec2(s, t)) * w;
             total += w;
+            ex += 1.0;
+            i += 1.0;
         }
     }
     // A sample whose weights all vanish takes its nearest texel.
