@@ -117,6 +117,11 @@ bool CPolarProgram::Usable(bool decode) const {
     return m_bBuilt && found != m_Programs.end() && found->second->IsUsable();
 }
 
+bool CPolarProgram::Fails(bool decode) const {
+    const auto found = m_Programs.find(decode);
+    return !m_bBuilt || (found != m_Programs.end() && !found->second->IsUsable());
+}
+
 QString CPolarProgram::FailureText() const {
     for (const auto& [decode, program] : m_Programs) {
         if (program != nullptr && !program->IsUsable()) {

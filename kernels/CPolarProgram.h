@@ -45,6 +45,9 @@ public:
     // Builds the text of `decode` if it is not there yet, and whether it works.
     bool Link(bool decode);
     bool Usable(bool decode) const;
+    // Whether the text of `decode` was built and does not work, or the tables could not be made;
+    // a text not built yet is not known to fail.
+    bool Fails(bool decode) const;
     QString FailureText() const;
 
     // Draws the quad's region of `texture` (width x height, bound with nearest filters) into the

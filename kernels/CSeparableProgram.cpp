@@ -62,10 +62,10 @@ bool CSeparableProgram::Build(const ProcLookup& lookup) {
     m_pPolar->SetViewWorker(m_pWorker);
     m_Textures = std::make_unique<SeparableTextures>();
     m_bTwoPassAvailable = m_Textures->Create(*m_Gl);
-    // The texts are built by the first draw that runs them (or by LinkProgram): a view that the
-    // prefilter draws, or that is filtered on the CPU, never needs some of them. A polar kernel's
-    // program is built at once.
-    return m_Kernel.polar ? LinkProgram() : true;
+    // The texts are built by the first draw that runs them (or by LinkProgram), a polar kernel's
+    // too: a view that the prefilter draws, or that is filtered on the CPU, never needs some of
+    // them.
+    return true;
 }
 
 void CSeparableProgram::Delete() {
@@ -176,7 +176,8 @@ bool CSeparableProgram::DisableShader() {
 
 bool CSeparableProgram::IsUsable() const {
     if (m_Kernel.polar) {
-        return m_bEntryPoints && m_pPolar->Usable(m_bShaderDecode);
+        // As for the separable texts: one not built yet is not known to fail.
+        return m_bEntryPoints && !m_pPolar->Fails(m_bShaderDecode);
     }
     if (!m_Kernel.weight) {
         // Widened draws alone: usable until a text they built fails.
@@ -190,6 +191,10 @@ bool CSeparableProgram::IsUsable() const {
     };
     return m_bEntryPoints &&
            (UsesTwoPasses() ? fine(Pass::Rows) && fine(Pass::Columns) : fine(Pass::Direct));
+}
+
+int CSeparableProgram::BuiltTextCount() const {
+    return m_Programs.Count() + (m_pPolar ? m_pPolar->ProgramCount() : 0);
 }
 
 bool CSeparableProgram::AnyBuildFailed() const {

@@ -149,8 +149,9 @@ public:
     void SetViewWorker(CPendingView* worker);
     // The program polar kernels are drawn by; null before Build.
     const CPolarProgram* Polar() const { return m_pPolar.get(); }
-    // How many program texts have been built (each compiled and linked once), working or not.
-    int BuiltTextCount() const { return m_Programs.Count(); }
+    // How many program texts have been built (each compiled and linked once), working or not,
+    // the polar program's included.
+    int BuiltTextCount() const;
 
 private:
     struct Entry;

@@ -13,6 +13,7 @@
 
 #include "CFrameBuffer.h"
 #include "CHeadlessScene.h"
+#include "CPolarProgram.h"
 #include "CReferenceRenderer.h"
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
@@ -196,24 +197,34 @@ TEST_F(PrefilterGlTest, ThePrefilterBuildsOnlyTheTextsItDraws) {
     EXPECT_TRUE(wide->IsUsable());
 }
 
-// A view the prefilter draws never runs its method's own program, so it is not built; it is
-// built, and drawn, once the view no longer shrinks the picture. A program never needed has not
-// failed.
+// A view the prefilter draws never runs its method's own program, so it is not built, a polar
+// kernel's neither; it is built, and drawn, once the view no longer shrinks the picture. A
+// program never needed has not failed.
 TEST_F(PrefilterGlTest, AViewThePrefilterDrawsLeavesItsOwnProgramUnbuilt) {
     LoadNoise(loaded, 300, 225, 37);
     CHeadlessScene& scene = *loaded.scene;
     scene.Layout().SetPrefilter(true);
-    scene.SetMethod(Method("lanczos3"));
-    scene.SetZoomWindow(Region(3.7, loaded.width, 0.2f, 0.35f));
-    Drawn(scene);
-    const auto* own = dynamic_cast<const CSeparableProgram*>(scene.Layout().CurrentShader());
-    ASSERT_NE(nullptr, own);
-    EXPECT_EQ(0, own->BuiltTextCount());
-    EXPECT_TRUE(scene.Layout().Views().front()->ProgramSkipped());
-    scene.SetZoomWindow(Region(0.5, loaded.width, 0.2f, 0.35f));
-    Drawn(scene);
-    EXPECT_GT(own->BuiltTextCount(), 0);
-    EXPECT_FALSE(scene.Layout().Views().front()->ProgramSkipped());
+    // The polar kernel first, so that its program is made for it.
+    for (const auto& [name, polar] : {std::pair{"ewa_lanczos", true}, {"lanczos3", false}}) {
+        SCOPED_TRACE(name);
+        scene.SetMethod(Method(name));
+        const auto* own = dynamic_cast<const CSeparableProgram*>(scene.Layout().CurrentShader());
+        ASSERT_NE(nullptr, own);
+        const int built = own->BuiltTextCount();
+        EXPECT_TRUE(own->IsUsable());
+        scene.SetZoomWindow(Region(3.7, loaded.width, 0.2f, 0.35f));
+        Drawn(scene);
+        EXPECT_EQ(built, own->BuiltTextCount());
+        EXPECT_TRUE(scene.Layout().Views().front()->ProgramSkipped());
+        scene.SetZoomWindow(Region(0.5, loaded.width, 0.2f, 0.35f));
+        Drawn(scene);
+        EXPECT_GT(own->BuiltTextCount(), built);
+        EXPECT_FALSE(scene.Layout().Views().front()->ProgramSkipped());
+        if (polar) {
+            EXPECT_EQ(0, built) << "nothing is built before a view draws";
+            EXPECT_EQ(1, own->Polar()->ProgramCount());
+        }
+    }
 }
 
 // In linear light the widened taps weigh decoded texels, on the CPU (which decodes its copy
