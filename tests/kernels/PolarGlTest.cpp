@@ -27,6 +27,7 @@
 #include "ImageBuffer.h"
 #include "KernelFamily.h"
 #include "KernelTable.h"
+#include "PictureTextureFormat.h"
 #include "QuadTable.h"
 #include "ZoomWindow.h"
 
@@ -223,6 +224,23 @@ TEST_F(PolarGlTest, EveryPolarEntryMatchesTheReferenceOnThreePictures) {
         }
     }
     EXPECT_EQ(8, entries);
+}
+
+// The window's and the command line's pictures are sRGB textures whose decoding is skipped for
+// views in gamma: the polar program must weigh their stored values, which a texelFetch of such a
+// texture does not hand over (it decodes sRGB whatever the texture's setting).
+TEST_F(PolarGlTest, AnSrgbTextureWhoseDecodingIsSkippedIsWeighedAsStored) {
+    if (!PictureTextureFormat::HasDecodeControl()) {
+        GTEST_SKIP() << "no sRGB decode control";
+    }
+    const Picture& noise = Pictures()[0];
+    ASSERT_TRUE(texture.CreateTexture(noise.image.width, noise.image.height,
+                                      noise.image.bytes.data(), GL_BGR, GL_SRGB8));
+    uploaded = &noise;
+    for (const char* name : {"ewa_jinc", "ewa_lanczos4sharpest"}) {
+        ExpectWithinOneLevel(noise, kViews[1], Named(name),
+                             std::string("polar-srgb-") + name + "-noise-corner");
+    }
 }
 
 // Separable entries drawn polar, blurred and tapered, and three anti-ringing strengths.
