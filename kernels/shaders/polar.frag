@@ -37,12 +37,12 @@ vec4 Sampled(vec2 st)
     return texel;
 }
 
-// Texel (i, j) of the picture, the nearest edge texel beyond it.
-vec4 Texel(float i, float j)
+// Texel (i, j) of the picture, the nearest edge texel beyond it; texelSize is one texel in
+// texture coordinates.
+vec4 Texel(float i, float j, vec2 texelSize)
 {
-    i = clamp(i, 0.0, fWidth - 1.0);
-    j = clamp(j, 0.0, fHeight - 1.0);
-    return Sampled(vec2((i + 0.5) / fWidth, (j + 0.5) / fHeight));
+    vec2 ij = clamp(vec2(i, j), vec2(0.0), vec2(fWidth - 1.0, fHeight - 1.0));
+    return Sampled((ij + 0.5) * texelSize);
 }
 
 void main()
@@ -98,13 +98,13 @@ void main()
     }
     // A sample whose weights all vanish takes its nearest texel.
     vec2 nearest = base + step(vec2(0.5), a);
-    vec4 v = total != 0.0 ? sum / total : Texel(nearest.x, nearest.y);
+    vec4 v = total != 0.0 ? sum / total : Texel(nearest.x, nearest.y, texelSize);
     if (uAntiring > 0.0)
     {
-        vec4 t00 = Texel(base.x, base.y);
-        vec4 t10 = Texel(base.x + 1.0, base.y);
-        vec4 t01 = Texel(base.x, base.y + 1.0);
-        vec4 t11 = Texel(base.x + 1.0, base.y + 1.0);
+        vec4 t00 = Texel(base.x, base.y, texelSize);
+        vec4 t10 = Texel(base.x + 1.0, base.y, texelSize);
+        vec4 t01 = Texel(base.x, base.y + 1.0, texelSize);
+        vec4 t11 = Texel(base.x + 1.0, base.y + 1.0, texelSize);
         vec4 lo = min(min(t00, t10), min(t01, t11));
         vec4 hi = max(max(t00, t10), max(t01, t11));
         v += uAntiring * (clamp(v, lo, hi) - v);
