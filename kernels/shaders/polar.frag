@@ -56,9 +56,11 @@ void main()
     float first = 1.0 - float(uSide / 2);
     float last = first + float(uSide) - 1.0;
     float radius2 = 1.0 / uInverseRadius2;
-    // The table's index per squared texel of distance, and the texture coordinates of a texel.
+    // The table's index per squared texel of distance, the width of one entry, and the size of
+    // one texel, in texture coordinates.
     float scale = (uProfileSize - 1.0) * uInverseRadius2;
     float lastEntry = uProfileSize - 1.0;
+    float entryWidth = 1.0 / uProfileSize;
     vec2 texelSize = vec2(1.0 / fWidth, 1.0 / fHeight);
     vec4 sum = vec4(0.0);
     float total = 0.0;
@@ -84,10 +86,12 @@ void main()
         {
             if (float(m) >= count)
                 break;
-            // Past the rim the last entry, which weighs 0.
+            // Past the rim the last entry, which weighs 0. The entry is read through the
+            // sampler at its centre (nearest filters), which costs llvmpipe a good part less
+            // than texelFetch does.
             float x = min(rowIndex + ex * ex * scale, lastEntry);
             float entryIndex = floor(x);
-            vec4 entry = FETCH(Profile, entryIndex, 0.0, uProfileSize, 1.0);
+            vec4 entry = texture2D(Profile, vec2((entryIndex + 0.5) * entryWidth, 0.5));
             float w = entry.x + entry.y * (x - entryIndex);
             float s = (clamp(i, 0.0, fWidth - 1.0) + 0.5) * texelSize.x;
             sum += Sampled(vec2(s, t)) * w;
