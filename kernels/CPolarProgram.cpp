@@ -79,7 +79,7 @@ void CPolarProgram::Delete() {
     m_hProfile = 0;
     m_hPositions = 0;
     m_hResult = 0;
-    m_nProfileWidth = m_nProfileHeight = m_nPositionsWidth = m_nPositionsHeight = 0;
+    m_nProfileWidth = m_nPositionsWidth = m_nPositionsHeight = 0;
     m_nResultWidth = m_nResultHeight = 0;
     m_pCopy.reset();
     m_CpuProfileIdentity.clear();
@@ -152,14 +152,13 @@ bool CPolarProgram::Draw(const QuadTable& quad, const GLint viewport[4], GLuint 
     }
     const double radius = RadiusOf(kernel, factor);
     gl.glActiveTexture(GL_TEXTURE0 + kProfileUnit);
+    GLint previousProfile = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_1D, &previousProfile);
+    glBindTexture(GL_TEXTURE_1D, m_hProfile);
     if (kernel.identity.empty() || kernel.identity != m_ProfileIdentity) {
-        const std::vector<float> profile = Profile(kernel);
-        FloatTexture::Upload(m_hProfile, m_nProfileWidth, m_nProfileHeight, kProfileSize, 1,
-                             profile.data());
+        UploadProfile(Profile(kernel));
         m_ProfileIdentity = kernel.identity;
         ++m_nProfileUploads;
-    } else {
-        glBindTexture(GL_TEXTURE_2D, m_hProfile);
     }
     gl.glActiveTexture(GL_TEXTURE0 + kPositionsUnit);
     UpdatePositions(quad, viewWidth, viewHeight, width, height);
@@ -188,8 +187,25 @@ bool CPolarProgram::Draw(const QuadTable& quad, const GLint viewport[4], GLuint 
     for (int unit = 2; unit >= 0; --unit) {
         gl.glActiveTexture(GL_TEXTURE0 + unit);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous[unit]));
+        if (unit == kProfileUnit) {
+            glBindTexture(GL_TEXTURE_1D, static_cast<GLuint>(previousProfile));
+        }
     }
     return true;
+}
+
+void CPolarProgram::UploadProfile(const std::vector<float>& rgba) {
+    // A one-dimensional float texture: a nearest lookup costs llvmpipe less than in two
+    // dimensions.
+    if (m_nProfileWidth != kProfileSize) {
+        glTexImage1D(GL_TEXTURE_1D, 0, GL_RGBA32F, kProfileSize, 0, GL_RGBA, GL_FLOAT, rgba.data());
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_1D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        m_nProfileWidth = kProfileSize;
+    } else {
+        glTexSubImage1D(GL_TEXTURE_1D, 0, 0, kProfileSize, GL_RGBA, GL_FLOAT, rgba.data());
+    }
 }
 
 double CPolarProgram::RadiusOf(const kernels::KernelDescription& kernel, double factor) {

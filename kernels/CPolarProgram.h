@@ -120,6 +120,8 @@ public:
 
 private:
     CGLSLShader* Program(bool decode);
+    // Uploads a profile (Profile()) into the bound one-dimensional table.
+    void UploadProfile(const std::vector<float>& rgba);
     // The radius a disc widened by `factor` is drawn with: widened only as far as kMaxSide holds.
     static double RadiusOf(const kernels::KernelDescription& kernel, double factor);
     // Each view column's and row's texel position, remade when the view or picture changed.
@@ -144,7 +146,6 @@ private:
     GLuint m_hProfile = 0;
     GLuint m_hPositions = 0;
     int m_nProfileWidth = 0;
-    int m_nProfileHeight = 0;
     int m_nPositionsWidth = 0;
     int m_nPositionsHeight = 0;
     bool m_bBuilt = false;

@@ -6,7 +6,7 @@
 // CPU, as the separable passes take theirs. r and the side of the square that bounds the disc
 // are uniforms: one text serves every polar kernel, any blur and any widening.
 uniform sampler2D ImageTexture;
-uniform sampler2D Profile;
+uniform sampler1D Profile;
 uniform sampler2D Positions;
 uniform float fWidth;
 uniform float fHeight;
@@ -87,11 +87,11 @@ void main()
             if (float(m) >= count)
                 break;
             // Past the rim the last entry, which weighs 0. The entry is read through the
-            // sampler at its centre (nearest filters), which costs llvmpipe a good part less
-            // than texelFetch does.
+            // sampler at its centre (nearest filters, one dimension), which costs llvmpipe a
+            // good part less than texelFetch does.
             float x = min(rowIndex + ex * ex * scale, lastEntry);
             float entryIndex = floor(x);
-            vec4 entry = texture2D(Profile, vec2((entryIndex + 0.5) * entryWidth, 0.5));
+            vec4 entry = texture1D(Profile, (entryIndex + 0.5) * entryWidth);
             float w = entry.x + entry.y * (x - entryIndex);
             float s = (clamp(i, 0.0, fWidth - 1.0) + 0.5) * texelSize.x;
             sum += Sampled(vec2(s, t)) * w;
