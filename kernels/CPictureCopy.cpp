@@ -1,6 +1,18 @@
 #include "CPictureCopy.h"
 
+#include <atomic>
 #include <new>
+
+namespace {
+
+std::atomic<int> g_nReadBacks{0};
+std::atomic<std::size_t> g_nBytesHeld{0};
+
+}  // namespace
+
+CPictureCopy::~CPictureCopy() {
+    Release();
+}
 
 bool CPictureCopy::Ensure(GLuint texture, int width, int height, std::uint64_t content) {
     if (content == m_nContent && width == m_nWidth && height == m_nHeight && Holds()) {
@@ -60,11 +72,17 @@ bool CPictureCopy::Ensure(GLuint texture, int width, int height, std::uint64_t c
     m_nWidth = width;
     m_nHeight = height;
     m_nRefusedContent = 0;
+    ++g_nReadBacks;
+    m_nBytesCounted = m_Picture8.size() + m_Picture16.size() * sizeof(std::uint16_t);
+    g_nBytesHeld += m_nBytesCounted;
     return true;
 }
 
 bool CPictureCopy::Ensure(const PictureCopySource& source, int width, int height) {
-    if (!source.texels || source.texels->width != width || source.texels->height != height) {
+    const bool held =
+        source.content == m_nContent && width == m_nWidth && height == m_nHeight && Holds();
+    if (held || !source.texels || source.texels->width != width ||
+        source.texels->height != height) {
         return Ensure(source.texture, width, height, source.content);
     }
     if (m_pKept != source.texels) {
@@ -78,6 +96,8 @@ bool CPictureCopy::Ensure(const PictureCopySource& source, int width, int height
 }
 
 void CPictureCopy::Release() {
+    g_nBytesHeld -= m_nBytesCounted;
+    m_nBytesCounted = 0;
     m_pKept.reset();
     m_Picture8 = {};
     m_Picture16 = {};
@@ -95,4 +115,12 @@ CSeparableResampler::Picture CPictureCopy::Picture(bool linearLight) const {
     picture.height = m_nHeight;
     picture.linearLight = linearLight;
     return picture;
+}
+
+int CPictureCopy::ReadBacks() {
+    return g_nReadBacks;
+}
+
+std::size_t CPictureCopy::ReadBackBytesHeld() {
+    return g_nBytesHeld;
 }

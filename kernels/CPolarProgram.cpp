@@ -352,11 +352,11 @@ bool CPolarProgram::DrawView(const QuadTable& quad, const GLint viewport[4], con
             // The copy is read anew for another picture: no job may read the old one then.
             m_pWorker->Settle(view.source.content);
         }
-        // Reading the copy back binds the picture; what the caller bound stays bound.
+        // The picture's kept texels where it has them; else reading it back binds the picture,
+        // and what the caller bound stays bound.
         GLint bound = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-        const bool copied =
-            view.copy->Ensure(view.source.texture, view.width, view.height, view.source.content);
+        const bool copied = view.copy->Ensure(view.source, view.width, view.height);
         glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
         onCpu = copied && DrawFromCpu(quad, viewport, view.copy->Picture(view.source.linearLight),
                                       *view.kernel, factor, view.source.linearLight, view.threads,

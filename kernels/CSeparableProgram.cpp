@@ -97,15 +97,26 @@ void CSeparableProgram::ReleasePictureCopy() {
     if (m_pWorker != nullptr) {
         m_pWorker->Settle(0);
     }
-    if (m_pCopy) {
-        m_pCopy->Release();
-    }
-    m_pPlainCopy.reset();
+    // Let go, not released: another program drawing the picture may still read it.
+    m_pCopy.reset();
+    m_nCopyContent = 0;
     m_pPrecomputed.reset();
 }
 
 bool CSeparableProgram::HoldsPictureCopy() const {
     return m_pCopy && m_pCopy->Holds();
+}
+
+CPictureCopy& CSeparableProgram::CopyOf(std::uint64_t content) {
+    if (!m_pCopy || content != m_nCopyContent) {
+        // No job may read the copy this program lets go.
+        if (m_pWorker != nullptr) {
+            m_pWorker->Settle(content);
+        }
+        m_pCopy = SharedPictureCopy(content);
+        m_nCopyContent = content;
+    }
+    return *m_pCopy;
 }
 
 bool CSeparableProgram::UsesTwoPasses() const {
@@ -288,10 +299,7 @@ bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job,
     // A widened disc weighs hundreds of texels a pixel: on the CPU from a copy where there is
     // one, as the separable passes are.
     if (job.widened && m_bCpuAllowed && copy.content != 0) {
-        if (!m_pCopy) {
-            m_pCopy = std::make_unique<CPictureCopy>();
-        }
-        view.copy = m_pCopy.get();
+        view.copy = &CopyOf(copy.content);
         view.source = copy;
         view.threads = std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers);
     }
@@ -299,11 +307,7 @@ bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job,
     // the threads the rasteriser would have had.
     if (!job.widened && m_bCpuAllowed && !m_bPlainPolarOnGpu && copy.content != 0 &&
         m_pPolar->PlainOnCpu()) {
-        if (!m_pPlainCopy || copy.content != m_nPlainContent) {
-            m_pPlainCopy = SharedPictureCopy(copy.content);
-            m_nPlainContent = copy.content;
-        }
-        view.copy = m_pPlainCopy.get();
+        view.copy = &CopyOf(copy.content);
         view.source = copy;
         view.threads = CPolarProgram::PlainThreads(kMaxCpuWorkers);
     }
@@ -372,14 +376,11 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
         // The view was filtered from the picture's bands as they came.
         m_bLastOnCpu = ShowOnCpu(viewport, copy.linearLight, precomputed->view);
     } else if (twoPass && job.widened && m_bCpuAllowed && copy.content != 0) {
-        if (!m_pCopy) {
-            m_pCopy = std::make_unique<CPictureCopy>();
-        }
         if (m_pWorker != nullptr) {
             m_pWorker->Settle(copy.content);
         }
-        m_bLastOnCpu =
-            m_pCopy->Ensure(copy, job.width, job.height) && DrawOnCpu(viewport, copy.linearLight);
+        m_bLastOnCpu = CopyOf(copy.content).Ensure(copy, job.width, job.height) &&
+                       DrawOnCpu(viewport, copy.linearLight);
     }
     const bool gpuUsable = m_bLastOnCpu || !job.widened || Link(0, false);
     if (!gpuUsable) {

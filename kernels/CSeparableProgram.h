@@ -140,7 +140,8 @@ public:
     void SetPrecomputedView(std::uint64_t content, SeparableAxisTable columns,
                             SeparableAxisTable rows, std::vector<float> view);
     bool HoldsPrecomputedView() const;
-    // Lets go of the CPU's copy of the picture, which is read back again when next needed.
+    // Lets go of the CPU's copy of the picture (freed unless another program still draws it from
+    // the same copy), which is taken again when next needed.
     void ReleasePictureCopy();
     bool HoldsPictureCopy() const;
     // Where set, widened polar views filtered on the CPU are computed by `worker` off this thread
@@ -192,6 +193,8 @@ private:
     void DrawTwoPasses(const GLint viewport[4], const Job& job);
     bool DrawOnCpu(const GLint viewport[4], bool linearLight);
     bool DrawPolar(const QuadTable& quad, const Job& job, const PictureCopySource& copy);
+    // This program's copy of picture `content`, the one every program drawing it shares.
+    CPictureCopy& CopyOf(std::uint64_t content);
     // Draws the CPU's view of RGBA floats into the viewport.
     bool ShowOnCpu(const GLint viewport[4], bool linearLight, const std::vector<float>& view);
     struct Precomputed {
@@ -206,11 +209,11 @@ private:
     CSeparablePrograms m_Programs;
     std::unique_ptr<Entry> m_Gl;
     std::unique_ptr<SeparableTextures> m_Textures;
-    std::unique_ptr<CPictureCopy> m_pCopy;
-    // The plain polar views' copy, shared with every program that draws that picture.
-    std::shared_ptr<CPictureCopy> m_pPlainCopy;
+    // The CPU's copy of the picture drawn last (the prefilter's passes, widened and plain polar
+    // views read the same one), shared with every program that draws that picture.
+    std::shared_ptr<CPictureCopy> m_pCopy;
+    std::uint64_t m_nCopyContent = 0;
     PictureCopySource m_PlainSource;
-    std::uint64_t m_nPlainContent = 0;
     bool m_bPlainPolarOnGpu = false;
     std::unique_ptr<CSeparableResampler> m_pResampler;
     std::unique_ptr<CPolarProgram> m_pPolar;

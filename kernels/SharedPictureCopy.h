@@ -5,7 +5,8 @@
 
 class CPictureCopy;
 
-// The CPU's copy of one picture (by its content id), shared by every program that draws plain
-// polar views of it on the CPU, so that a layout of many such views holds one copy of a picture,
-// not one a view. It lives while any program holds it.
+// The CPU's copy of one picture (by its content id), shared by every program that filters it on
+// the CPU (the prefilter's passes, widened and plain polar views), so that a layout of many such
+// views holds one copy of a picture, not one a view or a use. It lives while any program holds
+// it; a holder lets go of it (never Release, which would empty it under the others).
 std::shared_ptr<CPictureCopy> SharedPictureCopy(std::uint64_t content);
