@@ -1,5 +1,5 @@
-// The prefilter's CPU copy of a picture that arrived in bands: the texels the bands kept, shared
-// rather than read back, and the same bytes as the texture's read-back.
+// The CPU's copy of a picture that arrived in bands: the texels the bands kept, shared rather than
+// read back, and the same bytes as the texture's read-back; the read-backs and their bytes counted.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,16 +39,29 @@ TEST(PictureCopyGlTest, BandsKeepWhatTheTextureGivesBackAndTheCopySharesIt) {
         const std::shared_ptr<const PictureTexels> texels = texture.Texels();
         ASSERT_NE(nullptr, texels);
 
+        const int readBacks = CPictureCopy::ReadBacks();
+        const std::size_t held = CPictureCopy::ReadBackBytesHeld();
         CPictureCopy readBack;
         ASSERT_TRUE(readBack.Ensure(texture.Name(), c.width, c.height, texture.ContentId()));
         const std::uint8_t* read = readBack.Picture(false).rgba8;
         ASSERT_NE(nullptr, read);
         EXPECT_TRUE(std::equal(texels->rgba8.begin(), texels->rgba8.end(), read));
+        EXPECT_EQ(readBacks + 1, CPictureCopy::ReadBacks());
+        EXPECT_EQ(held + texels->rgba8.size(), CPictureCopy::ReadBackBytesHeld());
 
         CPictureCopy kept;
         const PictureCopySource source{texture.Name(), texture.ContentId(), false, texels};
         ASSERT_TRUE(kept.Ensure(source, c.width, c.height));
         EXPECT_EQ(texels->rgba8.data(), kept.Picture(false).rgba8) << "shared, not copied";
+        EXPECT_EQ(readBacks + 1, CPictureCopy::ReadBacks()) << "nothing read back for it";
+
+        // A copy that holds the picture keeps what it holds when offered the kept texels: a view
+        // job may be reading it.
+        ASSERT_TRUE(readBack.Ensure(source, c.width, c.height));
+        EXPECT_EQ(read, readBack.Picture(false).rgba8);
+        EXPECT_EQ(readBacks + 1, CPictureCopy::ReadBacks());
+        readBack.Release();
+        EXPECT_EQ(held, CPictureCopy::ReadBackBytesHeld());
 
         // A new upload lets the kept texels go: they no longer say what the texture holds.
         ASSERT_TRUE(texture.UploadRows(0, c.width, 1, bgrx.data()));

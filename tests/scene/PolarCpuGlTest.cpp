@@ -1,7 +1,8 @@
 // A plain polar view drawn on the CPU, where the driver is a software rasteriser, against the same
 // view drawn by the GPU's polar program: the whole main view as the scene reads it (the output
 // stage's sRGB encoding, clipping marks, the background under a translucent picture, the grey past
-// the picture and the frame line included) within a level.
+// the picture and the frame line included) within a level; and one CPU copy of a picture for
+// every view that filters it on the CPU.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "CHeadlessScene.h"
+#include "CPictureCopy.h"
 #include "CPolarMagnifier.h"
 #include "CPolarProgram.h"
 #include "CRenderView.h"
@@ -115,6 +117,64 @@ TEST_F(PolarCpuGlTest, ThePlainViewOnTheCpuIsTheGpusWithinALevel) {
             EXPECT_LE(worst, 1);
         }
     }
+}
+
+// A polar method with the prefilter on reads one CPU copy of the picture however it is drawn:
+// the widened disc of a view that shrinks it and the plain disc of one that magnifies it take the
+// same copy, read back once.
+TEST_F(PolarCpuGlTest, WidenedAndPlainViewsOfAPictureReadOneCopy) {
+    if (!CPolarProgram::IsSoftwareRenderer(
+            reinterpret_cast<const char*>(glGetString(GL_RENDERER))) ||
+        !CPolarMagnifier::HasVectorCode()) {
+        GTEST_SKIP() << "polar views stay on the GPU here";
+    }
+    QImage picture(200, 150, QImage::Format_RGB32);
+    std::mt19937 random(24);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y, static_cast<QRgb>(random()) | 0xff000000u);
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("noise.png"));
+    ASSERT_TRUE(picture.save(path));
+    ASSERT_TRUE(scene->LoadPicture(path).isEmpty());
+    const auto parse = ParseMethod("ewa_lanczos");
+    ASSERT_TRUE(parse.method.has_value());
+    scene->SetMethod(*parse.method);
+    scene->Layout().SetPrefilter(true);
+    const int readBacks = CPictureCopy::ReadBacks();
+    const std::size_t held = CPictureCopy::ReadBackBytesHeld();
+    const std::size_t pictureBytes = 200 * 150 * 4;
+    const struct {
+        const char* label;
+        ZoomWindow zoom;
+        // Drawn by the prefilter's program, else by the method's own.
+        bool prefiltered;
+    } views[] = {
+        {"shrunk 5 x", {0.0f, 0.0f, 1.0f, 1.0f}, true},
+        {"magnified 2 x", {0.3f, 0.3f, 0.1f, 0.1f}, false},
+        {"shrunk again", {0.0f, 0.0f, 1.0f, 1.0f}, true},
+    };
+    for (const auto& view : views) {
+        SCOPED_TRACE(view.label);
+        scene->SetZoomWindow(view.zoom);
+        scene->DrawFrame();
+        EXPECT_TRUE(scene->ShaderFailures().isEmpty()) << scene->ShaderFailures().toStdString();
+        const auto* program =
+            view.prefiltered
+                ? scene->Layout().WideProgram()
+                : dynamic_cast<const CSeparableProgram*>(scene->Layout().CurrentShader());
+        ASSERT_NE(nullptr, program);
+        EXPECT_TRUE(program->LastDrawWasOnCpu());
+        EXPECT_EQ(readBacks + 1, CPictureCopy::ReadBacks());
+        EXPECT_EQ(held + pictureBytes, CPictureCopy::ReadBackBytesHeld());
+    }
+    // The switch lets the prefilter's hold go; the plain view still draws from the same copy.
+    scene->Layout().SetPrefilter(false);
+    scene->SetZoomWindow(views[1].zoom);
+    scene->DrawFrame();
+    EXPECT_EQ(readBacks + 1, CPictureCopy::ReadBacks());
+    EXPECT_EQ(held + pictureBytes, CPictureCopy::ReadBackBytesHeld());
 }
 
 }  // namespace
