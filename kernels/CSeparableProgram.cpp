@@ -107,6 +107,18 @@ bool CSeparableProgram::HoldsPictureCopy() const {
     return m_pCopy && m_pCopy->Holds();
 }
 
+void CSeparableProgram::SetPictureCopy(const PictureCopySource& copy) {
+    m_PlainSource = copy;
+    // A copy of another picture is let go now, not when a view next reads one.
+    if (m_pCopy && copy.content != m_nCopyContent) {
+        if (m_pWorker != nullptr) {
+            m_pWorker->Settle(copy.content);
+        }
+        m_pCopy.reset();
+        m_nCopyContent = 0;
+    }
+}
+
 CPictureCopy& CSeparableProgram::CopyOf(std::uint64_t content) {
     if (!m_pCopy || content != m_nCopyContent) {
         // No job may read the copy this program lets go.

@@ -93,7 +93,7 @@ public:
     // Two passes fetch the picture only in the first, along the rows the view covers.
     bool DecodesCheaply() const override { return UsesTwoPasses(); }
     // The picture a plain polar view may read back and draw on the CPU.
-    void SetPictureCopy(const PictureCopySource& copy) override { m_PlainSource = copy; }
+    void SetPictureCopy(const PictureCopySource& copy) override;
     // Whether the driver lets the program draw into a float texture.
     bool TwoPassAvailable() const { return m_bTwoPassAvailable; }
     // Whether the last draw drew two passes (on the GPU or on the CPU).

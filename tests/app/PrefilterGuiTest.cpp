@@ -2,13 +2,18 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "CPendingView.h"
+#include "CPictureCopy.h"
+#include "CPolarProgram.h"
 #include "CPrefilterBox.h"
 #include "CProbePanel.h"
 #include "CRenderArea.h"
+#include "CSeparableProgram.h"
 #include "CTexelscopeDlg.h"
 #include "CViewLayout.h"
 #include "GuiTestSupport.h"
@@ -118,6 +123,82 @@ TEST(PrefilterGuiTest, APictureLoadedPrefilteredKeepsItsTexelsAndGivesTheSameVie
     EXPECT_TRUE(dialog.StatusText().contains(QStringLiteral("(prefiltered)")))
         << dialog.StatusText().toStdString();
     EXPECT_TRUE(MainView(dialog) == readBack);
+    QTest::keyClick(dialog.RenderArea(), Qt::Key_M);  // as the other runs expect it
+    EXPECT_FALSE(box->isChecked());
+}
+
+// A polar method draws from the same kept texels: its widened view of a shrunk picture and its
+// plain view of a magnified one read no texture back, hold no copy of their own, and are the views
+// the read-back gives, to the byte.
+TEST(PrefilterGuiTest, APolarMethodsWidenedAndPlainViewsReadTheKeptTexels) {
+    QTemporaryDir dir;
+    QImage picture(1600, 1200, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            picture.setPixel(x, y,
+                             qRgb((x * 5 + y * 11) % 256, (x ^ (y * 3)) % 256, (x * y) % 241));
+        }
+    }
+    const QString path = dir.filePath(QStringLiteral("bands.png"));
+    ASSERT_TRUE(picture.save(path));
+    CTexelscopeDlg dialog;
+    ASSERT_TRUE(ShowAndWait(dialog));
+    QCheckBox* box = Box(dialog);
+    ASSERT_NE(nullptr, box);
+    ASSERT_FALSE(box->isChecked());
+    ASSERT_TRUE(dialog.LoadPicture(path));
+    ASSERT_EQ(nullptr, dialog.Texture().Texels());
+    const int firstReadBacks = CPictureCopy::ReadBacks();
+    auto* list = dialog.findChild<QComboBox*>(QStringLiteral("kernelName"));
+    ASSERT_NE(nullptr, list);
+    const int index = list->findData(QStringLiteral("ewa_lanczos"));
+    ASSERT_GE(index, 0);
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+    QTest::keyClick(dialog.RenderArea(), Qt::Key_M);
+    ASSERT_TRUE(box->isChecked());
+    CPendingView* worker = dialog.Layout().ViewWorker();
+    ASSERT_NE(nullptr, worker);
+    // The shrunk view is computed off the window's thread: its frame is the one after the job.
+    const auto computed = [&dialog, worker] {
+        return WaitForFrames(dialog, 2) && WaitUntil([worker] { return !worker->Busy(); }, 30000) &&
+               WaitForFrames(dialog, 2) &&
+               !dialog.StatusText().contains(QStringLiteral("computing"));
+    };
+    // 1280 texels over the view's 800 pixels, then 200.
+    const struct {
+        double x, y;
+        float width;
+    } regions[] = {{0.05, 0.05, 0.8f}, {0.3, 0.3, 0.125f}};
+    std::vector<std::uint8_t> readBack[2];
+    for (int i = 0; i < 2; ++i) {
+        dialog.SetRegion(regions[i].x, regions[i].y, regions[i].width);
+        ASSERT_TRUE(computed()) << dialog.StatusText().toStdString();
+        readBack[i] = MainView(dialog);
+    }
+    EXPECT_EQ(firstReadBacks + 1, CPictureCopy::ReadBacks()) << "one copy for every view";
+
+    ASSERT_TRUE(dialog.LoadPicture(path));
+    ASSERT_NE(nullptr, dialog.Texture().Texels());
+    const int readBacks = CPictureCopy::ReadBacks();
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "widened" : "plain");
+        const int jobs = worker->JobsRun();
+        dialog.SetRegion(regions[i].x, regions[i].y, regions[i].width);
+        ASSERT_TRUE(computed()) << dialog.StatusText().toStdString();
+        if (i == 0) {
+            EXPECT_LT(jobs, worker->JobsRun()) << "the widened disc computed on the CPU";
+        } else {
+            const auto* program =
+                dynamic_cast<const CSeparableProgram*>(dialog.Layout().CurrentShader());
+            ASSERT_NE(nullptr, program);
+            ASSERT_TRUE(program->Kernel().polar);
+            EXPECT_EQ(program->Polar()->PlainOnCpu(), program->LastDrawWasOnCpu());
+        }
+        EXPECT_TRUE(MainView(dialog) == readBack[i]);
+        EXPECT_EQ(readBacks, CPictureCopy::ReadBacks());
+        EXPECT_EQ(0u, CPictureCopy::ReadBackBytesHeld()) << "the old picture's copy is gone too";
+    }
     QTest::keyClick(dialog.RenderArea(), Qt::Key_M);  // as the other runs expect it
     EXPECT_FALSE(box->isChecked());
 }
