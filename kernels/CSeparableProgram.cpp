@@ -94,13 +94,18 @@ void CSeparableProgram::SetViewWorker(CPendingView* worker) {
 }
 
 void CSeparableProgram::ReleasePictureCopy() {
+    LetCopyGo(0);
+    m_pPrecomputed.reset();
+}
+
+void CSeparableProgram::LetCopyGo(std::uint64_t keep) {
+    // No job may read the copy once this program lets it go; it is not released, as another
+    // program drawing the picture may still read it.
     if (m_pWorker != nullptr) {
-        m_pWorker->Settle(0);
+        m_pWorker->Settle(keep);
     }
-    // Let go, not released: another program drawing the picture may still read it.
     m_pCopy.reset();
     m_nCopyContent = 0;
-    m_pPrecomputed.reset();
 }
 
 bool CSeparableProgram::HoldsPictureCopy() const {
@@ -109,22 +114,15 @@ bool CSeparableProgram::HoldsPictureCopy() const {
 
 void CSeparableProgram::SetPictureCopy(const PictureCopySource& copy) {
     m_PlainSource = copy;
-    // A copy of another picture is let go now, not when a view next reads one.
+    // A copy of another picture goes now, not when a view next reads one.
     if (m_pCopy && copy.content != m_nCopyContent) {
-        if (m_pWorker != nullptr) {
-            m_pWorker->Settle(copy.content);
-        }
-        m_pCopy.reset();
-        m_nCopyContent = 0;
+        LetCopyGo(copy.content);
     }
 }
 
 CPictureCopy& CSeparableProgram::CopyOf(std::uint64_t content) {
     if (!m_pCopy || content != m_nCopyContent) {
-        // No job may read the copy this program lets go.
-        if (m_pWorker != nullptr) {
-            m_pWorker->Settle(content);
-        }
+        LetCopyGo(content);
         m_pCopy = SharedPictureCopy(content);
         m_nCopyContent = content;
     }
@@ -388,9 +386,7 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
         // The view was filtered from the picture's bands as they came.
         m_bLastOnCpu = ShowOnCpu(viewport, copy.linearLight, precomputed->view);
     } else if (twoPass && job.widened && m_bCpuAllowed && copy.content != 0) {
-        if (m_pWorker != nullptr) {
-            m_pWorker->Settle(copy.content);
-        }
+        // Taking the copy of another picture settles the jobs that read the last one.
         m_bLastOnCpu = CopyOf(copy.content).Ensure(copy, job.width, job.height) &&
                        DrawOnCpu(viewport, copy.linearLight);
     }

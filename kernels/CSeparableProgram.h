@@ -195,6 +195,8 @@ private:
     bool DrawPolar(const QuadTable& quad, const Job& job, const PictureCopySource& copy);
     // This program's copy of picture `content`, the one every program drawing it shares.
     CPictureCopy& CopyOf(std::uint64_t content);
+    // Drops this program's hold of its copy, once no job reads pictures other than `keep`.
+    void LetCopyGo(std::uint64_t keep);
     // Draws the CPU's view of RGBA floats into the viewport.
     bool ShowOnCpu(const GLint viewport[4], bool linearLight, const std::vector<float>& view);
     struct Precomputed {
