@@ -1,6 +1,7 @@
 #include "CViewLayout.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "CCompareView.h"
 #include "CGLFont.h"
@@ -293,9 +294,19 @@ void CViewLayout::SetGrid(bool shown) {
 }
 
 void CViewLayout::OnPictureLoaded(int width, int height) {
-    // A copy of the previous picture is of no use any more.
+    // A copy of the previous picture is of no use any more: the prefilter's, nor one a view's
+    // program holds (the main view's while a comparison is drawn in its place, say).
     if (m_pWide) {
         m_pWide->ReleasePictureCopy();
+    }
+    std::vector<const CRenderView*> views(m_Views.begin(), m_Views.end());
+    if (m_pCompare) {
+        views.insert(views.end(), {m_pCompare->ViewA(), m_pCompare->ViewB()});
+    }
+    for (const CRenderView* view : views) {
+        if (view != nullptr && view->Shader() != nullptr) {
+            view->Shader()->SetPictureCopy({});
+        }
     }
     if (m_Method.Type() != InterpolationType::kLinear && m_Hooks.setTextureFilter) {
         m_Hooks.setTextureFilter(GL_NEAREST);

@@ -23,6 +23,7 @@
 #include "CRenderView.h"
 #include "CSeparableProgram.h"
 #include "ColourSettings.h"
+#include "CompareSettings.h"
 #include "GLHeaders.h"
 #include "MethodChoice.h"
 #include "ZoomWindow.h"
@@ -175,6 +176,26 @@ TEST_F(PolarCpuGlTest, WidenedAndPlainViewsOfAPictureReadOneCopy) {
     scene->DrawFrame();
     EXPECT_EQ(readBacks + 1, CPictureCopy::ReadBacks());
     EXPECT_EQ(held + pictureBytes, CPictureCopy::ReadBackBytesHeld());
+
+    // Two polar methods side by side, of the next picture: still one copy, and none of the last.
+    picture.setPixel(0, 0, qRgb(1, 2, 3));
+    const QString next = dir.filePath(QStringLiteral("next.png"));
+    ASSERT_TRUE(picture.save(next));
+    ASSERT_TRUE(scene->LoadPicture(next).isEmpty());
+    CompareSettings split;
+    split.mode = CompareMode::Split;
+    split.methodA = *parse.method;
+    split.methodB = *ParseMethod("ewa_robidoux").method;
+    scene->SetCompare(split);
+    scene->Layout().SetPrefilter(true);
+    for (const auto& view : views) {
+        SCOPED_TRACE(std::string("compared, ") + view.label);
+        scene->SetZoomWindow(view.zoom);
+        scene->DrawFrame();
+        EXPECT_TRUE(scene->ShaderFailures().isEmpty()) << scene->ShaderFailures().toStdString();
+        EXPECT_EQ(readBacks + 2, CPictureCopy::ReadBacks());
+        EXPECT_EQ(held + pictureBytes, CPictureCopy::ReadBackBytesHeld());
+    }
 }
 
 }  // namespace
