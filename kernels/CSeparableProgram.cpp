@@ -6,6 +6,7 @@
 
 #include "CGLExtension.h"
 #include "CGLSLShader.h"
+#include "CHeldPictureCopy.h"
 #include "CPendingView.h"
 #include "CPictureCopy.h"
 #include "CPolarProgram.h"
@@ -15,7 +16,6 @@
 #include "QuadTable.h"
 #include "SeparableAxisTable.h"
 #include "SeparableTextures.h"
-#include "SharedPictureCopy.h"
 #include "TwoPassCalls.h"
 #include "WidenedKernel.h"
 
@@ -91,42 +91,21 @@ void CSeparableProgram::SetViewWorker(CPendingView* worker) {
         m_pWorker->Settle(0);
     }
     m_pWorker = worker;
+    m_Copy.SetWorker(worker);
 }
 
 void CSeparableProgram::ReleasePictureCopy() {
-    LetCopyGo(0);
+    m_Copy.LetGo(0);
     m_pPrecomputed.reset();
 }
 
-void CSeparableProgram::LetCopyGo(std::uint64_t keep) {
-    // No job may read the copy once this program lets it go; it is not released, as another
-    // program drawing the picture may still read it.
-    if (m_pWorker != nullptr) {
-        m_pWorker->Settle(keep);
-    }
-    m_pCopy.reset();
-    m_nCopyContent = 0;
-}
-
 bool CSeparableProgram::HoldsPictureCopy() const {
-    return m_pCopy && m_pCopy->Holds();
+    return m_Copy.Holds();
 }
 
 void CSeparableProgram::SetPictureCopy(const PictureCopySource& copy) {
     m_PlainSource = copy;
-    // A copy of another picture goes now, not when a view next reads one.
-    if (m_pCopy && copy.content != m_nCopyContent) {
-        LetCopyGo(copy.content);
-    }
-}
-
-CPictureCopy& CSeparableProgram::CopyOf(std::uint64_t content) {
-    if (!m_pCopy || content != m_nCopyContent) {
-        LetCopyGo(content);
-        m_pCopy = SharedPictureCopy(content);
-        m_nCopyContent = content;
-    }
-    return *m_pCopy;
+    m_Copy.KeepOnly(copy.content);
 }
 
 bool CSeparableProgram::UsesTwoPasses() const {
@@ -309,7 +288,7 @@ bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job,
     // A widened disc weighs hundreds of texels a pixel: on the CPU from a copy where there is
     // one, as the separable passes are.
     if (job.widened && m_bCpuAllowed && copy.content != 0) {
-        view.copy = &CopyOf(copy.content);
+        view.copy = &m_Copy.Of(copy.content);
         view.source = copy;
         view.threads = std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers);
     }
@@ -317,7 +296,7 @@ bool CSeparableProgram::DrawPolar(const QuadTable& quad, const Job& job,
     // the threads the rasteriser would have had.
     if (!job.widened && m_bCpuAllowed && !m_bPlainPolarOnGpu && copy.content != 0 &&
         m_pPolar->PlainOnCpu()) {
-        view.copy = &CopyOf(copy.content);
+        view.copy = &m_Copy.Of(copy.content);
         view.source = copy;
         view.threads = CPolarProgram::PlainThreads(kMaxCpuWorkers);
     }
@@ -387,7 +366,7 @@ bool CSeparableProgram::DrawJob(const QuadTable& quad, const Job& job,
         m_bLastOnCpu = ShowOnCpu(viewport, copy.linearLight, precomputed->view);
     } else if (twoPass && job.widened && m_bCpuAllowed && copy.content != 0) {
         // Taking the copy of another picture settles the jobs that read the last one.
-        m_bLastOnCpu = CopyOf(copy.content).Ensure(copy, job.width, job.height) &&
+        m_bLastOnCpu = m_Copy.Of(copy.content).Ensure(copy, job.width, job.height) &&
                        DrawOnCpu(viewport, copy.linearLight);
     }
     const bool gpuUsable = m_bLastOnCpu || !job.widened || Link(0, false);
@@ -481,7 +460,7 @@ bool CSeparableProgram::DrawOnCpu(const GLint viewport[4], bool linearLight) {
     }
     return ShowOnCpu(
         viewport, linearLight,
-        m_pResampler->Run(m_pCopy->Picture(linearLight), t.columnTable, t.rowTable,
+        m_pResampler->Run(m_Copy.Current()->Picture(linearLight), t.columnTable, t.rowTable,
                           std::min(CSeparableResampler::AvailableThreads(), kMaxCpuWorkers)));
 }
 

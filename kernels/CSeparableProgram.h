@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "CHeldPictureCopy.h"
 #include "CSeparablePrograms.h"
 #include "GLHeaders.h"
 #include "IFragmentProgram.h"
@@ -193,10 +194,6 @@ private:
     void DrawTwoPasses(const GLint viewport[4], const Job& job);
     bool DrawOnCpu(const GLint viewport[4], bool linearLight);
     bool DrawPolar(const QuadTable& quad, const Job& job, const PictureCopySource& copy);
-    // This program's copy of picture `content`, the one every program drawing it shares.
-    CPictureCopy& CopyOf(std::uint64_t content);
-    // Drops this program's hold of its copy, once no job reads pictures other than `keep`.
-    void LetCopyGo(std::uint64_t keep);
     // Draws the CPU's view of RGBA floats into the viewport.
     bool ShowOnCpu(const GLint viewport[4], bool linearLight, const std::vector<float>& view);
     struct Precomputed {
@@ -213,8 +210,7 @@ private:
     std::unique_ptr<SeparableTextures> m_Textures;
     // The CPU's copy of the picture drawn last (the prefilter's passes, widened and plain polar
     // views read the same one), shared with every program that draws that picture.
-    std::shared_ptr<CPictureCopy> m_pCopy;
-    std::uint64_t m_nCopyContent = 0;
+    CHeldPictureCopy m_Copy;
     PictureCopySource m_PlainSource;
     bool m_bPlainPolarOnGpu = false;
     std::unique_ptr<CSeparableResampler> m_pResampler;
