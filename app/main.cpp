@@ -71,6 +71,13 @@ int main(int argc, char* argv[]) {
                      argv[0], argc > 1 ? " [PICTURE]" : "");
         return 1;
     }
+    // The window's frames draw a few quads, whose handful of vertices a software driver's vertex
+    // interpreter transforms at once; through its compiler they would cost the first frame a
+    // compile (some 15 ms). The views are the same bytes either way (the command line sets the
+    // same). Drivers with hardware vertex processing have no such setting.
+    if (!qEnvironmentVariableIsSet("DRAW_USE_LLVM")) {
+        qputenv("DRAW_USE_LLVM", "0");
+    }
     CTexelscopeApp::SetDefaultSurfaceFormat();
     QApplication application(argc, argv);
     // Where the window's settings are kept (on Linux ~/.config/Texelscope/Texelscope.conf).
