@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "CDriverWarmUp.h"
 #include "CImageIO.h"
 #include "CTexelscopeApp.h"
 
@@ -88,6 +89,7 @@ int main(int argc, char* argv[]) {
     DescribeCommandLine(parser);
     parser.process(application);
     const QStringList pictures = parser.positionalArguments();
+    const CDriverWarmUp driver;
     CTexelscopeApp app;
     return app.InitInstance(pictures.isEmpty() ? NativePath{}
                                                : RawArgument(argc, argv, pictures.front()));
