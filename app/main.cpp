@@ -89,6 +89,7 @@ int main(int argc, char* argv[]) {
     DescribeCommandLine(parser);
     parser.process(application);
     const QStringList pictures = parser.positionalArguments();
+    // Started only now: Qt's start-up may still change the environment, which the driver reads.
     const CDriverWarmUp driver;
     CTexelscopeApp app;
     return app.InitInstance(pictures.isEmpty() ? NativePath{}
