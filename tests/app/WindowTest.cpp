@@ -24,6 +24,7 @@
 #include <string_view>
 
 #include "CCurveArea.h"
+#include "CDriverWarmUp.h"
 #include "CFlicker.h"
 #include "CFrameLoop.h"
 #include "CGLFont.h"
@@ -209,6 +210,27 @@ TEST(WindowTest, ANormalRunIsQuietOnStandardError) {
             EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
         }
     }
+}
+
+// The program starts the driver on a thread of its own before the window exists; the window's
+// context then shares the driver's loaded library with that display, and draws the same view.
+TEST(WindowTest, AWindowBuiltWhileTheDriverWarmsUpDrawsTheSameView) {
+    std::vector<std::uint8_t> plain;
+    {
+        CTexelscopeDlg dialog;
+        ASSERT_TRUE(ShowAndWait(dialog));
+        plain = MainView(dialog);
+    }
+    std::vector<std::uint8_t> warmed;
+    {
+        // Made first and gone last, as in the program.
+        const CDriverWarmUp driver;
+        CTexelscopeDlg dialog;
+        ASSERT_TRUE(ShowAndWait(dialog));
+        warmed = MainView(dialog);
+    }
+    ASSERT_FALSE(plain.empty());
+    EXPECT_EQ(plain, warmed);
 }
 
 TEST(WindowTest, ATickWithNothingChangedDrawsNothingAndAChangeDrawsAtOnce) {
