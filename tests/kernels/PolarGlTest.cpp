@@ -24,6 +24,7 @@
 #include "CSeparableReference.h"
 #include "CWideKernelFilter.h"
 #include "HeadlessGL.h"
+#include "HeldOutPictures.h"
 #include "ImageBuffer.h"
 #include "KernelFamily.h"
 #include "KernelTable.h"
@@ -40,12 +41,11 @@ struct Picture {
     BgrImage image;
 };
 
-template <typename Fill>
-Picture MakePicture(const std::string& name, int width, int height, Fill fill) {
-    Picture picture{name, BgrImage(width, height)};
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::array<int, 3> rgb = fill(x, y);
+Picture MakePicture(const HeldOutPicture& held) {
+    Picture picture{held.name, BgrImage(held.width, held.height)};
+    for (int y = 0; y < held.height; ++y) {
+        for (int x = 0; x < held.width; ++x) {
+            const std::array<int, 3>& rgb = held.At(x, y);
             std::uint8_t* p = picture.image.Pixel(x, y);
             p[0] = static_cast<std::uint8_t>(std::clamp(rgb[2], 0, 255));
             p[1] = static_cast<std::uint8_t>(std::clamp(rgb[1], 0, 255));
@@ -55,32 +55,10 @@ Picture MakePicture(const std::string& name, int width, int height, Fill fill) {
     return picture;
 }
 
-// Three pictures none of the kernels was tuned on: noise, a hard step, and something smooth with
-// detail, as a photograph has.
 const std::array<Picture, 3>& Pictures() {
-    static const std::array<Picture, 3> pictures = [] {
-        std::mt19937 random(20270103);
-        std::uniform_int_distribution<int> level(0, 255);
-        return std::array<Picture, 3>{
-            MakePicture("noise", 23, 19,
-                        [&](int, int) {
-                            return std::array<int, 3>{level(random), level(random), level(random)};
-                        }),
-            MakePicture("step", 24, 16,
-                        [](int x, int y) {
-                            const int v = x + y / 3 < 13 ? 0 : 255;
-                            return std::array<int, 3>{v, v, 255 - v};
-                        }),
-            MakePicture("photo", 26, 20, [](int x, int y) {
-                const double sky = 200.0 - 4.0 * y;
-                const double ridge = y > 12 + 3.0 * std::sin(x * 0.7) ? 1.0 : 0.0;
-                const double leaves = 40.0 * std::sin(x * 1.9) * std::cos(y * 2.3);
-                return std::array<int, 3>{
-                    static_cast<int>(sky * (1 - ridge) + (70 + leaves) * ridge),
-                    static_cast<int>((sky + 20) * (1 - ridge) + (120 + leaves) * ridge),
-                    static_cast<int>(250 * (1 - ridge) + (40 + leaves / 2) * ridge)};
-            })};
-    }();
+    static const std::array<Picture, 3> pictures = {MakePicture(HeldOutPictures()[0]),
+                                                    MakePicture(HeldOutPictures()[1]),
+                                                    MakePicture(HeldOutPictures()[2])};
     return pictures;
 }
 
@@ -291,9 +269,9 @@ TEST_F(PolarGlTest, AChangeOfKernelUploadsAProfileAndBuildsNoProgram) {
 TEST_F(PolarGlTest, TheWidenedDiscIsTheReferenceOnTheCpuAndOnTheGpu) {
     std::mt19937 random(7);
     std::uniform_int_distribution<int> level(0, 255);
-    const Picture picture = MakePicture("large", 96, 72, [&](int x, int y) {
+    const Picture picture = MakePicture(FilledPicture("large", 96, 72, [&](int x, int y) {
         return std::array<int, 3>{level(random), (x * 5 + y * 3) % 256, (x * y) % 256};
-    });
+    }));
     ASSERT_TRUE(texture.CreateTexture(picture.image.width, picture.image.height,
                                       picture.image.bytes.data(), GL_BGR, GL_RGB8));
     uploaded = &picture;

@@ -19,6 +19,7 @@
 #include "CPolarReference.h"
 #include "CPolarResampler.h"
 #include "CReferenceRenderer.h"
+#include "HeldOutPictures.h"
 #include "KernelDescription.h"
 #include "KernelFamily.h"
 #include "KernelTable.h"
@@ -53,13 +54,12 @@ struct Picture {
     std::vector<std::uint16_t> rgba16;
 };
 
-template <typename Fill>
-Picture MakePicture(const std::string& name, int width, int height, Fill fill) {
-    Picture picture{name, width, height, {}, {}};
+Picture MakePicture(const HeldOutPicture& held) {
+    Picture picture{held.name, held.width, held.height, {}, {}};
     std::mt19937 random(7);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::array<int, 3> rgb = fill(x, y);
+    for (int y = 0; y < held.height; ++y) {
+        for (int x = 0; x < held.width; ++x) {
+            const std::array<int, 3>& rgb = held.At(x, y);
             for (int c = 0; c < 4; ++c) {
                 const int level = c < 3 ? std::clamp(rgb[c], 0, 255) : kAlpha;
                 picture.rgba8.push_back(static_cast<std::uint8_t>(level));
@@ -71,31 +71,10 @@ Picture MakePicture(const std::string& name, int width, int height, Fill fill) {
     return picture;
 }
 
-// Noise, a hard step, and something smooth with detail, as a photograph has.
 const std::array<Picture, 3>& Pictures() {
-    static const std::array<Picture, 3> pictures = [] {
-        std::mt19937 random(20270103);
-        std::uniform_int_distribution<int> level(0, 255);
-        return std::array<Picture, 3>{
-            MakePicture("noise", 23, 19,
-                        [&](int, int) {
-                            return std::array<int, 3>{level(random), level(random), level(random)};
-                        }),
-            MakePicture("step", 24, 16,
-                        [](int x, int y) {
-                            const int v = x + y / 3 < 13 ? 0 : 255;
-                            return std::array<int, 3>{v, v, 255 - v};
-                        }),
-            MakePicture("photo", 26, 20, [](int x, int y) {
-                const double sky = 200.0 - 4.0 * y;
-                const double ridge = y > 12 + 3.0 * std::sin(x * 0.7) ? 1.0 : 0.0;
-                const double leaves = 40.0 * std::sin(x * 1.9) * std::cos(y * 2.3);
-                return std::array<int, 3>{
-                    static_cast<int>(sky * (1 - ridge) + (70 + leaves) * ridge),
-                    static_cast<int>((sky + 20) * (1 - ridge) + (120 + leaves) * ridge),
-                    static_cast<int>(250 * (1 - ridge) + (40 + leaves / 2) * ridge)};
-            })};
-    }();
+    static const std::array<Picture, 3> pictures = {MakePicture(HeldOutPictures()[0]),
+                                                    MakePicture(HeldOutPictures()[1]),
+                                                    MakePicture(HeldOutPictures()[2])};
     return pictures;
 }
 
