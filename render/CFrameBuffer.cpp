@@ -12,38 +12,25 @@ CFrameBuffer::~CFrameBuffer() {
 
 bool CFrameBuffer::Create(const ProcLookup& lookup, int width, int height, GLenum colourFormat) {
     Delete();
-    auto load = [&lookup](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lookup(name));
-        return fn != nullptr;
-    };
-    const bool loaded = load(m_GenFramebuffers, "glGenFramebuffers") &&
-                        load(m_BindFramebuffer, "glBindFramebuffer") &&
-                        load(m_DeleteFramebuffers, "glDeleteFramebuffers") &&
-                        load(m_GenRenderbuffers, "glGenRenderbuffers") &&
-                        load(m_BindRenderbuffer, "glBindRenderbuffer") &&
-                        load(m_DeleteRenderbuffers, "glDeleteRenderbuffers") &&
-                        load(m_RenderbufferStorage, "glRenderbufferStorage") &&
-                        load(m_FramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-                        load(m_CheckFramebufferStatus, "glCheckFramebufferStatus") &&
-                        load(m_BlitFramebuffer, "glBlitFramebuffer");
+    const bool loaded = m_Gl.Load(lookup);
     if (!loaded || width <= 0 || height <= 0) {
         return false;
     }
     m_nWidth = width;
     m_nHeight = height;
     m_ColourFormat = colourFormat;
-    m_GenRenderbuffers(1, &m_hColour);
-    m_BindRenderbuffer(GL_RENDERBUFFER, m_hColour);
-    m_RenderbufferStorage(GL_RENDERBUFFER, colourFormat, width, height);
-    m_GenRenderbuffers(1, &m_hDepth);
-    m_BindRenderbuffer(GL_RENDERBUFFER, m_hDepth);
-    m_RenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
-    m_BindRenderbuffer(GL_RENDERBUFFER, 0);
-    m_GenFramebuffers(1, &m_hFramebuffer);
-    m_BindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
-    m_FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_hColour);
-    m_FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_hDepth);
-    if (m_CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    m_Gl.genRenderbuffers(1, &m_hColour);
+    m_Gl.bindRenderbuffer(GL_RENDERBUFFER, m_hColour);
+    m_Gl.renderbufferStorage(GL_RENDERBUFFER, colourFormat, width, height);
+    m_Gl.genRenderbuffers(1, &m_hDepth);
+    m_Gl.bindRenderbuffer(GL_RENDERBUFFER, m_hDepth);
+    m_Gl.renderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT16, width, height);
+    m_Gl.bindRenderbuffer(GL_RENDERBUFFER, 0);
+    m_Gl.genFramebuffers(1, &m_hFramebuffer);
+    m_Gl.bindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
+    m_Gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_hColour);
+    m_Gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_hDepth);
+    if (m_Gl.checkFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         Delete();
         return false;
     }
@@ -62,16 +49,16 @@ void CFrameBuffer::Delete() {
         s_pBound = nullptr;
     }
     if (m_hFramebuffer != 0) {
-        m_BindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_DeleteFramebuffers(1, &m_hFramebuffer);
+        m_Gl.bindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_Gl.deleteFramebuffers(1, &m_hFramebuffer);
         m_hFramebuffer = 0;
     }
     if (m_hColour != 0) {
-        m_DeleteRenderbuffers(1, &m_hColour);
+        m_Gl.deleteRenderbuffers(1, &m_hColour);
         m_hColour = 0;
     }
     if (m_hDepth != 0) {
-        m_DeleteRenderbuffers(1, &m_hDepth);
+        m_Gl.deleteRenderbuffers(1, &m_hDepth);
         m_hDepth = 0;
     }
     m_nWidth = 0;
@@ -80,7 +67,7 @@ void CFrameBuffer::Delete() {
 
 void CFrameBuffer::Bind() {
     if (m_hFramebuffer != 0) {
-        m_BindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
+        m_Gl.bindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
         m_Line.MakeCurrent();
         s_pBound = this;
     }
@@ -99,19 +86,19 @@ void CFrameBuffer::BlitTo(GLuint target, int targetWidth, int targetHeight) {
     if (m_hFramebuffer == 0) {
         return;
     }
-    m_BindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffer);
-    m_BindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    m_Gl.bindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffer);
+    m_Gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
     // Nearest: on a scaled display every frame pixel becomes a crisp block, as a magnifier must.
-    m_BlitFramebuffer(0, 0, m_nWidth, m_nHeight, 0, 0, targetWidth, targetHeight,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    m_BindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
+    m_Gl.blitFramebuffer(0, 0, m_nWidth, m_nHeight, 0, 0, targetWidth, targetHeight,
+                         GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    m_Gl.bindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffer);
 }
 
 bool CFrameBuffer::ReadBgr(int x, int y, int width, int height, std::uint8_t* out) {
     if (m_hFramebuffer == 0 || out == nullptr || width <= 0 || height <= 0) {
         return false;
     }
-    m_BindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffer);
+    m_Gl.bindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffer);
     while (glGetError() != GL_NO_ERROR) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
@@ -123,7 +110,7 @@ bool CFrameBuffer::ReadBgr16(int x, int y, int width, int height, std::uint8_t* 
     if (m_hFramebuffer == 0 || out == nullptr || width <= 0 || height <= 0) {
         return false;
     }
-    m_BindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffer);
+    m_Gl.bindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffer);
     while (glGetError() != GL_NO_ERROR) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CFrameLine.h"
+#include "FramebufferCalls.h"
 #include "GLHeaders.h"
 
 // An off-screen colour and 16-bit depth target that frames are drawn into. It keeps the last
@@ -44,17 +45,7 @@ public:
     GLuint Name() const { return m_hFramebuffer; }
 
 private:
-    PFNGLGENFRAMEBUFFERSPROC m_GenFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC m_BindFramebuffer = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC m_DeleteFramebuffers = nullptr;
-    PFNGLGENRENDERBUFFERSPROC m_GenRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC m_BindRenderbuffer = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC m_DeleteRenderbuffers = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC m_RenderbufferStorage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC m_FramebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC m_CheckFramebufferStatus = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC m_BlitFramebuffer = nullptr;
-
+    FramebufferCalls m_Gl;
     GLuint m_hFramebuffer = 0;
     GLuint m_hColour = 0;
     GLuint m_hDepth = 0;

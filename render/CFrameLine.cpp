@@ -1,7 +1,5 @@
 #include "CFrameLine.h"
 
-#include <type_traits>
-
 CFrameLine* CFrameLine::s_pCurrent = nullptr;
 
 namespace {
@@ -14,20 +12,7 @@ CFrameLine::~CFrameLine() {
 
 bool CFrameLine::Create(const ProcLookup& lookup, int width, int height, GLenum colourFormat) {
     Delete();
-    auto load = [&lookup](auto& fn, const char* name) {
-        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(lookup(name));
-        return fn != nullptr;
-    };
-    const bool loaded = load(m_GenFramebuffers, "glGenFramebuffers") &&
-                        load(m_BindFramebuffer, "glBindFramebuffer") &&
-                        load(m_DeleteFramebuffers, "glDeleteFramebuffers") &&
-                        load(m_GenRenderbuffers, "glGenRenderbuffers") &&
-                        load(m_BindRenderbuffer, "glBindRenderbuffer") &&
-                        load(m_DeleteRenderbuffers, "glDeleteRenderbuffers") &&
-                        load(m_RenderbufferStorage, "glRenderbufferStorage") &&
-                        load(m_FramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-                        load(m_CheckFramebufferStatus, "glCheckFramebufferStatus") &&
-                        load(m_BlitFramebuffer, "glBlitFramebuffer");
+    const bool loaded = m_Gl.Load(lookup);
     if (!loaded || width <= 0 || height <= 0) {
         return false;
     }
@@ -48,16 +33,17 @@ bool CFrameLine::Create(const ProcLookup& lookup, int width, int height, GLenum 
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
     const int sizes[2][2] = {{width, 1}, {1, height}};
-    m_GenFramebuffers(2, m_hFramebuffers);
-    m_GenRenderbuffers(2, m_hStrips);
+    m_Gl.genFramebuffers(2, m_hFramebuffers);
+    m_Gl.genRenderbuffers(2, m_hStrips);
     bool complete = true;
     for (int i = 0; i < 2; ++i) {
-        m_BindRenderbuffer(GL_RENDERBUFFER, m_hStrips[i]);
-        m_RenderbufferStorage(GL_RENDERBUFFER, colourFormat, sizes[i][0], sizes[i][1]);
-        m_BindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffers[i]);
-        m_FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
-                                  m_hStrips[i]);
-        complete = complete && m_CheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        m_Gl.bindRenderbuffer(GL_RENDERBUFFER, m_hStrips[i]);
+        m_Gl.renderbufferStorage(GL_RENDERBUFFER, colourFormat, sizes[i][0], sizes[i][1]);
+        m_Gl.bindFramebuffer(GL_FRAMEBUFFER, m_hFramebuffers[i]);
+        m_Gl.framebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                                     m_hStrips[i]);
+        complete =
+            complete && m_Gl.checkFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         if (complete) {
             glClear(GL_COLOR_BUFFER_BIT);
         }
@@ -67,9 +53,9 @@ bool CFrameLine::Create(const ProcLookup& lookup, int width, int height, GLenum 
     if (scissored) {
         glEnable(GL_SCISSOR_TEST);
     }
-    m_BindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
-    m_BindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
-    m_BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    m_Gl.bindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(previousRenderbuffer));
+    m_Gl.bindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(previousDraw));
+    m_Gl.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     if (!complete) {
         Delete();
         return false;
@@ -84,8 +70,8 @@ void CFrameLine::Delete() {
         s_pCurrent = nullptr;
     }
     if (m_hFramebuffers[0] != 0) {
-        m_DeleteFramebuffers(2, m_hFramebuffers);
-        m_DeleteRenderbuffers(2, m_hStrips);
+        m_Gl.deleteFramebuffers(2, m_hFramebuffers);
+        m_Gl.deleteRenderbuffers(2, m_hStrips);
     }
     m_hFramebuffers[0] = m_hFramebuffers[1] = 0;
     m_hStrips[0] = m_hStrips[1] = 0;
@@ -108,17 +94,17 @@ bool CFrameLine::CopyRing(const GLint viewport[4]) const {
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &previousRead);
     // The lower and upper rows from the row strip, the left and right columns from the column
     // strip; a copy of the same size is a plain copy of the strip's pixels.
-    m_BindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffers[0]);
+    m_Gl.bindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffers[0]);
     for (const GLint row : {y, y + height - 1}) {
-        m_BlitFramebuffer(0, 0, width, 1, x, row, x + width, row + 1, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        m_Gl.blitFramebuffer(0, 0, width, 1, x, row, x + width, row + 1, GL_COLOR_BUFFER_BIT,
+                             GL_NEAREST);
     }
-    m_BindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffers[1]);
+    m_Gl.bindFramebuffer(GL_READ_FRAMEBUFFER, m_hFramebuffers[1]);
     for (const GLint column : {x, x + width - 1}) {
-        m_BlitFramebuffer(0, 0, 1, height, column, y, column + 1, y + height, GL_COLOR_BUFFER_BIT,
-                          GL_NEAREST);
+        m_Gl.blitFramebuffer(0, 0, 1, height, column, y, column + 1, y + height,
+                             GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
-    m_BindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
+    m_Gl.bindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(previousRead));
     return true;
 }
 

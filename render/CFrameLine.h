@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "FramebufferCalls.h"
 #include "GLHeaders.h"
 
 // The views' blue frame line: the outermost ring of pixels of the current viewport. Drawn as a
@@ -38,17 +39,7 @@ private:
 
     static CFrameLine* s_pCurrent;
 
-    PFNGLGENFRAMEBUFFERSPROC m_GenFramebuffers = nullptr;
-    PFNGLBINDFRAMEBUFFERPROC m_BindFramebuffer = nullptr;
-    PFNGLDELETEFRAMEBUFFERSPROC m_DeleteFramebuffers = nullptr;
-    PFNGLGENRENDERBUFFERSPROC m_GenRenderbuffers = nullptr;
-    PFNGLBINDRENDERBUFFERPROC m_BindRenderbuffer = nullptr;
-    PFNGLDELETERENDERBUFFERSPROC m_DeleteRenderbuffers = nullptr;
-    PFNGLRENDERBUFFERSTORAGEPROC m_RenderbufferStorage = nullptr;
-    PFNGLFRAMEBUFFERRENDERBUFFERPROC m_FramebufferRenderbuffer = nullptr;
-    PFNGLCHECKFRAMEBUFFERSTATUSPROC m_CheckFramebufferStatus = nullptr;
-    PFNGLBLITFRAMEBUFFERPROC m_BlitFramebuffer = nullptr;
-
+    FramebufferCalls m_Gl;
     // A row as long as the frame is wide, and a column as tall as it is high.
     GLuint m_hFramebuffers[2] = {};
     GLuint m_hStrips[2] = {};
