@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <thread>
 
+#include "InterleavedBands.h"
 #include "ProfilePolynomial.h"
 #include "SrgbCurve.h"
 
@@ -370,25 +370,6 @@ const std::vector<float>& CPolarResampler::Run(const CSeparableResampler::Pictur
             }
         }
     };
-    const int workers = std::clamp(threads, 1, height);
-    if (workers == 1) {
-        rows(0, height);
-        return m_View;
-    }
-    std::vector<std::thread> pool;
-    pool.reserve(static_cast<std::size_t>(workers));
-    // Interleaved bands, so that a view whose top is cheaper than its bottom still shares evenly.
-    constexpr int kBand = 8;
-    const int bands = (height + kBand - 1) / kBand;
-    for (int w = 0; w < workers; ++w) {
-        pool.emplace_back([&, w] {
-            for (int band = w; band < bands; band += workers) {
-                rows(band * kBand, std::min(height, (band + 1) * kBand));
-            }
-        });
-    }
-    for (std::thread& worker : pool) {
-        worker.join();
-    }
+    RunInInterleavedBands(height, threads, 8, rows);
     return m_View;
 }
